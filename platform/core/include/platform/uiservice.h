@@ -1,0 +1,113 @@
+#pragma once
+// The small interface through which code without a user interface asks the
+// user something. The program's UI layer installs an implementation; until
+// then (and in tests, services and batch runs) a non-interactive default
+// answers:
+//  - MessageBox returns the box's default button: the button chosen by
+//    MB_DEFBUTTON1..4 among the buttons of the type (MB_OK: OK;
+//    MB_OKCANCEL: OK, Cancel; MB_ABORTRETRYIGNORE: Abort, Retry, Ignore;
+//    MB_YESNOCANCEL: Yes, No, Cancel; MB_YESNO: Yes, No; MB_RETRYCANCEL:
+//    Retry, Cancel; MB_CANCELTRYCONTINUE: Cancel, Try Again, Continue; with
+//    MB_HELP a Help button last). A default-button number beyond the buttons
+//    means the first button, as Windows does. So MB_YESNO answers IDYES,
+//    MB_YESNO | MB_DEFBUTTON2 answers IDNO.
+//  - PickFile and PickFolder return nothing (the user cancelled).
+//  - The caption and text go to the message sink (SetUiMessageSink), by
+//    default one line on stderr, so that nothing asked goes unseen.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/wintypes.h"
+
+inline constexpr UINT MB_OK = 0x00000000;
+inline constexpr UINT MB_OKCANCEL = 0x00000001;
+inline constexpr UINT MB_ABORTRETRYIGNORE = 0x00000002;
+inline constexpr UINT MB_YESNOCANCEL = 0x00000003;
+inline constexpr UINT MB_YESNO = 0x00000004;
+inline constexpr UINT MB_RETRYCANCEL = 0x00000005;
+inline constexpr UINT MB_CANCELTRYCONTINUE = 0x00000006;
+inline constexpr UINT MB_ICONHAND = 0x00000010;
+inline constexpr UINT MB_ICONQUESTION = 0x00000020;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x00000030;
+inline constexpr UINT MB_ICONASTERISK = 0x00000040;
+inline constexpr UINT MB_USERICON = 0x00000080;
+inline constexpr UINT MB_ICONWARNING = MB_ICONEXCLAMATION;
+inline constexpr UINT MB_ICONERROR = MB_ICONHAND;
+inline constexpr UINT MB_ICONSTOP = MB_ICONHAND;
+inline constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+inline constexpr UINT MB_DEFBUTTON1 = 0x00000000;
+inline constexpr UINT MB_DEFBUTTON2 = 0x00000100;
+inline constexpr UINT MB_DEFBUTTON3 = 0x00000200;
+inline constexpr UINT MB_DEFBUTTON4 = 0x00000300;
+inline constexpr UINT MB_APPLMODAL = 0x00000000;
+inline constexpr UINT MB_SYSTEMMODAL = 0x00001000;
+inline constexpr UINT MB_TASKMODAL = 0x00002000;
+inline constexpr UINT MB_HELP = 0x00004000;
+inline constexpr UINT MB_NOFOCUS = 0x00008000;
+inline constexpr UINT MB_SETFOREGROUND = 0x00010000;
+inline constexpr UINT MB_DEFAULT_DESKTOP_ONLY = 0x00020000;
+inline constexpr UINT MB_TOPMOST = 0x00040000;
+inline constexpr UINT MB_RIGHT = 0x00080000;
+inline constexpr UINT MB_RTLREADING = 0x00100000;
+inline constexpr UINT MB_SERVICE_NOTIFICATION = 0x00200000;
+inline constexpr UINT MB_TYPEMASK = 0x0000000F;
+inline constexpr UINT MB_ICONMASK = 0x000000F0;
+inline constexpr UINT MB_DEFMASK = 0x00000F00;
+inline constexpr UINT MB_MODEMASK = 0x00003000;
+inline constexpr UINT MB_MISCMASK = 0x0000C000;
+
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+inline constexpr int IDCLOSE = 8;
+inline constexpr int IDHELP = 9;
+inline constexpr int IDTRYAGAIN = 10;
+inline constexpr int IDCONTINUE = 11;
+
+namespace platform {
+
+enum class FileDialogKind { Open, Save };
+
+class IUiService {
+public:
+    virtual ~IUiService() = default;
+    // Returns the ID* of the button chosen.
+    virtual int MessageBox(std::wstring_view text, std::wstring_view caption, UINT type) = 0;
+    // `filter` in MFC's form: "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||".
+    virtual std::optional<std::wstring> PickFile(FileDialogKind kind, std::wstring_view title, std::wstring_view filter,
+                                                 std::wstring_view initialPath) = 0;
+    virtual std::optional<std::wstring> PickFolder(std::wstring_view title, std::wstring_view initialPath) = 0;
+};
+
+// Installs the service the calls below go to (null restores the default) and
+// returns the one installed before. The caller keeps ownership and keeps it
+// alive while installed.
+IUiService* InstallUiService(IUiService* service);
+
+// The installed service, or the non-interactive default; never null.
+IUiService& GetUiService();
+
+// The answer the non-interactive default gives for a message-box type.
+int DefaultMessageBoxAnswer(UINT type);
+
+// Where the non-interactive default reports what it was asked; an empty
+// function restores the stderr line. Returns nothing; thread-safe.
+void SetUiMessageSink(std::function<void(std::wstring_view caption, std::wstring_view text)> sink);
+
+}  // namespace platform
+
+// Win32 and MFC shapes that forward to the service. A null caption is
+// "Error", as Windows shows; AfxMessageBox has no caption of its own here
+// (the UI service shows the program's name).
+int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+inline int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    return MessageBox(owner, text, caption, type);
+}
+int AfxMessageBox(LPCWSTR text, UINT type = MB_OK, UINT helpId = 0);
