@@ -63,23 +63,25 @@ int BomOfDescriptor(int fd)
     return BomFromBytes(b, n);
 }
 
-void AppendUtf8(std::string& out, char32_t c)
+// Writes the UTF-8 form of c (a valid scalar value) and returns the end.
+char* EncodeUtf8(char* out, char32_t c)
 {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return out;
 }
 
 void AppendUtf16LE(std::string& out, char32_t c)
@@ -259,6 +261,8 @@ BOOL CStdioFileUTF_MSVCRT::Open(LPCWSTR path, UINT flags, CFileException* error)
                                                                                                  : Encoding::Ansi;
     m_fd = fd;
     m_writeBuffer.clear();
+    if (writes)
+        m_writeBuffer.reserve(2 * kWriteBufferSize);
     m_readBuffer.clear();
     m_readPos = 0;
 
@@ -297,6 +301,13 @@ void CStdioFileUTF_MSVCRT::FlushWriteBuffer()
 
 void CStdioFileUTF_MSVCRT::WriteString(LPCWSTR text)
 {
+    if (!text)
+        AfxThrowInvalidArgException();
+    WriteString(text, std::wcslen(text));
+}
+
+void CStdioFileUTF_MSVCRT::WriteString(const wchar_t* text, std::size_t length)
+{
     if (!IsOpen())
         AfxThrowFileException(CFileException::invalidFile, ERROR_INVALID_HANDLE, m_path.GetString());
     if (!text)
@@ -309,17 +320,31 @@ void CStdioFileUTF_MSVCRT::WriteString(LPCWSTR text)
     m_readPos = 0;
 
     try {
+        const std::size_t used = m_writeBuffer.size();
         switch (m_encoding) {
-        case Encoding::Utf8:
-            for (const wchar_t* p = text; *p; ++p) {
-                if (*p == L'\n')
-                    m_writeBuffer.append("\r\n", 2);
-                else
-                    AppendUtf8(m_writeBuffer, Sanitize(*p));
+        case Encoding::Utf8: {
+            // Room for the worst case (4 bytes a character, 2 for a line
+            // feed), filled in place and cut to what was written.
+            m_writeBuffer.resize(used + length * 4);
+            char* out = m_writeBuffer.data() + used;
+            const wchar_t* const last = text + length;
+            for (const wchar_t* p = text; p != last && *p; ++p) {
+                const auto c = static_cast<char32_t>(*p);
+                if (c < 0x80 && c != U'\n') {
+                    *out++ = static_cast<char>(c);
+                } else if (c == U'\n') {
+                    *out++ = '\r';
+                    *out++ = '\n';
+                } else {
+                    out = EncodeUtf8(out, Sanitize(*p));
+                }
             }
+            m_writeBuffer.resize(static_cast<std::size_t>(out - m_writeBuffer.data()));
             break;
+        }
         case Encoding::Utf16LE:
-            for (const wchar_t* p = text; *p; ++p) {
+            m_writeBuffer.reserve(used + length * 4);
+            for (const wchar_t* p = text; p != text + length && *p; ++p) {
                 if (*p == L'\n') {
                     AppendUtf16LE(m_writeBuffer, U'\r');
                     AppendUtf16LE(m_writeBuffer, U'\n');
@@ -329,7 +354,8 @@ void CStdioFileUTF_MSVCRT::WriteString(LPCWSTR text)
             }
             break;
         case Encoding::Ansi: {
-            const std::string bytes = platform::WideToCodePage(text, CP_ACP);
+            const std::string bytes =
+                platform::WideToCodePage(std::wstring_view(text, std::wcslen(text) < length ? std::wcslen(text) : length), CP_ACP);
             for (char c : bytes) {
                 if (c == '\n')
                     m_writeBuffer.push_back('\r');

@@ -69,6 +69,8 @@ public:
 
     // Writes the text; every line feed in it becomes carriage return and line feed.
     virtual void WriteString(LPCWSTR text);
+    // The same for a text whose length is known (characters up to a NUL).
+    void WriteString(const wchar_t* text, std::size_t length);
     // Reads one line without its line feed (a carriage return before it is
     // dropped too); FALSE at the end of the file when nothing was read.
     virtual BOOL ReadString(CString& text);

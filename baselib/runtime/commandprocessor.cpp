@@ -97,13 +97,10 @@ BOOL CCommandProcessorBase::IsUp() const
 {
     if (IsExitSet())
         return FALSE;
-    HANDLE thread = GetThreadHandle();
-    if (!thread)
-        return FALSE;
-    DWORD code = 0;
-    if (!::GetExitCodeThread(thread, &code))
-        return FALSE;
-    return code == STILL_ACTIVE;
+    // The thread's own flag stands for asking the system whether it is still
+    // active: it is cleared as the thread's routine ends, and reading it
+    // costs no lock on a path every post takes.
+    return GetThreadHandle() && m_threadRunning.load() ? TRUE : FALSE;
 }
 
 CQorError CCommandProcessorBase::ProcessUntil(HANDLE, DWORD) { return CQorError(static_cast<LONG>(E_NOTIMPL)); }
@@ -208,6 +205,7 @@ CCommandProcessor::~CCommandProcessor()
 
 BOOL CCommandProcessor::AddCommandToQueue(boost::intrusive_ptr<CQorCommand> command)
 {
+    bool wake = false;
     {
         CSingleLock lock(&m_queueLock, TRUE);
         if (!command) {
@@ -218,11 +216,16 @@ BOOL CCommandProcessor::AddCommandToQueue(boost::intrusive_ptr<CQorCommand> comm
                 ::SetEvent(event);
             return FALSE;
         }
+        // The thread drains until it finds the queue empty under this lock,
+        // so only a push onto an empty queue needs to wake it.
+        wake = m_queue.empty();
         m_queue.push_back(std::move(command));
     }
     m_queued.fetch_add(1);
-    if (HANDLE event = m_hQueueEvent.load())
-        ::SetEvent(event);
+    if (wake) {
+        if (HANDLE event = m_hQueueEvent.load())
+            ::SetEvent(event);
+    }
     return TRUE;
 }
 
@@ -287,10 +290,12 @@ CQorError CCommandProcessor::CreateQorThread()
     m_hQueueEvent.store(event);
     m_loopEnded = false;
     HoldForThread();
+    SetThreadRunning(true);
     DWORD id = 0;
     HANDLE thread = ::CreateThread(nullptr, 0, &CCommandProcessor::ThreadRoutine, this, CREATE_SUSPENDED, &id);
     if (!thread) {
         CQorError error = LastError();
+        SetThreadRunning(false);
         ReleaseFromThread();
         return error;
     }
@@ -319,6 +324,7 @@ DWORD CCommandProcessor::ThreadRoutine(LPVOID parameter)
 {
     auto* self = static_cast<CCommandProcessor*>(parameter);
     const DWORD code = self->MainLoop().IsSuccess() ? 0 : 0xFFFFFFFFu;
+    self->SetThreadRunning(false);
     self->ReleaseFromThread();
     return code;
 }
@@ -454,12 +460,14 @@ public:
             processor->ExitInstance();
             processor->SignalStarted(FALSE);
             m_pProcessor = nullptr;
+            processor->SetThreadRunning(false);
             processor->ReleaseFromThread();
             return 0;
         }
         processor->SignalStarted(TRUE);
         const int result = CWinThread::Run();
         m_pProcessor = nullptr;
+        processor->SetThreadRunning(false);
         // The last act on the processor: it may be gone after this.
         processor->ReleaseFromThread();
         return result;
@@ -503,18 +511,25 @@ CCommandProcessorUI::~CCommandProcessorUI()
 
 BOOL CCommandProcessorUI::AddCommandToQueue(boost::intrusive_ptr<CQorCommand> command)
 {
-    std::lock_guard lock(m_postLock);
-    if (m_closing)
-        return FALSE;
-    if (!command)
-        m_closing = true;
-    CQorCommand* raw = command.detach();
-    if (!::PostThreadMessageW(GetThreadID(), WM_QOR_COMMAND_PROCESSOR_UI, reinterpret_cast<WPARAM>(raw), 0)) {
+    CQorCommand* raw = command.get();
+    bool posted = false;
+    {
+        std::lock_guard lock(m_postLock);
+        // After the loop has ended nothing would pump the message.
+        if (m_closing || IsExitSet())
+            return FALSE;
+        // The message carries a reference of its own.
         if (raw)
-            intrusive_ptr_release(raw);
-        return FALSE;
+            intrusive_ptr_add_ref(raw);
+        posted = ::PostThreadMessageW(GetThreadID(), WM_QOR_COMMAND_PROCESSOR_UI, reinterpret_cast<WPARAM>(raw), 0);
+        if (posted && !raw)
+            m_closing = true;
     }
-    return TRUE;
+    // Taken back outside the lock: while `command` still holds it this is not
+    // the last reference, but what it releases may come back here.
+    if (!posted && raw)
+        intrusive_ptr_release(raw);
+    return posted ? TRUE : FALSE;
 }
 
 CQorError CCommandProcessorUI::CreateQorThread()
@@ -524,10 +539,12 @@ CQorError CCommandProcessorUI::CreateQorThread()
         m_closing = false;
     }
     HoldForThread();
+    SetThreadRunning(true);
     auto* thread = new CCommandProcessorWinThread(this);
     if (!platform::BeginThreadObject(thread, THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED)) {
         // BeginThreadObject has deleted the object.
         CQorError error = LastError();
+        SetThreadRunning(false);
         ReleaseFromThread();
         return error;
     }

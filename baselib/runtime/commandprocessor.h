@@ -79,6 +79,8 @@ protected:
     bool IsExitSet() const { return m_exit.load() != 0; }
     // The start handshake, from the processor's thread.
     void SignalStarted(BOOL started);
+    // Set before the thread is created, cleared as its routine ends.
+    void SetThreadRunning(bool running) { m_threadRunning.store(running); }
     // Whether the thread has ended (its handle is signalled) or never existed.
     bool HasThreadEnded() const;
     // For destructors: waits without limit for a thread that a stop did not
@@ -100,6 +102,7 @@ private:
     std::atomic<BOOL> m_started{FALSE};
     BOOL m_waitForStart;
     std::atomic<LONG> m_exit{0};
+    std::atomic<bool> m_threadRunning{false};
 
     std::mutex m_lifeLock;  // orders the thread's hold against outside releases
     bool m_threadHold = false;

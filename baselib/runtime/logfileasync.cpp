@@ -10,20 +10,13 @@
 #include "baselib/runtime/commandprocessor.h"
 #include "platform/lasterror.h"
 #include "platform/textconv.h"
+#include "platform/timeutil.h"
 #include "platform/winerror.h"
 
 namespace {
 
 // The longest text of one line, its line feed included, in UTF-16 units.
 constexpr std::size_t kMaxLineUnits = 8191;
-
-DWORD TickCount()
-{
-    timespec ts {};
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<DWORD>(static_cast<std::uint64_t>(ts.tv_sec) * 1000u +
-                              static_cast<std::uint64_t>(ts.tv_nsec) / 1000000u);
-}
 
 // Creates the missing folders of the file path, readable by their owner only
 // (log lines may carry personal data); existing folders are left as they are.
@@ -103,15 +96,15 @@ void CLogFileAsync<T>::QueueOrWrite(T&& line, DWORD flags)
                 CSingleLock queue(&m_queueLock, TRUE);
                 full = m_queue.size() >= kMaxQueuedLines;
                 if (!full) {
-                    // The first line of a batch posts the command that takes it.
-                    post = m_queue.empty();
                     m_queue.emplace_back(std::move(line), flags);
+                    post = !m_scheduled;
+                    m_scheduled = true;
                 }
             }
             if (full) {
                 // The writer thread falls behind: write its queue here first,
                 // then this line, so that the order stays.
-                WriteQueued();
+                WriteQueued(false);
                 mode.Unlock();
                 WriteLogLine(line, flags);
                 return;
@@ -119,7 +112,11 @@ void CLogFileAsync<T>::QueueOrWrite(T&& line, DWORD flags)
             if (!post || PostCommand(CMD_LOG_TEXT_FILE_ASYNC_WRITE, nullptr))
                 return;
             // The writer thread refuses (it is stopping): write the queue here.
-            WriteQueued();
+            {
+                CSingleLock queue(&m_queueLock, TRUE);
+                m_scheduled = false;
+            }
+            WriteQueued(false);
             return;
         }
     }
@@ -127,23 +124,28 @@ void CLogFileAsync<T>::QueueOrWrite(T&& line, DWORD flags)
 }
 
 template <class T>
-void CLogFileAsync<T>::WriteQueued()
+void CLogFileAsync<T>::WriteQueued(bool writerThreadTurn)
 {
-    CSingleLock file(&m_fileLock, TRUE);
     std::vector<CLogFileAsyncData<T>> batch;
-    {
+    for (;;) {
+        CSingleLock file(&m_fileLock, TRUE);
+        {
+            CSingleLock queue(&m_queueLock, TRUE);
+            if (m_queue.empty()) {
+                if (writerThreadTurn)
+                    m_scheduled = false;
+                return;
+            }
+            batch.swap(m_spare);
+            batch.swap(m_queue);
+        }
+        for (CLogFileAsyncData<T>& data : batch)
+            WriteLogLine(data.m_line, data.m_flags);
+        batch.clear();
         CSingleLock queue(&m_queueLock, TRUE);
-        if (m_queue.empty())
-            return;
-        batch.swap(m_spare);
-        batch.swap(m_queue);
+        if (m_spare.capacity() < batch.capacity())
+            m_spare.swap(batch);
     }
-    for (CLogFileAsyncData<T>& data : batch)
-        WriteLogLine(data.m_line, data.m_flags);
-    batch.clear();
-    CSingleLock queue(&m_queueLock, TRUE);
-    if (m_spare.capacity() < batch.capacity())
-        m_spare.swap(batch);
 }
 
 template <class T>
@@ -151,7 +153,7 @@ BOOL CLogFileAsync<T>::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& c
 {
     if (!command || command->GetCommandID() != CMD_LOG_TEXT_FILE_ASYNC_WRITE)
         return FALSE;
-    WriteQueued();
+    WriteQueued(true);
     return TRUE;
 }
 
@@ -159,7 +161,7 @@ template <class T>
 CQorError CLogFileAsync<T>::FlushNow()
 {
     CSingleLock file(&m_fileLock, TRUE);
-    m_lastFlushTick = TickCount();
+    m_lastFlushTick = ::GetTickCount();
     return FlushLogFile();
 }
 
@@ -167,7 +169,7 @@ template <class T>
 CQorError CLogFileAsync<T>::FlushIfDue()
 {
     CSingleLock file(&m_fileLock, TRUE);
-    if (TickCount() - m_lastFlushTick >= 1000)
+    if (::GetTickCount() - m_lastFlushTick >= 1000)
         return FlushNow();
     return CQorErrorOKClass();
 }
@@ -208,7 +210,11 @@ CQorError CLogFileAsync<T>::StopWriterThread(DWORD timeoutMs)
     // What the thread did not take, because it was slow or ended before its
     // last command ran, is written here; a batch it took is written under the
     // file lock, which this waits for.
-    WriteQueued();
+    WriteQueued(false);
+    {
+        CSingleLock queue(&m_queueLock, TRUE);
+        m_scheduled = false;
+    }
     return result;
 }
 
@@ -351,7 +357,7 @@ void CLogTextFileAsync::WriteLogLine(CBasicLogLine const& line, DWORD flags)
         return;
     try {
         FormatLine(line);
-        m_file.WriteString(m_text.c_str());
+        m_file.WriteString(m_text.data(), m_text.size());
     } catch (CException* e) {
         // A line that cannot be written is lost; the log goes on.
         e->Delete();

@@ -7,9 +7,10 @@
 // CLogTextFileAsync adds the UTF-8 text file and the text form of a line.
 //
 // Hand-over: lines for the writer thread wait in a queue of the writer's own;
-// the first line of a batch posts one CMD_LOG_TEXT_FILE_ASYNC_WRITE command,
-// and the writer thread writes every line queued by the time it runs. A line
-// costs the logging thread a move into the queue, and a post only now and then.
+// a line that finds the writer thread idle posts one
+// CMD_LOG_TEXT_FILE_ASYNC_WRITE command, and the writer thread then writes
+// batches until the queue is empty. A line costs the logging thread a move into
+// the queue, and a post (a wake-up of the writer thread) only now and then.
 // Stopping the writer thread never loses a line: whatever it did not take is
 // written by the stopping thread, in order, before the file is closed.
 #include <atomic>
@@ -82,9 +83,11 @@ protected:
     DWORD m_lastFlushTick = 0;
 
 private:
-    // Writes every queued line; takes the file lock before it takes the lines,
-    // so that whoever takes a batch also writes it before the file can close.
-    void WriteQueued();
+    // Writes queued lines until the queue is empty; takes the file lock before
+    // it takes a batch, so that whoever takes a batch also writes it before
+    // the file can close. The writer thread ends its turn with it (the next
+    // line posts a new command); other callers leave that state alone.
+    void WriteQueued(bool writerThreadTurn);
 
     // Guards the writer processor. Taken before the file lock.
     CCriticalSection m_modeLock;
@@ -94,6 +97,9 @@ private:
     CCriticalSection m_queueLock;
     std::vector<CLogFileAsyncData<T>> m_queue;
     std::vector<CLogFileAsyncData<T>> m_spare;  // keeps its capacity between batches
+    // A command is posted and the writer thread has not finished its turn:
+    // lines queued meanwhile are taken in that turn, without another post.
+    bool m_scheduled = false;
 };
 
 extern template class CLogFileAsync<CBasicLogLine>;

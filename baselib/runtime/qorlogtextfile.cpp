@@ -25,6 +25,7 @@
 #include "platform/env.h"
 #include "platform/fileshare.h"
 #include "platform/knownfolders.h"
+#include "platform/paths.h"
 #include "platform/textconv.h"
 #include "platform/thread.h"
 #include "platform/winerror.h"
@@ -468,16 +469,25 @@ CQorError CQorLogTextFile::InternalInit(CString const& nameOrPath, bool dayChang
         const int dot = name.ReverseFind(L'.');
         return dot >= 0 ? name.Left(dot) : name;
     };
-    const int slash = nameOrPath.ReverseFind(L'/');
+    // Names and folders from settings may be written the Windows way.
+    auto native = [](CString const& text) {
+        if (text.IsEmpty())
+            return text;
+        const auto converted = platform::ToNativePath(text.GetStdString());
+        return converted ? CString(*converted) : text;
+    };
+    const CString target = native(nameOrPath);
+    m_logFolder = native(m_logFolder);
+    const int slash = target.ReverseFind(L'/');
     if (slash < 0) {
-        m_logName = withoutExtension(nameOrPath);
+        m_logName = withoutExtension(target);
         if (m_logName.IsEmpty())
             m_logName = ModuleName();
         if (m_logFolder.IsEmpty())
             m_logFolder = ModuleDirectory();
     } else {
-        m_logFolder = slash == 0 ? CString(L"/") : nameOrPath.Left(slash);
-        m_logName = withoutExtension(nameOrPath.Mid(slash + 1));
+        m_logFolder = slash == 0 ? CString(L"/") : target.Left(slash);
+        m_logName = withoutExtension(target.Mid(slash + 1));
     }
     if (m_logFolder.IsEmpty())
         m_logFolder = ModuleDirectory();

@@ -191,6 +191,35 @@ TEST(QorLogTextFile, DayChangeOpensTheNewDaysFileAfterABannerAtMidnight)
     EXPECT_EQ(second[kBannerLines + 1].message, "clock set back");
 }
 
+TEST(QorLogTextFile, WindowsFormPathChoosesFolderAndNameAndCreatesFoldersOwnerOnly)
+{
+    TempFolder dir;
+    const char* old = std::getenv("QOR_DRIVES_DIR");
+    const std::string saved = old ? old : "";
+    // No pass of an earlier test may read the environment while it changes.
+    ASSERT_TRUE(CQorLogTextFile::WaitForArchivingIdle(60000));
+    ::setenv("QOR_DRIVES_DIR", dir.Path().c_str(), 1);
+    TestClock clock;
+    clock.Set(2024, 4, 2, 10, 0, 0);
+    CQorLogTextFilePtr sink = NewSink(clock);
+    sink->SetLogPath(CString(dir.Wide("ignored").c_str()));
+    const CQorError result = sink->LogInit(L"C:\\Logs\\Trace.txt");
+    CQorLogTextFile::WaitForArchivingIdle(60000);
+    if (old)
+        ::setenv("QOR_DRIVES_DIR", saved.c_str(), 1);
+    else
+        ::unsetenv("QOR_DRIVES_DIR");
+    ASSERT_TRUE(result.IsSuccess()) << platform::WideToUtf8(result.GetDisplayName().GetString());
+    const fs::path expected = dir.Path() / "c" / "Logs" / "Trace_2024_04_02.log";
+    EXPECT_EQ(sink->GetCurrentPath().GetStdString(), platform::Utf8ToWide(expected.string()));
+    sink->Clear();
+    EXPECT_TRUE(fs::is_regular_file(expected));
+    EXPECT_FALSE(fs::exists(dir.Path() / "ignored"));
+    for (const fs::path& folder : {dir.Path() / "c", dir.Path() / "c" / "Logs"})
+        EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all) << folder;
+    EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST(QorLogTextFile, NewDaysFileThatCannotBeOpenedIsTriedAgain)
 {
     TempFolder dir;

@@ -530,8 +530,8 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
     try {
         pOb->Serialize(*this);
     } catch (...) {
-        // Nobody else can hold the half-read object (back references only
-        // reach objects read before it), so it is freed rather than leaked.
+        // Only the object itself and what it read so far can refer to the
+        // half-read object, so it is freed rather than leaked.
         m_nObjectSchema = nSchemaSave;
         m_maps->load[slot].p = nullptr;
         delete pOb;

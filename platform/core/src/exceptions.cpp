@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/lasterror.h"
+#include "platform/uiservice.h"
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CSimpleException, CException)
@@ -123,7 +124,17 @@ BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpC
     return FALSE;
 }
 
-int CException::ReportError(UINT, UINT) { return 1; }
+int CException::ReportError(UINT nType, UINT nMessageID)
+{
+    wchar_t message[512];
+    UINT helpContext = 0;
+    CString text;
+    if (GetErrorMessage(message, 512, &helpContext))
+        text = message;
+    else if (nMessageID == 0 || !text.LoadString(nMessageID))
+        text = L"No error message is available.";
+    return AfxMessageBox(text, nType, helpContext);
+}
 
 BOOL CException::CopyMessage(const CString& text, LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext)
 {

@@ -357,8 +357,7 @@ void CFile::UnlockRange(ULONGLONG dwPos, ULONGLONG dwCount)
 void CFile::Abort()
 {
     if (m_hFile != hFileNull) {
-        if (m_bCloseOnDelete)
-            close(GetDescriptor());
+        close(GetDescriptor());
         m_hFile = hFileNull;
     }
     m_bCloseOnDelete = FALSE;
@@ -376,7 +375,7 @@ void CFile::Flush()
 void CFile::Close()
 {
     int err = 0;
-    if (m_hFile != hFileNull && m_bCloseOnDelete) {
+    if (m_hFile != hFileNull) {
         if (close(GetDescriptor()) != 0 && errno != EINTR)
             err = errno;
     }

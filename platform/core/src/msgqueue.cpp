@@ -531,8 +531,9 @@ DWORD GetQueueStatus(UINT flags)
 
 UINT RegisterWindowMessageW(LPCWSTR name)
 {
-    static std::mutex mutex;
-    static std::unordered_map<std::wstring, UINT> ids;
+    // Never destroyed: threads may register names while the process exits.
+    static auto* mutex = new std::mutex;
+    static auto* ids = new std::unordered_map<std::wstring, UINT>;
     constexpr UINT kFirst = 0xC000;
     constexpr UINT kLast = 0xFFFF;
     if (!name || !*name || std::wcslen(name) > 255) {
@@ -544,16 +545,16 @@ UINT RegisterWindowMessageW(LPCWSTR name)
     locale_t locale = platform::detail::UpperLocale();
     for (wchar_t& c : key)
         c = static_cast<wchar_t>(locale ? towupper_l(static_cast<wint_t>(c), locale) : towupper(static_cast<wint_t>(c)));
-    std::lock_guard lock(mutex);
-    auto it = ids.find(key);
-    if (it != ids.end())
+    std::lock_guard lock(*mutex);
+    auto it = ids->find(key);
+    if (it != ids->end())
         return it->second;
-    if (ids.size() > kLast - kFirst) {
+    if (ids->size() > kLast - kFirst) {
         ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    UINT id = kFirst + static_cast<UINT>(ids.size());
-    ids.emplace(std::move(key), id);
+    UINT id = kFirst + static_cast<UINT>(ids->size());
+    ids->emplace(std::move(key), id);
     return id;
 }
 

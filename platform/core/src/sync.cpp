@@ -978,6 +978,10 @@ BOOL CCriticalSection::Lock(DWORD timeout)
 {
     if (timeout == INFINITE)
         return Lock();
+    if (::TryEnterCriticalSection(&m_sect))
+        return TRUE;
+    if (timeout == 0)
+        return FALSE;
     timespec until{};
     clock_gettime(CLOCK_MONOTONIC, &until);
     until.tv_sec += timeout / 1000;

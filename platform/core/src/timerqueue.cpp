@@ -117,7 +117,9 @@ void RunQueue(std::shared_ptr<QueueState> queue)
         }
         auto now = Clock::now();
         if (next->due > now) {
-            queue->changed.wait_until(lock, next->due);
+            // A copy: the timer may be deleted while the thread sleeps.
+            const Clock::time_point due = next->due;
+            queue->changed.wait_until(lock, due);
             continue;
         }
         KernelRef<TimerObject> timer(next);

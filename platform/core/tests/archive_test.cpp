@@ -540,6 +540,8 @@ TEST(ArchiveObjects, BadObjectStreamsAreRefused)
         {"class used as object", "FF FF 01 00 09 00 43 53 68 61 70 65 52 65 63 05 00 00 00 01 00",
          CArchiveException::badIndex},
         {"name cut off", "FF FF 01 00 09 00 43 53", CArchiveException::badClass},
+        // The object's own fields are cut off: it is freed, not leaked.
+        {"body cut off", "FF FF 01 00 09 00 43 53 68 61 70 65 52 65 63 05 00", CArchiveException::endOfFile},
     };
     for (const auto& c : cases) {
         std::vector<CObject*> loaded;

@@ -7,6 +7,7 @@
 #include "platform/exceptions.h"
 #include "platform/file.h"
 #include "platform/object.h"
+#include "platform/uiservice.h"
 
 namespace {
 
@@ -195,4 +196,17 @@ TEST(Exceptions, FormatStringFillsPlaceholders)
     AfxFormatString1(s, AFX_IDP_FILE_NONE + CFileException::badPath, L"C.txt");
     EXPECT_EQ(s, L"C.txt contains an invalid path.");
     EXPECT_EQ(platform::FrameworkString(AFX_IDS_UNNAMED_FILE), L"an unnamed file");
+}
+
+TEST(Exceptions, ReportErrorGoesThroughTheUiService)
+{
+    std::wstring shown;
+    platform::SetUiMessageSink([&](std::wstring_view, std::wstring_view text) { shown = text; });
+    CFileException e(CFileException::accessDenied, 5, L"/x/y");
+    EXPECT_EQ(e.ReportError(MB_OK), IDOK);
+    EXPECT_EQ(shown, L"Access to /x/y was denied.");
+    CException plain;
+    EXPECT_EQ(plain.ReportError(MB_YESNO), IDYES);
+    EXPECT_EQ(shown, L"No error message is available.");
+    platform::SetUiMessageSink({});
 }

@@ -140,6 +140,79 @@ TEST(SyncWait, BadArgumentsFail)
     EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());
 }
 
+// The extension points other parts of the platform layer use: an object
+// signalled through the wait lock, and one whose readiness is a descriptor.
+class FlagObject : public platform::KernelObject {
+public:
+    bool IsWaitable() const noexcept override { return true; }
+    bool IsSignalled(DWORD) const override { return flag; }
+    void Raise()
+    {
+        platform::WaitStateLock lock;
+        flag = true;
+        NotifyWaiters();
+    }
+    bool flag = false;
+};
+
+class PipeObject : public platform::KernelObject {
+public:
+    explicit PipeObject(int fd) : fd_(fd) {}
+    bool IsWaitable() const noexcept override { return true; }
+    bool IsSignalled(DWORD) const override
+    {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) == 1;
+    }
+    int PollDescriptor(short& events) const override
+    {
+        events = POLLIN;
+        return fd_;
+    }
+
+private:
+    int fd_;
+};
+
+TEST(SyncWait, ObjectsOfOtherKindsJoinTheSameWait)
+{
+    auto* flag = new FlagObject;
+    Handle flagHandle(platform::RegisterHandle(flag));
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    Handle pipeHandle(platform::RegisterHandle(new PipeObject(fds[0])));
+    Handle event(Event(true, false));
+    HANDLE all[] = {event, flagHandle, pipeHandle};
+
+    std::thread writer([&] { EXPECT_EQ(1, write(fds[1], "x", 1)); });
+    EXPECT_EQ(WAIT_OBJECT_0 + 2, WaitForMultipleObjects(3, all, FALSE, kLong));
+    writer.join();
+    std::thread raiser([&] { platform::ReferenceHandle<FlagObject>(flagHandle)->Raise(); });
+    EXPECT_EQ(WAIT_OBJECT_0 + 1, WaitForMultipleObjects(2, all, FALSE, kLong));
+    raiser.join();
+
+    // Handles are typed: an event call on another kind of object fails.
+    SetLastError(0);
+    EXPECT_FALSE(SetEvent(flagHandle));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, GetLastError());
+    EXPECT_FALSE(platform::ReferenceHandle<PipeObject>(flagHandle));
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(SyncWait, DuplicatedHandleOutlivesTheOriginal)
+{
+    HANDLE original = Event(true, true);
+    HANDLE copy = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), original, GetCurrentProcess(), &copy, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE));
+    EXPECT_NE(original, copy);
+    EXPECT_FALSE(platform::IsLiveHandle(original));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(copy, 0));
+    EXPECT_TRUE(CloseHandle(copy));
+    EXPECT_FALSE(CloseHandle(copy));
+}
+
 TEST(SyncWait, SetEventWakesWaiterOnAnotherThread)
 {
     Handle event(Event(false, false));

@@ -19,8 +19,9 @@ public:
     // terminated); FALSE when the class has no message. A null buffer or a
     // size of 0 writes nothing.
     virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr) const;
-    // Without an interactive user there is nobody to show the message to; the
-    // answer is IDOK (1).
+    // Shows the message (or string nMessageID, or "No error message is
+    // available.") through AfxMessageBox, so the UI service decides; the
+    // non-interactive default answers the box's default button.
     virtual int ReportError(UINT nType = 0, UINT nMessageID = 0);
 
     BOOL m_bAutoDelete;

@@ -40,15 +40,23 @@ public:
     static constexpr UINT osWriteThrough = 0x20000;
     static constexpr UINT osRandomAccess = 0x40000;
     static constexpr UINT osSequentialScan = 0x80000;
-    enum Attribute { normal = 0x00, readOnly = 0x01, hidden = 0x02, system = 0x04, volume = 0x08, directory = 0x10, archive = 0x20 };
+    enum Attribute {
+        normal = 0x00,
+        readOnly = 0x01,
+        hidden = 0x02,
+        system = 0x04,
+        volume = 0x08,
+        directory = 0x10,
+        archive = 0x20,
+    };
     enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
 
     // m_hFile of a closed file.
     static const HANDLE hFileNull;
 
     CFile();
-    // Takes an open descriptor given as a handle value (see m_hFile); it is
-    // not closed when the object is destroyed.
+    // Takes an open descriptor given as a handle value (see m_hFile). The
+    // destructor leaves it open; Close and Abort close it, as in MFC.
     explicit CFile(HANDLE hFile);
     // Opens or raises the CFileException of the failure.
     CFile(LPCTSTR lpszFileName, UINT nOpenFlags);

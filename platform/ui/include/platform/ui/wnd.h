@@ -457,6 +457,12 @@ public:
     void OnDropFiles(HANDLE hDropInfo);
     LRESULT OnThemeChanged();
 
+    // The insert-after handles of SetWindowPos as objects (&wndTopMost).
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
+
     UINT m_nFlags = 0;
     WNDPROC m_pfnSuper = nullptr;
     int m_nModalResult = 0;

@@ -1,0 +1,144 @@
+#pragma once
+// CSmartBuffer: the growable byte buffer the whole system passes around
+// (socket message bodies, serialized objects, whole files, blobs). One object
+// is an output stream (write, then hand over) and an input stream (read from
+// the read pointer up to the write pointer). Reference-counted; travels as
+// boost::intrusive_ptr<CSmartBuffer>. No lock of its own.
+//
+// Storage comes from malloc/realloc/free and is always a whole number of
+// blocks of the granularity. "External" storage belongs to somebody else: the
+// buffer never frees, grows, shrinks or resizes it.
+//
+// Invariants: 0 <= read pointer <= used size, 0 <= write pointer <= used
+// size, used size <= allocated size.
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/referencecount.h"
+#include "platform/cstring.h"
+#include "platform/wintypes.h"
+
+enum SMART_BUFFER_OFFSET : int {
+    SMART_BUFFER_BEGIN = 0,
+    SMART_BUFFER_END = 1,
+    SMART_BUFFER_CURRENT = 2,
+};
+
+class CSmartBuffer : public CGenericData
+{
+public:
+    static constexpr int DefaultGranularity = 4096;
+    static constexpr int MinGranularity = 8;
+    static constexpr int MaxGranularity = 1048576;
+
+    // Empty; the granularity is clamped to 8 .. 1048576.
+    CSmartBuffer() : CSmartBuffer(DefaultGranularity) {}
+    explicit CSmartBuffer(int granularity);
+    explicit CSmartBuffer(unsigned int granularity);
+    // copy != 0: the bytes are copied into new storage (an allocation failure
+    // leaves the buffer empty). copy == 0: the buffer owns `data` (from
+    // malloc) as it is. Used size = size, both pointers 0; a granularity <= 0
+    // becomes 4096.
+    CSmartBuffer(int copy, unsigned char* data, int size, int granularity = DefaultGranularity);
+    CSmartBuffer(int copy, unsigned char* data, unsigned int size, unsigned int granularity);
+    // A copy always owns its storage, also when the source's is external.
+    CSmartBuffer(const CSmartBuffer& other);
+    CSmartBuffer& operator=(const CSmartBuffer& other);
+    CSmartBuffer(CSmartBuffer&& other) noexcept;
+    CSmartBuffer& operator=(CSmartBuffer&& other) noexcept;
+    ~CSmartBuffer() override;
+
+    // --- accessors (no checks)
+    int GetGranularity() const { return m_granularity; }
+    int GetUsedSize() const { return m_usedSize; }
+    int GetTotalAllocatedSize() const { return m_allocatedSize; }
+    int GetWritePointer() const { return m_writePointer; }
+    int GetReadPointer() const { return m_readPointer; }
+    int IsExternal() const { return m_external; }
+    operator const unsigned char*() const { return m_data; }
+    const unsigned char* GetReadBuffer(int pos) const { return m_data + pos; }
+    unsigned char* GetAt(int pos) const { return m_data + pos; }
+    unsigned char* operator[](int pos) const { return m_data + pos; }
+    int GetAvailableSize() const { return m_allocatedSize - m_usedSize; }
+    int GetAvailableWriteSize() const { return m_allocatedSize - m_writePointer; }
+    int GetAvailableReadSize() const
+    {
+        return m_writePointer > m_readPointer ? m_writePointer - m_readPointer : 0;
+    }
+
+    // --- storage control
+    int EnsureMinSize(int size);
+    int SetUsedSize(int size);
+    // Frees the current storage unless external, then takes `data`. With
+    // external != 0 the bytes are ready to read (write pointer = size);
+    // otherwise the buffer owns them (malloc) and is ready to be written.
+    void Attach(unsigned char* data, int size, int external);
+    // Hands the storage to the caller (free it with free()); leaves the
+    // buffer empty.
+    unsigned char* Detach();
+    // Extends the used size to pos + len when needed; null when that range
+    // cannot be covered (negative values, external storage, no memory).
+    unsigned char* GetBuffer(int pos, int len);
+    unsigned char* GetBufferForWrite(int pos, int len) { return GetBuffer(pos, len); }
+    // Grows the storage (not the used size) to cover pos + len; null when it
+    // cannot.
+    unsigned char* GetBufferUnsafe(int pos, int len);
+    // The address of the write pointer, which then advances by len; null,
+    // with nothing changed, when len bytes cannot be covered there.
+    unsigned char* GetBufferAtWritePointer(int len);
+    unsigned char* GetBufferAtWritePointer(unsigned int len);
+
+    // --- pointers: a negative target or an unknown origin fails; a target
+    // beyond the used size extends it.
+    int SetWritePointer(int offset, SMART_BUFFER_OFFSET origin);
+    int SetReadPointer(int offset, SMART_BUFFER_OFFSET origin);
+
+    // --- writing at the write pointer
+    int Write(const unsigned char* src, int len);
+    int Write(const unsigned char* src, unsigned int len);
+    int Write(int value);
+    int Write(float value);
+    int Write(double value);
+    // A 4-byte length (bytes / UTF-16 code units), then the text.
+    int Write(const CStringA& text);
+    int Write(const CStringW& text);
+    int WriteWithoutSize(const CStringA& text, int terminate);
+    int WriteWithoutSize(const CStringW& text, int terminate);
+    int Append(const CSmartBuffer& other);
+    // The new used size, or -1.
+    int Insert(int pos, const unsigned char* src, int len);
+    int Insert(int pos, unsigned char value);
+
+    // --- reading and editing
+    int Peek(unsigned char* dst, int len) const;
+    int Read(unsigned char* dst, int len);
+    // The number of bytes removed, or -1.
+    int Delete(int pos, int count);
+    void Clear();
+    bool Compare(const CSmartBuffer& other) const;
+    bool operator==(const CSmartBuffer& other) const { return Compare(other); }
+    bool operator!=(const CSmartBuffer& other) const { return !Compare(other); }
+    // The used bytes read as UTF-16LE code units (an odd last byte is dropped).
+    operator CStringW() const;
+
+protected:
+    int Alloc(int size);
+    int Realloc(int size);
+    void Free();
+    int GetBlockCount(int size) const;
+
+private:
+    // The rounded allocation for `size` bytes, or -1 when it does not fit an int.
+    long long RoundedSize(int size) const;
+    // Makes the used size at least `end` (growing when needed).
+    int Extend(long long end);
+
+    int m_granularity;
+    unsigned char* m_data = nullptr;
+    int m_usedSize = 0;
+    int m_allocatedSize = 0;
+    int m_writePointer = 0;
+    int m_readPointer = 0;
+    int m_external = 0;
+};
+
+using CSmartBufferPtr = boost::intrusive_ptr<CSmartBuffer>;

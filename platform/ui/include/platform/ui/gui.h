@@ -1,0 +1,24 @@
+#pragma once
+// The GUI thread of the window layer: the thread that runs the
+// QApplication. Windows with peers live there; windows created on other
+// threads are message-only. Posted messages for the GUI thread's windows are
+// drained in order by the Qt event loop; window timers fire from it.
+#include "platform/ui/winuser.h"
+
+namespace platform::ui {
+
+// Sets up the layer on the GUI thread (done by the first window anyway):
+// the queue bridge, the fixed look (style, palette, fonts) and the real
+// message-box and chooser services.
+void InitializeGuiThread();
+
+// Processes the Qt events and posted messages that are waiting, then, for
+// up to `milliseconds`, whatever arrives (a wait that keeps the user
+// interface alive, as Sleep_DispatchMsg does on Windows).
+void PumpEvents(DWORD milliseconds = 0);
+
+// The name message boxes show when a window gives no caption.
+void SetApplicationName(const wchar_t* name);
+LPCWSTR ApplicationName();
+
+}  // namespace platform::ui

@@ -1,0 +1,241 @@
+#pragma once
+// What the implementation files of the window layer share: the per-window
+// state kept beside the core window table, the peer interface, the window
+// class registry and the bridge between the Qt event loop and the core
+// message queue.
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/wnd.h"
+
+class QEvent;
+class QPainter;
+class QPaintEvent;
+
+namespace platform::ui::detail {
+
+class PeerBase;
+
+// Kept with every window the layer creates (platform::SetWindowPeer).
+struct WndState {
+    HWND hwnd = nullptr;
+    DWORD thread = 0;
+    CWnd* object = nullptr;        // the attached C++ object
+    bool implicitObject = false;   // `object` was made by the layer and is deleted with the window
+    std::vector<CWnd*> retired;    // implicit objects replaced by subclassing
+    WNDPROC classProc = nullptr;   // the window class's own procedure
+    std::wstring className;
+    std::wstring text;
+    QPointer<QWidget> widget;      // null for message-only windows
+    PeerBase* peer = nullptr;
+    RECT rect{};                   // window rectangle: screen (top-level) or parent client coordinates
+    std::vector<HWND> children;    // z-order, first created first
+    HFONT font = nullptr;
+    HICON icons[2]{};
+    HBRUSH classBackground = nullptr;
+    HCURSOR classCursor = nullptr;
+    UINT classStyle = 0;
+    bool destroying = false;
+    bool invalid = false;
+    bool redraw = true;
+    bool topLevel = false;
+    RECT normalRect{};             // the restored rectangle while maximised
+    bool hasNormalRect = false;
+    SCROLLINFO scroll[2]{};
+    // Dialog manager state (class "#32770").
+    bool isDialog = false;
+    bool dialogEnded = false;
+    INT_PTR dialogResult = 0;
+    HWND lastFocus = nullptr;
+    UINT defId = 0;
+    LONG_PTR msgResult = 0;
+    // Mouse tracking (TrackMouseEvent).
+    DWORD trackFlags = 0;
+};
+
+// The state of a live window of the layer; null for other windows.
+WndState* State(HWND hwnd);
+
+// Non-client insets of a window from its styles (fixed metrics).
+RECT NonClientInsets(DWORD style, DWORD exStyle, bool topLevel);
+// The client rectangle in window coordinates (origin at the window's top-left).
+RECT ClientInWindow(const WndState& s);
+
+// The behaviour a window class gives its windows beyond DefWindowProc: the
+// peer widget it is shown with and the control messages it answers.
+class PeerBase {
+public:
+    virtual ~PeerBase() = default;
+    HWND hwnd = nullptr;
+    virtual QWidget* Widget() = 0;
+    // Answers a message of the window class (BM_*, EM_*, ...); false for
+    // messages it leaves to DefWindowProc.
+    virtual bool ClassMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+    // After the styles, text, font or enabled state changed in the table.
+    virtual void StyleChanged() {}
+    virtual void TextChanged() {}
+    virtual void FontChanged() {}
+    // The widget's part that receives input besides the widget itself
+    // (viewports, inner line edits), routed to this window too.
+    virtual std::vector<QWidget*> InputChildren() { return {}; }
+    // Whether the window paints through WM_PAINT with its own background
+    // (plain windows and dialogs) rather than through its Qt widget.
+    virtual bool PaintsThroughMessages() const { return false; }
+    // Sends a notification (WM_COMMAND with code) to the parent.
+    void Notify(UINT code) const;
+    // Set while the layer itself changes the widget, so Qt's signals do not
+    // become notifications.
+    int quiet = 0;
+};
+
+struct PeerQuiet {
+    explicit PeerQuiet(PeerBase* p) : peer(p) { if (peer) ++peer->quiet; }
+    ~PeerQuiet() { if (peer) --peer->quiet; }
+    PeerQuiet(const PeerQuiet&) = delete;
+    PeerQuiet& operator=(const PeerQuiet&) = delete;
+    PeerBase* peer;
+};
+
+// A window class: how windows of that name are made and behave.
+struct WindowClass {
+    std::wstring name;
+    WNDPROC proc = nullptr;  // the class procedure (ClassProc for controls)
+    // Makes the peer for a new window; null for classes without one.
+    std::function<PeerBase*(WndState& state, QWidget* parent)> makePeer;
+    // The MFC class of the object attached to windows the layer makes.
+    std::function<CWnd*()> makeObject;
+    UINT style = 0;
+    HBRUSH background = nullptr;
+    HCURSOR cursor = nullptr;
+};
+
+// Registers or replaces a class (names compare without case).
+void RegisterClass(WindowClass cls);
+const WindowClass* FindClass(const std::wstring& name);
+// The procedure of control classes: the peer's ClassMessage, else DefWindowProc.
+LRESULT ClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The dialog class's procedure (DefDlgProc).
+LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+void RegisterBuiltinClasses();
+
+// --- the GUI thread and the bridge to the core queue
+// True on the thread that runs the QApplication.
+bool IsGuiThread();
+// Sets up the bridge on the GUI thread once (no-op elsewhere).
+void EnsureBridge();
+// Reports a call that would touch a peer from another thread and answers
+// false; true when the caller may go on.
+bool CheckPeerThread(HWND hwnd, const char* function);
+// Drains the core queue of the GUI thread now.
+void DrainQueue();
+
+// Starts routing the Qt input events of `object` to window `hwnd`.
+void RouteEvents(QWidget* object, HWND hwnd, QWidget* coordinateWidget);
+void StopRouting(QWidget* object);
+
+// The Qt event a message was made from, for DefWindowProc to hand back.
+struct RoutedEvent {
+    HWND hwnd;
+    UINT message;
+    QObject* target;
+    QEvent* event;
+    bool delivered = false;
+    bool result = false;
+    std::wstring chars;  // WM_KEYDOWN: the characters TranslateMessage makes of it
+};
+// DefWindowProc's part: delivers the routed event matching (hwnd, message)
+// to its Qt widget. True when there was one.
+bool DeliverRoutedEvent(HWND hwnd, UINT message);
+
+// The full processing of an input or posted message: PreTranslateMessage
+// along the window chain, then dispatch (and WM_CHAR after a key).
+void ProcessMessage(MSG& msg);
+// Dispatches a key message and its characters (TranslateMessage's work).
+void TranslateAndDispatch(const MSG& msg);
+
+// --- painting
+struct PaintContext {
+    HWND hwnd = nullptr;
+    QWidget* widget = nullptr;
+    QPaintEvent* event = nullptr;
+    QPainter* painter = nullptr;
+    bool ownsPainter = false;
+    bool erased = false;
+    bool validated = false;
+    int dcCount = 0;
+};
+PaintContext* CurrentPaint(HWND hwnd);
+// Paints a window through WM_PAINT (plain windows, dialogs, and controls
+// whose object handles WM_PAINT).
+void PaintThroughMessages(HWND hwnd, QWidget* widget, QPaintEvent* event, QObject* qtTarget);
+// A DC drawing with `painter` (origin at the client area), or measuring only
+// when painter is null. Released with ReleaseDC.
+HDC CreateWindowDC(HWND hwnd, QPainter* painter, QPoint origin);
+
+// --- geometry helpers
+QRect ToQRect(const RECT& r);
+RECT FromQRect(const QRect& r);
+// Positions the peer widget from the window rectangle in the state.
+void ApplyGeometry(WndState& s);
+// The window's client origin in its widget's coordinates.
+QPoint ClientOrigin(const WndState& s);
+
+// --- objects
+// Attaches `wnd` to `hwnd` (both ways); false when either is taken.
+bool AttachObject(HWND hwnd, CWnd* wnd, bool implicitObject);
+// Sends the creation messages and builds the window; used by CreateWindowEx
+// and CWnd::CreateEx. `object` is attached before the first message.
+HWND CreateWindowInternal(CWnd* object, DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
+                          int y, int cx, int cy, HWND parent, HMENU menuOrId, LPVOID param);
+
+// AfxWndProc's work around the destruction messages: hide the peer before
+// WM_DESTROY, free the state after WM_NCDESTROY (deleting the object the
+// layer made, `implicitObject`).
+void BeforeDestroy(HWND hwnd);
+void FinishDestroy(HWND hwnd, CWnd* implicitObject);
+
+// WM_QUIT reached the GUI thread's queue.
+void HandleQuit(int code);
+// Modal loops running on the GUI thread (innermost last).
+int ModalDepth();
+
+// Thread state of the dispatcher.
+struct ThreadState {
+    MSG lastSent{};                // the message CWnd::Default answers
+    HWND lockoutNotify = nullptr;  // UpdateData runs: control notifications are ignored
+    std::vector<RoutedEvent*> routed;
+    std::vector<PaintContext*> paints;
+    MSG current{};                 // the input/posted message being processed
+    int modifiers = 0;             // Qt keyboard modifiers of the latest input event
+    int mouseButtons = 0;          // Qt mouse buttons of the latest input event
+    std::vector<int> keysDown;     // virtual keys held, from the routed key events
+    HWND lastFocus = nullptr;      // the window that had the focus last (WM_SETFOCUS's wParam)
+    HWND pendingFocus = nullptr;   // SetFocus target of a window not shown yet
+    HWND capture = nullptr;        // SetCapture
+};
+ThreadState& Thread();
+
+// Fonts of the layer: the default dialog font and its base units.
+HFONT DefaultGuiFont();
+QFont QFontFromHandle(HFONT font);
+SIZE DialogBaseUnits(HFONT font);
+
+// The system colour table as Qt colours.
+QColor SysQColor(int index);
+QColor ColorRefToQColor(COLORREF c);
+COLORREF QColorToColorRef(const QColor& c);
+
+// Windows mnemonics ("&File") in Qt's form for widgets that show them.
+QString MnemonicText(const std::wstring& text, bool noPrefix);
+QString ToQString(const std::wstring& text);
+QString ToQString(const wchar_t* text);
+std::wstring FromQString(const QString& text);
+
+// The wait cursor count (BeginWaitCursor).
+void AdjustWaitCursor(int delta);
+
+}  // namespace platform::ui::detail
