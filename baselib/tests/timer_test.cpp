@@ -36,12 +36,15 @@ public:
         auto* timer = dynamic_cast<CTimerBase<MMID_TIMER_ELLAPSED>*>(data);
         if (commandId != MMID_TIMER_ELLAPSED || !timer || timer->GetTimerState() != QOR_TIMER_FIRING)
             ++m_badPosts;
-        if (m_stopped)
-            ++m_postsAfterStop;
         ++m_posts;
         if (m_slowPost)
             std::this_thread::sleep_for(std::chrono::microseconds(300));
-        return RecordingTarget::PostCommand(commandId, data);
+        const BOOL posted = RecordingTarget::PostCommand(commandId, data);
+        // Checked as the post ends: a post still going on when the stop has
+        // returned is as wrong as one that starts afterwards.
+        if (m_stopped)
+            ++m_postsAfterStop;
+        return posted;
     }
 
     std::atomic<int> m_posts{0};

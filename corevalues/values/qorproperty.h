@@ -12,6 +12,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "baselib/buffers/smartbuffer.h"
 #include "baselib/runtime/qorerror.h"
 #include "baselib/runtime/qortime.h"
 #include "baselib/runtime/referencecount.h"
@@ -23,7 +24,6 @@
 
 class CArchive;
 class CQorPropertyBag;
-class CSmartBuffer;
 class COptionPair;
 
 enum QORPROPERTY_CLASS : int {
