@@ -1,6 +1,7 @@
 #include "baselib/buffers/smartbuffer.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,7 +31,7 @@ CSmartBuffer::CSmartBuffer(int copy, unsigned char* data, int size, int granular
     if (size < 0)
         size = 0;
     if (copy) {
-        if (size > 0 && Alloc(size)) {
+        if (data && size > 0 && Alloc(size)) {
             std::memcpy(m_data, data, static_cast<std::size_t>(size));
             m_usedSize = size;
         }
@@ -61,17 +62,24 @@ CSmartBuffer& CSmartBuffer::operator=(const CSmartBuffer& other)
 {
     if (this == &other)
         return *this;
-    if (m_external) {
-        // The copy gets storage of its own; the foreign memory is left alone.
-        m_data = nullptr;
-        m_usedSize = m_allocatedSize = m_writePointer = m_readPointer = 0;
-        m_external = 0;
-    }
-    int oldGranularity = m_granularity;
+    const int oldGranularity = m_granularity;
     m_granularity = other.m_granularity;
-    if (other.m_usedSize > 0 || m_data) {
-        int need = other.m_usedSize > 0 ? other.m_usedSize : 1;
-        if (!Realloc(need)) {
+    if (m_external) {
+        // The copy gets storage of its own; the foreign memory is left alone,
+        // and it stays attached when that storage cannot be had.
+        long long rounded = RoundedSize(other.m_usedSize);
+        unsigned char* fresh = nullptr;
+        if (rounded > 0)
+            fresh = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(rounded)));
+        if (rounded < 0 || (rounded > 0 && !fresh)) {
+            m_granularity = oldGranularity;
+            return *this;
+        }
+        m_data = fresh;
+        m_allocatedSize = static_cast<int>(rounded);
+        m_external = 0;
+    } else if (other.m_usedSize > 0 || m_data) {
+        if (!Realloc(other.m_usedSize)) {
             m_granularity = oldGranularity;
             return *this;
         }
@@ -200,6 +208,18 @@ int CSmartBuffer::Extend(long long end)
     if (end > m_allocatedSize && !Realloc(static_cast<int>(end)))
         return 0;
     m_usedSize = static_cast<int>(end);
+    return 1;
+}
+
+int CSmartBuffer::ExtendKeeping(long long end, const unsigned char*& src)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(src);
+    const auto begin = reinterpret_cast<std::uintptr_t>(m_data);
+    const bool inside = m_data && at >= begin && at < begin + static_cast<std::uintptr_t>(m_allocatedSize);
+    if (!Extend(end))
+        return 0;
+    if (inside)
+        src = m_data + (at - begin);
     return 1;
 }
 
@@ -339,7 +359,7 @@ int CSmartBuffer::Write(const unsigned char* src, int len)
     if (len == 0)
         return 1;
     long long end = static_cast<long long>(m_writePointer) + len;
-    if (!Extend(end))
+    if (!ExtendKeeping(end, src))
         return 0;
     std::memmove(m_data + m_writePointer, src, static_cast<std::size_t>(len));
     m_writePointer = static_cast<int>(end);
@@ -433,8 +453,17 @@ int CSmartBuffer::Insert(int pos, const unsigned char* src, int len)
     if (pos < 0 || pos > m_usedSize || len <= 0)
         return -1;
     int oldUsed = m_usedSize;
-    if (!Extend(static_cast<long long>(oldUsed) + len))
+    if (!ExtendKeeping(static_cast<long long>(oldUsed) + len, src))
         return -1;
+    // The source may be bytes of this buffer: copy it aside before the tail
+    // moves over it.
+    const auto at = reinterpret_cast<std::uintptr_t>(src);
+    const auto begin = reinterpret_cast<std::uintptr_t>(m_data);
+    std::string aside;
+    if (at >= begin && at < begin + static_cast<std::uintptr_t>(m_usedSize)) {
+        aside.assign(reinterpret_cast<const char*>(src), static_cast<std::size_t>(len));
+        src = reinterpret_cast<const unsigned char*>(aside.data());
+    }
     std::memmove(m_data + pos + len, m_data + pos, static_cast<std::size_t>(oldUsed - pos));
     std::memcpy(m_data + pos, src, static_cast<std::size_t>(len));
     if (m_writePointer >= pos)

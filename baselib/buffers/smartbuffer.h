@@ -40,7 +40,8 @@ public:
     // becomes 4096.
     CSmartBuffer(int copy, unsigned char* data, int size, int granularity = DefaultGranularity);
     CSmartBuffer(int copy, unsigned char* data, unsigned int size, unsigned int granularity);
-    // A copy always owns its storage, also when the source's is external.
+    // A copy always owns its storage, also when the source's is external (so
+    // it may grow and is freed with the copy); the pointers are copied.
     CSmartBuffer(const CSmartBuffer& other);
     CSmartBuffer& operator=(const CSmartBuffer& other);
     CSmartBuffer(CSmartBuffer&& other) noexcept;
@@ -108,6 +109,25 @@ public:
     int Insert(int pos, const unsigned char* src, int len);
     int Insert(int pos, unsigned char value);
 
+    // --- handing the storage to a memory file (archives over the buffer)
+    //
+    // The memory file that serializers work on (growth step 1024); defined in
+    // archivebuff.h.
+    class CMemFileBuf;
+    // Loading (mode nonzero): a memory file over the used bytes, read-only
+    // and positioned at the read pointer; the buffer keeps its storage.
+    // Storing (mode 0): the storage moves into a growable memory file
+    // positioned after the used bytes and the buffer is left empty; a buffer
+    // without storage gives an empty memory file. External storage cannot be
+    // handed to a file that may reallocate it: storing over it gives null.
+    // The caller owns the memory file and gives it back with AttachFile.
+    CMemFileBuf* DetachFile(unsigned int mode);
+    // Takes the memory back from a file made by DetachFile with the same
+    // mode. Storing: the file's memory becomes the storage, used size = write
+    // pointer = the file's position, read pointer 0. Loading: the read pointer
+    // becomes the file's position. The caller then deletes the file.
+    void AttachFile(CMemFileBuf* file, unsigned int mode);
+
     // --- reading and editing
     int Peek(unsigned char* dst, int len) const;
     int Read(unsigned char* dst, int len);
@@ -131,6 +151,9 @@ private:
     long long RoundedSize(int size) const;
     // Makes the used size at least `end` (growing when needed).
     int Extend(long long end);
+    // Extend for a copy from `src`, which may lie inside the storage that
+    // growing moves: `src` is pointed into the new storage afterwards.
+    int ExtendKeeping(long long end, const unsigned char*& src);
 
     int m_granularity;
     unsigned char* m_data = nullptr;

@@ -3,6 +3,7 @@
 // objects under a category number before it announces them with a bare
 // window message; the window's handler pops them again, oldest first. A
 // sender whose post fails takes its object back with RemoveMessage.
+#include <atomic>
 #include <list>
 #include <map>
 #include <memory>

@@ -29,6 +29,34 @@ enum FileSizeUnits : int {
 extern const wchar_t* const REG_KEY_BRANTISDATA_NEW;  // "Brantis Data"
 extern const wchar_t* const REG_PATH_BRANTISDATA_NEW; // "Software\Brantis Data"
 
+// ==== Text conversion, resources, files and folders, text files ==========
+#include <string>
+
+// The Win32 MoveFileEx flags CUtils::MoveFileExW understands.
+inline constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+inline constexpr DWORD MOVEFILE_COPY_ALLOWED = 0x00000002;
+inline constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
+
+// How CUtils writes a national-character SQL literal. MySQL and MariaDB
+// (unless NO_BACKSLASH_ESCAPES is set) read a backslash inside a literal as
+// an escape, so there it is doubled as well; the standard dialect (SQL
+// Server, Oracle, SQLite) doubles apostrophes only.
+enum class SqlLiteralDialect : int {
+    MySql = 0,
+    Standard = 1,
+};
+// ==== end ================================================================
+
+// The identifier of a logon session, as Windows hands it out (the
+// platform's types do not carry it yet).
+#ifndef QOR_LUID_DEFINED
+#define QOR_LUID_DEFINED
+struct LUID {
+    DWORD LowPart;
+    LONG HighPart;
+};
+#endif
+
 class CUtils
 {
 public:
@@ -38,6 +66,179 @@ public:
     // HRESULT, trailing white space removed; "" when there is none. For
     // facilities 7 and 8 only the low 16 bits are looked up. Never fails.
     static CString GetOSErrorString(DWORD code);
+
+    // ==== Text conversion, resources, files and folders, text files =====
+    // (one block; implementations in utils_textconv.cpp,
+    // utils_resources.cpp, utils_filesfolders.cpp, utils_textfiles.cpp)
+
+    // Fills the escape caches of the message encoding. Runs when baselib
+    // loads; calling it again does nothing.
+    static void Init();
+
+    // ---- Text conversion and escaping -----------------------------------
+    // An empty input or a failed conversion gives an empty string. "ANSI"
+    // is the configured ANSI code page of the platform.
+    static CStringA StringtoUTF8(const CString& text);
+    static CStringA UTF16toUTF8(const CString& text);
+    static CString UTF8toUTF16(const CStringA& text);
+    static CString StringfromUTF8(const CStringA& text);
+    static CString StringfromUTF8(const BYTE* bytes, int length);
+    // ANSI text to UTF-8.
+    static CStringA StringtoUTF8(const CStringA& ansiText);
+    static CStringA String2StringA(const CString& text, UINT codePage);
+    static CString StringA2String(const CStringA& text, UINT codePage);
+    // A copy; the code page is not used.
+    static CString String2StringW(const CString& text, UINT codePage);
+    static CString StringW2String(const CString& text, UINT codePage);
+    // UTF-8, unless that gives the replacement character (the bytes are not
+    // UTF-8): then the bytes are read in the ANSI code page.
+    static CString TryUTF8toUTF16(const CStringA& bytes);
+
+    // The table name of a Windows code page ("Windows-1252"), or null.
+    static const char* CodepageToString(UINT codePage);
+    // Case-blind table look-up (first match), then "utf8"/"utf7"; else 0.
+    static UINT CodepageFromString(const char* name);
+
+    // SQL literals. Type 11 (Unicode column): N'...' with apostrophes
+    // doubled (and backslashes too in the MySQL dialect); any other type:
+    // '...' around the percent-encoded text. For the few places that must
+    // write a literal: values from outside go to the database as bound
+    // parameters, not through these.
+    static CString encodeForDBWithFieldType(CString text, DWORD fieldType);
+    static CString decodeFromDBWithFieldType(const CString& text, DWORD fieldType);
+    static CString encodeForDB_v2(const CString& text);
+    static std::wstring encodeForDB_v2(const std::wstring& text);
+    // The dialect of the literals above; process-wide, MySQL by default.
+    static void SetSqlLiteralDialect(SqlLiteralDialect dialect);
+    static SqlLiteralDialect GetSqlLiteralDialect();
+
+    // One field of a server-link text message: '%', '=' and the four field
+    // separators become %25, %3d and the percent-encoded UTF-8 of the
+    // separator; decoding puts them back (literal, case-sensitive).
+    static CString ShellEncodeNETMSG(const CString& text);
+    static CStringA ShellEncodeNETMSG(const CStringA& text);
+    static CString ShellDecodeNETMSG(const CString& text);
+    static CStringA ShellDecodeNETMSG(const CStringA& text);
+
+    // URL segments: UTF-8 bytes, everything but ASCII letters, digits and
+    // ! ( ) * - . _ ~ as %xx (lower case). Decoding accepts either case;
+    // a malformed escape or %00 leaves the input as it is. Narrow text is
+    // ANSI text.
+    static CStringA ShellEncodeUrlSegmentA2A(const CStringA& text);
+    static CString ShellEncodeUrlSegmentA2W(const CStringA& text);
+    static CStringA ShellEncodeUrlSegmentW2A(const CString& text);
+    static CString ShellEncodeUrlSegmentW2W(const CString& text);
+    static CStringA ShellDecodeUrlSegmentA2A(const CStringA& text);
+    static CString ShellDecodeUrlSegmentA2W(const CStringA& text);
+    static CStringA ShellDecodeUrlSegmentW2A(const CString& text);
+    static CString ShellDecodeUrlSegmentW2W(const CString& text);
+    static CString ShellEncodeUrlSegmentT2T(const CString& text) { return ShellEncodeUrlSegmentW2W(text); }
+    static CStringA ShellEncodeUrlSegmentT2T(const CStringA& text) { return ShellEncodeUrlSegmentA2A(text); }
+    static CString ShellDecodeUrlSegmentT2T(const CString& text) { return ShellDecodeUrlSegmentW2W(text); }
+    static CStringA ShellDecodeUrlSegmentT2T(const CStringA& text) { return ShellDecodeUrlSegmentA2A(text); }
+
+    // Escapes the names and values of the query (after the first '?') and
+    // nothing else. A value keeps every '=' after the first one of its
+    // parameter, and a second '?' belongs to the query.
+    static CString EncodeURLOnlyParams(const CString& url);
+    // The text as a JSON string literal (JUtils::StringToJavascript).
+    static CString StringToJavascript(const CString& text);
+    // Every byte the C runtime's current locale does not call printable
+    // becomes `replacement`.
+    static CStringA ReplaceNonPrint(const CStringA& text, char replacement);
+
+    // ---- Resource strings and messages -----------------------------------
+
+    // The language LoadStringFromResource looks in first (initially 9,
+    // English); the shared core sets the chosen interface language.
+    static WORD g_DefaultUILangID;
+
+    // The string-table text `id` in g_DefaultUILangID, else in English
+    // (1033), else CString::LoadString, else `defaultText`. A string missing
+    // from a language (or empty there) falls back to English, never to "".
+    static CString LoadStringFromResource(UINT id, const CString& defaultText = CString());
+    static void LoadStringFromResource(UINT id, CString& out, const CString& defaultText);
+    // The string-table text `id` (or `defaultFormat`) filled printf-style.
+    template <class... Args>
+    static CString FormatMessageW(UINT id, const wchar_t* defaultFormat, const Args&... args)
+    {
+        const CString format = LoadFormatText(id, defaultFormat);
+        CString text;
+        text.FormatRaw(format.GetString(), platform::VarArg(args)...);
+        return text;
+    }
+    // FormatMessageW shown in a task-modal message box captioned with the
+    // program's name (through the platform's UI service); the button chosen.
+    template <class... Args>
+    static int DisplayMessage(UINT id, UINT type, const wchar_t* defaultFormat, const Args&... args)
+    {
+        return DisplayMessageText(type, FormatMessageW(id, defaultFormat, args...));
+    }
+    static CString LoadFormatText(UINT id, const wchar_t* defaultFormat);
+    static int DisplayMessageText(UINT type, const CString& text);
+
+    // ---- Files and folders -----------------------------------------------
+    // Ages are whole days clamped to 0..1825; old means last written strictly
+    // before now minus that many days. Errors are Win32 numbers.
+
+    static BOOL CheckFolderExists(const CString& path, DWORD* error = nullptr, DWORD* attributes = nullptr);
+    // FALSE for a path with white space at either end (error untouched).
+    static BOOL CheckFileExists(const CString& path, DWORD* error = nullptr);
+    // All bits set, with *error, when the size cannot be read.
+    static ULONGLONG GetFileSize(const CString& path, DWORD* error = nullptr);
+    // The last write time as a FILETIME value; all bits set on failure.
+    static ULONGLONG GetFileLastWriteTime(const CString& path, DWORD* error = nullptr);
+    // Old files (folders) with their full paths. Not recursive: the list is
+    // emptied first; recursive: appended to. Symbolic links to folders are
+    // listed as entries, never followed.
+    static void GetAllFilesFromFolder(const CString& folder, CStringArray& out, BOOL recursive, int days);
+    static void GetAllFoldersFromFolder(const CString& folder, CStringArray& out, BOOL recursive, int days);
+    // Deletes the old files, then the empty folders below the folder.
+    static void DeleteAllFilesFromFolder(const CString& folder, BOOL recursive, BOOL force, int days);
+    // With force, a read-only file is made writable and deleted.
+    static BOOL DeleteFileW(CString path, BOOL force = FALSE);
+    // The folder and everything in it; a symbolic link inside is removed,
+    // never followed.
+    static void DeleteFolder(CString folder);
+    // Removes empty folders below (and, with deleteSelf, the folder itself);
+    // TRUE only when the folder itself was removed.
+    static BOOL DeleteEmptyFolders(CString folder, BOOL deleteSelf);
+    // The tree of `source` into `target` (merged, files overwritten); with
+    // move the source is removed afterwards.
+    static void CopyFolder(const CString& source, const CString& target, BOOL move);
+    // MOVEFILE_REPLACE_EXISTING, MOVEFILE_COPY_ALLOWED (copy and delete
+    // across file systems), MOVEFILE_WRITE_THROUGH.
+    static CQorError MoveFileExW(const wchar_t* from, const wchar_t* to, DWORD flags);
+    // Contents and permission bits; ERROR_FILE_EXISTS with failIfExists.
+    static CQorError CopyFileW(const wchar_t* from, const wchar_t* to, BOOL failIfExists);
+    // File-system compression: ERROR_NOT_SUPPORTED where the file system
+    // has none.
+    static CQorError SetFileCompressed(HANDLE file);
+    static CQorError SetFileLastWriteTime(const CString& path, const FILETIME& time);
+
+    // ---- Text files and byte-order marks ---------------------------------
+
+    enum ETFU_CODEPAGE : UINT {
+        ETFU_UTF16LE = 1200,
+        ETFU_UTF8 = 65001,
+    };
+    // codePage: 65001, 1200, 1201, 12000, 12001 by the mark, 0 without one;
+    // FALSE (codePage 0xFFFFFFFF) for a file that cannot be read or holds
+    // fewer than two bytes.
+    static BOOL TryDetectTextFileBOM(const CString& path, UINT& codePage);
+    // The file as ANSI text; FALSE with an English message in `error`.
+    static BOOL ReadStdioFile(const CString& path, CString& text, int maxSize, CString& error);
+    // The file in the encoding its mark names, else the one detected, else
+    // as ReadStdioFile reads it.
+    static BOOL ReadTextFile(const CString& path, CString& text, int maxSize, CString& error);
+    // Rewrites the text file (or writes outPath) in the target encoding with
+    // its mark and CR LF line ends, keeping the old bytes as
+    // "<name>.<ext>backup". E_NOTIMPL for UTF-16BE and UTF-32 files.
+    static CQorError EnsureTextFileIsUNICODE(const CString& path, ETFU_CODEPAGE target,
+                                             const CString& outPath = CString());
+
+    // ==== end of the text conversion ... text files block ===============
+
 
     // ---- Path names, file times and sizes ------------------------------
 
@@ -178,4 +379,201 @@ public:
     // APPDATA answered by the known folders), else "". Values are not
     // expanded again; a '%' without its pair stays as it is.
     static CString ShellExpandEnvironment(const CString& text);
+
+    // ==== Processes, command lines, time text, numbered files, ini merge,
+    //      IPv4 and SIP, matching and random choice =====================
+    // (one block; implementations in utils_process.cpp, utils_time.cpp,
+    // utils_indexfiles.cpp, utils_profile.cpp, utils_address.cpp and
+    // utils_matching.cpp)
+
+    // ---- Processes, privileges and sessions ----------------------------
+    // Processes come from /proc. A process is matched by the file name of its
+    // executable (no folder), case-blind; when the executable cannot be read
+    // (a process of another user) its first command-line argument, else the
+    // kernel's name, stands for it. Ended processes not yet reaped (zombies)
+    // are not listed.
+
+    // error: success, or the Win32 error when /proc cannot be read.
+    static BOOL IsProcessRunning(const CString& imageName, CQorError& error);
+    // The list is emptied first; FALSE only when /proc cannot be read.
+    static BOOL ListAllProcesses(const CString& imageName, CUIntArray& processIds);
+    // Ends the process (SIGKILL, as TerminateProcess ends it) and waits up to
+    // timeoutMs for its end. Only the caller's own processes are touched: a
+    // target whose real or effective user is not the caller's real user fails
+    // with ERROR_ACCESS_DENIED; there is no privilege or ownership change.
+    static BOOL KillProcess(DWORD processId, DWORD timeoutMs);
+    // Ends every own process of the image, the calling one only with killSelf
+    // (then last, by _exit(1)). An image with a folder matches processes
+    // whose executable is exactly that file; a bare name matches by name as
+    // above. No match: TRUE, error untouched. The first failure stops with
+    // "Fail to kill process: '%s' with PID=%d(0x%04X)" in *error.
+    static BOOL KillProcess(const CString& image, BOOL killSelf, CString* error, DWORD timeoutMs);
+    // The arguments quoted one by one and joined with single blanks. An
+    // argument that is not empty and holds no blank, tab, line feed,
+    // vertical tab or '"' stays as it is; any other goes in double quotes,
+    // where n backslashes before a '"' become 2n+1 and the quote, n at the end
+    // 2n, others stay. The flag does not change the result.
+    static CString FormatCommandline(const CArray<CString>& arguments, bool unused = false);
+    // The inverse of FormatCommandline: arguments separated by blanks and
+    // tabs; inside and outside quotes 2n backslashes before '"' give n and the
+    // quote opens or closes a quoted part, 2n+1 give n and a literal '"';
+    // "" inside a quoted part is a literal '"'. Every argument is read by the
+    // same rules (there is no program-name rule). Returns the count; the
+    // list is emptied first.
+    static int SplitCommandline(const CString& commandLine, CArray<CString>& arguments);
+    // Starts the program with posix_spawn (no shell): argv[0] is the program
+    // path, then the arguments; the environment is inherited. The program is
+    // a path (Windows-form text is converted); a bare name is searched in
+    // PATH. The caller reaps the child (waitpid) or leaves that to its own
+    // SIGCHLD handling.
+    static CQorError StartProcess(const CString& program, const CArray<CString>& arguments, DWORD& processId);
+    // The command line split by SplitCommandline; its first item is the
+    // program. E_INVALIDARG for an empty command line.
+    static CQorError StartProcess(const CString& commandLine, DWORD& processId);
+    // The logon session: the kernel's audit session of the process
+    // (/proc/self/sessionid, set at login) in LowPart; zero when the process
+    // belongs to none.
+    static LUID GetCurrentAuthenticationID();
+    // The C library's allocator has no switchable low-fragmentation mode:
+    // FALSE with ERROR_NOT_SUPPORTED.
+    static BOOL EnableLowFragmentationHeap();
+    // No shut-down block reasons here: EC_NotInit, as where the functions
+    // are missing.
+    static CQorError ShutdownBlockReasonCreate(HWND window, const wchar_t* reason);
+    static CQorError ShutdownBlockReasonDestroy(HWND window);
+    // TRUE for a session reached over the network: SSH (SSH_CONNECTION,
+    // SSH_CLIENT or SSH_TTY set), an xrdp session (XRDP_SESSION set) or an X
+    // display on another host.
+    static BOOL IsRemoteSession();
+
+    // ---- Time text, calendar and small text tests ----------------------
+    // Times are shown in local time.
+
+    // The first day of the week, 0 Sunday .. 6 Saturday; 0x7FFFFFFF until
+    // GetFirstWeekdayIndex has computed it.
+    static int gFirstWeekdayIndex;
+
+    // "%Y-%m-%d %H:%M:%S", date only "%Y-%m-%d"; "" for a time the run time
+    // cannot show.
+    static CString GetTimeString(const CQorTime& time, BOOL dateOnly = FALSE);
+    static CString GetCurrentTimeString();
+    // {ts 'YYYY-MM-DD HH:MM:SS'}
+    static CString GetDBTimeString(const CQorTime& time);
+    static std::wstring GetDBTimeStringW(const CQorTime& time);
+    static CString GetCurrentDBTimeString();
+    // Apostrophes doubled; in the MySQL literal dialect (GetSqlLiteralDialect)
+    // backslashes doubled too. Values from outside go to the database as
+    // bound parameters, not through this.
+    static CString GetDBSafeString(const CString& text);
+    // "y-m-d h:m:s", else "y/m/d h:m:s"; at least year, month and day. Years
+    // 0..99 are 2000 + y, below 0 2000, 100..1969 1970, above 3000 3000; the
+    // other fields are clamped; a day past the month's end rolls over.
+    // FALSE, time untouched, when the text does not fit or the time cannot
+    // be represented.
+    static BOOL GetTimeFromString(const CString& text, CQorTime& time);
+    static BOOL GetTimeFromString(const CStringA& text, CQorTime& time);
+    static BOOL GetTimeFromString(const wchar_t* text, CQorTime& time);
+    static BOOL GetTimeFromString(const char* text, CQorTime& time);
+    // Names of the C run time's current locale (LC_TIME). Months "%B", with
+    // withNumber "%B (%m)"; weekdays from Sunday to Saturday.
+    static int GetMonthNames(CStringArray& names, BOOL withNumber = FALSE);
+    static int GetWeekdayNames(CStringArray& names);
+    static int GetShortWeekdayNames(CStringArray& names);
+    // The first day of the week of the user's locale (LC_TIME of the
+    // environment, else the C run time's), 0 Sunday; computed once.
+    static int GetFirstWeekdayIndex();
+    // The week around `time`: start is local midnight of the latest day on or
+    // before it that is the first weekday (a negative index: the user's), end
+    // is 7 calendar days later, one second less unless endExclusive. Both 0
+    // when the time cannot be shown in local time.
+    static void GetCurrentWeek(const CQorTime& time, CQorTime& weekStart, CQorTime& weekEnd,
+                               int firstWeekday = -1, BOOL endExclusive = FALSE);
+    // Exactly "0x" and 8 hexadecimal digits (either case); else FALSE and the
+    // value untouched.
+    static BOOL HexStringToDWORD(const CString& text, DWORD& value);
+    // The lowest set bit's number, -1 for 0 / 1 << index for 0..31, else 0.
+    static int BitmaskToIndex(DWORD mask);
+    static DWORD IndexToBitmask(int index);
+    // Not empty and every character a digit (iswdigit).
+    static BOOL IsStringNumeric(const CString& text);
+    // The comma-separated pieces (untrimmed; a trailing comma adds none),
+    // shortest first, equal lengths in list order. The array is emptied first.
+    static void ConstructLenOrderedStringArray(CStringArray& out, const CString& list);
+    // Removes the longest prefix of the comma-separated list that the text
+    // begins with (case-sensitive).
+    static void RemovePrefix(CString& text, const CString& prefixes);
+
+    // ---- Numbered index files ------------------------------------------
+    // A series: folder/prefix_NNNN.ext with the number zero-padded to the
+    // width (clamped to 0..64). The separator is '\' when the folder is
+    // Windows-form text (holds '\' and no '/'), else '/'. Files and folders
+    // of the series alike count; an unreadable folder is an empty series.
+    static CString ComputeIndexFileFullPath(const CString& folder, const CString& prefix, const CString& extension,
+                                            int number, int width);
+    // The lowest number present / the highest plus one; number 0 for an
+    // empty series.
+    static CString FindFirstIndexFile(const CString& folder, const CString& prefix, const CString& extension,
+                                      int width);
+    static CString FindNewIndexFile(const CString& folder, const CString& prefix, const CString& extension,
+                                    int width);
+    // TRUE when a file of the series has a higher number than currentFile;
+    // a current file without a number (no dot past the start, or no more
+    // characters before it than the width) counts as -1.
+    static BOOL FindNewerIndexFile(const CString& folder, const CString& prefix, const CString& extension,
+                                   const CString& currentFile, int width);
+    // The series' entries last written strictly before now minus `days`
+    // (clamped to 0..1825) days, full paths. The list is emptied first.
+    static void FindFilesOlderThan(CStringArray& out, const CString& folder, const CString& prefix,
+                                   const CString& extension, int days);
+
+    // ---- Ini merge -----------------------------------------------------
+    // Copies every non-empty section of source into target: with
+    // replaceSections as a whole, otherwise key by key (target's other keys
+    // stay). FALSE when source has no sections.
+    static BOOL MergeINI(const CString& source, const CString& target, BOOL replaceSections);
+
+    // ---- IPv4 addresses and SIP identities -----------------------------
+    // Exactly four dot-separated decimal numbers 0..255 (each piece trimmed,
+    // digits only), the last optionally followed by ':' and a port of digits
+    // up to 65535. "1.2.3.4.5", "a.b.c.d" and "1.2.3" are refused.
+    static BOOL IPv4AddressStringToDWORD(const CString& text, DWORD& address);
+    static BOOL IsIPv4Address(const CString& text);
+    // "%d.%d.%d.%d", most significant byte first; always TRUE.
+    static BOOL IPv4AddressDWORDToString(DWORD address, CString& text);
+    // TRUE for "", for text that does not read as four dot-separated
+    // integers, and for 0.0.0.0.
+    static BOOL IsNullIPAddress(const CString& text);
+    // host[:port]; the port only when it is 1..65535, else 0. Always TRUE.
+    static BOOL ParseIPv4Addr(const CString& text, CString& host, WORD& port);
+    // HA1 of digest authentication: lower-case hex MD5 of user:realm:password.
+    static CStringA SipEncodeHA1(const char* userName, const char* password, const char* realm);
+    // user@domain.tld in ASCII (quoted local parts allowed); with addDomain a
+    // bare user part is tested with a sample domain.
+    static BOOL IsSIPValid(const CString& address, BOOL addDomain = FALSE);
+
+    // ---- Pattern matching, hashing, random choice, tick comparison -----
+
+    // 0 SHA-256, anything else SHA-512.
+    enum QORHASHTYPE : int {
+        QORHASH_SHA256 = 0,
+        QORHASH_SHA512 = 1,
+    };
+    // The whole text against '*' (any run) and '?' (any one character); all
+    // other characters are literal. An empty pattern matches only "".
+    static BOOL MatchStringWildcard(const CString& text, CString pattern, BOOL caseSensitive = FALSE);
+    // The whole text against an ECMAScript expression (without
+    // back-references); FALSE for a pattern that does not compile.
+    static BOOL MatchStringRegex(const CString& text, const CString& pattern, BOOL caseSensitive = FALSE);
+    // Lower-case hex digest of the bytes (64 or 128 characters); "" when the
+    // digest library cannot be loaded.
+    static CStringA QorHashString(const CStringA& text, QORHASHTYPE type);
+    // Uniform in low..high; low when equal, high when high < low.
+    static int GetRandom(int low, int high);
+    // An index chosen with probability weight / sum; -1 for an empty list,
+    // 0 when every weight is 0.
+    static int GetRandomWeightNumber(const CUIntArray& weights);
+    static int GetRandomWeightNumber1(const CUIntArray& weights);
+    // 0 equal, 1 when a is later than b across the 32-bit wrap, else -1.
+    static int CompareTickCount(DWORD a, DWORD b);
+    // ==== end of the processes ... random choice block ==================
 };

@@ -11,11 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include <boost/intrusive_ptr.hpp>
+
 #include "baselib/runtime/qoreventlogsource.h"
 #include "baselib/tests/file_test_util.h"
 #include "eventmsg/eventmsg.h"
 #include "platform/registry.h"
 #include "platform/textconv.h"
+#include "platform/winerror.h"
 
 namespace {
 

@@ -198,3 +198,37 @@ TEST(SmartBuffer, CopiesMovesAndCompare)
     ASSERT_EQ(text.WriteWithoutSize(CStringW(L"hi"), 0), 1);
     EXPECT_EQ(static_cast<CStringW>(text), CStringW(L"hi"));
 }
+
+TEST(SmartBuffer, SourcesInsideTheBufferSurviveGrowthAndMoves)
+{
+    // Write from its own bytes while the write forces a reallocation.
+    CSmartBuffer b(8);
+    const unsigned char eight[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ASSERT_EQ(b.Write(eight, 8), 1);
+    ASSERT_EQ(b.GetTotalAllocatedSize(), 8);
+    ASSERT_EQ(b.Write(b.GetAt(0), 8), 1);
+    EXPECT_EQ(Used(b), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8}));
+
+    // Insert bytes of its own in front of themselves: the tail moves over
+    // the source.
+    CSmartBuffer c(8);
+    ASSERT_EQ(c.Write(eight, 8), 1);
+    EXPECT_EQ(c.Insert(0, c.GetAt(4), 4), 12);
+    EXPECT_EQ(Used(c), (std::vector<unsigned char>{5, 6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(c.GetWritePointer(), 12);
+
+    // Inserting at the used size appends; the read pointer stays.
+    ASSERT_EQ(c.SetReadPointer(3, SMART_BUFFER_BEGIN), 1);
+    EXPECT_EQ(c.Insert(12, 0xEE), 13);
+    EXPECT_EQ(*c.GetAt(12), 0xEE);
+    EXPECT_EQ(c.GetReadPointer(), 3);
+}
+
+TEST(SmartBuffer, DataConstructorWithoutDataStaysEmpty)
+{
+    CSmartBuffer copied(1, nullptr, 10, 16);
+    EXPECT_EQ(copied.GetUsedSize(), 0);
+    CSmartBuffer owned(0, nullptr, 10, 16);
+    EXPECT_EQ(owned.GetUsedSize(), 0);
+    EXPECT_EQ(owned.GetTotalAllocatedSize(), 0);
+}

@@ -53,7 +53,7 @@ void MakeKeyLocked()
 
 CString QorGetLogonSettingsPath()
 {
-    return CString(platform::KnownFolder(platform::KnownFolderId::ProgramData) + L"/qor/security.ini");
+    return CString(platform::KnownFolder(platform::KnownFolderId::ProgramData) + L"/Brantis Data/security.ini");
 }
 
 void QorMakeLogonEncryptKey()

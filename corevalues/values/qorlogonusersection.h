@@ -6,9 +6,11 @@
 // under LOGON_ENCRYPT_KEY (two-key triple DES).
 //
 // The key is the MD5 digest of the login pass phrase, a setting of the
-// installation: "PassPhrase" in section "Login" of <ProgramData>/qor/security.ini,
-// or what the program sets with QorSetLogonPassPhrase before the first
-// password is stored or read; without either, the built-in default. Data
+// installation: "PassPhrase" in section "Login" of
+// <ProgramData>/Brantis Data/security.ini (one file for every program of the
+// installation, so the updater and the supervisor share the key), or what the
+// program sets with QorSetLogonPassPhrase before the first password is stored
+// or read; without either, the built-in default. Data
 // stored under one pass phrase reads back only under the same one. The pass
 // phrase and the key are never logged.
 #include <boost/intrusive_ptr.hpp>

@@ -40,6 +40,10 @@ public:
                     const wchar_t* description = nullptr, DWORD flags = 0, CQorPropertyBag* parent = nullptr);
     CQorPropertyBag(int id, const wchar_t* name, const wchar_t* description = nullptr, DWORD flags = 0,
                     CQorPropertyBag* parent = nullptr);
+    // A copy would share the elements without being their parent: use
+    // ClonePropertyBag or AppendPropAndSectionsFrom.
+    CQorPropertyBag(const CQorPropertyBag&) = delete;
+    CQorPropertyBag& operator=(const CQorPropertyBag&) = delete;
     ~CQorPropertyBag() override;
 
     // The factory registered for type 1: an empty section, id -1.

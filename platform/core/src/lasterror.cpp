@@ -101,6 +101,17 @@ constexpr ErrorText kErrorTexts[] = {
     {ERROR_TIMEOUT, L"This operation returned because the timeout period expired."},
     {ERROR_BAD_CONFIGURATION, L"The configuration data for this product is corrupt. Contact your support personnel."},
     {ERROR_NOT_ENOUGH_QUOTA, L"Not enough quota is available to process this command."},
+    {ERROR_UNSUPPORTED_TYPE, L"Data of this type is not supported."},
+    {ERROR_DATA_NOT_ACCEPTED, L"{Data Not Accepted} The TDI client could not handle the data received during an indication."},
+    // The generic COM results of facility 0; E_OUTOFMEMORY, E_INVALIDARG,
+    // E_ACCESSDENIED and E_HANDLE are Win32 numbers of facility 7 and find
+    // their texts above.
+    {static_cast<DWORD>(E_UNEXPECTED), L"Catastrophic failure"},
+    {static_cast<DWORD>(E_NOTIMPL), L"Not implemented"},
+    {static_cast<DWORD>(E_NOINTERFACE), L"No such interface supported"},
+    {static_cast<DWORD>(E_POINTER), L"Invalid pointer"},
+    {static_cast<DWORD>(E_ABORT), L"Operation aborted"},
+    {static_cast<DWORD>(E_FAIL), L"Unspecified error"},
 };
 }  // namespace
 

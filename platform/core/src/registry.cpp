@@ -924,3 +924,61 @@ LONG RegQueryInfoKey(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD, LPDW
         return ERROR_SUCCESS;
     });
 }
+
+LONG RegGetValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWORD type, PVOID data,
+                 LPDWORD dataSize)
+{
+    const DWORD allowed = flags & RRF_RT_ANY;
+    if (allowed == 0 || (data && !dataSize) ||
+        ((flags & RRF_SUBKEY_WOW6464KEY) && (flags & RRF_SUBKEY_WOW6432KEY)) ||
+        ((allowed & RRF_RT_REG_EXPAND_SZ) && !(flags & RRF_NOEXPAND) && allowed != RRF_RT_ANY))
+        return ERROR_INVALID_PARAMETER;
+    const DWORD givenSize = dataSize ? *dataSize : 0;
+    auto finish = [&](LONG rc) {
+        if (rc != ERROR_SUCCESS && (flags & RRF_ZEROONFAILURE) && data && givenSize)
+            std::memset(data, 0, givenSize);
+        return rc;
+    };
+
+    HKEY opened = nullptr;
+    HKEY target = key;
+    if (subKey && *subKey) {
+        if (LONG rc = RegOpenKeyEx(key, subKey, 0, KEY_QUERY_VALUE, &opened))
+            return finish(rc);
+        target = opened;
+    }
+    Value value;
+    LONG rc = ReadOp(target, KEY_QUERY_VALUE, [&](const Target&, Key& k) -> LONG {
+        Value* v = FindValue(k, valueName ? valueName : L"");
+        if (!v)
+            return ERROR_FILE_NOT_FOUND;
+        value = *v;
+        return ERROR_SUCCESS;
+    });
+    if (opened)
+        RegCloseKey(opened);
+    if (rc != ERROR_SUCCESS)
+        return finish(rc);
+
+    if (value.type == REG_EXPAND_SZ && !(flags & RRF_NOEXPAND)) {
+        value.text = ExpandEnvironment(value.text);
+        value.type = REG_SZ;
+    }
+    DWORD bit = 0;
+    switch (value.type) {
+    case REG_NONE: bit = RRF_RT_REG_NONE; break;
+    case REG_SZ: bit = RRF_RT_REG_SZ; break;
+    case REG_EXPAND_SZ: bit = RRF_RT_REG_EXPAND_SZ; break;
+    case REG_BINARY: bit = RRF_RT_REG_BINARY; break;
+    case REG_DWORD: bit = RRF_RT_REG_DWORD; break;
+    case REG_MULTI_SZ: bit = RRF_RT_REG_MULTI_SZ; break;
+    case REG_QWORD: bit = RRF_RT_REG_QWORD; break;
+    default: break;
+    }
+    if ((allowed & bit) == 0)
+        return finish(ERROR_UNSUPPORTED_TYPE);
+    if (value.type == REG_BINARY && ((allowed == RRF_RT_DWORD && value.bytes.size() != 4) ||
+                                     (allowed == RRF_RT_QWORD && value.bytes.size() != 8)))
+        return finish(ERROR_DATA_NOT_ACCEPTED);
+    return finish(DeliverData(value, type, static_cast<LPBYTE>(data), dataSize));
+}

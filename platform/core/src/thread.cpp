@@ -13,6 +13,7 @@
 
 #include "platform/lasterror.h"
 #include "platform/msgqueue.h"
+#include "platform/timeutil.h"
 #include "waitcore.h"
 
 namespace platform::detail {
@@ -68,6 +69,7 @@ void OnThreadExit(void* object)
     auto* self = static_cast<ThreadObject*>(object);
     std::deque<std::function<void()>> apcs;
     std::vector<AlertableSource> sources;
+    KeepThreadTimes(*self);
     {
         std::lock_guard lock(WaitMutex());
         self->exited = true;
@@ -152,7 +154,12 @@ void* ThreadStart(void* argument)
 
 }  // namespace
 
-ThreadObject::ThreadObject(DWORD threadId) : id(threadId) {}
+ThreadObject::ThreadObject(DWORD threadId) : id(threadId)
+{
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    createdAt = platform::FileTimeToUInt64(now);
+}
 
 ThreadObject::~ThreadObject()
 {

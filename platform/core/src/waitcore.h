@@ -133,12 +133,26 @@ public:
     int priority = 0;
     bool background = false;
 
+    // Taken when the object is made, for a thread the kernel has not started
+    // yet; and the times the thread had when it ended (FILETIME units), kept
+    // for GetThreadTimes once its /proc entry is gone.
+    ULONGLONG createdAt = 0;
+    bool timesKept = false;
+    ULONGLONG keptCreation = 0;
+    ULONGLONG keptExit = 0;
+    ULONGLONG keptKernel = 0;
+    ULONGLONG keptUser = 0;
+
 private:
     friend void CloseWakeFdLocked(ThreadObject&);
     int wakeFd_ = -1;
 };
 
 void CloseWakeFdLocked(ThreadObject& self);
+
+// Thread exit, on the exiting thread without the wait lock: records its times
+// for GetThreadTimes (threadtimes.cpp).
+void KeepThreadTimes(ThreadObject& self);
 
 // The calling thread's object, made (and entered in the thread table) on
 // first use. Never null while the thread runs.

@@ -15,6 +15,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
@@ -25,6 +27,7 @@
 
 #include "internal.h"
 #include "platform/lasterror.h"
+#include "platform/timeutil.h"
 
 namespace platform::ui::detail {
 
@@ -142,14 +145,34 @@ UINT VirtualKey(const QKeyEvent* e)
     case Qt::Key_QuoteDbl: return VK_OEM_7;
     default: break;
     }
-    // Shifted symbols: the key of the character on a US layout is close enough.
+    // Other characters: the key that types them on a US layout, and
+    // VK_PACKET for characters no key has, as Windows does for injected text.
     QString t = e->text();
-    if (t.size() == 1) {
+    if (t.size() >= 1) {
         QChar c = t.at(0).toUpper();
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             return c.unicode();
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             return c.unicode();
+        const char* shiftedDigits = ")!@#$%^&*(";
+        for (int i = 0; shiftedDigits[i]; ++i)
+            if (c == QLatin1Char(shiftedDigits[i]))
+                return static_cast<UINT>('0' + i);
+        switch (c.unicode()) {
+        case '_': case '-': return VK_OEM_MINUS;
+        case '+': case '=': return VK_OEM_PLUS;
+        case '{': case '[': return VK_OEM_4;
+        case '}': case ']': return VK_OEM_6;
+        case '|': case '\\': return VK_OEM_5;
+        case ':': case ';': return VK_OEM_1;
+        case '"': case '\'': return VK_OEM_7;
+        case '<': case ',': return VK_OEM_COMMA;
+        case '>': case '.': return VK_OEM_PERIOD;
+        case '?': case '/': return VK_OEM_2;
+        case '~': case '`': return VK_OEM_3;
+        case ' ': return VK_SPACE;
+        default: return 0xE7;  // VK_PACKET
+        }
     }
     return 0;
 }
@@ -219,7 +242,7 @@ bool RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, QObject
                   bool input, std::wstring chars = {})
 {
     ThreadState& ts = Thread();
-    RoutedEvent re{hwnd, message, target, e};
+    RoutedEvent re{hwnd, message, target, e, false, false, {}};
     re.chars = std::move(chars);
     ts.routed.push_back(&re);
     MSG msg{};
@@ -381,6 +404,29 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
             return false;
         e->ignore();
         ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    }
+    case QEvent::ToolTip: {
+        if (s->tooltips.empty())
+            return false;
+        auto* he = static_cast<QHelpEvent*>(e);
+        QPoint p = ClientPos(hwnd, source, peerWidget, he->pos());
+        ToolTipQuery query{POINT{p.x(), p.y()}, {}, false};
+        std::vector<HWND> tips = s->tooltips;
+        for (HWND tip : tips) {
+            if (!::IsWindow(tip))
+                continue;
+            ::SendMessageW(tip, ToolTipQueryMessage(), reinterpret_cast<WPARAM>(hwnd), reinterpret_cast<LPARAM>(&query));
+            if (query.found)
+                break;
+        }
+        if (query.found && !query.text.empty()) {
+            QToolTip::showText(he->globalPos(), ToQString(query.text), source);
+            LastToolTipText() = query.text;
+        } else {
+            QToolTip::hideText();
+            LastToolTipText().clear();
+        }
         return true;
     }
     case QEvent::Leave: {
@@ -551,10 +597,37 @@ bool DeliverRoutedEvent(HWND hwnd, UINT message)
             if (PaintContext* pc = CurrentPaint(hwnd); pc && pc->painter && pc->painter->isActive())
                 pc->painter->end();
         }
-        re->result = target->event(re->event);
+        WndState* s = State(hwnd);
+        if (s && s->peer && target != s->widget)
+            re->result = s->peer->DeliverInner(target, re->event);
+        else
+            re->result = target->event(re->event);
         return true;
     }
     return false;
+}
+
+RoutedEvent* PendingRoutedEvent(HWND hwnd, UINT message)
+{
+    ThreadState& ts = Thread();
+    for (auto it = ts.routed.rbegin(); it != ts.routed.rend(); ++it)
+        if ((*it)->hwnd == hwnd && (*it)->message == message && !(*it)->delivered)
+            return *it;
+    return nullptr;
+}
+
+HWND WindowFromWidget(QWidget* widget)
+{
+    if (!g_bridge)
+        return nullptr;
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        auto r = g_bridge->routes.find(w);
+        if (r != g_bridge->routes.end() && ::IsWindow(r->hwnd))
+            return r->hwnd;
+        if (w->isWindow())
+            break;
+    }
+    return nullptr;
 }
 
 void TranslateAndDispatch(const MSG& msg)
@@ -588,7 +661,7 @@ void TranslateAndDispatch(const MSG& msg)
                                                 QString(QChar(static_cast<char16_t>(chars[i]))));
             e = extra.get();
         }
-        RoutedEvent re{msg.hwnd, charMsg, key->target, e};
+        RoutedEvent re{msg.hwnd, charMsg, key->target, e, false, false, {}};
         ts.routed.push_back(&re);
         MSG m = msg;
         m.message = charMsg;

@@ -28,6 +28,7 @@ void RegisterComboBoxClass();
 void RegisterListBoxClass();
 void RegisterScrollBarClass();
 void RegisterCommonControlClasses();
+void RegisterProfUisClasses();
 HICON IconFromHandleForWindow(HICON icon, QWidget* widget);
 
 void PeerBase::Notify(UINT code) const
@@ -189,6 +190,11 @@ void RegisterBuiltinClasses()
         plain.background = ::GetSysColorBrush(COLOR_3DFACE);
         RegisterClass(plain);
 
+        WindowClass desktop;
+        desktop.name = L"#32769";
+        desktop.proc = &ClassProc;
+        RegisterClass(desktop);
+
         WindowClass dialog;
         dialog.name = L"#32770";
         dialog.proc = &DialogProc;
@@ -203,8 +209,11 @@ void RegisterBuiltinClasses()
         RegisterListBoxClass();
         RegisterScrollBarClass();
         RegisterCommonControlClasses();
+        RegisterProfUisClasses();
     });
 }
+
+PeerBase* MakePlainWindowPeer(WndState& s, QWidget* parent) { return MakePlainPeer(s, parent); }
 
 LRESULT ClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -15,6 +15,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/gui.h"
 #include "platform/ui/msgmap.h"
 
 using namespace platform::ui::detail;
@@ -464,7 +465,9 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
 {
     auto* hdr = reinterpret_cast<NMHDR*>(lParam);
     HWND hWndCtrl = hdr->hwndFrom;
-    UINT nID = static_cast<UINT>(hdr->idFrom);
+    // As MFC: the id is the sending window's own, not idFrom (a tooltip
+    // reports a tool's window there and is found by its own id 0).
+    UINT nID = static_cast<UINT>(::GetDlgCtrlID(hWndCtrl));
     int nCode = static_cast<int>(hdr->code);
     if (Thread().lockoutNotify == m_hWnd)
         return TRUE;
@@ -780,7 +783,7 @@ CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
         *pWndTop = h;
     return FromHandle(h);
 }
-CWnd* CWnd::GetDesktopWindow() { return nullptr; }
+CWnd* CWnd::GetDesktopWindow() { return CWnd::FromHandlePermanent(::GetDesktopWindow()); }
 CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
 CWnd* CWnd::GetForegroundWindow() { return FromHandle(::GetForegroundWindow()); }
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }

@@ -55,7 +55,20 @@ struct WndState {
     LONG_PTR msgResult = 0;
     // Mouse tracking (TrackMouseEvent).
     DWORD trackFlags = 0;
+    // Tooltip controls with tools on this window.
+    std::vector<HWND> tooltips;
 };
+
+// Asked of a tooltip control when its tool window wants a tip: wParam the
+// tool window, lParam a ToolTipQuery.
+struct ToolTipQuery {
+    POINT clientPoint;
+    std::wstring text;
+    bool found = false;
+};
+UINT ToolTipQueryMessage();
+// The text of the tooltip shown last (empty once one was hidden).
+std::wstring& LastToolTipText();
 
 // The state of a live window of the layer; null for other windows.
 WndState* State(HWND hwnd);
@@ -82,6 +95,9 @@ public:
     // The widget's part that receives input besides the widget itself
     // (viewports, inner line edits), routed to this window too.
     virtual std::vector<QWidget*> InputChildren() { return {}; }
+    // Hands a saved event to one of the InputChildren the way Qt would
+    // (a scroll area's viewport goes through its viewportEvent).
+    virtual bool DeliverInner(QObject* target, QEvent* event) { return static_cast<QObject*>(target)->event(event); }
     // Whether the window paints through WM_PAINT with its own background
     // (plain windows and dialogs) rather than through its Qt widget.
     virtual bool PaintsThroughMessages() const { return false; }
@@ -121,6 +137,14 @@ LRESULT ClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The dialog class's procedure (DefDlgProc).
 LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void RegisterBuiltinClasses();
+// The desktop window (a window without peer covering the screen), made on
+// the GUI thread at first use; null before.
+HWND DesktopWindow();
+bool IsDesktopWindow(HWND hwnd);
+// The peer of windows that paint themselves through WM_PAINT (a plain widget).
+PeerBase* MakePlainWindowPeer(WndState& state, QWidget* parent);
+// Work a common control does once it exists (an up-down finds its buddy).
+void FinishCommonControl(HWND hwnd);
 
 // --- the GUI thread and the bridge to the core queue
 // True on the thread that runs the QApplication.
@@ -150,6 +174,9 @@ struct RoutedEvent {
 // DefWindowProc's part: delivers the routed event matching (hwnd, message)
 // to its Qt widget. True when there was one.
 bool DeliverRoutedEvent(HWND hwnd, UINT message);
+// The routed event waiting for DefWindowProc for (hwnd, message), or null;
+// a class may replace its event before delivering it.
+RoutedEvent* PendingRoutedEvent(HWND hwnd, UINT message);
 
 // The full processing of an input or posted message: PreTranslateMessage
 // along the window chain, then dispatch (and WM_CHAR after a key).

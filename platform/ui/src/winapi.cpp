@@ -46,6 +46,15 @@ void SetStyleBits(HWND hwnd, DWORD remove, DWORD add)
     ::SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>((style & ~remove) | add));
 }
 
+// Top-level stacking exists on real window systems only.
+void Raise(QWidget* w)
+{
+    static const bool canRaise = QGuiApplication::platformName() != QLatin1String("offscreen") &&
+                                 QGuiApplication::platformName() != QLatin1String("minimal");
+    if (canRaise || !w->isWindow())
+        w->raise();
+}
+
 bool Activate(QWidget* w)
 {
     if (!w)
@@ -53,7 +62,7 @@ bool Activate(QWidget* w)
     QWidget* top = w->window();
     if (!top->isVisible())
         return false;
-    top->raise();
+    Raise(top);
     top->activateWindow();
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
@@ -210,7 +219,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         } else if (w && insertAfter == HWND_BOTTOM) {
             w->lower();
         } else if (w) {
-            w->raise();
+            Raise(w);
         }
     }
     if (wp.flags & SWP_SHOWWINDOW) {
@@ -503,7 +512,7 @@ HWND GetWindow(HWND window, UINT cmd)
 
 HWND GetTopWindow(HWND window) { return ::GetWindow(window, GW_CHILD); }
 
-HWND GetDesktopWindow() { return nullptr; }
+HWND GetDesktopWindow() { return platform::ui::detail::DesktopWindow(); }
 
 HWND GetDlgItem(HWND dialog, int id)
 {
@@ -694,7 +703,7 @@ BOOL BringWindowToTop(HWND window)
     WndState* s = State(window);
     if (!s || !s->widget)
         return FALSE;
-    s->widget->raise();
+    Raise(s->widget);
     if (s->topLevel)
         Activate(s->widget);
     return TRUE;
@@ -1024,4 +1033,32 @@ BOOL ScrollWindow(HWND window, int dx, int dy, const RECT* rect, const RECT*)
     }
     ::InvalidateRect(window, nullptr, TRUE);
     return TRUE;
+}
+
+// --- window text: through the messages, as Windows does for windows of the
+// calling process.
+BOOL SetWindowTextW(HWND window, LPCWSTR text)
+{
+    if (!::IsWindow(window)) {
+        ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    return ::SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)) != 0 ? TRUE : FALSE;
+}
+
+int GetWindowTextW(HWND window, LPWSTR buffer, int maxCount)
+{
+    if (!buffer || maxCount <= 0)
+        return 0;
+    buffer[0] = 0;
+    if (!::IsWindow(window))
+        return 0;
+    return static_cast<int>(::SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(maxCount), reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLengthW(HWND window)
+{
+    if (!::IsWindow(window))
+        return 0;
+    return static_cast<int>(::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
 }

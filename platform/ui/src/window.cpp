@@ -183,6 +183,24 @@ Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle, bool owned)
 
 }  // namespace
 
+namespace {
+HWND g_desktop = nullptr;
+}  // namespace
+
+bool IsDesktopWindow(HWND hwnd) { return hwnd && hwnd == g_desktop; }
+
+HWND DesktopWindow()
+{
+    if (g_desktop && ::IsWindow(g_desktop))
+        return g_desktop;
+    if (!IsGuiThread())
+        return nullptr;
+    EnsureBridge();
+    g_desktop = CreateWindowInternal(nullptr, 0, L"#32769", L"", WS_POPUP, 0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                                     ::GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr);
+    return g_desktop;
+}
+
 HWND CreateWindowInternal(CWnd* object, DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x,
                           int y, int cx, int cy, HWND parent, HMENU menuOrId, LPVOID param)
 {
@@ -192,6 +210,11 @@ HWND CreateWindowInternal(CWnd* object, DWORD exStyle, LPCWSTR className, LPCWST
     if (!cls) {
         ::SetLastError(1407);  // ERROR_CANNOT_FIND_WND_CLASS
         return nullptr;
+    }
+    // Children of the desktop are top-level windows.
+    if (parent && IsDesktopWindow(parent)) {
+        parent = nullptr;
+        style &= ~WS_CHILD;
     }
     bool child = (style & WS_CHILD) != 0;
     if (child && (!parent || parent == HWND_MESSAGE)) {
@@ -323,10 +346,9 @@ HWND CreateWindowInternal(CWnd* object, DWORD exStyle, LPCWSTR className, LPCWST
                        reinterpret_cast<LPARAM>(hwnd));
     if (!::IsWindow(hwnd))
         return nullptr;
+    FinishCommonControl(hwnd);
     if (style & WS_VISIBLE)
         ::ShowWindow(hwnd, child ? SW_SHOWNA : SW_SHOW);
-    if (WndState* st = State(hwnd))
-        (void)st;
     return hwnd;
 }
 

@@ -11,10 +11,27 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/ctime.h"
 #include "platform/exceptions.h"
 #include "platform/object.h"
 
 class CAtlTransactionManager;
+
+// What CFile::GetStatus reports. The times are those of the file system
+// (m_ctime is the birth time where the file system keeps one, else the time
+// of the last status change); a time CTime cannot hold is 0. m_attribute holds
+// CFile::Attribute bits: directory for a folder, archive for a regular file,
+// readOnly when the owner may not write it, hidden when its name starts with
+// '.'. m_szFullName is the absolute native path.
+struct CFileStatus {
+    CTime m_ctime;
+    CTime m_mtime;
+    CTime m_atime;
+    ULONGLONG m_size = 0;
+    BYTE m_attribute = 0;
+    BYTE _m_padding = 0;
+    TCHAR m_szFullName[MAX_PATH] = {};
+};
 
 class CFile : public CObject {
     DECLARE_DYNAMIC(CFile)
@@ -96,6 +113,19 @@ public:
     static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
     static void Remove(LPCTSTR lpszFileName);
 
+    // The status of the open file (its descriptor) or of a named file or
+    // folder. FALSE, with the thread's last error set, when the file is not
+    // open, does not exist or cannot be examined. The name is never cut: a
+    // named file whose full name does not fit m_szFullName gives FALSE
+    // (ERROR_FILENAME_EXCED_RANGE); an open file's status then has an empty
+    // m_szFullName.
+    virtual BOOL GetStatus(CFileStatus& rStatus) const;
+    static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
+    // Sets the modification and access times that are not 0 (the creation
+    // time cannot be set here and is ignored, as are the attributes and the
+    // size). Raises CFileException on failure.
+    static void SetStatus(LPCTSTR lpszFileName, const CFileStatus& status);
+
     // The native descriptor, -1 when closed.
     int GetDescriptor() const;
 
@@ -145,6 +175,9 @@ public:
     CFile* Duplicate() const override;
     void LockRange(ULONGLONG dwPos, ULONGLONG dwCount) override;
     void UnlockRange(ULONGLONG dwPos, ULONGLONG dwCount) override;
+    // Memory has no times or name: they are 0 and empty, m_size is the length.
+    BOOL GetStatus(CFileStatus& rStatus) const override;
+    using CFile::GetStatus;
 
     SIZE_T GetBufferSize() const { return m_nBufferSize; }
 

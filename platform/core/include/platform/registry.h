@@ -106,6 +106,40 @@ LONG RegQueryInfoKey(HKEY key, LPWSTR keyClass, LPDWORD classSize, LPDWORD reser
                      LPDWORD maxSubKeyLen, LPDWORD maxClassLen, LPDWORD values, LPDWORD maxValueNameLen,
                      LPDWORD maxValueLen, LPDWORD securityDescriptorSize, FILETIME* lastWriteTime);
 
+// RegGetValue's type filter and options.
+inline constexpr DWORD RRF_RT_REG_NONE = 0x00000001;
+inline constexpr DWORD RRF_RT_REG_SZ = 0x00000002;
+inline constexpr DWORD RRF_RT_REG_EXPAND_SZ = 0x00000004;
+inline constexpr DWORD RRF_RT_REG_BINARY = 0x00000008;
+inline constexpr DWORD RRF_RT_REG_DWORD = 0x00000010;
+inline constexpr DWORD RRF_RT_REG_MULTI_SZ = 0x00000020;
+inline constexpr DWORD RRF_RT_REG_QWORD = 0x00000040;
+inline constexpr DWORD RRF_RT_DWORD = RRF_RT_REG_BINARY | RRF_RT_REG_DWORD;
+inline constexpr DWORD RRF_RT_QWORD = RRF_RT_REG_BINARY | RRF_RT_REG_QWORD;
+inline constexpr DWORD RRF_RT_ANY = 0x0000FFFF;
+inline constexpr DWORD RRF_SUBKEY_WOW6464KEY = 0x00010000;
+inline constexpr DWORD RRF_SUBKEY_WOW6432KEY = 0x00020000;
+inline constexpr DWORD RRF_NOEXPAND = 0x10000000;
+inline constexpr DWORD RRF_ZEROONFAILURE = 0x20000000;
+
+// Reads value `valueName` of `key` or of its subkey `subKey` (null or empty:
+// the key itself) in one call. A REG_EXPAND_SZ value comes back expanded as
+// REG_SZ unless RRF_NOEXPAND is given. The value's type (after expansion) must
+// be one the RRF_RT_* bits of `flags` allow, else ERROR_UNSUPPORTED_TYPE; with
+// exactly RRF_RT_DWORD (RRF_RT_QWORD) a REG_BINARY value must be 4 (8) bytes,
+// else ERROR_DATA_NOT_ACCEPTED. Sizes and ERROR_MORE_DATA as RegQueryValueEx;
+// a null `data` asks for the size only. RRF_ZEROONFAILURE zeroes the caller's
+// buffer (its size as given) when the call fails. ERROR_INVALID_PARAMETER for
+// flags without a type bit, RRF_RT_REG_EXPAND_SZ without RRF_NOEXPAND (unless
+// all types are allowed), both RRF_SUBKEY_* bits, or data without dataSize.
+LONG RegGetValue(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWORD type, PVOID data,
+                 LPDWORD dataSize);
+inline LONG RegGetValueW(HKEY key, LPCWSTR subKey, LPCWSTR valueName, DWORD flags, LPDWORD type, PVOID data,
+                         LPDWORD dataSize)
+{
+    return RegGetValue(key, subKey, valueName, flags, type, data, dataSize);
+}
+
 inline LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
                             SECURITY_ATTRIBUTES* security, PHKEY result, LPDWORD disposition)
 {

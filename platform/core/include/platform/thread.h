@@ -73,6 +73,21 @@ BOOL TerminateThread(HANDLE thread, DWORD exitCode);
 // STILL_ACTIVE while the thread runs, then the value its routine returned.
 BOOL GetExitCodeThread(HANDLE thread, LPDWORD exitCode);
 
+// CPU and wall-clock times of a thread of this process (a handle or
+// GetCurrentThread()): creation and exit as UTC FILETIMEs, kernel and user
+// time as amounts of 100 ns, in the kernel's clock-tick steps. The exit time
+// is 0 while the thread runs; an ended thread keeps the times it had. FALSE
+// with ERROR_INVALID_HANDLE for a handle that is no thread, with
+// ERROR_INVALID_PARAMETER when an out pointer is null.
+BOOL GetThreadTimes(HANDLE thread, FILETIME* creationTime, FILETIME* exitTime, FILETIME* kernelTime,
+                    FILETIME* userTime);
+// The same for the whole process (GetCurrentProcess() only; the CPU times
+// include ended threads).
+BOOL GetProcessTimes(HANDLE process, FILETIME* creationTime, FILETIME* exitTime, FILETIME* kernelTime,
+                     FILETIME* userTime);
+// The number of open descriptors of the process (GetCurrentProcess() only).
+BOOL GetProcessHandleCount(HANDLE process, LPDWORD handleCount);
+
 // Records the priority and applies it as the thread's nice value where the
 // kernel allows it (a raise usually needs a privilege and is then only
 // recorded). THREAD_MODE_BACKGROUND_BEGIN/END work on the calling thread only.

@@ -43,11 +43,20 @@ struct GdiObj {
     // The MFC objects that stand for this handle.
     CGdiObject* attached = nullptr;
     std::unique_ptr<CGdiObject> wrapper;
+    GdiObj() = default;
+    GdiObj(const GdiObj&) = delete;
+    GdiObj& operator=(const GdiObj&) = delete;
+    ~GdiObj()
+    {
+        if (wrapper)
+            wrapper->m_hObject = nullptr;
+    }
 };
 
 using ObjRef = std::shared_ptr<GdiObj>;
 
 HGDIOBJ AddObject(ObjRef object);
+QFont MakeQFont(const LOGFONTW& lf);
 ObjRef GetObj(HGDIOBJ handle);
 ObjRef GetObj(HGDIOBJ handle, Kind kind);
 // The QColor of a COLORREF (0x00BBGGRR).
@@ -91,6 +100,15 @@ struct Dc {
     CDC* attached = nullptr;
     std::unique_ptr<CDC> wrapper;
     int logPixels = 96;
+    std::optional<QRegion> systemClip;  // device coordinates: the painted area
+    Dc() = default;
+    Dc(const Dc&) = delete;
+    Dc& operator=(const Dc&) = delete;
+    ~Dc()
+    {
+        if (wrapper)
+            wrapper->m_hDC = nullptr;
+    }
 };
 
 using DcRef = std::shared_ptr<Dc>;

@@ -19,6 +19,7 @@
 #include "platform/ui/winuser.h"
 
 class CWnd;
+class CDC;
 
 // --- records
 inline constexpr int LF_FACESIZE = 32;
@@ -799,8 +800,10 @@ protected:
 };
 
 namespace platform::ui {
-class QImageHolder;
-}
+// Null-safe handle access (MFC's GetSafeHandle/GetSafeHdc idiom).
+HGDIOBJ SafeGdiHandle(const CGdiObject* object);
+HDC SafeHdc(const CDC* dc);
+}  // namespace platform::ui
 
 namespace platform::ui::gdi {
 // Whether a handle names a live GDI object.

@@ -9,6 +9,13 @@
 class CSize;
 class CRect;
 
+using LPRECT = RECT*;
+using LPCRECT = const RECT*;
+using LPPOINT = POINT*;
+using LPSIZE = SIZE*;
+using LPINT = int*;
+using LPBOOL = BOOL*;
+
 class CPoint : public POINT {
 public:
     constexpr CPoint() noexcept : POINT{0, 0} {}
@@ -181,11 +188,6 @@ public:
 
 inline CRect CPoint::operator+(const RECT& r) const noexcept { return CRect(r) + *this; }
 inline CRect CPoint::operator-(const RECT& r) const noexcept { return CRect(r) - *this; }
-
-using LPRECT = RECT*;
-using LPCRECT = const RECT*;
-using LPPOINT = POINT*;
-using LPSIZE = SIZE*;
 
 // The Win32 rectangle helpers.
 BOOL SetRect(LPRECT r, int left, int top, int right, int bottom);

@@ -1232,3 +1232,30 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 inline HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) { return LoadCursorW(instance, name); }
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+
+// Icons and bitmaps of the registered resources (resources.h); with a null
+// instance the standard IDI_ icons are the toolkit style's (shared: not to
+// be destroyed).
+inline LPCWSTR const IDI_APPLICATION = MAKEINTRESOURCEW(32512);
+inline LPCWSTR const IDI_HAND = MAKEINTRESOURCEW(32513);
+inline LPCWSTR const IDI_ERROR = IDI_HAND;
+inline LPCWSTR const IDI_QUESTION = MAKEINTRESOURCEW(32514);
+inline LPCWSTR const IDI_EXCLAMATION = MAKEINTRESOURCEW(32515);
+inline LPCWSTR const IDI_WARNING = IDI_EXCLAMATION;
+inline LPCWSTR const IDI_ASTERISK = MAKEINTRESOURCEW(32516);
+inline LPCWSTR const IDI_INFORMATION = IDI_ASTERISK;
+inline LPCWSTR const IDI_WINLOGO = MAKEINTRESOURCEW(32517);
+inline LPCWSTR const IDI_SHIELD = MAKEINTRESOURCEW(32518);
+inline constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+inline constexpr UINT LR_LOADTRANSPARENT = 0x0020;
+inline constexpr UINT LR_DEFAULTSIZE = 0x0040;
+inline constexpr UINT LR_SHARED = 0x8000;
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
+inline HICON LoadIcon(HINSTANCE instance, LPCWSTR name) { return LoadIconW(instance, name); }
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+inline HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags)
+{
+    return LoadImageW(instance, name, type, cx, cy, flags);
+}
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
+inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) { return LoadBitmapW(instance, name); }

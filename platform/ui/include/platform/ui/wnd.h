@@ -24,6 +24,7 @@ class CDC;
 class CFont;
 class CMenu;
 class CScrollBar;
+class CListBox;
 class CDataExchange;
 class CCmdUI;
 class CCmdTarget;
@@ -86,8 +87,6 @@ struct AFX_CMDHANDLERINFO {
 protected:                                        \
     static const AFX_MSGMAP* GetThisMessageMap(); \
     const AFX_MSGMAP* GetMessageMap() const override;
-
-using LPINT = int*;
 
 class CWnd;
 namespace platform::ui {
@@ -417,8 +416,8 @@ public:
     void OnMeasureItem(int nIDCtl, LPMEASUREITEMSTRUCT lpMeasureItemStruct);
     int OnCompareItem(int nIDCtl, LPCOMPAREITEMSTRUCT lpCompareItemStruct);
     void OnDeleteItem(int nIDCtl, LPDELETEITEMSTRUCT lpDeleteItemStruct);
-    int OnCharToItem(UINT nChar, CWnd* pListBox, UINT nIndex);
-    int OnVKeyToItem(UINT nKey, CWnd* pListBox, UINT nIndex);
+    int OnCharToItem(UINT nChar, CListBox* pListBox, UINT nIndex);
+    int OnVKeyToItem(UINT nKey, CListBox* pListBox, UINT nIndex);
     void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     void OnParentNotify(UINT message, LPARAM lParam);

@@ -1,0 +1,130 @@
+// Values read from untrusted bytes: building a value from its stored type id
+// and body, and the archive's string and count readers underneath. Nothing
+// may crash or allocate beyond what the bytes back; a value that was read
+// must store and read back to an equal value.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "corevalues/values/qorvalue.h"
+#include "corevalues/values/qorvalueconstructor.h"
+#include "corevalues/values/qorvaluesimple.h"
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
+
+namespace {
+
+// An archive over a private copy of the input.
+struct Reader {
+    explicit Reader(const std::uint8_t* data, std::size_t size)
+        : bytes(data, data + size),
+          file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size())),
+          ar(&file, CArchive::load | CArchive::bNoFlushOnDelete)
+    {
+    }
+    std::vector<BYTE> bytes;
+    CMemFile file;
+    CArchive ar;
+};
+
+std::vector<BYTE> StoreValue(const CQorValue& value)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        if (QorStoreValueToArchive(ar, &value).IsFailed())
+            std::abort();
+        ar.Close();
+    }
+    std::vector<BYTE> out(static_cast<std::size_t>(file.GetLength()));
+    file.SeekToBegin();
+    if (!out.empty())
+        file.Read(out.data(), static_cast<UINT>(out.size()));
+    return out;
+}
+
+void FuzzValue(const std::uint8_t* data, std::size_t size)
+{
+    boost::intrusive_ptr<CQorValue> value;
+    {
+        Reader reader(data, size);
+        if (CQorValueConstructor::GetInstance().ConstructQorValueFromArchive(reader.ar, value).IsFailed())
+            return;
+        reader.ar.Abort();
+    }
+    if (!value)
+        std::abort();  // success always yields a value
+    // Touch the getters: no input may make them fail.
+    value->GetStringValueW();
+    value->GetDoubleValue();
+    value->GetTimeSpanValue();
+
+    const std::vector<BYTE> stored = StoreValue(*value);
+    boost::intrusive_ptr<CQorValue> again;
+    Reader reader(stored.data(), stored.size());
+    if (CQorValueConstructor::GetInstance().ConstructQorValueFromArchive(reader.ar, again).IsFailed() || !again)
+        std::abort();
+    reader.ar.Abort();
+    const auto* first = dynamic_cast<const CQorValueSimple*>(value.get());
+    const auto* second = dynamic_cast<const CQorValueSimple*>(again.get());
+    if (first != nullptr) {
+        if (second == nullptr)
+            std::abort();
+        const double number = first->GetDoubleValue();
+        if (first->GetFullType() == QOR_TYPE_PERCENT) {
+            // The percent id is built by the double factory: the number stays.
+            if (second->GetFullType() != QOR_TYPE_DOUBLE ||
+                (number == number && second->GetDoubleValue() != number))
+                std::abort();
+            return;
+        }
+        // Bit-for-bit equal, except that a NaN never equals itself.
+        const bool nan = first->GetFullType() == QOR_TYPE_DOUBLE && number != number;
+        if (!nan && !(*first == *second))
+            std::abort();
+    } else if (again->GetFullType() != value->GetFullType()) {
+        std::abort();
+    }
+}
+
+void FuzzReaders(const std::uint8_t* data, std::size_t size)
+{
+    Reader reader(data, size);
+    try {
+        for (int i = 0; i < 64; ++i) {
+            BYTE selector = 0;
+            reader.ar >> selector;
+            switch (selector % 4) {
+            case 0: {
+                CString text;
+                reader.ar >> text;
+                break;
+            }
+            case 1: {
+                CStringA text;
+                reader.ar >> text;
+                break;
+            }
+            case 2:
+                reader.ar.ReadCount();
+                break;
+            default:
+                QorReadCheckedCount(reader.ar, 1 + selector / 4);
+                break;
+            }
+        }
+    } catch (CException* e) {
+        e->Delete();
+    }
+    reader.ar.Abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzValue(data, size);
+    FuzzReaders(data, size);
+    return 0;
+}

@@ -1,0 +1,905 @@
+#include "netlink/protocol/packetcacher.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+
+#include "baselib/runtime/seexception.h"
+#include "corevalues/values/qorvaluesimple.h"
+#include "corevalues/values/qorvaluesimplearray.h"
+#include "corevalues/values/smartbuffervalue.h"
+#include "netlink/protocol/socklog.h"
+#include "netlink/protocol/sockprotocol.h"
+#include "netlink/protocol/sockvalues.h"
+#include "netlink/socket/sockaddr.h"
+#include "platform/exceptions.h"
+#include "platform/textconv.h"
+
+namespace {
+
+// The width of one item of a carried simple array, or 0.
+int ArrayItemWidth(unsigned int type)
+{
+    switch (type) {
+    case QOR_TYPEID_ARRAY_BYTE:
+    case QOR_TYPEID_ARRAY_CHAR:
+        return 1;
+    case QOR_TYPEID_ARRAY_WORD:
+    case QOR_TYPEID_ARRAY_SHORT:
+        return 2;
+    case QOR_TYPEID_ARRAY_DWORD:
+    case QOR_TYPEID_ARRAY_INT:
+    case QOR_TYPEID_ARRAY_BOOL:
+        return 4;
+    case QOR_TYPEID_ARRAY_TIME:
+    case QOR_TYPEID_ARRAY_DOUBLE:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// Wire item <-> element of each carried array.
+template <class T>
+T FromWire(const unsigned char* p)
+{
+    T element;
+    std::memcpy(&element, p, sizeof(T));
+    return element;
+}
+
+template <>
+CQorTime FromWire<CQorTime>(const unsigned char* p)
+{
+    std::int64_t seconds;
+    std::memcpy(&seconds, p, sizeof(seconds));
+    return CQorTime(seconds);
+}
+
+template <class T>
+void ToWire(const T& element, unsigned char* p)
+{
+    std::memcpy(p, &element, sizeof(T));
+}
+
+template <>
+void ToWire<CQorTime>(const CQorTime& element, unsigned char* p)
+{
+    const std::int64_t seconds = element.GetTime();
+    std::memcpy(p, &seconds, sizeof(seconds));
+}
+
+template <class Array>
+bool FillArray(CQorValue* value, const unsigned char* bytes, int count)
+{
+    auto* array = dynamic_cast<Array*>(value);
+    if (array == nullptr)
+        return false;
+    using Element = typename Array::ElementType;
+    // Filled aside: a failure leaves the value as it was.
+    typename Array::BaseArray items;
+    items.SetSize(count);
+    for (int i = 0; i < count; ++i)
+        items[i] = FromWire<Element>(bytes + static_cast<std::size_t>(i) * sizeof(Element));
+    array->BaseArray::Copy(items);
+    return true;
+}
+
+template <class Array>
+bool DumpArray(CQorValue* value, CSmartBuffer& buffer)
+{
+    auto* array = dynamic_cast<Array*>(value);
+    if (array == nullptr)
+        return false;
+    using Element = typename Array::ElementType;
+    const INT_PTR count = array->GetSize();
+    const long long bytes = static_cast<long long>(count) * static_cast<long long>(sizeof(Element));
+    if (count > INT_MAX || bytes > INT_MAX - 4)
+        return false;
+    const int n = static_cast<int>(count);
+    if (!buffer.Write(reinterpret_cast<const unsigned char*>(&n), 4))
+        return false;
+    if (n == 0)
+        return true;
+    unsigned char* target = buffer.GetBufferAtWritePointer(static_cast<int>(bytes));
+    if (target == nullptr)
+        return false;
+    for (int i = 0; i < n; ++i)
+        ToWire<Element>(array->GetAt(i), target + static_cast<std::size_t>(i) * sizeof(Element));
+    return true;
+}
+
+CString ExceptionText(CException* e)
+{
+    wchar_t text[1025] = {};
+    if (e != nullptr)
+        e->GetErrorMessage(text, 1024);
+    return CString(text);
+}
+
+}  // namespace
+
+// ======================================================= the cacher
+
+CPacketCacher::CPacketCacher() : m_pBuffer(new CSmartBuffer(PACKET_CACHER_GRANULARITY)) {}
+
+CPacketCacher::CPacketCacher(const CPacketCacher& other)
+    : CReferenceCount(),
+      m_pBuffer(other.m_pBuffer),
+      m_nReadPos(other.m_nReadPos),
+      m_nSavedPos(other.m_nSavedPos),
+      m_bReading(other.m_bReading)
+{
+}
+
+CPacketCacher& CPacketCacher::operator=(const CPacketCacher& other)
+{
+    if (this != &other) {
+        m_pBuffer = other.m_pBuffer;
+        m_nReadPos = other.m_nReadPos;
+        m_nSavedPos = other.m_nSavedPos;
+        m_bReading = other.m_bReading;
+    }
+    return *this;
+}
+
+CPacketCacher::~CPacketCacher() = default;
+
+int CPacketCacher::GetSize() const
+{
+    return m_pBuffer ? m_pBuffer->GetUsedSize() : 0;
+}
+
+int CPacketCacher::GetUnreadSize() const
+{
+    const int size = GetSize();
+    return size > m_nReadPos ? size - m_nReadPos : 0;
+}
+
+int CPacketCacher::Consume(int count)
+{
+    if (m_bReading || count < 0 || GetUnreadSize() < count)
+        return 0;
+    m_nReadPos += count;
+    m_nSavedPos = m_nReadPos;
+    CheckDealloc();
+    return 1;
+}
+
+int CPacketCacher::AddNewPacket(CSmartBuffer* bytes)
+{
+    if (bytes == nullptr)
+        return 0;
+    EnsureWriteBuffer();
+    return m_pBuffer->Append(*bytes);
+}
+
+int CPacketCacher::AddNewPacket(const BYTE* bytes, int length)
+{
+    if (length < 0 || (bytes == nullptr && length > 0))
+        return 0;
+    EnsureWriteBuffer();
+    if (!m_pBuffer->SetWritePointer(0, SMART_BUFFER_END))
+        return 0;
+    return m_pBuffer->Write(bytes, length);
+}
+
+// ------------------------------------------------------------- writing
+
+void CPacketCacher::EnsureWriteBuffer()
+{
+    if (!m_pBuffer)
+        m_pBuffer = new CSmartBuffer(CSmartBuffer::DefaultGranularity);
+}
+
+int CPacketCacher::WriteBytes(const void* bytes, int length)
+{
+    EnsureWriteBuffer();
+    return m_pBuffer->Write(static_cast<const unsigned char*>(bytes), length);
+}
+
+int CPacketCacher::WriteInt32(int value)
+{
+    return WriteBytes(&value, 4);
+}
+
+int CPacketCacher::WriteBag(CQorPropertyBag* bag)
+{
+    if (bag == nullptr)
+        return 1;
+    for (int i = 0; i < bag->GetNrProperties(); ++i) {
+        CQorProperty* property = bag->GetPropertyByIdx(i);
+        if (property == nullptr || property->GetPropClass() != QORPROPERTY_CLASS_PROPERTY ||
+            property->GetPropType() != QOR_PROPERTY_TYPE_SOCK_DATA || property->GetPropValue() == nullptr)
+            continue;
+        WriteValue(property->GetPropValue());
+    }
+    return 1;
+}
+
+int CPacketCacher::WriteValue(CQorValue* value)
+{
+    if (value == nullptr)
+        return 0;
+    EnsureWriteBuffer();
+    const unsigned int type = static_cast<unsigned int>(value->GetValueType());
+    if (type == QOR_TYPEID_SIMPLE)
+        return WriteSimpleValue(value);
+    if (type == QOR_TYPEID_SMART_BUFFER)
+        return WriteBufferValue(value);
+    if (type == QOR_TYPEID_SOCK_STRING)
+        return WriteSockStringValue(value);
+    if (type == QOR_TYPEID_SOCK_CUSTOM)
+        return WriteSockCustomValue(value);
+    if (type >= QOR_TYPEID_ARRAY_BYTE && type <= QOR_TYPEID_ARRAY_UINT64)
+        return WriteSimpleArrayValue(value);
+    return 0;
+}
+
+int CPacketCacher::WriteSimpleValue(CQorValue* value)
+{
+    switch (value->GetFullType().GetSubType()) {
+    case QORVALUE_SIMPLE_BYTE: {
+        const BYTE v = value->GetBYTEValue();
+        return WriteBytes(&v, 1);
+    }
+    case QORVALUE_SIMPLE_CHAR: {
+        const char v = value->GetCharValue();
+        return WriteBytes(&v, 1);
+    }
+    case QORVALUE_SIMPLE_WORD: {
+        const WORD v = value->GetWORDValue();
+        return WriteBytes(&v, 2);
+    }
+    case QORVALUE_SIMPLE_SHORT: {
+        const short v = value->GetShortValue();
+        return WriteBytes(&v, 2);
+    }
+    case QORVALUE_SIMPLE_DWORD: {
+        const DWORD v = value->GetDWORDValue();
+        return WriteBytes(&v, 4);
+    }
+    case QORVALUE_SIMPLE_INT:
+        return WriteInt32(value->GetIntValue());
+    case QORVALUE_SIMPLE_BOOL:
+        return WriteInt32(value->GetBoolValue() ? 1 : 0);
+    case QORVALUE_SIMPLE_TIME: {
+        const std::int64_t v = value->GetTimeValue().GetTime();
+        return WriteBytes(&v, 8);
+    }
+    case QORVALUE_SIMPLE_DOUBLE:
+    case QORVALUE_SIMPLE_PERCENT: {
+        const double v = value->GetDoubleValue();
+        return WriteBytes(&v, 8);
+    }
+    case QORVALUE_SIMPLE_INT64: {
+        const std::int64_t v = value->GetInt64Value();
+        return WriteBytes(&v, 8);
+    }
+    case QORVALUE_SIMPLE_UINT64: {
+        const std::uint64_t v = value->GetUInt64Value();
+        return WriteBytes(&v, 8);
+    }
+    default:
+        return 0;
+    }
+}
+
+int CPacketCacher::WriteBufferValue(CQorValue* value)
+{
+    auto* buffer = dynamic_cast<CBufferValueBase*>(value);
+    if (buffer == nullptr)
+        return 0;
+    const DWORD size = buffer->GetSize();
+    if (size > static_cast<DWORD>(INT_MAX - 4))
+        return 0;
+    const int n = static_cast<int>(size);
+    if (!WriteInt32(n))
+        return 0;
+    if (n == 0)
+        return 1;
+    unsigned char* target = m_pBuffer->GetBufferAtWritePointer(n);
+    if (target == nullptr)
+        return 0;
+    const DWORD copied = buffer->CopyTo(target, size);
+    if (copied < size)
+        std::memset(target + copied, 0, size - copied);
+    return copied == size ? 1 : 0;
+}
+
+int CPacketCacher::WriteSizedString(const CStringA& text)
+{
+    return WriteInt32(text.GetLength()) && WriteBytes(text.GetString(), text.GetLength());
+}
+
+int CPacketCacher::WriteSizedString(const CString& text)
+{
+    const std::string units = platform::WideToUtf16LE(text.GetView());
+    const int count = static_cast<int>(units.size() / 2);
+    return WriteInt32(count) && WriteBytes(units.data(), static_cast<int>(units.size()));
+}
+
+int CPacketCacher::WriteNullTerminatedString(const CStringA& text)
+{
+    return WriteBytes(text.GetString(), text.GetLength() + 1);
+}
+
+int CPacketCacher::WriteNullTerminatedString(const CString& text)
+{
+    std::string units = platform::WideToUtf16LE(text.GetView());
+    units.push_back('\0');
+    units.push_back('\0');
+    return WriteBytes(units.data(), static_cast<int>(units.size()));
+}
+
+int CPacketCacher::WriteSockStringValue(CQorValue* value)
+{
+    auto* strings = dynamic_cast<CDataSockValue*>(value);
+    if (strings == nullptr)
+        return 0;
+    switch (strings->GetSockValueType()) {
+    case SOCKVAL_STRINGW:
+        return WriteSizedString(strings->GetRawStringW());
+    case SOCKVAL_STRINGA:
+        return WriteSizedString(strings->GetRawStringA());
+    case SOCKVAL_STRINGW_ZT:
+        return WriteNullTerminatedString(strings->GetRawStringW());
+    case SOCKVAL_STRINGA_ZT:
+        return WriteNullTerminatedString(strings->GetRawStringA());
+    case SOCKVAL_STRINGW_ARRAY:
+    case SOCKVAL_STRINGW_ZT_ARRAY: {
+        const CSockStringWArray* items = strings->GetStringWArray();
+        const bool sized = strings->GetSockValueType() == SOCKVAL_STRINGW_ARRAY;
+        if (items->GetSize() > INT_MAX || !WriteInt32(static_cast<int>(items->GetSize())))
+            return 0;
+        for (INT_PTR i = 0; i < items->GetSize(); ++i)
+            if (!(sized ? WriteSizedString(items->GetAt(i)) : WriteNullTerminatedString(items->GetAt(i))))
+                return 0;
+        return 1;
+    }
+    case SOCKVAL_STRINGA_ARRAY:
+    case SOCKVAL_STRINGA_ZT_ARRAY: {
+        const CSockStringAArray* items = strings->GetStringAArray();
+        const bool sized = strings->GetSockValueType() == SOCKVAL_STRINGA_ARRAY;
+        if (items->GetSize() > INT_MAX || !WriteInt32(static_cast<int>(items->GetSize())))
+            return 0;
+        for (INT_PTR i = 0; i < items->GetSize(); ++i)
+            if (!(sized ? WriteSizedString(items->GetAt(i)) : WriteNullTerminatedString(items->GetAt(i))))
+                return 0;
+        return 1;
+    }
+    }
+    return 0;
+}
+
+int CPacketCacher::WriteSockCustomValue(CQorValue* value)
+{
+    auto* custom = dynamic_cast<CDataSockValueCustom*>(value);
+    if (custom == nullptr)
+        return 0;
+    // The value appends at the write pointer, which must stand at the end.
+    m_pBuffer->SetWritePointer(0, SMART_BUFFER_END);
+    return custom->CustomSockWrite(m_pBuffer) ? 1 : 0;
+}
+
+int CPacketCacher::WriteSimpleArrayValue(CQorValue* value)
+{
+    bool written = false;
+    switch (static_cast<unsigned int>(value->GetValueType())) {
+    case QOR_TYPEID_ARRAY_BYTE:
+        written = DumpArray<CQorValueByteArray>(value, *m_pBuffer);
+        break;
+    case QOR_TYPEID_ARRAY_CHAR:
+        written = DumpArray<CQorValueCharArray>(value, *m_pBuffer);
+        break;
+    case QOR_TYPEID_ARRAY_WORD:
+        written = DumpArray<CQorValueWordArray>(value, *m_pBuffer);
+        break;
+    case QOR_TYPEID_ARRAY_SHORT:
+        written = DumpArray<CQorValueShortArray>(value, *m_pBuffer);
+        break;
+    case QOR_TYPEID_ARRAY_DWORD:
+        written = DumpArray<CQorValueDWordArray>(value, *m_pBuffer);
+        break;
+    case QOR_TYPEID_ARRAY_INT:
+        written = DumpArray<CQorValueIntArray>(value, *m_pBuffer);
+        break;
+    case QOR_TYPEID_ARRAY_TIME:
+        written = DumpArray<CQorValueTimeArray>(value, *m_pBuffer);
+        break;
+    case QOR_TYPEID_ARRAY_BOOL:
+        written = DumpArray<CQorValueBoolArray>(value, *m_pBuffer);
+        break;
+    case QOR_TYPEID_ARRAY_DOUBLE:
+        written = DumpArray<CQorValueDoubleArray>(value, *m_pBuffer);
+        break;
+    default:
+        break;
+    }
+    return written ? 1 : 0;
+}
+
+// ------------------------------------------------------------- reading
+
+void CPacketCacher::StartRead()
+{
+    m_nSavedPos = m_nReadPos;
+    m_bReading = 1;
+}
+
+void CPacketCacher::CommitRead()
+{
+    m_bReading = 0;
+    CheckDealloc();
+    m_nSavedPos = m_nReadPos;
+}
+
+void CPacketCacher::RollBackRead()
+{
+    if (m_bReading)
+        m_nReadPos = m_nSavedPos;
+    m_bReading = 0;
+}
+
+void CPacketCacher::CheckDealloc()
+{
+    if (m_bReading || !m_pBuffer)
+        return;
+    const int step = m_pBuffer->GetGranularity();
+    if (step <= 0 || m_nReadPos < step)
+        return;
+    // Whole steps only, and only once the consumed part is at least half of
+    // what is held, so a large body read value by value is moved a bounded
+    // number of times.
+    if (m_nReadPos < m_pBuffer->GetUsedSize() - m_nReadPos)
+        return;
+    const int release = (m_nReadPos / step) * step;
+    if (m_pBuffer->Delete(0, release) < 0)
+        return;
+    m_nReadPos -= release;
+    m_nSavedPos = m_nSavedPos > release ? m_nSavedPos - release : 0;
+}
+
+int CPacketCacher::ReadBytes(void* target, int length)
+{
+    if (length < 0 || GetUnreadSize() < length)
+        return 0;
+    if (length > 0)
+        std::memcpy(target, m_pBuffer->GetReadBuffer(m_nReadPos), static_cast<std::size_t>(length));
+    m_nReadPos += length;
+    CheckDealloc();
+    return 1;
+}
+
+int CPacketCacher::ReadInt32(int& value)
+{
+    return ReadBytes(&value, 4);
+}
+
+int CPacketCacher::ReadValue(CQorValue* value)
+{
+    if (value == nullptr)
+        return 0;
+    CSEExceptionSupport translate;
+    StartRead();
+    int ok = 0;
+    CString failure;
+    try {
+        ok = ReadValueUnguarded(value);
+    } catch (CException* e) {
+        failure = ExceptionText(e);
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+        failure = L"out of memory";
+    } catch (const std::exception& e) {
+        failure = CString(platform::Utf8ToWide(e.what()));
+    }
+    if (!failure.IsEmpty()) {
+        if (failure.GetLength() > 1024)
+            failure = failure.Left(1024);
+        CString text;
+        text.Format(L"Exception! '%s'", failure.GetString());
+        QorSockLog(CString(), L"CPacketCacher::ReadValue", LOG_LEVEL_ERROR, text);
+        ok = 0;
+    }
+    if (ok)
+        CommitRead();
+    else
+        RollBackRead();
+    return ok;
+}
+
+int CPacketCacher::ReadValueUnguarded(CQorValue* value)
+{
+    const unsigned int type = static_cast<unsigned int>(value->GetValueType());
+    if (type == QOR_TYPEID_SIMPLE)
+        return ReadSimpleValue(value);
+    if (type == QOR_TYPEID_SMART_BUFFER)
+        return ReadBufferValue(value);
+    if (type == QOR_TYPEID_SOCK_STRING)
+        return ReadSockStringValue(value);
+    if (type == QOR_TYPEID_SOCK_CUSTOM)
+        return ReadSockCustomValue(value);
+    if (type >= QOR_TYPEID_ARRAY_BYTE && type <= QOR_TYPEID_ARRAY_UINT64)
+        return ReadSimpleArrayValue(value);
+    return 0;
+}
+
+int CPacketCacher::ReadSimpleValue(CQorValue* value)
+{
+    auto* simple = dynamic_cast<CQorValueSimple*>(value);
+    if (simple == nullptr)
+        return 0;
+    switch (simple->GetValueSimpleType()) {
+    case QORVALUE_SIMPLE_BYTE: {
+        BYTE v;
+        if (!ReadBytes(&v, 1))
+            return 0;
+        simple->SetBYTEValue(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_CHAR: {
+        char v;
+        if (!ReadBytes(&v, 1))
+            return 0;
+        simple->SetCharValue(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_WORD: {
+        WORD v;
+        if (!ReadBytes(&v, 2))
+            return 0;
+        simple->SetWORDValue(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_SHORT: {
+        short v;
+        if (!ReadBytes(&v, 2))
+            return 0;
+        simple->SetShortValue(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_DWORD: {
+        DWORD v;
+        if (!ReadBytes(&v, 4))
+            return 0;
+        simple->SetDWORDValue(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_INT: {
+        int v;
+        if (!ReadInt32(v))
+            return 0;
+        simple->SetIntValue(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_BOOL: {
+        int v;
+        if (!ReadInt32(v))
+            return 0;
+        simple->SetBoolValue(v != 0);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_TIME: {
+        std::int64_t v;
+        if (!ReadBytes(&v, 8))
+            return 0;
+        simple->SetTimeValue(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_DOUBLE: {
+        double v;
+        if (!ReadBytes(&v, 8))
+            return 0;
+        simple->SetDoubleValue(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_PERCENT: {
+        double v;
+        if (!ReadBytes(&v, 8))
+            return 0;
+        simple->SetPercentValue(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_INT64: {
+        std::int64_t v;
+        if (!ReadBytes(&v, 8))
+            return 0;
+        simple->SetInt64Value(v);
+        return 1;
+    }
+    case QORVALUE_SIMPLE_UINT64: {
+        std::uint64_t v;
+        if (!ReadBytes(&v, 8))
+            return 0;
+        simple->SetUInt64Value(v);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}
+
+int CPacketCacher::ReadBufferValue(CQorValue* value)
+{
+    auto* holder = dynamic_cast<CBufferValueBase*>(value);
+    if (holder == nullptr)
+        return 0;
+    int count = 0;
+    if (!ReadInt32(count))
+        return 0;
+    if (count == 0)
+        return 1;
+    if (count < 0 || GetUnreadSize() < count)
+        return 0;
+    boost::intrusive_ptr<CSmartBuffer> bytes(new CSmartBuffer(CSmartBuffer::DefaultGranularity));
+    if (!bytes->Write(m_pBuffer->GetReadBuffer(m_nReadPos), count))
+        return 0;
+    bytes->SetReadPointer(0, SMART_BUFFER_BEGIN);
+    if (!holder->Attach(bytes))
+        return 0;
+    m_nReadPos += count;
+    CheckDealloc();
+    return 1;
+}
+
+int CPacketCacher::ReadSizedString(CStringA& text)
+{
+    int count = 0;
+    if (!ReadInt32(count) || count < 0 || GetUnreadSize() < count)
+        return 0;
+    text = CStringA(reinterpret_cast<const char*>(m_pBuffer->GetReadBuffer(m_nReadPos)), count);
+    m_nReadPos += count;
+    CheckDealloc();
+    return 1;
+}
+
+int CPacketCacher::ReadSizedString(CString& text)
+{
+    int count = 0;
+    if (!ReadInt32(count) || count < 0 || GetUnreadSize() / 2 < count)
+        return 0;
+    const std::size_t bytes = static_cast<std::size_t>(count) * 2;
+    text = CString(platform::Utf16LEToWide(m_pBuffer->GetReadBuffer(m_nReadPos), bytes));
+    m_nReadPos += static_cast<int>(bytes);
+    CheckDealloc();
+    return 1;
+}
+
+int CPacketCacher::ReadNullTerminatedString(CStringA& text)
+{
+    const int available = GetUnreadSize();
+    const unsigned char* start = m_pBuffer->GetReadBuffer(m_nReadPos);
+    const void* zero = available > 0 ? std::memchr(start, 0, static_cast<std::size_t>(available)) : nullptr;
+    if (zero == nullptr)
+        return 0;
+    const int length = static_cast<int>(static_cast<const unsigned char*>(zero) - start);
+    text = CStringA(reinterpret_cast<const char*>(start), length);
+    m_nReadPos += length + 1;
+    CheckDealloc();
+    return 1;
+}
+
+int CPacketCacher::ReadNullTerminatedString(CString& text)
+{
+    const int units = GetUnreadSize() / 2;
+    const unsigned char* start = m_pBuffer->GetReadBuffer(m_nReadPos);
+    for (int i = 0; i < units; ++i) {
+        if (start[2 * i] == 0 && start[2 * i + 1] == 0) {
+            text = CString(platform::Utf16LEToWide(start, static_cast<std::size_t>(i) * 2));
+            m_nReadPos += (i + 1) * 2;
+            CheckDealloc();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CPacketCacher::ReadSockStringValue(CQorValue* value)
+{
+    auto* strings = dynamic_cast<CDataSockValue*>(value);
+    if (strings == nullptr)
+        return 0;
+    const QORVALUE_SOCK_TYPE kind = strings->GetSockValueType();
+    switch (kind) {
+    case SOCKVAL_STRINGW:
+    case SOCKVAL_STRINGW_ZT: {
+        CString text;
+        if (!(kind == SOCKVAL_STRINGW ? ReadSizedString(text) : ReadNullTerminatedString(text)))
+            return 0;
+        return strings->SetValue(text);
+    }
+    case SOCKVAL_STRINGA:
+    case SOCKVAL_STRINGA_ZT: {
+        CStringA text;
+        if (!(kind == SOCKVAL_STRINGA ? ReadSizedString(text) : ReadNullTerminatedString(text)))
+            return 0;
+        return strings->SetValue(text);
+    }
+    default:
+        break;
+    }
+    int count = 0;
+    if (!ReadInt32(count))
+        return 0;
+    if (count <= 0) {
+        if (strings->IsWideKind())
+            strings->SetArray(CSockStringWArray());
+        else
+            strings->SetArray(CSockStringAArray());
+        return 1;
+    }
+    const bool sized = strings->IsSizedKind();
+    // Every item takes at least its count or its terminator: a count the
+    // cached bytes cannot hold fails before anything is built for it.
+    const long long minimum = sized ? 4 : (strings->IsWideKind() ? 2 : 1);
+    if (static_cast<long long>(count) * minimum > GetUnreadSize())
+        return 0;
+    if (strings->IsWideKind()) {
+        CSockStringWArray items;
+        items.SetSize(0, count);
+        for (int i = 0; i < count; ++i) {
+            CString item;
+            if (!(sized ? ReadSizedString(item) : ReadNullTerminatedString(item)))
+                return 0;
+            items.Add(item);
+        }
+        return strings->SetArray(items);
+    }
+    CSockStringAArray items;
+    items.SetSize(0, count);
+    for (int i = 0; i < count; ++i) {
+        CStringA item;
+        if (!(sized ? ReadSizedString(item) : ReadNullTerminatedString(item)))
+            return 0;
+        items.Add(item);
+    }
+    return strings->SetArray(items);
+}
+
+int CPacketCacher::ReadSockCustomValue(CQorValue* value)
+{
+    auto* custom = dynamic_cast<CDataSockValueCustom*>(value);
+    if (custom == nullptr)
+        return 0;
+    int position = m_nReadPos;
+    if (!custom->CustomSockRead(m_pBuffer, position))
+        return 0;
+    // A value may not claim bytes that are not there, nor step back.
+    if (position < m_nReadPos || position > GetSize())
+        return 0;
+    m_nReadPos = position;
+    CheckDealloc();
+    return 1;
+}
+
+int CPacketCacher::ReadSimpleArrayValue(CQorValue* value)
+{
+    const unsigned int type = static_cast<unsigned int>(value->GetValueType());
+    const int width = ArrayItemWidth(type);
+    if (width == 0)
+        return 0;
+    int count = 0;
+    if (!ReadInt32(count))
+        return 0;
+    if (count < 0)
+        count = 0;
+    if (static_cast<long long>(count) * width > GetUnreadSize())
+        return 0;
+    const unsigned char* bytes = m_pBuffer->GetReadBuffer(m_nReadPos);
+    bool filled = false;
+    switch (type) {
+    case QOR_TYPEID_ARRAY_BYTE:
+        filled = FillArray<CQorValueByteArray>(value, bytes, count);
+        break;
+    case QOR_TYPEID_ARRAY_CHAR:
+        filled = FillArray<CQorValueCharArray>(value, bytes, count);
+        break;
+    case QOR_TYPEID_ARRAY_WORD:
+        filled = FillArray<CQorValueWordArray>(value, bytes, count);
+        break;
+    case QOR_TYPEID_ARRAY_SHORT:
+        filled = FillArray<CQorValueShortArray>(value, bytes, count);
+        break;
+    case QOR_TYPEID_ARRAY_DWORD:
+        filled = FillArray<CQorValueDWordArray>(value, bytes, count);
+        break;
+    case QOR_TYPEID_ARRAY_INT:
+        filled = FillArray<CQorValueIntArray>(value, bytes, count);
+        break;
+    case QOR_TYPEID_ARRAY_TIME:
+        filled = FillArray<CQorValueTimeArray>(value, bytes, count);
+        break;
+    case QOR_TYPEID_ARRAY_BOOL:
+        filled = FillArray<CQorValueBoolArray>(value, bytes, count);
+        break;
+    case QOR_TYPEID_ARRAY_DOUBLE:
+        filled = FillArray<CQorValueDoubleArray>(value, bytes, count);
+        break;
+    default:
+        break;
+    }
+    if (!filled)
+        return 0;
+    m_nReadPos += count * width;
+    CheckDealloc();
+    return 1;
+}
+
+int CPacketCacher::ReadBag(CQorPropertyBag* bag, CSockProtocol* protocol, int messageId)
+{
+    if (bag == nullptr)
+        return 0;
+    if (protocol != nullptr) {
+        const BOOL3 custom = protocol->CustomReadBag(*this, *bag, messageId);
+        if (custom == bool3_false)
+            return 0;
+        if (custom == bool3_true)
+            return 1;
+    }
+    for (int i = 0; i < bag->GetNrProperties(); ++i) {
+        CQorProperty* property = bag->GetPropertyByIdx(i);
+        if (property == nullptr || property->GetPropClass() != QORPROPERTY_CLASS_PROPERTY ||
+            property->GetPropType() != QOR_PROPERTY_TYPE_SOCK_DATA || property->GetPropValue() == nullptr)
+            continue;
+        auto* slot = dynamic_cast<CSockDataProperty*>(property);
+        if (slot != nullptr && slot->IsFilled())
+            continue;
+        if (!ReadValue(property->GetPropValue()))
+            return 0;
+        if (slot != nullptr)
+            slot->SetFilled(1);
+    }
+    return 1;
+}
+
+// ====================================================== packet data
+
+CPacketData::CPacketData() : m_pCacher(new CPacketCacher()) {}
+
+CPacketData::CPacketData(const sockaddr* sender) : CPacketData()
+{
+    if (sender != nullptr)
+        m_pSender = std::make_unique<sockaddr>(*sender);
+}
+
+CPacketData::~CPacketData() = default;
+
+int CPacketData::ReadData(CSockProtocol* protocol, boost::intrusive_ptr<CSockMessage>& message)
+{
+    if (protocol == nullptr)
+        return 0;
+    if (!m_pCacher)
+        return 1;
+    if (!m_pMessage) {
+        boost::intrusive_ptr<CSockMessage> idOnly(protocol->CreateMessageID());
+        UINT id = 0xFFFFFFFFu;
+        if (idOnly) {
+            if (!m_pCacher->ReadBag(idOnly.get(), nullptr, -1))
+                return 1;
+            id = idOnly->GetMsgID();
+        }
+        m_pMessage = protocol->CreateReadProtocolMessage(static_cast<int>(id));
+        if (!m_pMessage) {
+            CString text;
+            if (m_pSender)
+                text.Format(L"Protocol ERROR unknown msgid:%d from '%s'", static_cast<int>(id),
+                            SOCKADDRToString(m_pSender.get()).GetString());
+            else
+                text.Format(L"Protocol ERROR unknown msgid:%d", static_cast<int>(id));
+            QorSockLog(CString(), L"CPacketData::ReadData", LOG_LEVEL_ERROR, text);
+            return 0;
+        }
+    }
+    const int id = QorGetProtocolMessageID(m_pMessage.get(), -1);
+    if (m_pCacher->ReadBag(m_pMessage.get(), protocol, id)) {
+        if (m_pSender)
+            m_pMessage->SetAddrFrom(*m_pSender);
+        message = std::move(m_pMessage);
+        m_pMessage.reset();
+    }
+    return 1;
+}

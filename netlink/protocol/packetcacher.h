@@ -1,0 +1,156 @@
+#pragma once
+// The body framing every socket protocol of the suite shares, and the
+// reader that turns bytes arriving in pieces back into messages.
+//
+// A body is the values of a bag's top-level properties of class 0 and
+// property type 2 that hold a value, in index order, each in the fixed
+// encoding of its value type, with no tags, names or padding (all numbers
+// little-endian):
+//   BYTE, char 1 byte; WORD, short 2; DWORD, int 4; BOOL 4 (1 or 0 written,
+//   any nonzero read as true); time 8 (signed seconds since 1970); double,
+//   percent 8 (IEEE 754); 64-bit integers 8;
+//   buffers (type 4): int32 n, then n bytes;
+//   socket strings (301): sized: int32 count, then count UTF-16LE code units
+//   (wide) or bytes (8-bit); zero-terminated: the units or bytes and one
+//   zero unit or byte; arrays: int32 item count, then the items;
+//   custom values (302): whatever the value writes;
+//   arrays 0x8001-0x8006, 0x8008-0x800A: int32 count, then the items in
+//   their width (1, 2, 4 or 8 bytes).
+// Wide and 8-bit simple strings, time spans and the other arrays are not
+// carried. A CSockMessage's first value is its id, so every message body
+// starts with the 4-byte message id.
+//
+// Reading runs one transaction per value: a value that is not complete yet
+// is rolled back and read again when more bytes have come. Lengths and counts
+// from the wire are checked against the bytes present before anything is
+// allocated for them. A cacher and its CPacketData are used on one thread
+// (the socket manager's, or the caller's outside sockets); no locks.
+#include <memory>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/buffers/smartbuffer.h"
+#include "baselib/runtime/referencecount.h"
+#include "corevalues/values/qorpropertybag.h"
+#include "corevalues/values/qorvalue.h"
+#include "netlink/protocol/sockmessage.h"
+#include "netlink/socket/winsock.h"
+#include "platform/cstring.h"
+#include "platform/wintypes.h"
+
+class CSockProtocol;
+
+// A new reading cacher's growth step: consumed bytes are released from the
+// front in whole steps of it.
+inline constexpr int PACKET_CACHER_GRANULARITY = 2048;
+
+class CPacketCacher : public virtual CReferenceCount
+{
+public:
+    CPacketCacher();
+    // Share the other cacher's buffer and copy its positions.
+    CPacketCacher(const CPacketCacher& other);
+    CPacketCacher& operator=(const CPacketCacher& other);
+    ~CPacketCacher() override;
+
+    // The buffer's used size (written bytes, or received bytes not yet
+    // released).
+    int GetSize() const;
+    const boost::intrusive_ptr<CSmartBuffer>& GetBuffer() const { return m_pBuffer; }
+    // Offset of the next byte to read, and the bytes from there to the end.
+    int GetReadPosition() const { return m_nReadPos; }
+    int GetUnreadSize() const;
+
+    // Marks count unread bytes consumed (readers that parse the buffer
+    // themselves, such as the HTTP reader); 0 when fewer are held.
+    int Consume(int count);
+
+    // Appends received bytes; the buffer's append result.
+    int AddNewPacket(CSmartBuffer* bytes);
+    int AddNewPacket(const BYTE* bytes, int length);
+
+    // Appends the body of bag; always 1.
+    int WriteBag(CQorPropertyBag* bag);
+    // Reads values into the bag's unfilled value properties (after asking
+    // the protocol's CustomReadBag, when a protocol is given): 1 when every
+    // value is filled, 0 when bytes are missing or the bag is null.
+    int ReadBag(CQorPropertyBag* bag, CSockProtocol* protocol, int messageId);
+    // One value in a transaction; 1 on success.
+    int ReadValue(CQorValue* value);
+    // Appends one value's bytes; 0 for a type that is not carried.
+    int WriteValue(CQorValue* value);
+
+protected:
+    // --- writing
+    void EnsureWriteBuffer();
+    int WriteBytes(const void* bytes, int length);
+    int WriteInt32(int value);
+    int WriteSimpleValue(CQorValue* value);
+    int WriteBufferValue(CQorValue* value);
+    int WriteSockStringValue(CQorValue* value);
+    int WriteSockCustomValue(CQorValue* value);
+    int WriteSimpleArrayValue(CQorValue* value);
+    int WriteSizedString(const CStringA& text);
+    int WriteSizedString(const CString& text);
+    int WriteNullTerminatedString(const CStringA& text);
+    int WriteNullTerminatedString(const CString& text);
+
+    // --- reading (each primitive fails without moving when bytes are
+    // missing)
+    int ReadBytes(void* target, int length);
+    int ReadInt32(int& value);
+    int ReadSimpleValue(CQorValue* value);
+    int ReadBufferValue(CQorValue* value);
+    int ReadSockStringValue(CQorValue* value);
+    int ReadSockCustomValue(CQorValue* value);
+    int ReadSimpleArrayValue(CQorValue* value);
+    int ReadSizedString(CStringA& text);
+    int ReadSizedString(CString& text);
+    int ReadNullTerminatedString(CStringA& text);
+    int ReadNullTerminatedString(CString& text);
+
+    void StartRead();
+    void CommitRead();
+    void RollBackRead();
+    // Releases consumed bytes from the front, in whole growth steps, never
+    // during a value's transaction.
+    void CheckDealloc();
+
+private:
+    int ReadValueUnguarded(CQorValue* value);
+
+    boost::intrusive_ptr<CSmartBuffer> m_pBuffer;
+    int m_nReadPos = 0;
+    int m_nSavedPos = 0;
+    int m_bReading = 0;
+};
+
+using CPacketCacherPtr = boost::intrusive_ptr<CPacketCacher>;
+
+class CQorHttpRequest;
+
+// The reading state of one connection (or one datagram): the cached bytes,
+// the sender of the first datagram, and the message being read.
+class CPacketData
+{
+public:
+    CPacketData();
+    explicit CPacketData(const sockaddr* sender);
+    ~CPacketData();
+    CPacketData(const CPacketData&) = delete;
+    CPacketData& operator=(const CPacketData&) = delete;
+
+    // 0 for a protocol error (no protocol, an id the protocol does not
+    // know), 1 otherwise; message receives a complete message or stays
+    // empty.
+    int ReadData(CSockProtocol* protocol, boost::intrusive_ptr<CSockMessage>& message);
+
+    CPacketCacher* GetCacher() const { return m_pCacher.get(); }
+    const sockaddr* GetSender() const { return m_pSender.get(); }
+    CSockMessage* GetMessageInProgress() const { return m_pMessage.get(); }
+
+    boost::intrusive_ptr<CPacketCacher> m_pCacher;
+    std::unique_ptr<sockaddr> m_pSender;
+    boost::intrusive_ptr<CSockMessage> m_pMessage;
+    std::shared_ptr<CQorHttpRequest> m_pHttpRequest;
+};

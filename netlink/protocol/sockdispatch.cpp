@@ -1,0 +1,324 @@
+// The data path of CSockBase: Read and Write become requests that the
+// socket's manager thread carries out; each written bag becomes the bytes of
+// one send operation; received bytes are cached and turned into messages for
+// the protocol or into the bags of waiting read requests.
+#include <atomic>
+#include <cstring>
+#include <functional>
+
+#include "baselib/sysinfo/utils.h"
+#include "corevalues/values/qorvaluesimple.h"
+#include "netlink/protocol/packetcacher.h"
+#include "netlink/protocol/sockcacher.h"
+#include "netlink/protocol/sockhttphooks.h"
+#include "netlink/protocol/sockmessage.h"
+#include "netlink/protocol/sockprotocol.h"
+#include "netlink/socket/sockbase.h"
+#include "platform/sync.h"
+#include "platform/winerror.h"
+
+namespace {
+
+std::atomic<QorSockHttpReader> g_httpReader{nullptr};
+std::atomic<QorSockHttpResponseValueFactory> g_httpResponseValue{nullptr};
+
+// The largest datagram body that reliably arrives whole.
+constexpr int kSafeDatagramBody = 1440;
+
+}  // namespace
+
+void QorSetSockHttpHandlers(QorSockHttpReader reader, QorSockHttpResponseValueFactory responseValue)
+{
+    g_httpReader.store(reader);
+    g_httpResponseValue.store(responseValue);
+}
+
+QorSockHttpReader QorGetSockHttpReader()
+{
+    return g_httpReader.load();
+}
+
+QorSockHttpResponseValueFactory QorGetSockHttpResponseValueFactory()
+{
+    return g_httpResponseValue.load();
+}
+
+// ===================================================== caller's side
+
+namespace {
+
+// Waits for a synchronous request; TRUE when its event was signalled.
+BOOL WaitForRequest(CSockRWData& request, DWORD timeout, const wchar_t* source,
+                    const std::function<void(const wchar_t*, DWORD, const CString&)>& log)
+{
+    const DWORD result = ::WaitForSingleObject(request.GetEvent(), timeout);
+    if (result == WAIT_OBJECT_0)
+        return TRUE;
+    CString text;
+    if (result == WAIT_TIMEOUT) {
+        text.Format(L"Wait Timeout: %d", static_cast<int>(timeout));
+    } else if (result == WAIT_FAILED) {
+        text.Format(L"Wait FAILED returned WAIT_FAILED. lastError: %s",
+                    CUtils::GetOSErrorString(::GetLastError()).GetString());
+    } else {
+        text.Format(L"WaitToComplete returned %d. lastError: %s", static_cast<int>(result),
+                    CUtils::GetOSErrorString(::GetLastError()).GetString());
+    }
+    log(source, LOG_LEVEL_ERROR, text);
+    return FALSE;
+}
+
+}  // namespace
+
+BOOL CSockBase::Read(CQorPropertyBag* bag, CSockAddr* from, CCommandTarget* target, T_SOCKSYNC sync, DWORD timeout)
+{
+    if (sync == SOCK_SYNC && IsManagerThread()) {
+        Log(L"CSockBase::Read", LOG_LEVEL_ERROR, CString(L"Trying to read syncronous from WSAManager thread!"));
+        return FALSE;
+    }
+    if (bag == nullptr || (sync == SOCK_ASYNC && target == nullptr))
+        return FALSE;
+    // The caller keeps its own reference while it waits, so the event stays
+    // valid however soon the manager thread is done with the request.
+    const boost::intrusive_ptr<CSockReadData> request(new CSockReadData(sync, from));
+    request->m_pTarget = target;
+    request->m_pBag = bag;
+    if (!PostCommand(WM_SOCK_RECV, request.get()))
+        return FALSE;
+    if (sync == SOCK_ASYNC)
+        return TRUE;
+    if (!WaitForRequest(*request, timeout, L"CSockBase::Read",
+                        [this](const wchar_t* source, DWORD level, const CString& text) { Log(source, level, text); }))
+        return FALSE;
+    return IsConnected();
+}
+
+BOOL CSockBase::Write(CQorPropertyBag* bag, CCommandTarget* target, T_SOCKSYNC sync, DWORD timeout)
+{
+    if (sync == SOCK_SYNC && IsManagerThread()) {
+        Log(L"CSockBase::Write", LOG_LEVEL_ERROR, CString(L"Trying to write syncronous from WSAManager thread!"));
+        return FALSE;
+    }
+    if (bag == nullptr)
+        return FALSE;
+    const boost::intrusive_ptr<CSockWriteData> request(new CSockWriteData(sync, nullptr));
+    request->m_pTarget = target;
+    request->m_pBag = bag;
+    if (!PostCommand(WM_SOCK_SEND, request.get()))
+        return FALSE;
+    if (sync == SOCK_ASYNC)
+        return TRUE;
+    if (!WaitForRequest(*request, timeout, L"CSockBase::Write",
+                        [this](const wchar_t* source, DWORD level, const CString& text) { Log(source, level, text); }))
+        return FALSE;
+    return IsConnected();
+}
+
+BOOL CSockBase::Write(CSockMessage* message, CCommandTarget* target, T_SOCKSYNC sync, DWORD timeout)
+{
+    // A message handed over with no reference taken is released on every
+    // path.
+    const boost::intrusive_ptr<CSockMessage> hold(message);
+    if (!IsConnected()) {
+        Log(L"CSockBase::Write", LOG_LEVEL_ERROR, CString(L"Is NOT connected"));
+        return FALSE;
+    }
+    const boost::intrusive_ptr<CSockProtocol> protocol = GetProtocolPtr();
+    if (!protocol || message == nullptr)
+        return FALSE;
+    const int id = QorGetProtocolMessageID(message, -1);
+    if (!protocol->IsMessageRegistered(static_cast<UINT>(id))) {
+        CString text;
+        text.Format(L"Trying to send unregistered protocol message. id=%d", static_cast<int>(message->GetMsgID()));
+        Log(L"CSockBase::Write", LOG_LEVEL_ERROR, text);
+        return FALSE;
+    }
+    const boost::intrusive_ptr<CCommandTarget> protocolTarget = protocol->GetCommandTargetPtr();
+    return Write(static_cast<CQorPropertyBag*>(message), target != nullptr ? target : protocolTarget.get(), sync,
+                 timeout);
+}
+
+BOOL CSockBase::Write(std::shared_ptr<CQorHttpResponse> response, CCommandTarget* target, T_SOCKSYNC sync,
+                      DWORD timeout)
+{
+    if (!IsConnected()) {
+        Log(L"CSockBase::Write", LOG_LEVEL_ERROR, CString(L"Is NOT connected"));
+        return FALSE;
+    }
+    if (!response)
+        return FALSE;
+    const QorSockHttpResponseValueFactory factory = QorGetSockHttpResponseValueFactory();
+    CQorValue* value = factory != nullptr ? factory(response) : nullptr;
+    if (value == nullptr)
+        return FALSE;
+    const boost::intrusive_ptr<CSocketPacket> packet(new CSocketPacket());
+    packet->AddValue(value);
+    return Write(static_cast<CQorPropertyBag*>(packet.get()), target, sync, timeout);
+}
+
+// ======================================================= manager thread
+
+BOOL CSockBase::AddNewRead(CSockReadData* request)
+{
+    if (request == nullptr)
+        return FALSE;
+    m_aRequestedReads.Add(boost::intrusive_ptr<CSockRWData>(request));
+    TryToReadFromCache();
+    return TRUE;
+}
+
+BOOL CSockBase::AddNewWrite(CSockWriteData* request)
+{
+    if (request == nullptr)
+        return FALSE;
+    const boost::intrusive_ptr<CSockRWData> hold(request);
+    m_aRequestedWrites.Add(hold);
+    int length = 0;
+    const CQorError error = WriteBag(request->m_pBag.get(), length);
+    const int messageId = QorGetProtocolMessageID(request->m_pBag.get(), -1);
+    if (m_nType == SOCK_TYPE_DATAGRAM && length > kSafeDatagramBody) {
+        CString text;
+        text.Format(L"MessageID %d has length %d, might not arrive!", messageId, length);
+        Log(L"CSockBase::AddNewWrite", LOG_LEVEL_WARNING, text);
+    }
+    if (error.IsSuccess())
+        return TRUE;
+
+    CString text;
+    text.Format(L"Failed to write bag MessageID %d", messageId);
+    Log(L"CSockBase::AddNewWrite", LOG_LEVEL_ERROR, text);
+    // When queuing the bytes already took the connection down, the loss has
+    // been handled (this request failed with the others): it is not
+    // reported a second time.
+    const bool alreadyDown = !IsConnected();
+    for (INT_PTR i = m_aRequestedWrites.GetSize() - 1; i >= 0; --i) {
+        if (m_aRequestedWrites[i].get() == request) {
+            m_aRequestedWrites.RemoveAt(i);
+            break;
+        }
+    }
+    if (alreadyDown)
+        return FALSE;
+    request->Complete(0, nullptr, this);
+    RequestDisconnect(FALSE, error.IsWin32() ? static_cast<int>(error.GetSCode()) : WSAENETDOWN);
+    return FALSE;
+}
+
+CQorError CSockBase::WriteBag(CQorPropertyBag* bag, int& length)
+{
+    length = 0;
+    if (bag == nullptr)
+        return CQorError(static_cast<LONG>(E_INVALIDARG));
+    const boost::intrusive_ptr<CPacketCacher> writer(new CPacketCacher());
+    writer->WriteBag(bag);
+    length = writer->GetSize();
+    return InternalSend(writer->GetBuffer().get());
+}
+
+void CSockBase::CacheReceived(CSmartBuffer* buffer, sockaddr* from)
+{
+    if (buffer == nullptr)
+        return;
+    if (!m_pCacher)
+        m_pCacher = new CSockCacher();
+    if (m_pCacher->IsBroken())
+        return;
+    // Only a datagram names its sender; a stream's bytes come from its peer.
+    CPacketData& data = m_pCacher->EnsurePacketData(m_nType == SOCK_TYPE_DATAGRAM ? from : nullptr);
+    data.m_pCacher->AddNewPacket(buffer);
+    TryToReadFromCache();
+}
+
+void CSockBase::TryToReadFromCache()
+{
+    if (!m_pCacher || m_pCacher->IsBroken())
+        return;
+    CPacketData* data = m_pCacher->GetPacketData();
+
+    if (IsHttpRequest()) {
+        if (data == nullptr)
+            return;
+        const QorSockHttpReader reader = QorGetSockHttpReader();
+        if (reader == nullptr || !reader(*this, *data)) {
+            m_pCacher->SetBroken();
+            RequestDisconnect(FALSE, WSAENETDOWN);
+        }
+        return;
+    }
+
+    const boost::intrusive_ptr<CSockProtocol> protocol = GetProtocolPtr();
+    if (protocol) {
+        if (data == nullptr)
+            return;
+        bool protocolError = false;
+        for (;;) {
+            boost::intrusive_ptr<CSockMessage> message;
+            if (!data->ReadData(protocol.get(), message)) {
+                protocolError = true;
+                break;
+            }
+            if (!message)
+                break;
+            protocol->SetMessageComplete(message.get());
+            // Every ping gets its pong and every pong restarts the keep-alive
+            // (a peer's ping is never left unanswered, however many arrive in
+            // one receive).
+            if (CSockProtocol::IsInternalMessage(static_cast<UINT>(QorGetProtocolMessageID(message.get(), -1))))
+                HandleInternalMsg(message.get());
+            // The protocol may have been taken away meanwhile (ShutDown).
+            if (!m_pCacher || m_pCacher->GetPacketData() != data)
+                return;
+        }
+        if (protocolError) {
+            // The bytes after an id that cannot be read have no framing any
+            // more: nothing further is read from this connection.
+            m_pCacher->SetBroken();
+            CString text;
+            text.Format(L"Protocol ERROR socket:%d", static_cast<int>(m_hSocket));
+            Log(L"CSockBase::TryToReadFromCache", LOG_LEVEL_ERROR, text);
+            if (!protocol->NotifyProtocolVersionCheck(FALSE, protocol->GetVersion(), PROTOCOL_REMOTE_VERSION_UNKNOWN))
+                RequestDisconnect(FALSE, WSAVERNOTSUPPORTED);
+        }
+        return;
+    }
+
+    // Without a protocol the cached bytes fill the bags of the read requests
+    // in turn.
+    const INT_PTR pending = m_aRequestedReads.GetSize();
+    for (INT_PTR i = 0; i < pending && m_aRequestedReads.GetSize() > 0; ++i) {
+        const boost::intrusive_ptr<CSockRWData> request = m_aRequestedReads[0];
+        data = m_pCacher->GetPacketData();
+        if (!request->m_pBag || data == nullptr || data->m_pCacher->GetUnreadSize() == 0)
+            break;
+        if (!data->m_pCacher->ReadBag(request->m_pBag.get(), nullptr, -1))
+            break;
+        sockaddr sender{};
+        if (data->GetSender() != nullptr)
+            sender = *data->GetSender();
+        m_aRequestedReads.RemoveAt(0);
+        request->Complete(1, &sender, this);
+    }
+}
+
+BOOL CSockBase::HandleInternalMsg(CSockMessage* message)
+{
+    const boost::intrusive_ptr<CSockProtocol> protocol = GetProtocolPtr();
+    if (!protocol || message == nullptr)
+        return FALSE;
+    const UINT id = static_cast<UINT>(QorGetProtocolMessageID(message, -1));
+    if (id == PROTOCOL_MSG_PING) {
+        DWORD counter = 0;
+        if (const CQorValue* value = message->GetPropertyValue(PROTOCOL_PING_VALUE_ID))
+            counter = value->GetDWORDValue();
+        CSockMessage* pong = protocol->CreatePongMessage(counter);
+        if (pong == nullptr)
+            return FALSE;
+        return Write(pong, nullptr, SOCK_ASYNC, INFINITE);
+    }
+    if (id == PROTOCOL_MSG_PONG) {
+        StopKeepAliveTimeout();
+        StartKeepAliveTimer();
+        return TRUE;
+    }
+    return TRUE;
+}

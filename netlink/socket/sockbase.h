@@ -1,0 +1,370 @@
+#pragma once
+// CSockBase: the base of every socket of the library (stream server, the
+// connections it accepts, stream client, datagram sockets). One Winsock
+// handle and a machine of five states (Null, WaitConnect, Init, Connected,
+// Disconnecting) whose every step runs on the Winsock manager's thread, the
+// socket's command processor. Callers on any thread start it (Init), read and
+// write (Read/Write) and close it (Close), synchronously (waiting on an event
+// with a time-out) or asynchronously (the outcome comes as a command to a
+// target). The socket tells its command target WM_SOCK_CONNECTED and
+// WM_SOCK_CONNECTIONDOWN, pings its peer through its protocol and counts the
+// bytes it moves.
+//
+// Where the pieces live:
+// - netlink/socket: construction, Init, command dispatch, states,
+//   disconnection and closing, keep-alive, addresses, statistics; the
+//   overlapped operations (sockoperation.h) and the send queue (InternalSend,
+//   ActivateFirstSendOperation, RemoveSendOperationTriggerNext, the bytes in
+//   the driver, ProcessMemoryIncrease); the requests (sockrwdata.h).
+// - netlink/protocol: Read, the three Write forms, AddNewRead, AddNewWrite,
+//   WriteBag, CacheReceived, TryToReadFromCache, HandleInternalMsg, and
+//   CSockCacher with its two intrusive_ptr hooks declared below.
+// - The protocol and the cacher are held through the intrusive_ptr hooks
+//   declared below (defined with their classes), so this header needs
+//   neither definition.
+#include <memory>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/logwriter.h"
+#include "baselib/runtime/timer.h"
+#include "netlink/socket/sockaddr.h"
+#include "netlink/socket/sockmessageids.h"
+#include "netlink/socket/sockrwdata.h"
+#include "netlink/socket/sockstatemachine.h"
+#include "netlink/socket/winsock.h"
+#include "platform/collections.h"
+
+class CQorPropertyBag;
+class CSmartBuffer;
+class CSockMessage;
+class CSockProtocol;
+class CSockCacher;
+class CSockHttpParams;
+class CQorHttpResponse;
+class CSendOperation;
+class CSocketOperation;
+struct Sock_OVERLAPPED;
+
+void intrusive_ptr_add_ref(const CSockProtocol* p);
+void intrusive_ptr_release(const CSockProtocol* p);
+void intrusive_ptr_add_ref(const CSockCacher* p);
+void intrusive_ptr_release(const CSockCacher* p);
+void intrusive_ptr_add_ref(const CSendOperation* p);
+void intrusive_ptr_release(const CSendOperation* p);
+
+enum SOCK_TYPE : int {
+    SOCK_TYPE_STREAM_SERVER = 0,
+    SOCK_TYPE_STREAM_SERVER_CLIENT = 1,
+    SOCK_TYPE_STREAM_CLIENT = 2,
+    SOCK_TYPE_DATAGRAM = 3,
+};
+
+// HTTP state of a connection.
+inline constexpr int SOCK_HTTP_CHECK = 0;  // examine the first bytes
+inline constexpr int SOCK_HTTP_YES = 1;    // the connection carries HTTP
+inline constexpr int SOCK_HTTP_NO = 2;     // it does not
+
+// State ids.
+inline constexpr UINT SOCK_STATE_NULL = 0;
+inline constexpr UINT SOCK_STATE_WAITCONNECT = 1;
+inline constexpr UINT SOCK_STATE_INIT = 2;
+inline constexpr UINT SOCK_STATE_CONNECTED = 3;
+inline constexpr UINT SOCK_STATE_DISCONNECTING = 4;
+
+// The first keep-alive ping waits this long for its pong when no time-out is
+// set.
+inline constexpr DWORD SOCK_KEEPALIVE_DEFAULT_TIMEOUT = 15000;
+
+class CSockStatistics
+{
+public:
+    CSockStatistics();
+    CSockStatistics(const CSockStatistics& other);
+    CSockStatistics& operator=(const CSockStatistics& other);
+    virtual ~CSockStatistics();
+
+    virtual void AddSockStatistics(long bytes);
+    // The counter, set to 0 in the same step.
+    long ResetStatisticsSize();
+    // KiB per second since the last reading (0 when under 100 ms passed);
+    // starts a new period.
+    void GetStatistics(float& kbPerSecond);
+
+protected:
+    volatile LONG m_lBytes = 0;
+    DWORD m_dwLastTick;
+};
+
+// The payload of WM_SOCK_INIT.
+class CSockInitData : public CGenericData
+{
+public:
+    CSockInitData(CSockAddr* address, HANDLE event);
+    // Signals the event when it still holds it.
+    ~CSockInitData() override;
+
+    // Takes the event out, so the destructor leaves it alone.
+    HANDLE TakeEvent();
+
+    boost::intrusive_ptr<CSockAddr> m_pAddr;
+    HANDLE m_hEvent;
+};
+
+class CSockBase : public CSockStateMachine, public CSockStatistics
+{
+public:
+    CSockBase(SOCK_TYPE type, BOOL networkOrder, BOOL packetSize);
+    ~CSockBase() override;
+    CSockBase(const CSockBase&) = delete;
+    CSockBase& operator=(const CSockBase&) = delete;
+
+    // Only forwards: every socket runs on the Winsock manager.
+    void SetCommandProcessor(const boost::intrusive_ptr<CCommandProcessorBase>& processor) override;
+
+    // --- virtual operations ---
+    virtual BOOL GetRemoteAddress(CSockAddr& address);
+    virtual CString GetRemoteAddress();
+    virtual BOOL GetLocalAddress(CSockAddr& address);
+    virtual BOOL Read(CQorPropertyBag* bag, CSockAddr* from, CCommandTarget* target, T_SOCKSYNC sync,
+                      DWORD timeout);
+    virtual BOOL Write(std::shared_ptr<CQorHttpResponse> response, CCommandTarget* target, T_SOCKSYNC sync,
+                       DWORD timeout);
+    virtual BOOL Write(CSockMessage* message, CCommandTarget* target, T_SOCKSYNC sync, DWORD timeout);
+    virtual BOOL Write(CQorPropertyBag* bag, CCommandTarget* target, T_SOCKSYNC sync, DWORD timeout);
+    virtual BOOL StartKeepAlive(DWORD interval, DWORD timeout);
+    // E_NOTIMPL here; the sockets that wait for network events supply it.
+    virtual CQorError HandleSocketEvent();
+    virtual void Close(T_SOCKSYNC sync, DWORD timeout);
+    virtual BOOL ShutDown();
+    virtual void HandleIPDisappearence(const CString& address);
+    virtual void HandleIPAppearence(const CString& address);
+    // Makes a CRecvOperation continuing `header` (or none) and activates it.
+    virtual CQorError ActivateNewRead(CSmartBuffer* header);
+    virtual CQorError Init(const CSockAddr& address, CCommandTarget* target, T_SOCKSYNC sync, DWORD timeout);
+    virtual CQorError Init(unsigned short port, const wchar_t* address, CCommandTarget* target, T_SOCKSYNC sync,
+                           DWORD timeout);
+    virtual void SendProtocolVersion();
+    virtual void CacheReceived(CSmartBuffer* buffer, sockaddr* from);
+    // The subclass creates the handle and binds, then connects, listens or
+    // joins; a failure makes the socket disconnect.
+    virtual CQorError InternalInit(CSockAddr* address) = 0;
+    virtual CQorError InternalSend(CSmartBuffer* buffer);
+    virtual void OnNewProtocol();
+    virtual void RemoveFromManager();
+    virtual int Recv(WSABUF* buffers, DWORD count, DWORD* received, DWORD* flags, Sock_OVERLAPPED* overlapped,
+                     LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
+    virtual int Send(WSABUF* buffers, DWORD count, DWORD* sent, DWORD flags, Sock_OVERLAPPED* overlapped,
+                     LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
+    virtual CQorError ActivateFirstSendOperation();
+
+    // Counts only while statistics are switched on.
+    void AddSockStatistics(long bytes) override;
+
+    // --- fields and flags ---
+    void SetCommandTarget(CCommandTarget* target);
+    CCommandTarget* GetCommandTarget() const { return m_pCommandTarget.get(); }
+    SOCKET GetSocket() const { return m_hSocket; }
+    SOCK_TYPE GetType() const { return m_nType; }
+    int GetMaxDatagramSize() const { return m_nMaxDatagramSize; }
+    const CString& GetAddress() const { return m_strAddress; }
+    BOOL IsConnected() const;
+    void SetConnected(BOOL connected);
+    int GetSockLastError() const { return m_nLastError; }
+    BOOL UsesNetworkOrder() const { return m_bNetworkOrder; }
+    BOOL UsesPacketSize() const { return m_bPacketSize; }
+
+    // --- HTTP state ---
+    BOOL MustCheckHttpRequest() const { return m_nHttpState == SOCK_HTTP_CHECK; }
+    BOOL IsHttpRequest() const { return m_nHttpState == SOCK_HTTP_YES; }
+    void SetHttpRequest(BOOL http) { m_nHttpState = http ? SOCK_HTTP_YES : SOCK_HTTP_NO; }
+    // Parameters that let HTTP requests in make the socket examine the first
+    // bytes; anything else speaks only the binary protocol. The one-argument
+    // form asks the parameters themselves (defined with them).
+    void SetHttpParams(std::shared_ptr<CSockHttpParams> params);
+    void SetHttpParams(std::shared_ptr<CSockHttpParams> params, BOOL allowRequests);
+    std::shared_ptr<CSockHttpParams> GetHttpParams() const { return m_pHttpParams; }
+    int GetHttpState() const { return m_nHttpState; }
+
+    // --- protocol ---
+    boost::intrusive_ptr<CSockProtocol> GetProtocolPtr() const;
+    // Posts WM_SOCK_NEW_PROTOCOL when the new protocol is not none.
+    void SetProtocol(const boost::intrusive_ptr<CSockProtocol>& protocol);
+
+    // --- addresses ---
+    CSockAddr GetSockAddr();
+    CSockAddr& GetOtherParty() { return m_OtherParty; }
+
+    // --- connection ---
+    // Asks for the connection to end (at once on the manager thread, else
+    // posted); nError becomes the last error.
+    int RequestDisconnect(int bUser, int nError);
+    void HandleDisconnect(boost::intrusive_ptr<CQorCommand> command);
+    void OnConnectionDown();
+    void OnConnectionUP();
+    // Manager thread: closes at once; leaveRegistry also takes the socket out
+    // of the manager's registry.
+    void CloseInternal(BOOL leaveRegistry);
+    void ForceClose();
+    BOOL PostActivateRead();
+    void CancelEventSelect();
+    void SignalBlockingOperation();
+
+    // --- keep-alive ---
+    void SetKeepAliveInterval(long interval);
+    long GetKeepAliveInterval() const;
+    void SetKeepAliveTimeout(long timeout);
+    long GetKeepAliveTimeout() const;
+    BOOL SendPing();
+    BOOL StartKeepAliveTimer();
+    BOOL StartKeepAliveTimeout();
+    void StopKeepAliveTimer();
+    void StopKeepAliveTimeout();
+    void StopKeepAliveTimers();
+
+    // --- statistics switch ---
+    void EnableStatisticsSet(long enable);
+    long EnableStatisticsGet() const;
+
+    // --- requests, send queue, receive dispatch (manager thread) ---
+    BOOL AddNewRead(CSockReadData* request);
+    BOOL AddNewWrite(CSockWriteData* request);
+    CQorError WriteBag(CQorPropertyBag* bag, int& length);
+    void RemoveSendOperationTriggerNext(CSendOperation* operation);
+    void IncrementDataSentDriver(DWORD bytes);
+    bool DecrementDataSentDriver(DWORD bytes);
+    void ProcessMemoryIncrease(UINT maxOperations, UINT maxMegabytes);
+    void TryToReadFromCache();
+    BOOL HandleInternalMsg(CSockMessage* message);
+
+    // Pending sends and requests (manager thread).
+    int GetSendOperationCount() const { return static_cast<int>(m_aSendOperations.GetCount()); }
+    DWORD GetPendingSendBytes() const { return m_dwPendingSendBytes; }
+    DWORD GetBytesInDriver() const { return m_dwBytesInDriver; }
+    // Whether the calling thread is the Winsock manager's.
+    static bool IsManagerThread();
+
+protected:
+    BOOL ProcessCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
+
+    // Used by the states.
+    friend class CSockStateNull;
+    friend class CSockStateWaitConnect;
+    friend class CSockStateInit;
+    friend class CSockStateConnected;
+    friend class CSockStateDisconnecting;
+    // A request that reaches a socket that cannot take it fails.
+    void FailRequestCommand(const boost::intrusive_ptr<CQorCommand>& command);
+    // Empties the send queue and the request queues, logging what was left
+    // ("CSockBase::Init" or "CSockBase::CloseInternal").
+    void DropLeftovers(const wchar_t* source);
+    void EmptySendQueue();
+    // The protocol's command target when there is one and it differs from
+    // ours.
+    boost::intrusive_ptr<CCommandTarget> GetProtocolTargetIfOther() const;
+    // The WaitConnect state hands the connect's outcome (a Winsock error, 0 =
+    // connected) to the stream client; the Connected state hands an accept
+    // notice (its Winsock error) to the stream server. The base ignores both.
+    virtual void InternalConnect(int error);
+    virtual void InternalAccept(int error);
+    CQorError MakeWaitEvent();
+    void Log(const wchar_t* source, DWORD level, const CString& message) const;
+
+    sockaddr m_PeerAddr{};
+    volatile LONG m_lConnected = 0;
+    SOCK_TYPE m_nType;
+    SOCKET m_hSocket = INVALID_SOCKET;
+    int m_nMaxDatagramSize = 0;
+    WSANETWORKEVENTS m_NetworkEvents{};
+    CString m_strAddress;
+    int m_nLastError = 0;
+    BOOL m_bNetworkOrder;
+    BOOL m_bPacketSize;
+    CArray<boost::intrusive_ptr<CSendOperation>> m_aSendOperations;
+    DWORD m_dwPendingSendBytes = 0;
+    CArray<boost::intrusive_ptr<CSockRWData>> m_aRequestedReads;
+    CArray<boost::intrusive_ptr<CSockRWData>> m_aRequestedWrites;
+    boost::intrusive_ptr<CSockCacher> m_pCacher;
+    boost::intrusive_ptr<CCommandTarget> m_pCommandTarget;
+    HANDLE m_hWaitEvent = nullptr;
+    CSockAddr m_OtherParty;
+    boost::intrusive_ptr<CSockProtocol> m_pProtocol;
+    BOOL m_bVersionSent = FALSE;
+    std::shared_ptr<CSockHttpParams> m_pHttpParams;
+    int m_nHttpState = SOCK_HTTP_NO;
+    volatile LONG m_lKeepAliveInterval = 0;
+    volatile LONG m_lKeepAliveTimeout = 0;
+    boost::intrusive_ptr<CTimer> m_pKeepAliveTimer;
+    boost::intrusive_ptr<CTimer> m_pKeepAliveTimeoutTimer;
+    int m_nPingCounter = 0;
+    volatile LONG m_lStatisticsEnabled = 0;
+    CSockAddr m_LocalAddr;
+    BYTE m_bLocalAddrCached = 0;
+    DWORD m_dwBytesInDriver = 0;
+    // Guards what other threads touch too: the wait event, the two timers,
+    // the protocol pointer.
+    mutable CCriticalSection m_csShared;
+};
+
+// The states. Their descriptions: "Socket StateNull", "Socket WaitConnect",
+// "Socket Init", "Socket Connected", "Socket Disconnecting".
+class CSockStateBase : public CSockStateRoot
+{
+public:
+    using CSockStateRoot::CSockStateRoot;
+    BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>&) override { return FALSE; }
+
+protected:
+    CSockBase* GetSocket() const;
+};
+
+class CSockStateNull : public CSockStateBase
+{
+public:
+    CSockStateNull(UINT id, CSockStateMachine* parent);
+    BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
+    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+};
+
+class CSockStateWaitConnect : public CSockStateBase
+{
+public:
+    CSockStateWaitConnect(UINT id, CSockStateMachine* parent);
+    BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
+    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+};
+
+class CSockStateInit : public CSockStateBase
+{
+public:
+    CSockStateInit(UINT id, CSockStateMachine* parent);
+    CQorError InitState(CGenericData* data) override;
+    BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
+    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+
+private:
+    void StartFirstReceive();
+};
+
+class CSockStateConnected : public CSockStateBase
+{
+public:
+    CSockStateConnected(UINT id, CSockStateMachine* parent);
+    CQorError InitState(CGenericData* data) override;
+    void ExitState() override;
+    BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
+    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+};
+
+class CSockStateDisconnecting : public CSockStateBase
+{
+public:
+    CSockStateDisconnecting(UINT id, CSockStateMachine* parent);
+    CQorError InitState(CGenericData* data) override;
+    void ExitState() override;
+    BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
+    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+
+private:
+    BOOL m_bOwnerClose = FALSE;
+};

@@ -1,0 +1,60 @@
+#pragma once
+// Read and write requests of a socket: what Read and Write post to the
+// socket's thread, and how such a request ends. A synchronous request has an
+// auto-reset event that its caller waits on; a request that is destroyed
+// while it still has the event signals it first, so no caller waits forever.
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/commandtarget.h"
+#include "corevalues/values/qorpropertybag.h"
+#include "netlink/socket/sockaddr.h"
+#include "netlink/socket/sockmessageids.h"
+
+class CSockBase;
+
+// 0: the caller waits for the outcome; 1: the call returns at once.
+enum T_SOCKSYNC : int {
+    SOCK_SYNC = 0,
+    SOCK_ASYNC = 1,
+};
+
+class CSockRWData : public CGenericData
+{
+public:
+    // A synchronous request gets its event (auto-reset, not signalled).
+    CSockRWData(T_SOCKSYNC sync, CSockAddr* address);
+    ~CSockRWData() override;
+    CSockRWData(const CSockRWData&) = delete;
+    CSockRWData& operator=(const CSockRWData&) = delete;
+
+    // The command the target is sent when the request succeeds; 0: none.
+    virtual UINT GetCommandID() const { return 0; }
+
+    // Ends the request: the address becomes `from` (cleared when null), the
+    // result is set, the event signalled; the target is posted
+    // GetCommandID() with the bag (when not 0) and, for a failure, also
+    // WM_SOCK_CONNECTIONDOWN with the socket.
+    void Complete(LONG result, const sockaddr* from, CSockBase* socket);
+
+    LONG GetResult() const;
+    HANDLE GetEvent() const { return m_hEvent; }
+
+    boost::intrusive_ptr<CCommandTarget> m_pTarget;
+    boost::intrusive_ptr<CQorPropertyBag> m_pBag;
+    HANDLE m_hEvent = nullptr;
+    volatile LONG m_nResult = 0;
+    boost::intrusive_ptr<CSockAddr> m_pAddress;
+};
+
+class CSockReadData : public CSockRWData
+{
+public:
+    using CSockRWData::CSockRWData;
+    UINT GetCommandID() const override { return WM_SOCK_RECEIVECOMPLETE; }
+};
+
+class CSockWriteData : public CSockRWData
+{
+public:
+    using CSockRWData::CSockRWData;
+};

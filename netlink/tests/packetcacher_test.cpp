@@ -1,0 +1,504 @@
+// The body framing: golden bytes of every carried value, reading back bytes
+// that arrive in pieces split anywhere, counts the cached bytes cannot hold,
+// and the message reader with its protocol.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "corevalues/values/qorvaluesimple.h"
+#include "corevalues/values/qorvaluesimplearray.h"
+#include "corevalues/values/smartbuffervalue.h"
+#include "netlink/protocol/packetcacher.h"
+#include "netlink/protocol/sockprotocol.h"
+#include "proto_test_util.h"
+
+using prototest::BodyOf;
+using prototest::Bytes;
+using prototest::Hex;
+
+namespace {
+
+// A custom value of the tests: one length byte and that many bytes.
+class ShortBlob : public CDataSockValueCustom
+{
+public:
+    explicit ShortBlob(std::string text = {}) : m_text(std::move(text)) {}
+    int CustomSockRead(const boost::intrusive_ptr<CSmartBuffer>& buffer, int& position) override
+    {
+        if (buffer->GetUsedSize() - position < 1)
+            return 0;
+        const int n = *buffer->GetReadBuffer(position);
+        if (buffer->GetUsedSize() - position - 1 < n)
+            return 0;
+        m_text.assign(reinterpret_cast<const char*>(buffer->GetReadBuffer(position + 1)), n);
+        position += 1 + n;
+        return 1;
+    }
+    int CustomSockWrite(const boost::intrusive_ptr<CSmartBuffer>& buffer) override
+    {
+        const BYTE n = static_cast<BYTE>(m_text.size());
+        return buffer->Write(&n, 1) && buffer->Write(reinterpret_cast<const BYTE*>(m_text.data()), n);
+    }
+    std::string m_text;
+};
+
+// A custom value that claims bytes that are not there.
+class Greedy : public CDataSockValueCustom
+{
+public:
+    int CustomSockRead(const boost::intrusive_ptr<CSmartBuffer>& buffer, int& position) override
+    {
+        position = buffer->GetUsedSize() + 100;
+        return 1;
+    }
+    int CustomSockWrite(const boost::intrusive_ptr<CSmartBuffer>&) override { return 1; }
+};
+
+CQorValue* Value(CQorPropertyBag* bag, int id)
+{
+    return bag->GetPropertyValue(id);
+}
+
+// A message of every carried kind, as written and as declared for reading.
+CSockMessage* MakeRich(bool filled)
+{
+    auto* m = new CSockMessage(77);
+    if (filled) {
+        m->AddValue(-5);
+        m->AddValue(static_cast<WORD>(0xBEEF));
+        m->AddValue(static_cast<std::int64_t>(-1234567890123LL));
+        m->AddValue(2.25);
+        m->AddValue(CQorTime(1700000000));
+        m->AddValue(static_cast<DWORD>(0xCAFEBABE));
+        m->AddValue(CString(L"w\U0001F600"), 1);
+        m->AddValue(CStringA("zt"), 0);
+        CSockStringWArray items;
+        items.Add(CString(L"a"));
+        items.Add(CString());
+        m->AddValue(items, 0);
+        CArray<int> ints;
+        ints.Add(1);
+        ints.Add(-1);
+        m->AddValue(ints);
+        boost::intrusive_ptr<CSmartBuffer> bytes(new CSmartBuffer());
+        const BYTE raw[] = {9, 8, 7};
+        bytes->Write(raw, 3);
+        m->AddValue(new CSmartBufferValue(bytes));
+        m->AddValue(new ShortBlob("custom"));
+        m->AddValue(new CQorValueSimple(true));
+    } else {
+        m->AddInt(0);
+        m->AddValue(new CQorValueSimple(static_cast<unsigned short>(0)));
+        m->AddValue(new CQorValueSimple(static_cast<std::int64_t>(0)));
+        m->AddDouble(0);
+        m->AddTime(0);
+        m->AddValue(new CQorValueSimple(0u));
+        m->AddStringW(1, 0);
+        m->AddStringA(0, 0);
+        m->AddStringW(0, 1);
+        m->AddInt(1);
+        m->AddValue(new CSmartBufferValue());
+        m->AddValue(new ShortBlob());
+        m->AddBool(0);
+    }
+    return m;
+}
+
+void ExpectRich(CSockMessage* m)
+{
+    EXPECT_EQ(Value(m, 1)->GetIntValue(), -5);
+    EXPECT_EQ(Value(m, 2)->GetWORDValue(), 0xBEEF);
+    EXPECT_EQ(Value(m, 3)->GetInt64Value(), -1234567890123LL);
+    EXPECT_EQ(Value(m, 4)->GetDoubleValue(), 2.25);
+    EXPECT_EQ(Value(m, 5)->GetTimeValue().GetTime(), 1700000000);
+    EXPECT_EQ(Value(m, 6)->GetDWORDValue(), 0xCAFEBABEu);
+    EXPECT_EQ(Value(m, 7)->GetStringValue(), CString(L"w\U0001F600"));
+    EXPECT_EQ(Value(m, 8)->GetStringValueA(), CStringA("zt"));
+    CStringArray items;
+    ASSERT_TRUE(m->GetStringArrayValue(9, items));
+    ASSERT_EQ(items.GetSize(), 2);
+    EXPECT_EQ(items[0], CString(L"a"));
+    EXPECT_EQ(Value(m, 10)->GetNrElements(), 2);
+    EXPECT_EQ(Value(m, 10)->GetElementAt(1)->GetIntValue(), -1);
+    EXPECT_EQ(static_cast<CBufferValueBase*>(Value(m, 11))->GetSize(), 3u);
+    EXPECT_EQ(static_cast<ShortBlob*>(Value(m, 12))->m_text, "custom");
+    EXPECT_TRUE(Value(m, 13)->GetBoolValue());
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ golden bytes
+
+TEST(PacketFraming, GoldenBytesOfEveryCarriedValue)
+{
+    struct Case {
+        const char* name;
+        CQorValue* value;
+        const char* hex;
+    } cases[] = {
+        {"int", new CQorValueSimple(-2), "feffffff"},
+        {"DWORD", new CQorValueSimple(7u), "07000000"},
+        {"WORD", new CQorValueSimple(static_cast<unsigned short>(0x1234)), "3412"},
+        {"short", new CQorValueSimple(static_cast<short>(-1)), "ffff"},
+        {"BYTE", new CQorValueSimple(static_cast<unsigned char>(0xAB)), "ab"},
+        {"char", new CQorValueSimple('A'), "41"},
+        {"BOOL true", new CQorValueSimple(true), "01000000"},
+        {"BOOL false", new CQorValueSimple(false), "00000000"},
+        {"time", new CQorValueSimple(CQorTime(0x0102030405LL)), "0504030201000000"},
+        {"double", new CQorValueSimple(1.0), "000000000000f03f"},
+        {"percent", new CQorValueSimple(0.5, 1), "000000000000e03f"},
+        {"int64", new CQorValueSimple(static_cast<std::int64_t>(-2)), "feffffffffffffff"},
+        {"uint64", new CQorValueSimple(static_cast<std::uint64_t>(1)), "0100000000000000"},
+        {"sized wide AB", new CDataSockValue(CString(L"AB"), 1), "02000000 4100 4200"},
+        {"zero-terminated 8-bit AB", new CDataSockValue(CStringA("AB"), 0), "414200"},
+        {"empty sized", new CDataSockValue(CString(), 1), "00000000"},
+        {"zero-terminated wide", new CDataSockValue(CString(L"A"), 0), "4100 0000"},
+        // A character outside the BMP counts two UTF-16 units.
+        {"sized wide beyond the BMP", new CDataSockValue(CString(L"A\U0001F600"), 1), "03000000 4100 3dd8 00de"},
+        {"zero-terminated wide beyond the BMP", new CDataSockValue(CString(L"\U0001F600"), 0), "3dd8 00de 0000"},
+        {"sized 8-bit", new CDataSockValue(CStringA("hi"), 1), "02000000 6869"},
+        {"wide array", nullptr, "02000000 01000000 7800 00000000"},
+        {"8-bit zero-terminated array", nullptr, "02000000 6100 6200"},
+        {"buffer", nullptr, "03000000 010203"},
+        {"empty buffer", new CSmartBufferValue(boost::intrusive_ptr<CSmartBuffer>(new CSmartBuffer())), "00000000"},
+        {"custom", new ShortBlob("xy"), "02 7879"},
+    };
+    {
+        CSockStringWArray wide;
+        wide.Add(CString(L"x"));
+        wide.Add(CString());
+        cases[20].value = new CDataSockValue(wide, 1);
+        CSockStringAArray narrow;
+        narrow.Add(CStringA("a"));
+        narrow.Add(CStringA("b"));
+        cases[21].value = new CDataSockValue(narrow, 0);
+        boost::intrusive_ptr<CSmartBuffer> bytes(new CSmartBuffer());
+        const BYTE raw[] = {1, 2, 3};
+        bytes->Write(raw, 3);
+        cases[22].value = new CSmartBufferValue(bytes);
+    }
+    for (const Case& c : cases) {
+        boost::intrusive_ptr<CSocketPacket> packet(new CSocketPacket());
+        packet->AddValue(c.value);
+        EXPECT_EQ(BodyOf(packet.get()), Hex(c.hex)) << c.name;
+    }
+}
+
+TEST(PacketFraming, GoldenBytesOfArrays)
+{
+    struct Case {
+        const char* name;
+        CQorValue* value;
+        const char* hex;
+    } cases[] = {
+        {"int {1, 2}", nullptr, "02000000 01000000 02000000"},
+        {"double {1}", nullptr, "01000000 000000000000f03f"},
+        {"time {2}", nullptr, "01000000 0200000000000000"},
+        {"bool {5}", nullptr, "01000000 05000000"},
+        {"WORD {1, 2}", nullptr, "02000000 0100 0200"},
+        {"BYTE {}", new CQorValueByteArray(), "00000000"},
+    };
+    auto* ints = new CQorValueIntArray();
+    ints->Add(1);
+    ints->Add(2);
+    cases[0].value = ints;
+    auto* doubles = new CQorValueDoubleArray();
+    doubles->Add(1.0);
+    cases[1].value = doubles;
+    auto* times = new CQorValueTimeArray();
+    times->Add(CQorTime(2));
+    cases[2].value = times;
+    auto* bools = new CQorValueBoolArray();
+    bools->Add(5);
+    cases[3].value = bools;
+    auto* words = new CQorValueWordArray();
+    words->Add(1);
+    words->Add(2);
+    cases[4].value = words;
+    for (const Case& c : cases) {
+        boost::intrusive_ptr<CSocketPacket> packet(new CSocketPacket());
+        packet->AddValue(c.value);
+        EXPECT_EQ(BodyOf(packet.get()), Hex(c.hex)) << c.name;
+    }
+}
+
+TEST(PacketFraming, MessageBodiesStartWithTheLittleEndianId)
+{
+    boost::intrusive_ptr<CSockMessage> ping(new CSockMessage(193281));
+    ping->AddValue(static_cast<DWORD>(7));
+    EXPECT_EQ(BodyOf(ping.get()), Hex("01f30200 07000000"));
+
+    boost::intrusive_ptr<CSockMessage> version(new CSockMessage(193280));
+    version->AddProperty(new CSockDataProperty(0, new CQorValueSimple(0x12345678), nullptr, nullptr), 0x7FFFFFFF);
+    EXPECT_EQ(BodyOf(version.get()), Hex("00f30200 78563412"));
+}
+
+TEST(PacketFraming, OnlyValueSlotsTravel)
+{
+    boost::intrusive_ptr<CSocketPacket> packet(new CSocketPacket());
+    packet->AddValue(1);
+    // A plain property between two socket values, a slot without a value
+    // and a sub-section: none of them is written.
+    packet->AddProperty(new CQorProperty(QORPROPERTY_CLASS_PROPERTY, 0, 50, new CQorValueSimple(9), L"plain"),
+                        0x7FFFFFFF);
+    packet->AddProperty(new CSockDataProperty(51, nullptr), 0x7FFFFFFF);
+    boost::intrusive_ptr<CSocketPacket> inner(new CSocketPacket());
+    inner->AddValue(3);
+    packet->AddSubSection(inner.get(), 0);
+    packet->AddValue(2);
+    // Values that are not carried write nothing either.
+    packet->AddValue(new CQorValueSimple(CString(L"simple text")));
+    EXPECT_EQ(BodyOf(packet.get()), Hex("01000000 02000000"));
+}
+
+// ------------------------------------------------------------- reading
+
+TEST(PacketReading, RichMessageRoundTripsWhateverTheSplit)
+{
+    boost::intrusive_ptr<CSockMessage> written(MakeRich(true));
+    const Bytes body = BodyOf(written.get());
+    // Every split of the body into two pieces, then into bytes one by one.
+    for (std::size_t cut = 0; cut <= body.size(); ++cut) {
+        CPacketCacher reader;
+        boost::intrusive_ptr<CSockMessage> read(MakeRich(false));
+        reader.AddNewPacket(body.data(), static_cast<int>(cut));
+        const int early = reader.ReadBag(read.get(), nullptr, -1);
+        EXPECT_EQ(early, cut == body.size() ? 1 : 0) << cut;
+        reader.AddNewPacket(body.data() + cut, static_cast<int>(body.size() - cut));
+        ASSERT_EQ(reader.ReadBag(read.get(), nullptr, -1), 1) << cut;
+        EXPECT_EQ(reader.GetUnreadSize(), 0);
+        ExpectRich(read.get());
+    }
+    CPacketCacher reader;
+    boost::intrusive_ptr<CSockMessage> read(MakeRich(false));
+    int completions = 0;
+    for (std::uint8_t byte : body) {
+        reader.AddNewPacket(&byte, 1);
+        completions += reader.ReadBag(read.get(), nullptr, -1);
+    }
+    EXPECT_EQ(completions, 1);
+    ExpectRich(read.get());
+}
+
+TEST(PacketReading, ValuesCompletedEarlierAreNotReadAgain)
+{
+    // 12 bytes in three pieces of four (a stream without packet size).
+    const Bytes body = Hex("05000000 06000000 07000000");
+    boost::intrusive_ptr<CSocketPacket> bag(new CSocketPacket());
+    bag->AddInt(0);
+    bag->AddInt(0);
+    bag->AddInt(0);
+    CPacketCacher reader;
+    int completions = 0;
+    for (int piece = 0; piece < 3; ++piece) {
+        reader.AddNewPacket(body.data() + 4 * piece, 4);
+        completions += reader.ReadBag(bag.get(), nullptr, -1);
+        EXPECT_EQ(static_cast<CSockDataProperty*>(bag->GetPropertyByIdx(piece))->IsFilled(), 1);
+    }
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(Value(bag.get(), 1)->GetIntValue(), 5);
+    EXPECT_EQ(Value(bag.get(), 3)->GetIntValue(), 7);
+}
+
+TEST(PacketReading, ArrayReadAfterAPartialReadHoldsOnlyTheCompleteItems)
+{
+    boost::intrusive_ptr<CSocketPacket> bag(new CSocketPacket());
+    bag->AddInt(1);
+    CPacketCacher reader;
+    const Bytes bytes = Hex("03000000 01000000 02000000 03000000");
+    reader.AddNewPacket(bytes.data(), 10);
+    EXPECT_EQ(reader.ReadBag(bag.get(), nullptr, -1), 0);
+    EXPECT_EQ(Value(bag.get(), 1)->GetNrElements(), 0);
+    reader.AddNewPacket(bytes.data() + 10, static_cast<int>(bytes.size() - 10));
+    ASSERT_EQ(reader.ReadBag(bag.get(), nullptr, -1), 1);
+    EXPECT_EQ(Value(bag.get(), 1)->GetNrElements(), 3);
+}
+
+TEST(PacketReading, CountsFromTheWireAreCheckedBeforeAnythingIsBuilt)
+{
+    struct Case {
+        const char* name;
+        std::function<CQorValue*()> make;
+        const char* hex;
+        int ok;
+    } cases[] = {
+        {"negative sized string", [] { return new CDataSockValue(SOCKVAL_STRINGW); }, "ffffffff", 0},
+        {"sized string longer than the bytes", [] { return new CDataSockValue(SOCKVAL_STRINGA); }, "ffffff7f 41", 0},
+        {"wide count beyond the bytes", [] { return new CDataSockValue(SOCKVAL_STRINGW); }, "00000040 4100", 0},
+        {"negative buffer", [] { return new CSmartBufferValue(); }, "feffffff", 0},
+        {"buffer longer than the bytes", [] { return new CSmartBufferValue(); }, "ffffff7f 00", 0},
+        {"huge array count", [] { return new CQorValueDoubleArray(); }, "ffffff7f 0000000000000000", 0},
+        {"huge string-array count", [] { return new CDataSockValue(SOCKVAL_STRINGA_ARRAY); }, "ffffff7f", 0},
+        {"negative array count is empty", [] { return new CQorValueIntArray(); }, "ffffffff", 1},
+        {"negative string-array count is empty", [] { return new CDataSockValue(SOCKVAL_STRINGW_ARRAY); },
+         "00000080", 1},
+        {"zero-terminated without terminator", [] { return new CDataSockValue(SOCKVAL_STRINGA_ZT); }, "414243", 0},
+        {"wide zero-terminated split unit", [] { return new CDataSockValue(SOCKVAL_STRINGW_ZT); }, "410000", 0},
+        {"custom value claiming absent bytes", [] { return new Greedy(); }, "01", 0},
+        {"wide simple string is not carried", [] { return new CQorValueSimple(CString(L"x")); }, "01000000", 0},
+        {"time span array is not carried", [] { return new CQorValueTimeSpanArray(); }, "00000000", 0},
+    };
+    for (const Case& c : cases) {
+        const Bytes bytes = Hex(c.hex);
+        CPacketCacher reader;
+        reader.AddNewPacket(bytes.data(), static_cast<int>(bytes.size()));
+        boost::intrusive_ptr<CQorValue> value(c.make());
+        EXPECT_EQ(reader.ReadValue(value.get()), c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_EQ(reader.GetReadPosition(), 0) << c.name << ": a failed value is rolled back";
+        }
+    }
+}
+
+TEST(PacketReading, ConsumedBytesAreReleasedInWholeSteps)
+{
+    boost::intrusive_ptr<CSocketPacket> written(new CSocketPacket());
+    for (int i = 0; i < 3000; ++i)
+        written->AddValue(i);
+    const Bytes body = BodyOf(written.get());
+    CPacketCacher reader;
+    reader.AddNewPacket(body.data(), static_cast<int>(body.size()));
+    for (int i = 0; i < 3000; ++i) {
+        boost::intrusive_ptr<CQorValue> value(new CQorValueSimple(0));
+        ASSERT_EQ(reader.ReadValue(value.get()), 1);
+        ASSERT_EQ(value->GetIntValue(), i);
+        if (i == 2000) {
+            EXPECT_LT(reader.GetSize(), static_cast<int>(body.size())) << "nothing was released";
+            EXPECT_EQ((static_cast<int>(body.size()) - reader.GetSize()) % PACKET_CACHER_GRANULARITY, 0);
+        }
+    }
+    EXPECT_EQ(reader.GetUnreadSize(), 0);
+    EXPECT_LT(reader.GetSize(), PACKET_CACHER_GRANULARITY);
+}
+
+// ---------------------------------------------------------- message reader
+
+namespace {
+
+CSockMessage* RichFactory(UINT)
+{
+    return MakeRich(false);
+}
+
+}  // namespace
+
+TEST(PacketData, MessagesComeOutWholeAndOnceAcrossPieces)
+{
+    boost::intrusive_ptr<prototest::TestProtocol> protocol(new prototest::TestProtocol());
+    protocol->Declare(77, RichFactory);
+    boost::intrusive_ptr<CSockMessage> first(MakeRich(true));
+    boost::intrusive_ptr<CSockMessage> ping(protocol->CreatePingMessage(3));
+    Bytes stream = BodyOf(first.get());
+    const Bytes second = BodyOf(ping.get());
+    stream.insert(stream.end(), second.begin(), second.end());
+
+    for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
+        CPacketData data;
+        std::vector<boost::intrusive_ptr<CSockMessage>> out;
+        auto drain = [&] {
+            for (;;) {
+                boost::intrusive_ptr<CSockMessage> message;
+                ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+                if (!message)
+                    break;
+                out.push_back(message);
+            }
+        };
+        data.GetCacher()->AddNewPacket(stream.data(), static_cast<int>(cut));
+        drain();
+        data.GetCacher()->AddNewPacket(stream.data() + cut, static_cast<int>(stream.size() - cut));
+        drain();
+        ASSERT_EQ(out.size(), 2u) << cut;
+        EXPECT_EQ(out[0]->GetMsgID(), 77u);
+        ExpectRich(out[0].get());
+        EXPECT_EQ(out[1]->GetMsgID(), PROTOCOL_MSG_PING);
+        EXPECT_EQ(out[1]->GetPropertyValue(1)->GetDWORDValue(), 3u);
+        EXPECT_FALSE(out[1]->HasAddrFrom());
+    }
+}
+
+TEST(PacketData, UnknownIdIsAProtocolErrorWithItsLogLine)
+{
+    prototest::ManagerLog log;
+    boost::intrusive_ptr<prototest::TestProtocol> protocol(new prototest::TestProtocol());
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_port = htons(9);
+    from.sin_addr.s_addr = htonl(0x7F000001);
+    const Bytes bytes = Hex("39300000 01000000");  // id 12345
+    {
+        CPacketData data;
+        data.GetCacher()->AddNewPacket(bytes.data(), static_cast<int>(bytes.size()));
+        boost::intrusive_ptr<CSockMessage> message;
+        EXPECT_EQ(data.ReadData(protocol.get(), message), 0);
+        EXPECT_FALSE(message);
+        EXPECT_TRUE(log.Sink().Contains(L"Protocol ERROR unknown msgid:12345"));
+    }
+    {
+        CPacketData data(reinterpret_cast<const sockaddr*>(&from));
+        data.GetCacher()->AddNewPacket(bytes.data(), static_cast<int>(bytes.size()));
+        boost::intrusive_ptr<CSockMessage> message;
+        EXPECT_EQ(data.ReadData(protocol.get(), message), 0);
+        EXPECT_TRUE(log.Sink().Contains(L"Protocol ERROR unknown msgid:12345 from '127.0.0.1:9'"));
+    }
+    CPacketData data;
+    boost::intrusive_ptr<CSockMessage> message;
+    EXPECT_EQ(data.ReadData(nullptr, message), 0);
+    EXPECT_EQ(data.ReadData(protocol.get(), message), 1) << "nothing cached: wait";
+}
+
+TEST(PacketData, DatagramSenderIsSetOnTheMessage)
+{
+    boost::intrusive_ptr<prototest::TestProtocol> protocol(new prototest::TestProtocol());
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_port = htons(4000);
+    from.sin_addr.s_addr = htonl(0xC0A80105);
+    CPacketData data(reinterpret_cast<const sockaddr*>(&from));
+    const Bytes pong = Hex("02f30200 05000000");
+    data.GetCacher()->AddNewPacket(pong.data(), static_cast<int>(pong.size()));
+    boost::intrusive_ptr<CSockMessage> message;
+    ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->GetAddrFrom().GetIP(), CString(L"192.168.1.5"));
+    EXPECT_EQ(message->GetAddrFrom().GetPort(), 4000);
+}
+
+namespace {
+
+// Reads its messages itself: 1 byte count, then that many ints.
+class CustomReadingProtocol : public prototest::TestProtocol
+{
+public:
+    BOOL3 CustomReadBag(CPacketCacher& cacher, CQorPropertyBag& bag, int messageId) override
+    {
+        ++calls;
+        if (messageId != 500)
+            return BOOL3(bool3_undefined);
+        boost::intrusive_ptr<CQorValue> count(new CQorValueSimple(static_cast<unsigned char>(0)));
+        if (!cacher.ReadValue(count.get()))
+            return BOOL3(bool3_false);
+        bag.AddProperty(new CSockDataProperty(1, count.get()), 0x7FFFFFFF);
+        return BOOL3(bool3_true);
+    }
+    int calls = 0;
+};
+
+}  // namespace
+
+TEST(PacketData, ProtocolMayReadAWholeMessageItself)
+{
+    boost::intrusive_ptr<CustomReadingProtocol> protocol(new CustomReadingProtocol());
+    protocol->Declare(500, [](UINT id) { return new CSockMessage(id); });
+    CPacketData data;
+    const Bytes bytes = Hex("f4010000 2a");
+    data.GetCacher()->AddNewPacket(bytes.data(), 4);
+    boost::intrusive_ptr<CSockMessage> message;
+    ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+    EXPECT_FALSE(message);
+    data.GetCacher()->AddNewPacket(bytes.data() + 4, 1);
+    ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->GetPropertyValue(1)->GetBYTEValue(), 0x2A);
+    EXPECT_EQ(protocol->calls, 2);
+}

@@ -1,0 +1,237 @@
+#pragma once
+// Helpers of the protocol-layer tests: byte strings from hex, bodies of
+// bags, a target that records the commands it is posted (on a processor of
+// its own), a log sink installed on the Winsock manager, and a protocol
+// whose message classes the test declares.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/commandprocessor.h"
+#include "baselib/runtime/commandtarget.h"
+#include "baselib/runtime/logger.h"
+#include "netlink/protocol/packetcacher.h"
+#include "netlink/protocol/sockmessage.h"
+#include "netlink/protocol/sockprotocol.h"
+#include "netlink/socket/wsamanager.h"
+
+namespace prototest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline Bytes Hex(const char* text)
+{
+    Bytes out;
+    int nibble = -1;
+    for (const char* p = text; *p; ++p) {
+        int v;
+        if (*p >= '0' && *p <= '9')
+            v = *p - '0';
+        else if (*p >= 'a' && *p <= 'f')
+            v = *p - 'a' + 10;
+        else if (*p >= 'A' && *p <= 'F')
+            v = *p - 'A' + 10;
+        else
+            continue;
+        if (nibble < 0) {
+            nibble = v;
+        } else {
+            out.push_back(static_cast<std::uint8_t>(nibble * 16 + v));
+            nibble = -1;
+        }
+    }
+    return out;
+}
+
+inline Bytes BytesOf(const CSmartBuffer& buffer)
+{
+    const int n = buffer.GetUsedSize();
+    return Bytes(buffer.GetReadBuffer(0), buffer.GetReadBuffer(0) + n);
+}
+
+inline Bytes BodyOf(CQorPropertyBag* bag)
+{
+    CPacketCacher writer;
+    writer.WriteBag(bag);
+    return BytesOf(*writer.GetBuffer());
+}
+
+template <class Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+struct Posted {
+    UINT id;
+    boost::intrusive_ptr<CGenericData> data;
+};
+
+// Records every command it handles; runs on a processor of its own.
+class RecordingTarget : public CCommandTarget
+{
+public:
+    using Handler = std::function<void(UINT id, CGenericData* data)>;
+
+    RecordingTarget() : m_processor(new CCommandProcessor(1, CString(L"prototest target"))) {}
+    ~RecordingTarget() override = default;
+
+    // Starts the processor; call before posting. Stop before the target goes.
+    bool Start()
+    {
+        SetCommandProcessor(m_processor);
+        return m_processor->StartProcessor(10000).IsSuccess();
+    }
+    void Stop()
+    {
+        m_processor->StopProcessor(10000);
+        SetCommandProcessor({});
+    }
+
+    std::vector<Posted> Commands() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_commands;
+    }
+    std::vector<Posted> CommandsWithId(UINT id) const
+    {
+        std::vector<Posted> out;
+        for (const Posted& p : Commands())
+            if (p.id == id)
+                out.push_back(p);
+        return out;
+    }
+    std::size_t CountOf(UINT id) const { return CommandsWithId(id).size(); }
+    bool WaitFor(UINT id, std::size_t count = 1)
+    {
+        return WaitUntil([&] { return CountOf(id) >= count; });
+    }
+    void SetHandler(Handler handler)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handler = std::move(handler);
+    }
+
+protected:
+    BOOL ProcessCommand(const boost::intrusive_ptr<CQorCommand>& command) override
+    {
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_commands.push_back(Posted{command->GetCommandID(), command->GetCommandData()});
+            handler = m_handler;
+        }
+        if (handler)
+            handler(command->GetCommandID(), command->GetCommandData());
+        return TRUE;
+    }
+
+private:
+    boost::intrusive_ptr<CCommandProcessor> m_processor;
+    mutable std::mutex m_mutex;
+    std::vector<Posted> m_commands;
+    Handler m_handler;
+};
+
+// Keeps every accepted log line.
+class LogLines : public CLOGGER
+{
+public:
+    CQorError LogInit(CString const&) override { return CQorErrorOKClass(); }
+    CQorError LogInit(CString const&, CString const&, int, int, DWORD) override { return CQorErrorOKClass(); }
+    CQorError Flush() override { return CQorErrorOKClass(); }
+    BOOL IsInitLog() override { return TRUE; }
+    void SetForceFlush(BOOL) override {}
+    void MakeSync(DWORD) override {}
+    CQorError MakeAsync() override { return CQorErrorOKClass(); }
+    BOOL SetArchiveSettings(int, int) override { return FALSE; }
+
+    bool Contains(const wchar_t* text) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const CString& line : m_lines)
+            if (line.Find(text) >= 0)
+                return true;
+        return false;
+    }
+    std::vector<CString> Lines() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+
+protected:
+    void LogInternal(CBasicLogLine&& line) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.push_back(line.GetLogSource() + L" | " + line.GetSourceFunction() + L" | " +
+                          line.GetFormattedMessage());
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<CString> m_lines;
+};
+
+// Installs a LogLines sink on the Winsock manager for the scope.
+class ManagerLog
+{
+public:
+    ManagerLog() : m_sink(new LogLines())
+    {
+        CWSAManager::GetInstance().SetWriterLog(m_sink.get());
+    }
+    ~ManagerLog()
+    {
+        if (CWSAManager::IsCreated())
+            CWSAManager::GetInstance().SetWriterLog(nullptr);
+    }
+    LogLines& Sink() { return *m_sink; }
+
+private:
+    boost::intrusive_ptr<LogLines> m_sink;
+};
+
+// A protocol whose message classes are given as factories per id.
+class TestProtocol : public CSockProtocol
+{
+public:
+    using Factory = std::function<CSockMessage*(UINT id)>;
+
+    explicit TestProtocol(CCommandTarget* target = nullptr) : CSockProtocol(target) {}
+
+    void Declare(UINT id, Factory factory)
+    {
+        m_factories[id] = std::move(factory);
+        RegisterMessage(id);
+    }
+    CSockMessage* CreateProtocolMessage(UINT id) override
+    {
+        const auto it = m_factories.find(id);
+        return it == m_factories.end() ? nullptr : it->second(id);
+    }
+    void SetOwnVersion(UINT version) { m_ownVersion = version; }
+
+protected:
+    UINT GetOwnVersion() override { return m_ownVersion; }
+
+private:
+    std::map<UINT, Factory> m_factories;
+    UINT m_ownVersion = 1;
+};
+
+}  // namespace prototest

@@ -1,0 +1,602 @@
+// The data path of a socket on real TCP over 127.0.0.1, against a raw peer
+// of the test's own: frames split anywhere, refused frame lengths, unknown
+// ids, the version exchange, keep-alive, and reads and writes without a
+// protocol.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "corevalues/values/qorvaluesimple.h"
+#include "corevalues/values/smartbuffervalue.h"
+#include "netlink/protocol/sockcacher.h"
+#include "netlink/protocol/sockframe.h"
+#include "netlink/protocol/sockhttphooks.h"
+#include "netlink/protocol/sockmessage.h"
+#include "netlink/protocol/sockprotocol.h"
+#include "netlink/protocol/socksettings.h"
+#include "netlink/socket/sockbase.h"
+#include "netlink/socket/wsamanager.h"
+#include "proto_test_util.h"
+
+using prototest::BodyOf;
+using prototest::Bytes;
+using prototest::Hex;
+using prototest::RecordingTarget;
+using prototest::TestProtocol;
+
+namespace {
+
+constexpr int kPeerWaitMs = 30000;
+
+// A socket of the tests: connects to the given address at once.
+class LoopSocket : public CSockBase
+{
+public:
+    // checkHttp: the connection is a message port's, whose first bytes
+    // decide between HTTP and framed messages.
+    explicit LoopSocket(bool checkHttp = false)
+        : CSockBase(SOCK_TYPE_STREAM_CLIENT, FALSE, TRUE), m_checkHttp(checkHttp)
+    {
+    }
+
+    CQorError InternalInit(CSockAddr* address) override
+    {
+        SOCKET s = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
+        if (s == INVALID_SOCKET)
+            return CQorError(static_cast<LONG>(::WSAGetLastError()));
+        const sockaddr peer = address->GetAddr();
+        if (::connect(s, &peer, sizeof(peer)) != 0) {
+            const int error = ::WSAGetLastError();
+            ::closesocket(s);
+            return CQorError(static_cast<LONG>(error));
+        }
+        m_hSocket = s;
+        m_PeerAddr = peer;
+        m_strAddress = static_cast<CString>(*address);
+        if (m_checkHttp)
+            m_nHttpState = SOCK_HTTP_CHECK;
+        CWSAManager::GetInstance().AddSocket(this);
+        return JumpStateSync(SOCK_STATE_INIT, nullptr);
+    }
+
+private:
+    bool m_checkHttp;
+};
+
+// The raw peer: plain blocking POSIX sockets.
+class Peer
+{
+public:
+    ~Peer() { Reset(); }
+    void Reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+    void Adopt(int fd)
+    {
+        Reset();
+        m_fd = fd;
+    }
+    int Fd() const { return m_fd; }
+
+    void Send(const Bytes& bytes)
+    {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            ASSERT_GT(n, 0);
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    // Exactly n bytes; false on end of stream or when nothing comes.
+    bool Receive(std::size_t n, Bytes& out)
+    {
+        out.resize(n);
+        std::size_t got = 0;
+        while (got < n) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, kPeerWaitMs) <= 0)
+                return false;
+            const ssize_t r = ::recv(m_fd, out.data() + got, n - got, 0);
+            if (r <= 0)
+                return false;
+            got += static_cast<std::size_t>(r);
+        }
+        return true;
+    }
+    // The body of the next little-endian frame.
+    bool ReceiveFrame(Bytes& body)
+    {
+        Bytes prefix;
+        if (!Receive(4, prefix))
+            return false;
+        const int length = QorDecodeFramePrefix(prefix.data(), FALSE, 0);
+        return length > 0 && Receive(static_cast<std::size_t>(length), body);
+    }
+    // The connection ends (end of stream or reset) before any byte comes.
+    bool SeesEnd()
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, kPeerWaitMs) <= 0)
+            return false;
+        char c;
+        return ::recv(m_fd, &c, 1, 0) <= 0;
+    }
+    // Nothing arrives within a short look (used only where nothing may
+    // come).
+    bool Quiet(int ms = 100)
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        return ::poll(&p, 1, ms) == 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+Bytes Frame(const Bytes& body)
+{
+    BYTE prefix[4];
+    QorEncodeFramePrefix(static_cast<DWORD>(body.size() + 4), FALSE, prefix);
+    Bytes out(prefix, prefix + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Bytes FrameOf(CQorPropertyBag* bag)
+{
+    return Frame(BodyOf(bag));
+}
+
+CSockMessage* MakeData(UINT id)
+{
+    auto* message = new CSockMessage(id);
+    message->AddInt(0);
+    message->AddStringW(1, 0);
+    message->AddValue(new CSmartBufferValue());
+    return message;
+}
+
+CSockMessage* MakeDataFilled(int number, const CString& text, int bufferSize)
+{
+    auto* message = new CSockMessage(100);
+    message->AddValue(number);
+    message->AddValue(text, 1);
+    boost::intrusive_ptr<CSmartBuffer> bytes(new CSmartBuffer());
+    for (int i = 0; i < bufferSize; ++i) {
+        const BYTE b = static_cast<BYTE>(i * 7);
+        bytes->Write(&b, 1);
+    }
+    message->AddValue(new CSmartBufferValue(bytes));
+    return message;
+}
+
+CSockMessage* MessageOf(const prototest::Posted& posted)
+{
+    return dynamic_cast<CSockMessage*>(posted.data.get());
+}
+
+class SockDataPath : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CWSAManager& manager = CWSAManager::GetInstance();
+        if (!manager.IsUp()) {
+            ASSERT_TRUE(manager.StartProcessor(60000).IsSuccess());
+        }
+        target = new RecordingTarget();
+        ASSERT_TRUE(target->Start());
+
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(m_listen, 0);
+        sockaddr_in any{};
+        any.sin_family = AF_INET;
+        any.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(m_listen, reinterpret_cast<sockaddr*>(&any), sizeof(any)), 0);
+        ASSERT_EQ(::listen(m_listen, 4), 0);
+        socklen_t length = sizeof(any);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&any), &length);
+        m_port = ntohs(any.sin_port);
+    }
+
+    void TearDown() override
+    {
+        if (socket)
+            socket->Close(SOCK_SYNC, 10000);
+        socket.reset();
+        target->Stop();
+        ::close(m_listen);
+        QorSetSockMaxFrameSize(0);
+    }
+
+    // Connects a new socket (with the protocol, when given) and accepts
+    // its peer; with a protocol the peer first takes the version frame.
+    void Connect(TestProtocol* protocolToUse, bool checkHttp = false)
+    {
+        protocol = protocolToUse;
+        socket = new LoopSocket(checkHttp);
+        if (protocol)
+            socket->SetProtocol(protocol);
+        const CSockAddr where("127.0.0.1", m_port);
+        ASSERT_TRUE(socket->Init(where, target.get(), SOCK_SYNC, 10000).IsSuccess());
+        const int fd = ::accept(m_listen, nullptr, nullptr);
+        ASSERT_GE(fd, 0);
+        peer.Adopt(fd);
+        if (protocol) {
+            Bytes version;
+            ASSERT_TRUE(peer.ReceiveFrame(version));
+            versionBody = version;
+        }
+    }
+
+    boost::intrusive_ptr<TestProtocol> NewProtocol()
+    {
+        boost::intrusive_ptr<TestProtocol> made(new TestProtocol(target.get()));
+        made->Declare(100, MakeData);
+        return made;
+    }
+
+    boost::intrusive_ptr<RecordingTarget> target;
+    boost::intrusive_ptr<TestProtocol> protocol;
+    boost::intrusive_ptr<LoopSocket> socket;
+    Peer peer;
+    Bytes versionBody;
+
+private:
+    int m_listen = -1;
+    unsigned short m_port = 0;
+};
+
+}  // namespace
+
+TEST_F(SockDataPath, MessagesArriveWholeWhereverTheStreamIsSplit)
+{
+    Connect(NewProtocol().get());
+    const CString text(L"\u00E9t\u00E9 \U0001F600");
+    boost::intrusive_ptr<CSockMessage> sample(MakeDataFilled(1, text, 300));
+    const Bytes frame = FrameOf(sample.get());
+    ::setsockopt(peer.Fd(), IPPROTO_TCP, TCP_NODELAY, "\1\0\0\0", 4);
+    for (std::size_t cut = 0; cut <= frame.size(); ++cut) {
+        peer.Send(Bytes(frame.begin(), frame.begin() + cut));
+        // Give the first piece a chance to arrive on its own.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        peer.Send(Bytes(frame.begin() + cut, frame.end()));
+    }
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_RECEIVECOMPLETE_MESSAGE, frame.size() + 1));
+    const auto delivered = target->CommandsWithId(WM_SOCK_RECEIVECOMPLETE_MESSAGE);
+    ASSERT_EQ(delivered.size(), frame.size() + 1);
+    for (const auto& posted : delivered) {
+        CSockMessage* message = MessageOf(posted);
+        ASSERT_NE(message, nullptr);
+        EXPECT_FALSE(message->HasAddrFrom());
+        EXPECT_EQ(message->GetPropertyValue(1)->GetIntValue(), 1);
+        EXPECT_EQ(message->GetPropertyValue(2)->GetStringValue(), text);
+        EXPECT_EQ(static_cast<CBufferValueBase*>(message->GetPropertyValue(3))->GetSize(), 300u);
+    }
+}
+
+TEST_F(SockDataPath, LargeBodiesTravelBothWays)
+{
+    Connect(NewProtocol().get());
+    boost::intrusive_ptr<CSockMessage> big(MakeDataFilled(2, CString(L"big"), 3 * 1024 * 1024 + 5));
+    const Bytes frame = FrameOf(big.get());
+    std::thread sender([&] { peer.Send(frame); });
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_RECEIVECOMPLETE_MESSAGE));
+    sender.join();
+    CSockMessage* received = MessageOf(target->CommandsWithId(WM_SOCK_RECEIVECOMPLETE_MESSAGE)[0]);
+    ASSERT_NE(received, nullptr);
+    auto* bytes = static_cast<CBufferValueBase*>(received->GetPropertyValue(3));
+    ASSERT_EQ(bytes->GetSize(), 3u * 1024 * 1024 + 5);
+    EXPECT_EQ(*bytes->GetBuffer()->GetReadBuffer(1000), static_cast<BYTE>(7000 * 1));
+
+    ASSERT_TRUE(socket->Write(big.get(), nullptr, SOCK_ASYNC, INFINITE));
+    Bytes body;
+    ASSERT_TRUE(peer.ReceiveFrame(body));
+    EXPECT_EQ(body, BodyOf(big.get()));
+}
+
+TEST_F(SockDataPath, FrameTotalsOutsideTheLimitsDropTheLink)
+{
+    struct Case {
+        const char* name;
+        const char* bytes;
+    } cases[] = {
+        {"empty body", "04000000"},
+        {"shorter than its own prefix", "02000000"},
+        {"above the configured largest frame", "e9030000"},
+        {"beyond any body length", "04000080"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QorSetSockMaxFrameSize(1000);
+        Connect(NewProtocol().get());
+        // A total right at the limit is taken.
+        boost::intrusive_ptr<CSockMessage> atLimit(MakeDataFilled(5, CString(), 980));
+        const Bytes frame = FrameOf(atLimit.get());
+        ASSERT_EQ(frame.size(), 1000u);
+        peer.Send(frame);
+        ASSERT_TRUE(target->WaitFor(WM_SOCK_RECEIVECOMPLETE_MESSAGE));
+        peer.Send(Hex(c.bytes));
+        ASSERT_TRUE(target->WaitFor(WM_SOCK_CONNECTIONDOWN));
+        EXPECT_EQ(socket->GetSockLastError(), WSAENETDOWN);
+        EXPECT_TRUE(peer.SeesEnd());
+        EXPECT_EQ(target->CountOf(WM_SOCK_CONNECTIONDOWN), 1u);
+        socket->Close(SOCK_SYNC, 10000);
+        socket.reset();
+        target->Stop();
+        target = new RecordingTarget();
+        ASSERT_TRUE(target->Start());
+        peer.Reset();
+    }
+}
+
+TEST_F(SockDataPath, UnknownIdIsReportedAndTheLinkIsClosedByItsOwner)
+{
+    prototest::ManagerLog log;
+    Connect(NewProtocol().get());
+    // The owner closes a connection whose protocol check failed, as the
+    // connection managers do.
+    boost::intrusive_ptr<LoopSocket> owned = socket;
+    target->SetHandler([owned](UINT id, CGenericData* data) {
+        auto* check = dynamic_cast<CProtocolCheckData*>(data);
+        if (id == WM_SOCK_PROTOCOL_CHECK && check && !check->m_data.accepted)
+            owned->Close(SOCK_ASYNC, 0);
+    });
+    boost::intrusive_ptr<CSockMessage> unknown(new CSockMessage(555));
+    unknown->AddValue(1);
+    boost::intrusive_ptr<CSockMessage> good(MakeDataFilled(3, CString(L"after"), 1));
+    Bytes stream = FrameOf(unknown.get());
+    const Bytes after = FrameOf(good.get());
+    stream.insert(stream.end(), after.begin(), after.end());
+    peer.Send(stream);
+
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_PROTOCOL_CHECK));
+    auto* check = dynamic_cast<CProtocolCheckData*>(target->CommandsWithId(WM_SOCK_PROTOCOL_CHECK)[0].data.get());
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->m_data.accepted, 0);
+    EXPECT_EQ(check->m_data.remoteVersion, PROTOCOL_REMOTE_VERSION_UNKNOWN);
+    EXPECT_EQ(check->m_data.localVersion, protocol->GetVersion());
+    EXPECT_TRUE(peer.SeesEnd());
+    EXPECT_TRUE(log.Sink().Contains(L"Protocol ERROR unknown msgid:555"));
+    EXPECT_FALSE(log.Sink().Contains(L"msgid:555 from")) << "a stream names no sender";
+    EXPECT_TRUE(log.Sink().Contains(L"Protocol ERROR socket:"));
+    // Nothing after the unknown id is taken for a message.
+    EXPECT_EQ(target->CountOf(WM_SOCK_RECEIVECOMPLETE_MESSAGE), 0u);
+    target->SetHandler({});
+}
+
+TEST_F(SockDataPath, VersionsAreExchangedAndChecked)
+{
+    Connect(NewProtocol().get());
+    BYTE expected[4];
+    QorEncodeFramePrefix(protocol->GetVersion(), FALSE, expected);
+    Bytes golden = Hex("00f30200");
+    golden.insert(golden.end(), expected, expected + 4);
+    EXPECT_EQ(versionBody, golden);
+
+    boost::intrusive_ptr<CSockMessage> other(new CSockMessage(PROTOCOL_MSG_VERSION));
+    other->AddProperty(new CSockDataProperty(0, new CQorValueSimple(0x00020001)), 0x7FFFFFFF);
+    boost::intrusive_ptr<CSockMessage> same(protocol->GetVersionMessage());
+    peer.Send(FrameOf(other.get()));
+    peer.Send(FrameOf(same.get()));
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_PROTOCOL_CHECK, 2));
+    const auto checks = target->CommandsWithId(WM_SOCK_PROTOCOL_CHECK);
+    auto* first = dynamic_cast<CProtocolCheckData*>(checks[0].data.get());
+    auto* second = dynamic_cast<CProtocolCheckData*>(checks[1].data.get());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->m_data.accepted, 0);
+    EXPECT_EQ(first->m_data.remoteVersion, 0x00020001u);
+    EXPECT_EQ(second->m_data.accepted, 1);
+    EXPECT_EQ(second->m_data.remoteVersion, protocol->GetVersion());
+}
+
+TEST_F(SockDataPath, KeepAlivePingsAreAnsweredOrTheLinkEnds)
+{
+    Connect(NewProtocol().get());
+    ASSERT_TRUE(socket->StartKeepAlive(30, 300));
+    for (DWORD expected = 1; expected <= 3; ++expected) {
+        Bytes ping;
+        ASSERT_TRUE(peer.ReceiveFrame(ping));
+        ASSERT_EQ(Bytes(ping.begin(), ping.begin() + 4), Hex("01f30200"));
+        DWORD counter = 0;
+        std::memcpy(&counter, ping.data() + 4, 4);
+        EXPECT_EQ(counter, expected);
+        boost::intrusive_ptr<CSockMessage> pong(protocol->CreatePongMessage(counter));
+        peer.Send(FrameOf(pong.get()));
+    }
+    // Pings 2 and 3 came only because the pongs were taken: an unanswered
+    // ping stops them. Now the peer falls silent.
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_CONNECTIONDOWN));
+    EXPECT_EQ(socket->GetSockLastError(), WSAETIMEDOUT);
+    EXPECT_FALSE(socket->IsConnected());
+    EXPECT_EQ(target->CountOf(WM_SOCK_CONNECTIONDOWN), 1u);
+    EXPECT_EQ(target->CountOf(WM_SOCK_RECEIVECOMPLETE_MESSAGE), 0u) << "pongs never reach the target";
+}
+
+TEST_F(SockDataPath, EveryPingInOneReceiveIsAnswered)
+{
+    Connect(NewProtocol().get());
+    Bytes pings;
+    for (DWORD counter : {7u, 8u, 9u}) {
+        boost::intrusive_ptr<CSockMessage> ping(protocol->CreatePingMessage(counter));
+        const Bytes frame = FrameOf(ping.get());
+        pings.insert(pings.end(), frame.begin(), frame.end());
+    }
+    peer.Send(pings);
+    for (DWORD counter : {7u, 8u, 9u}) {
+        Bytes pong;
+        ASSERT_TRUE(peer.ReceiveFrame(pong));
+        Bytes expected = Hex("02f30200");
+        const BYTE* c = reinterpret_cast<const BYTE*>(&counter);
+        expected.insert(expected.end(), c, c + 4);
+        EXPECT_EQ(pong, expected);
+    }
+}
+
+TEST_F(SockDataPath, UnregisteredMessageIsRefusedBeforeAnythingIsQueued)
+{
+    prototest::ManagerLog log;
+    Connect(NewProtocol().get());
+    boost::intrusive_ptr<CSockMessage> stranger(new CSockMessage(300));
+    EXPECT_FALSE(socket->Write(stranger.get(), nullptr, SOCK_SYNC, 10000));
+    EXPECT_TRUE(log.Sink().Contains(L"Trying to send unregistered protocol message. id=300"));
+    boost::intrusive_ptr<CSockMessage> known(MakeDataFilled(4, CString(L"k"), 2));
+    EXPECT_TRUE(socket->Write(known.get(), nullptr, SOCK_SYNC, 10000));
+    Bytes body;
+    ASSERT_TRUE(peer.ReceiveFrame(body));
+    EXPECT_EQ(body, BodyOf(known.get()));
+}
+
+TEST_F(SockDataPath, WithoutAProtocolBytesFillTheReadRequests)
+{
+    Connect(nullptr);
+    // Writes leave in order; a synchronous writer wakes once its message
+    // is out.
+    boost::intrusive_ptr<CSocketPacket> first(new CSocketPacket());
+    first->AddValue(1);
+    boost::intrusive_ptr<CSocketPacket> second(new CSocketPacket());
+    second->AddValue(CStringA("two"), 0);
+    ASSERT_TRUE(socket->Write(first.get(), nullptr, SOCK_ASYNC, INFINITE));
+    ASSERT_TRUE(socket->Write(second.get(), nullptr, SOCK_SYNC, 10000));
+    Bytes body;
+    ASSERT_TRUE(peer.ReceiveFrame(body));
+    EXPECT_EQ(body, Hex("01000000"));
+    ASSERT_TRUE(peer.ReceiveFrame(body));
+    EXPECT_EQ(body, Hex("74776f00"));
+
+    // A synchronous read with nothing to read times out and stays queued;
+    // the first bytes fill it later.
+    boost::intrusive_ptr<CSocketPacket> late(new CSocketPacket());
+    late->AddInt(0);
+    EXPECT_FALSE(socket->Read(late.get(), nullptr, nullptr, SOCK_SYNC, 20));
+    boost::intrusive_ptr<CSocketPacket> queued(new CSocketPacket());
+    queued->AddInt(0);
+    queued->AddStringA(1, 0);
+    ASSERT_TRUE(socket->Read(queued.get(), nullptr, target.get(), SOCK_ASYNC, INFINITE));
+    peer.Send(Frame(Hex("2a000000")));
+    peer.Send(Frame(Hex("07000000 02000000 6f6b")));
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_RECEIVECOMPLETE));
+    EXPECT_EQ(late->GetPropertyValue(1)->GetIntValue(), 42);
+    EXPECT_EQ(target->CommandsWithId(WM_SOCK_RECEIVECOMPLETE)[0].data.get(), queued.get());
+    EXPECT_EQ(queued->GetPropertyValue(1)->GetIntValue(), 7);
+    EXPECT_EQ(queued->GetPropertyValue(2)->GetStringValueA(), CStringA("ok"));
+
+    EXPECT_FALSE(socket->Read(nullptr, nullptr, target.get(), SOCK_ASYNC, INFINITE));
+    EXPECT_FALSE(socket->Read(queued.get(), nullptr, nullptr, SOCK_ASYNC, INFINITE));
+    EXPECT_FALSE(socket->Write(static_cast<CQorPropertyBag*>(nullptr), nullptr, SOCK_ASYNC, INFINITE));
+}
+
+namespace {
+
+// Runs a synchronous write on the manager thread when posted.
+class ManagerThreadCaller : public CCommandTarget
+{
+public:
+    explicit ManagerThreadCaller(CSockBase* socket) : m_socket(socket) {}
+    std::atomic<int> result{-1};
+
+protected:
+    BOOL ProcessCommand(const boost::intrusive_ptr<CQorCommand>&) override
+    {
+        boost::intrusive_ptr<CSocketPacket> bag(new CSocketPacket());
+        bag->AddValue(1);
+        const BOOL wrote = m_socket->Write(bag.get(), nullptr, SOCK_SYNC, 1000);
+        const BOOL read = m_socket->Read(bag.get(), nullptr, nullptr, SOCK_SYNC, 1000);
+        result = (wrote ? 1 : 0) + (read ? 2 : 0);
+        return TRUE;
+    }
+
+private:
+    boost::intrusive_ptr<CSockBase> m_socket;
+};
+
+}  // namespace
+
+TEST_F(SockDataPath, SynchronousCallsOnTheManagerThreadAreRefused)
+{
+    prototest::ManagerLog log;
+    Connect(nullptr);
+    boost::intrusive_ptr<ManagerThreadCaller> caller(new ManagerThreadCaller(socket.get()));
+    caller->SetCommandProcessor(boost::intrusive_ptr<CCommandProcessorBase>(&CWSAManager::GetInstance()));
+    ASSERT_TRUE(caller->PostCommand(1, nullptr));
+    ASSERT_TRUE(prototest::WaitUntil([&] { return caller->result >= 0; }));
+    EXPECT_EQ(caller->result, 0);
+    EXPECT_TRUE(log.Sink().Contains(L"Trying to write syncronous from WSAManager thread!"));
+    EXPECT_TRUE(log.Sink().Contains(L"Trying to read syncronous from WSAManager thread!"));
+    caller->SetCommandProcessor({});
+    EXPECT_TRUE(peer.Quiet());
+}
+
+namespace {
+
+std::mutex g_httpLock;
+std::string g_httpBytes;
+
+// Takes whatever the connection cached as request text.
+int RecordHttp(CSockBase&, CPacketData& data)
+{
+    CPacketCacher& cacher = *data.GetCacher();
+    const int n = cacher.GetUnreadSize();
+    std::lock_guard<std::mutex> lock(g_httpLock);
+    g_httpBytes.append(reinterpret_cast<const char*>(cacher.GetBuffer()->GetReadBuffer(cacher.GetReadPosition())),
+                       static_cast<std::size_t>(n));
+    return cacher.Consume(n);
+}
+
+std::string HttpBytes()
+{
+    std::lock_guard<std::mutex> lock(g_httpLock);
+    return g_httpBytes;
+}
+
+}  // namespace
+
+TEST_F(SockDataPath, MessagePortTellsHttpFromMessagesByTheFirstBytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_httpLock);
+        g_httpBytes.clear();
+    }
+    QorSetSockHttpHandlers(RecordHttp, nullptr);
+    const std::string request = "GET /status HTTP/1.1\r\nHost: x\r\n\r\n";
+    Connect(NewProtocol().get(), true);
+    ::setsockopt(peer.Fd(), IPPROTO_TCP, TCP_NODELAY, "\1\0\0\0", 4);
+    // The verb arrives in two pieces; no length prefix travels.
+    peer.Send(Bytes(request.begin(), request.begin() + 2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    peer.Send(Bytes(request.begin() + 2, request.end()));
+    EXPECT_TRUE(prototest::WaitUntil([&] { return HttpBytes() == request; })) << HttpBytes();
+    EXPECT_TRUE(socket->IsHttpRequest());
+    EXPECT_EQ(target->CountOf(WM_SOCK_PROTOCOL_CHECK), 0u);
+    socket->Close(SOCK_SYNC, 10000);
+
+    // The same port with a framed message: answered as the protocol says.
+    Connect(NewProtocol().get(), true);
+    boost::intrusive_ptr<CSockMessage> ping(protocol->CreatePingMessage(5));
+    peer.Send(FrameOf(ping.get()));
+    Bytes pong;
+    ASSERT_TRUE(peer.ReceiveFrame(pong));
+    EXPECT_EQ(pong, Hex("02f30200 05000000"));
+    EXPECT_FALSE(socket->IsHttpRequest());
+    EXPECT_FALSE(socket->MustCheckHttpRequest());
+    QorSetSockHttpHandlers(nullptr, nullptr);
+}
+
+TEST_F(SockDataPath, HttpWithoutAReaderDropsTheLink)
+{
+    QorSetSockHttpHandlers(nullptr, nullptr);
+    Connect(nullptr, true);
+    const std::string request = "POST / HTTP/1.1\r\n\r\n";
+    peer.Send(Bytes(request.begin(), request.end()));
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_CONNECTIONDOWN));
+    EXPECT_TRUE(peer.SeesEnd());
+    EXPECT_FALSE(socket->Write(std::shared_ptr<CQorHttpResponse>(), nullptr, SOCK_ASYNC, INFINITE));
+}

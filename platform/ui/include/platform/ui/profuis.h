@@ -1,0 +1,385 @@
+#pragma once
+// The Prof-UIS classes the suite's windows are built on, as thin classes
+// over the MFC-shaped layer: the paint managers and their colours, the
+// resizable dialog with anchors, a size gripper and saved placement, the
+// non-client and flicker-free wrapper templates, and the controls.
+//
+// Only what the calling code uses is here. The wrapper templates (CExtNCW,
+// CExtNCSB, CExtWFF) add nothing: the window frame, scroll bars and double
+// buffering come from the toolkit.
+#include <functional>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/extdatetime.h"
+#include "platform/ui/gdi.h"
+
+// --- paint managers
+class CExtPaintManager : public CObject {
+    DECLARE_DYNCREATE(CExtPaintManager)
+public:
+    CExtPaintManager();
+    ~CExtPaintManager() override;
+
+    // Colour indexes below 31 are the system colours (COLOR_*); higher
+    // indexes are colours the application installed (InstallColor).
+    virtual COLORREF GetColor(int nColorIndex, CObject* pHelperSrc = nullptr, LPARAM lParam = 0);
+    // Adds a colour (nColorIndex < 0) or replaces one; returns its index.
+    virtual int InstallColor(COLORREF clr, int nColorIndex = -1);
+    virtual void SyncSysColors();
+    virtual void InitTranslatedColors();
+    virtual void InitHelperBrushes();
+    virtual void OnPaintSessionComplete(CObject* pHelperSrc);
+    virtual bool IsHighContrast() const { return false; }
+    // A brush of GetColor(nColorIndex), owned by the paint manager.
+    HBRUSH GetBrush(int nColorIndex);
+
+    // Fills `rc` with a gradient from `clrLeft` to `clrRight`: left to right,
+    // or with bHorz bottom to top.
+    static void stat_PaintGradientRect(CDC& dc, const CRect& rc, COLORREF clrLeft, COLORREF clrRight,
+                                       bool bHorz = false, UINT nCountOfSteps = 256);
+    // Excludes the visible child windows of `hWnd` from the DC's clipping.
+    static void stat_ExcludeChildAreas(HDC hDC, HWND hWnd);
+    static CSize stat_CalcTextDimension(CDC& dc, CFont& font, const CString& text, UINT nFormat = DT_SINGLELINE);
+    // Hue (0..360), lightness and saturation (0..1) of a colour, and back.
+    static void stat_RGBtoHLS(COLORREF rgb, double* pHue, double* pLuminance, double* pSaturation);
+    static COLORREF stat_HLStoRGB(double hue, double luminance, double saturation);
+    // The colour with its hue, lightness and saturation moved (percentages
+    // of the way to the extreme, -100..100).
+    static COLORREF stat_HLS_Adjust(COLORREF clr, double percentH = 0.0, double percentL = 0.0,
+                                    double percentS = 0.0);
+
+    static bool g_bAutoScaleIcons;
+
+protected:
+    std::vector<COLORREF> m_colors;
+    std::vector<HBRUSH> m_brushes;
+};
+
+class CExtPaintManagerXP : public CExtPaintManager {
+    DECLARE_DYNCREATE(CExtPaintManagerXP)
+};
+class CExtPaintManagerOffice2003 : public CExtPaintManagerXP {
+    DECLARE_DYNCREATE(CExtPaintManagerOffice2003)
+};
+class CExtPaintManagerOffice2007_Impl : public CExtPaintManagerOffice2003 {
+    DECLARE_DYNCREATE(CExtPaintManagerOffice2007_Impl)
+};
+class CExtPaintManagerOffice2007_R2_LunaBlue : public CExtPaintManagerOffice2007_Impl {
+    DECLARE_DYNCREATE(CExtPaintManagerOffice2007_R2_LunaBlue)
+};
+class CExtPaintManagerOffice2007_R2_Obsidian : public CExtPaintManagerOffice2007_Impl {
+    DECLARE_DYNCREATE(CExtPaintManagerOffice2007_R2_Obsidian)
+};
+class CExtPaintManagerOffice2007_R2_Silver : public CExtPaintManagerOffice2007_Impl {
+    DECLARE_DYNCREATE(CExtPaintManagerOffice2007_R2_Silver)
+};
+
+// Windows and objects that hear about a change of the installed paint manager.
+class CExtPmBridge {
+public:
+    CExtPmBridge() = default;
+    virtual ~CExtPmBridge();
+    CExtPmBridge(const CExtPmBridge&) = delete;
+    CExtPmBridge& operator=(const CExtPmBridge&) = delete;
+    virtual void PmBridge_Install(bool bAddTail = false);
+    virtual void PmBridge_Uninstall();
+    virtual CExtPaintManager* PmBridge_GetPM() const;
+    virtual HWND PmBridge_GetSafeHwnd() const { return nullptr; }
+    virtual void PmBridge_OnPaintManagerChanged(CExtPaintManager* pGlobalPM);
+
+private:
+    bool m_installed = false;
+};
+
+// The process-wide paint manager (g_PaintManager->GetColor(...)).
+class CExtPaintManagerAutoPtr {
+public:
+    CExtPaintManagerAutoPtr();
+    ~CExtPaintManagerAutoPtr();
+    CExtPaintManagerAutoPtr(const CExtPaintManagerAutoPtr&) = delete;
+    CExtPaintManagerAutoPtr& operator=(const CExtPaintManagerAutoPtr&) = delete;
+    CExtPaintManager* operator->();
+    operator CExtPaintManager*();
+    CExtPaintManager* GetPM();
+    // Takes ownership; the bridges hear about the change. Null installs the default.
+    bool InstallPaintManager(CExtPaintManager* pPaintManager);
+    bool InstallPaintManager(CRuntimeClass* pRtcPaintManager);
+
+private:
+    CExtPaintManager* m_pPaintManager = nullptr;
+};
+
+extern CExtPaintManagerAutoPtr g_PaintManager;
+
+// --- the resizable dialog
+// Anchor pairs in percent of the client area's size change.
+inline const CSize __RDA_NONE(-1, -1);
+inline const CSize __RDA_LT(0, 0);
+inline const CSize __RDA_RT(100, 0);
+inline const CSize __RDA_LB(0, 100);
+inline const CSize __RDA_RB(100, 100);
+inline const CSize __RDA_X(100, 0);
+inline const CSize __RDA_Y(0, 100);
+inline const CSize __RDA_XY(100, 100);
+
+namespace platform::ui {
+
+// Where saved window placements live: HKEY_CURRENT_USER\<root>\<section>.
+// The default root is "Software\Qor\<application name>".
+void SetProfileRoot(const wchar_t* registryPath);
+CString ProfileRoot();
+
+// Keeps child windows anchored while their parent's client area changes
+// size: each edge moves by its percentage of the change (an edge anchored
+// at -1 keeps the control's size).
+class AnchorLayout {
+public:
+    void Reset(HWND parent);
+    bool Add(HWND child, CSize topLeft, CSize bottomRight);
+    bool Remove(HWND child);
+    void RemoveAll();
+    void Arrange();
+    bool Empty() const { return m_anchors.empty(); }
+
+private:
+    struct Anchor {
+        HWND hwnd;
+        CRect start;
+        CSize topLeft;
+        CSize bottomRight;
+    };
+    HWND m_parent = nullptr;
+    CSize m_startClient;
+    std::vector<Anchor> m_anchors;
+};
+
+}  // namespace platform::ui
+
+class CExtResDlg : public CDialog {
+    DECLARE_DYNAMIC(CExtResDlg)
+public:
+    CExtResDlg();
+    explicit CExtResDlg(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    explicit CExtResDlg(LPCWSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+};
+
+class CExtResizableDialog : public CExtResDlg {
+    DECLARE_DYNAMIC(CExtResizableDialog)
+public:
+    CExtResizableDialog();
+    explicit CExtResizableDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
+    explicit CExtResizableDialog(LPCWSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
+    ~CExtResizableDialog() override;
+
+    BOOL AddAnchor(UINT nDlgCtrlID, const CSize& anchorLeftTop, const CSize& anchorRightBottom = __RDA_NONE);
+    BOOL AddAnchor(HWND hWnd, const CSize& anchorLeftTop, const CSize& anchorRightBottom = __RDA_NONE);
+    // (left, top, right, bottom) in percent; -1 keeps that side's distance.
+    BOOL AddAnchor(UINT nDlgCtrlID, const CRect& rcAnchor);
+    BOOL AddAnchor(HWND hWnd, const CRect& rcAnchor);
+    BOOL RemoveAnchor(UINT nDlgCtrlID);
+    BOOL RemoveAnchor(HWND hWnd);
+    void RemoveAllAnchors();
+    void ArrangeLayout(int cx = -1, int cy = -1);
+
+    void ShowSizeGrip(BOOL bShow = TRUE);
+    BOOL IsSizeGripVisible() const;
+    void SetMinTrackSize(const CSize& size);
+    void SetMaxTrackSize(const CSize& size);
+    void ResetMinTrackSize() { m_useMinTrack = false; }
+    void ResetMaxTrackSize() { m_useMaxTrack = false; }
+    CSize GetMinTrackSize() const { return m_minTrack; }
+
+    // Restores the window rectangle saved under (section, entry) and saves
+    // it again when the window is destroyed.
+    void EnableSaveRestore(LPCWSTR pszSection, LPCWSTR pszEntry, bool bForceHideWindow = false);
+    bool SaveWindowRect() const;
+    bool LoadWindowRect(bool bForceHideWindow = false);
+
+    BOOL OnInitDialog() override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    void OnSize(UINT nType, int cx, int cy);
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    platform::ui::AnchorLayout m_layout;
+    CScrollBar m_grip;
+    BOOL m_showGrip = TRUE;
+    bool m_useMinTrack = false;
+    bool m_useMaxTrack = false;
+    CSize m_minTrack;
+    CSize m_maxTrack;
+    CString m_section;
+    CString m_entry;
+    bool m_saveRestore = false;
+};
+
+// The wrapper templates: the toolkit gives what they added.
+template <class T>
+class CExtNCW : public T {
+public:
+    using T::T;
+    CExtNCW() = default;
+};
+
+template <class T>
+class CExtNCSB : public T {
+public:
+    using T::T;
+    CExtNCSB() = default;
+};
+
+template <class T, bool bExcludeChildAreas = true, bool bEraseBackground = true, bool bClipChildren = true>
+class CExtWFF : public T {
+public:
+    using T::T;
+    CExtWFF() = default;
+};
+
+// --- controls
+class CExtButton : public CButton {
+    DECLARE_DYNAMIC(CExtButton)
+public:
+    CExtButton() = default;
+    void SetIcon(UINT nIconResourceID);
+    void SetIcon(HICON hIcon);
+    HICON GetIcon() const;
+    void SetTooltipText(LPCWSTR lpszText);
+    void SetTooltipText(UINT nStringResourceID);
+    void SetFlat(BOOL bFlat = TRUE);
+    BOOL GetFlat() const { return m_flat; }
+    void SetDrawBorder(BOOL bDrawBorder = TRUE) { m_drawBorder = bDrawBorder; }
+    void SetAlign(int nAlign) { m_align = nAlign; }
+    int GetAlign() const { return m_align; }
+    void SetTextColorNormal(COLORREF clr) { m_textColor = clr; }
+
+protected:
+    BOOL m_flat = FALSE;
+    BOOL m_drawBorder = TRUE;
+    int m_align = 0;
+    COLORREF m_textColor = CLR_DEFAULT;
+};
+
+class CExtCheckBox : public CExtButton {
+    DECLARE_DYNAMIC(CExtCheckBox)
+};
+
+class CExtRadioButton : public CExtButton {
+    DECLARE_DYNAMIC(CExtRadioButton)
+};
+
+class CExtGroupBox : public CButton {
+    DECLARE_DYNAMIC(CExtGroupBox)
+};
+
+class CExtEdit : public CEdit {
+    DECLARE_DYNAMIC(CExtEdit)
+public:
+    CExtEdit() = default;
+    void SetTooltipText(LPCWSTR lpszText);
+    void SetBkColor(COLORREF clr);
+    void SetTextColor(COLORREF clr);
+
+protected:
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    COLORREF m_bk = CLR_DEFAULT;
+    COLORREF m_text = CLR_DEFAULT;
+    CBrush m_brush;
+};
+
+// An edit whose text follows a mask: each position holds a character the
+// rule of that mask character accepts; other mask characters stand for
+// themselves.
+class CExtEditMasked : public CExtEdit {
+    DECLARE_DYNAMIC(CExtEditMasked)
+public:
+    struct CharRule {
+        CharRule() = default;
+        CharRule(wchar_t cMask, std::function<bool(wchar_t)> accept) : m_cMask(cMask), m_accept(std::move(accept)) {}
+        wchar_t m_cMask = 0;
+        std::function<bool(wchar_t)> m_accept;
+        bool Match(wchar_t ch) const { return m_accept ? m_accept(ch) : true; }
+    };
+    class CharRuleArray {
+    public:
+        void Add(const CharRule& rule) { m_rules.push_back(rule); }
+        void RemoveAll() { m_rules.clear(); }
+        int GetSize() const { return static_cast<int>(m_rules.size()); }
+        const CharRule* Find(wchar_t cMask) const;
+
+    private:
+        std::vector<CharRule> m_rules;
+    };
+
+    CExtEditMasked();
+    void MaskSet(LPCWSTR lpszMask);
+    CString MaskGet() const { return m_mask; }
+    void NullableModeSet(bool bNullable) { m_nullable = bNullable; }
+    bool NullableModeGet() const { return m_nullable; }
+    void InsertModeSet(bool bInsert) { m_insert = bInsert; }
+    bool InsertModeGet() const { return m_insert; }
+    // Whether `ch` may stand at position `nPos` of the text.
+    bool IsCharAcceptable(wchar_t ch, int nPos) const;
+
+    CharRuleArray m_arrRules;
+
+protected:
+    void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    LRESULT OnPaste(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CString m_mask;
+    bool m_nullable = true;
+    bool m_insert = true;
+};
+
+class CExtComboBox : public CComboBox {
+    DECLARE_DYNAMIC(CExtComboBox)
+public:
+    void SetTooltipText(LPCWSTR lpszText);
+};
+
+class CExtLabel : public CStatic {
+    DECLARE_DYNAMIC(CExtLabel)
+public:
+    CExtLabel() = default;
+    // The text colour while the label is enabled (or disabled); CLR_DEFAULT
+    // (or -1) returns to the system colour.
+    void SetTextColor(bool bEnabled = true, COLORREF clrText = CLR_DEFAULT);
+    COLORREF GetTextColor(bool bEnabled = true) const { return bEnabled ? m_textEnabled : m_textDisabled; }
+    void SetBkColor(COLORREF clrBk);
+    COLORREF GetBkColor() const { return m_bk; }
+    void SetFontBold(bool bSet = true);
+    void SetTooltipText(LPCWSTR lpszText);
+
+protected:
+    HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    COLORREF m_textEnabled = CLR_DEFAULT;
+    COLORREF m_textDisabled = CLR_DEFAULT;
+    COLORREF m_bk = CLR_DEFAULT;
+    CBrush m_brush;
+    CFont m_bold;
+};
+
+namespace platform::ui {
+// Shows `text` as the tooltip of the window (empty removes it).
+void SetWindowToolTip(HWND window, const wchar_t* text);
+// An icon from the registered bitmaps of the resources (null when missing).
+HICON LoadIconResource(UINT id, int cx = 0, int cy = 0);
+}  // namespace platform::ui
+
+// The image classes and the further controls (they build on the above).
+#include "platform/ui/extcmdicon.h"
+#include "platform/ui/extcontrols.h"

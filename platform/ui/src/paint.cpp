@@ -1,0 +1,139 @@
+// WM_PAINT over Qt's paint events: BeginPaint/EndPaint and GetDC give DCs
+// drawing with the painter of the paint event that is being handled.
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "gdi/gdiimpl.h"
+#include "internal.h"
+
+using namespace platform::ui::detail;
+
+namespace platform::ui::detail {
+
+PaintContext* CurrentPaint(HWND hwnd)
+{
+    auto& paints = Thread().paints;
+    for (auto it = paints.rbegin(); it != paints.rend(); ++it)
+        if ((*it)->hwnd == hwnd)
+            return *it;
+    return nullptr;
+}
+
+void PaintThroughMessages(HWND hwnd, QWidget* widget, QPaintEvent* event, QObject* qtTarget)
+{
+    ThreadState& ts = Thread();
+    PaintContext pc;
+    pc.hwnd = hwnd;
+    pc.widget = widget;
+    pc.event = event;
+    ts.paints.push_back(&pc);
+    RoutedEvent re{hwnd, WM_PAINT, qtTarget, event, false, false, {}};
+    ts.routed.push_back(&re);
+    ::SendMessageW(hwnd, WM_PAINT, 0, 0);
+    if (auto it = std::find(ts.routed.begin(), ts.routed.end(), &re); it != ts.routed.end())
+        ts.routed.erase(it);
+    if (pc.painter) {
+        if (pc.painter->isActive())
+            pc.painter->end();
+        delete pc.painter;
+    }
+    if (auto it = std::find(ts.paints.begin(), ts.paints.end(), &pc); it != ts.paints.end())
+        ts.paints.erase(it);
+    if (WndState* s = State(hwnd))
+        s->invalid = false;
+}
+
+namespace {
+
+QPainter* PainterOf(PaintContext& pc)
+{
+    if (!pc.painter || !pc.painter->isActive()) {
+        delete pc.painter;
+        pc.painter = new QPainter(pc.widget);
+    }
+    return pc.painter;
+}
+
+HDC DcForPaint(HWND hwnd, PaintContext& pc, bool wholeWindow)
+{
+    WndState* s = State(hwnd);
+    QPoint origin = wholeWindow || !s ? QPoint(0, 0) : ClientOrigin(*s);
+    HDC dc = CreateWindowDC(hwnd, PainterOf(pc), origin);
+    if (platform::ui::gdi::DcRef d = platform::ui::gdi::GetDc(dc)) {
+        QRegion area = pc.event ? pc.event->region() : QRegion(pc.widget->rect());
+        if (!wholeWindow && s) {
+            RECT c = ClientInWindow(*s);
+            QRect client = s->topLevel ? pc.widget->rect() : QRect(c.left, c.top, c.right - c.left, c.bottom - c.top);
+            area &= client;
+        }
+        d->systemClip = area.translated(-origin);
+        if (wholeWindow)
+            d->bounds = pc.widget->rect();
+    }
+    return dc;
+}
+
+}  // namespace
+
+}  // namespace platform::ui::detail
+
+HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
+{
+    if (!paint)
+        return nullptr;
+    *paint = PAINTSTRUCT{};
+    WndState* s = State(window);
+    PaintContext* pc = CurrentPaint(window);
+    if (!s || !pc) {
+        // Outside WM_PAINT there is nothing to paint: a DC that only measures.
+        paint->hdc = CreateWindowDC(window, nullptr, QPoint(0, 0));
+        return paint->hdc;
+    }
+    HDC dc = DcForPaint(window, *pc, false);
+    paint->hdc = dc;
+    QPoint origin = ClientOrigin(*s);
+    QRect update = (pc->event ? pc->event->rect() : pc->widget->rect()).translated(-origin);
+    RECT client;
+    ::GetClientRect(window, &client);
+    QRect clipped = update.intersected(ToQRect(client));
+    paint->rcPaint = FromQRect(clipped);
+    if (!pc->erased) {
+        pc->erased = true;
+        paint->fErase = ::SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;
+    }
+    pc->validated = true;
+    ++pc->dcCount;
+    s->invalid = false;
+    return dc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return FALSE;
+    if (PaintContext* pc = CurrentPaint(window))
+        --pc->dcCount;
+    platform::ui::gdi::RemoveDc(paint->hdc);
+    return TRUE;
+}
+
+HDC GetDC(HWND window)
+{
+    if (PaintContext* pc = CurrentPaint(window))
+        return DcForPaint(window, *pc, false);
+    // Outside a paint event Qt draws nowhere: the DC measures, and what is
+    // drawn with it is not kept (the window's next WM_PAINT draws it again).
+    return CreateWindowDC(window, nullptr, QPoint(0, 0));
+}
+
+HDC GetWindowDC(HWND window)
+{
+    if (PaintContext* pc = CurrentPaint(window))
+        return DcForPaint(window, *pc, true);
+    return CreateWindowDC(window, nullptr, QPoint(0, 0));
+}
+
+int ReleaseDC(HWND, HDC dc) { return platform::ui::gdi::RemoveDc(dc) ? 1 : 0; }
