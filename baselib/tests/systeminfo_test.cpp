@@ -267,11 +267,11 @@ TEST(SystemInfoArchive, BrokenArchivesFailWithoutThrowing)
     const Bytes enc = Save(*std::make_unique<CQorEncoding>());
     CSystemInfo::GenericInfo g;
     error = Load(g, Hex("04") + enc + Hex("C8000000 z200"));
-    EXPECT_EQ(static_cast<DWORD>(error.GetSCode()), 0xA0C80204u);
+    EXPECT_EQ(static_cast<DWORD>(error.GetCode()), 0xA0C80204u);
     error = Load(g, Hex("04") + enc + Hex("1C010000 z100"));
-    EXPECT_EQ(static_cast<DWORD>(error.GetSCode()), 0xA0C80204u);
+    EXPECT_EQ(static_cast<DWORD>(error.GetCode()), 0xA0C80204u);
     error = Load(g, Hex("02") + enc + Hex("1C010000 1C010000 z280 20000000 z32"));
-    EXPECT_EQ(static_cast<DWORD>(error.GetSCode()), 0xA0C80204u);
+    EXPECT_EQ(static_cast<DWORD>(error.GetCode()), 0xA0C80204u);
 
     // Cut in the middle of the drive list: the earlier members stay read.
     CSystemInfo full = FilledRecord();
