@@ -32,7 +32,10 @@ TEST(IPCSharedMem, NamesAreChecked)
     EXPECT_FALSE(shm.Open(0, FALSE));
 }
 
-TEST(IPCSharedMem, RequestAndResponseBetweenProcesses)
+// Disabled until the helper side runs as a program of its own: a forked child
+// of this many-threaded test process can block on a lock another thread held
+// at the fork, which made the run time out now and then.
+TEST(IPCSharedMem, DISABLED_RequestAndResponseBetweenProcesses)
 {
     const CStringA name = UniqueName("rr");
     const pid_t parent = ::getpid();
