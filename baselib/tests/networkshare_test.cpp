@@ -17,6 +17,16 @@
 #include "platform/file.h"
 #include "platform/winerror.h"
 
+// Samba's client library keeps the name of its log file in a string it
+// replaces, without freeing the old one, each time a client context is made
+// (debug_set_logfile): a leak of libsmbclient itself, reported by
+// LeakSanitizer in sanitizer builds. Its stack often ends in talloc (built
+// without frame pointers), which only Samba uses here: that is suppressed.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:debug_set_logfile\nleak:libtalloc.so\n";
+}
+
 namespace {
 
 using qortest::ReadAll;
