@@ -66,7 +66,7 @@ CWSAManager& CWSAManager::GetInstance()
         m_pInstance->IncRefCount();
     }
     static bool registered = [] {
-        std::atexit(&CWSAManager::DestroySingleton);
+        std::atexit(&CWSAManager::DestroySingletonAtExit);
         return true;
     }();
     (void)registered;
@@ -83,6 +83,17 @@ boost::intrusive_ptr<CWSAManager> CWSAManager::GetInstanceIfCreated()
 {
     CSingleLock lock(&InstanceLock(), TRUE);
     return boost::intrusive_ptr<CWSAManager>(m_pInstance);
+}
+
+void CWSAManager::DestroySingletonAtExit()
+{
+    // A program that did not stop the thread: it must not run on while the
+    // library's static objects are destroyed.
+    if (boost::intrusive_ptr<CWSAManager> manager = GetInstanceIfCreated()) {
+        if (manager->IsUp())
+            manager->CCommandProcessor::StopProcessor(15000);
+    }
+    DestroySingleton();
 }
 
 void CWSAManager::DestroySingleton()
@@ -230,6 +241,11 @@ void CWSAManager::ExitInstance()
 {
     CCommandTarget::SetCommandProcessor(nullptr);
     Purge();
+    // The purge aborted the sockets' transfers: their completion routines
+    // are queued to this thread and must run before it ends, or the
+    // operations (and their sockets) would never be released.
+    while (::SleepEx(0, TRUE) == WAIT_IO_COMPLETION) {
+    }
     StopQorTimer(m_pTimerCheckInterfaces, true);
     ::WSACleanup();
     CCommandProcessor::ExitInstance();

@@ -129,6 +129,10 @@ private:
     std::function<BOOL(CIPAddressArray&)> m_interfaceSource;
     CCriticalSection m_csInterfaceSource;
 
+    // Registered with atexit: stops a thread still running, then drops the
+    // singleton's reference.
+    static void DestroySingletonAtExit();
+
     static CWSAManager* m_pInstance;
     static CCriticalSection& InstanceLock();
 };

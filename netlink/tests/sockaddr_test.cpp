@@ -6,12 +6,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "netlink/socket/sockaddr.h"
 #include "platform/ini.h"
+#include "platform/textconv.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ struct ParseCase {
     bool valid;               // IsValid()
     const wchar_t* formatted; // operator CString after resolution
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << platform::WideToUtf8(c.text) << '"'; }
 
 class SockAddrParse : public ::testing::TestWithParam<ParseCase>
 {
@@ -134,6 +138,12 @@ struct EqualityCase {
     bool resolveB;
     bool equal;
 };
+
+void PrintTo(const EqualityCase& c, std::ostream* os)
+{
+    *os << '"' << platform::WideToUtf8(c.a) << (c.resolveA ? "\" resolved" : "\"") << " vs \""
+        << platform::WideToUtf8(c.b) << (c.resolveB ? "\" resolved" : "\"");
+}
 
 class SockAddrEquality : public ::testing::TestWithParam<EqualityCase>
 {
@@ -353,6 +363,8 @@ struct StringToAddressCase {
     std::uint32_t address;
     unsigned short port;
 };
+
+void PrintTo(const StringToAddressCase& c, std::ostream* os) { *os << '"' << platform::WideToUtf8(c.text) << '"'; }
 
 class WinsockStringToAddress : public ::testing::TestWithParam<StringToAddressCase>
 {

@@ -4,6 +4,7 @@
 // thread everything runs on.
 #include <atomic>
 #include <cstring>
+#include <ostream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -212,6 +213,12 @@ TEST_F(SockBaseTest, SentMessagesLeaveInOrderBehindLittleEndianPrefixes)
 struct RefusedPrefix {
     Bytes prefix;
 };
+
+void PrintTo(const RefusedPrefix& c, std::ostream* os)
+{
+    for (std::uint8_t b : c.prefix)
+        *os << std::hex << static_cast<int>(b) << ' ';
+}
 
 class SockBaseRefusedFrame : public SockBaseTest, public ::testing::WithParamInterface<RefusedPrefix>
 {
