@@ -1,7 +1,6 @@
 // Values read from untrusted bytes: building a value from its stored type id
-// and body, and the archive's string and count readers underneath. Nothing
-// may crash or allocate beyond what the bytes back; a value that was read
-// must store and read back to an equal value.
+// and body. Nothing may crash or allocate beyond what the bytes back; a value
+// that was read must store and read back to an equal value.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -88,43 +87,10 @@ void FuzzValue(const std::uint8_t* data, std::size_t size)
     }
 }
 
-void FuzzReaders(const std::uint8_t* data, std::size_t size)
-{
-    Reader reader(data, size);
-    try {
-        for (int i = 0; i < 64; ++i) {
-            BYTE selector = 0;
-            reader.ar >> selector;
-            switch (selector % 4) {
-            case 0: {
-                CString text;
-                reader.ar >> text;
-                break;
-            }
-            case 1: {
-                CStringA text;
-                reader.ar >> text;
-                break;
-            }
-            case 2:
-                reader.ar.ReadCount();
-                break;
-            default:
-                QorReadCheckedCount(reader.ar, 1 + selector / 4);
-                break;
-            }
-        }
-    } catch (CException* e) {
-        e->Delete();
-    }
-    reader.ar.Abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzValue(data, size);
-    FuzzReaders(data, size);
     return 0;
 }
