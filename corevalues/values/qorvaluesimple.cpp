@@ -1096,27 +1096,43 @@ int CQorValueSimple::MultiplyValue(const CQorValue& other)
     return 0;
 }
 
+namespace {
+
+// Integer quotient or remainder of two values of one width. Division by zero
+// is refused; the smallest signed value divided by -1 wraps to itself and
+// leaves no remainder, where the processor would trap.
+bool DivideIntegerBits(uint64_t dividend, uint64_t divisor, int width, bool isSigned, bool remainder,
+                       uint64_t& result) noexcept
+{
+    if (isSigned) {
+        const int64_t a = Extend(dividend, width, true);
+        const int64_t b = Extend(divisor, width, true);
+        if (b == 0)
+            return false;
+        if (b == -1)
+            result = remainder ? 0 : 0 - static_cast<uint64_t>(a);
+        else
+            result = static_cast<uint64_t>(remainder ? a % b : a / b);
+        return true;
+    }
+    const uint64_t a = dividend & MaskOf(width);
+    const uint64_t b = divisor & MaskOf(width);
+    if (b == 0)
+        return false;
+    result = remainder ? a % b : a / b;
+    return true;
+}
+
+}  // namespace
+
 int CQorValueSimple::DivideValue(const CQorValue& other)
 {
     const int sub = GetValueSimpleType();
     if (IsIntegerSub(sub)) {
-        const int width = WidthOf(sub);
-        const uint64_t divisorBits = OtherInteger(sub, other);
-        if (IsSignedSub(sub)) {
-            const int64_t a = Extend(m_payload.u64, width, true);
-            const int64_t b = Extend(divisorBits, width, true);
-            if (b == 0)
-                return 0;
-            // The smallest value divided by -1 wraps to itself.
-            const int64_t q = (b == -1) ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
-            SetBits(static_cast<uint64_t>(q), width);
-        } else {
-            const uint64_t a = m_payload.u64 & MaskOf(width);
-            const uint64_t b = divisorBits & MaskOf(width);
-            if (b == 0)
-                return 0;
-            SetBits(a / b, width);
-        }
+        uint64_t quotient = 0;
+        if (!DivideIntegerBits(m_payload.u64, OtherInteger(sub, other), WidthOf(sub), IsSignedSub(sub), false, quotient))
+            return 0;
+        SetBits(quotient, WidthOf(sub));
         return 1;
     }
     if (IsDoubleSub(sub)) {
@@ -1133,21 +1149,10 @@ int CQorValueSimple::ModuloValue(const CQorValue& other)
 {
     const int sub = GetValueSimpleType();
     if (IsIntegerSub(sub)) {
-        const int width = WidthOf(sub);
-        const uint64_t divisorBits = OtherInteger(sub, other);
-        if (IsSignedSub(sub)) {
-            const int64_t a = Extend(m_payload.u64, width, true);
-            const int64_t b = Extend(divisorBits, width, true);
-            if (b == 0)
-                return 0;
-            SetBits(static_cast<uint64_t>(b == -1 ? 0 : a % b), width);
-        } else {
-            const uint64_t a = m_payload.u64 & MaskOf(width);
-            const uint64_t b = divisorBits & MaskOf(width);
-            if (b == 0)
-                return 0;
-            SetBits(a % b, width);
-        }
+        uint64_t remainder = 0;
+        if (!DivideIntegerBits(m_payload.u64, OtherInteger(sub, other), WidthOf(sub), IsSignedSub(sub), true, remainder))
+            return 0;
+        SetBits(remainder, WidthOf(sub));
         return 1;
     }
     if (IsDoubleSub(sub)) {
@@ -1163,52 +1168,37 @@ int CQorValueSimple::ModuloValue(const CQorValue& other)
 
 int CQorValueSimple::IncrementValue()
 {
-    const int sub = GetValueSimpleType();
-    if (IsIntegerSub(sub)) {
-        SetBits(m_payload.u64 + 1, WidthOf(sub));
-        return 1;
-    }
-    switch (sub) {
-    case QORVALUE_SIMPLE_DOUBLE:
-    case QORVALUE_SIMPLE_PERCENT:
-        SetDoubleValue(BitsToDouble(m_payload.u64) + 1.0);
-        return 1;
-    case QORVALUE_SIMPLE_TIME:
-        if (m_payload.pTime == nullptr)
-            return 0;
-        *m_payload.pTime = CQorTime(static_cast<int64_t>(static_cast<uint64_t>(m_payload.pTime->GetTime()) + 1));
-        return 1;
-    case QORVALUE_SIMPLE_TIME_SPAN:
-        if (m_payload.pSpan == nullptr)
-            return 0;
-        *m_payload.pSpan += CTimeSpan(1);
-        return 1;
-    default:
-        return 0;
-    }
+    return StepValue(1);
 }
 
 int CQorValueSimple::DecrementValue()
 {
+    return StepValue(-1);
+}
+
+// One step up or down: integers wrap at their width, times move by a second.
+int CQorValueSimple::StepValue(int step)
+{
     const int sub = GetValueSimpleType();
     if (IsIntegerSub(sub)) {
-        SetBits(m_payload.u64 - 1, WidthOf(sub));
+        SetBits(m_payload.u64 + static_cast<uint64_t>(static_cast<int64_t>(step)), WidthOf(sub));
         return 1;
     }
     switch (sub) {
     case QORVALUE_SIMPLE_DOUBLE:
     case QORVALUE_SIMPLE_PERCENT:
-        SetDoubleValue(BitsToDouble(m_payload.u64) - 1.0);
+        SetDoubleValue(BitsToDouble(m_payload.u64) + step);
         return 1;
     case QORVALUE_SIMPLE_TIME:
         if (m_payload.pTime == nullptr)
             return 0;
-        *m_payload.pTime = CQorTime(static_cast<int64_t>(static_cast<uint64_t>(m_payload.pTime->GetTime()) - 1));
+        *m_payload.pTime = CQorTime(static_cast<int64_t>(static_cast<uint64_t>(m_payload.pTime->GetTime()) +
+                                                         static_cast<uint64_t>(static_cast<int64_t>(step))));
         return 1;
     case QORVALUE_SIMPLE_TIME_SPAN:
         if (m_payload.pSpan == nullptr)
             return 0;
-        *m_payload.pSpan -= CTimeSpan(1);
+        *m_payload.pSpan += CTimeSpan(step);
         return 1;
     default:
         return 0;

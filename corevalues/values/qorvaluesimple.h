@@ -181,6 +181,7 @@ private:
     std::uint64_t Bits() const noexcept { return m_payload.u64; }
     void SetBits(std::uint64_t bits, int width) noexcept;
     std::int64_t IntegerAsInt64() const noexcept;
+    int StepValue(int step);
 
     union Payload {
         std::uint64_t u64;
