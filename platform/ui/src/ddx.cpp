@@ -123,74 +123,76 @@ bool ScanDouble(const CString& text, double& value)
     return true;
 }
 
-template <class T>
-void TextSigned(CDataExchange* pDX, int nIDC, T& value, UINT errorId, const wchar_t* rangeLow = nullptr,
-                const wchar_t* rangeHigh = nullptr)
+// The frame every edit-control exchange shares: on save the control's text is
+// parsed (the parser reports its own error), otherwise the value is shown.
+template <class Parse, class Show>
+void ExchangeEdit(CDataExchange* pDX, int nIDC, Parse parse, Show show)
 {
     if (pDX->m_bFail)
         return;
     HWND h = pDX->PrepareEditCtrl(nIDC);
     if (!h)
         return;
-    if (pDX->m_bSaveAndValidate) {
-        long long v = 0;
-        if (!ScanSigned(WindowText(h), std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v)) {
-            Report(errorId, rangeLow ? CString(rangeLow) : CString(), rangeHigh ? CString(rangeHigh) : CString());
-            pDX->Fail();
-            return;
-        }
-        value = static_cast<T>(v);
-    } else {
-        wchar_t text[32];
-        std::swprintf(text, 32, L"%lld", static_cast<long long>(value));
+    if (!pDX->m_bSaveAndValidate) {
+        wchar_t text[64];
+        show(text, 64);
         SetText(h, text);
+    } else if (!parse(WindowText(h))) {
+        pDX->Fail();
     }
+}
+
+template <class T>
+void TextSigned(CDataExchange* pDX, int nIDC, T& value, UINT errorId)
+{
+    ExchangeEdit(
+        pDX, nIDC,
+        [&](const CString& text) {
+            long long v = 0;
+            if (!ScanSigned(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), v)) {
+                Report(errorId);
+                return false;
+            }
+            value = static_cast<T>(v);
+            return true;
+        },
+        [&](wchar_t* text, size_t size) { std::swprintf(text, size, L"%lld", static_cast<long long>(value)); });
 }
 
 template <class T>
 void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, UINT errorId)
 {
-    if (pDX->m_bFail)
-        return;
-    HWND h = pDX->PrepareEditCtrl(nIDC);
-    if (!h)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        unsigned long long v = 0;
-        if (!ScanUnsigned(WindowText(h), std::numeric_limits<T>::max(), v)) {
-            Report(errorId);
-            pDX->Fail();
-            return;
-        }
-        value = static_cast<T>(v);
-    } else {
-        wchar_t text[32];
-        std::swprintf(text, 32, L"%llu", static_cast<unsigned long long>(value));
-        SetText(h, text);
-    }
+    ExchangeEdit(
+        pDX, nIDC,
+        [&](const CString& text) {
+            unsigned long long v = 0;
+            if (!ScanUnsigned(text, std::numeric_limits<T>::max(), v)) {
+                Report(errorId);
+                return false;
+            }
+            value = static_cast<T>(v);
+            return true;
+        },
+        [&](wchar_t* text, size_t size) {
+            std::swprintf(text, size, L"%llu", static_cast<unsigned long long>(value));
+        });
 }
 
 template <class T>
 void TextFloat(CDataExchange* pDX, int nIDC, T& value, int digits)
 {
-    if (pDX->m_bFail)
-        return;
-    HWND h = pDX->PrepareEditCtrl(nIDC);
-    if (!h)
-        return;
-    if (pDX->m_bSaveAndValidate) {
-        double v = 0;
-        if (!ScanDouble(WindowText(h), v)) {
-            Report(platform::ui::AFX_IDP_PARSE_REAL);
-            pDX->Fail();
-            return;
-        }
-        value = static_cast<T>(v);
-    } else {
-        wchar_t text[64];
-        std::swprintf(text, 64, L"%.*g", digits, static_cast<double>(value));
-        SetText(h, text);
-    }
+    ExchangeEdit(
+        pDX, nIDC,
+        [&](const CString& text) {
+            double v = 0;
+            if (!ScanDouble(text, v)) {
+                Report(platform::ui::AFX_IDP_PARSE_REAL);
+                return false;
+            }
+            value = static_cast<T>(v);
+            return true;
+        },
+        [&](wchar_t* text, size_t size) { std::swprintf(text, size, L"%.*g", digits, static_cast<double>(value)); });
 }
 
 CString Format(long long v)
