@@ -1,5 +1,6 @@
-// CIPCSharedMem between two real processes (fork): request and response,
+// CIPCSharedMem between two real processes: request and response,
 // the slot rule, size limits and an ended partner.
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,40 +33,20 @@ TEST(IPCSharedMem, NamesAreChecked)
     EXPECT_FALSE(shm.Open(0, FALSE));
 }
 
-// Disabled until the helper side runs as a program of its own: a forked child
-// of this many-threaded test process can block on a lock another thread held
-// at the fork, which made the run time out now and then.
-TEST(IPCSharedMem, DISABLED_RequestAndResponseBetweenProcesses)
+// The helper side runs as a program of its own next to this test executable.
+TEST(IPCSharedMem, RequestAndResponseBetweenProcesses)
 {
     const CStringA name = UniqueName("rr");
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // The helper: creates the segment, answers one command with its
-        // argument count plus the buffer size, then waits to be told to end.
-        int code = 1;
-        {
-            CIPCSharedMem helper(nullptr, name);
-            if (helper.Create(static_cast<DWORD>(parent))) {
-                CMemFile in(1024);
-                CStringArray args;
-                if (helper.Read(CIPCSharedMem::SLOT_COMMAND, in, 10000, TRUE) &&
-                    CIPCSharedMem::GetCommand(in, args, nullptr)) {
-                    CMemFile buffer(1024);
-                    DWORD size = 0;
-                    if (helper.Read(CIPCSharedMem::SLOT_TOOL_BUFFER, buffer, 0, TRUE))
-                        size = static_cast<DWORD>(buffer.GetLength());
-                    const bool argsOk = args.GetSize() == 2 && args[0] == L"copy" && args[1] == L"a \"b\" c";
-                    helper.SendResponse(argsOk ? 1000 + size : 1);
-                    CMemFile done(1024);
-                    helper.Read(CIPCSharedMem::SLOT_COMMAND, done, 10000, TRUE);
-                    code = 0;
-                }
-            }
-        }
-        ::_exit(code);
-    }
+    char self[4096] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(length, 0);
+    std::string peer(self, static_cast<size_t>(length));
+    peer = peer.substr(0, peer.rfind('/') + 1) + "ipcsharedmem_peer";
+    const std::string parentId = std::to_string(::getpid());
+    char* const argv[] = {peer.data(), const_cast<char*>(name.GetString()), const_cast<char*>(parentId.c_str()),
+                          nullptr};
+    pid_t child = -1;
+    ASSERT_EQ(::posix_spawn(&child, peer.c_str(), nullptr, nullptr, argv, environ), 0) << peer;
 
     CIPCSharedMem requester(nullptr, name);
     ASSERT_TRUE(requester.Open(10000, TRUE));
