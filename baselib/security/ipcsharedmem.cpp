@@ -26,7 +26,14 @@ const char* const kSlotNames[CIPCSharedMem::SLOT_COUNT] = {"QOR_SH_COMMAND", "QO
                                                            "QOR_SH_TOOL_BUFFER"};
 constexpr std::size_t kSegmentSize = 10u * 2097152u;
 
+// Filled by its constructor, which runs under the segment's lock together with
+// the name's publication: a reader never finds a record half written.
 struct Record {
+    Record(const BYTE* bytes, std::uint32_t size) : count(size)
+    {
+        if (size != 0)
+            std::memcpy(data, bytes, size);
+    }
     unsigned char data[CIPCSharedMem::kRecordSize];
     std::uint32_t count;
 };
@@ -161,9 +168,15 @@ BOOL CIPCSharedMem::Open(DWORD timeoutMs, BOOL logAsError)
     }
     m_dwOtherParty = 0;
     CMemFile file(1024);
-    // Without the creator's id there is no one to wait for: the creator wrote
-    // the id before anyone could open, so one look-up is enough.
-    Record* record = m_impl->segment->find<Record>(kSlotNames[SLOT_TOOL_PID]).first;
+    // The creator publishes its id just after making the segment: wait for it
+    // within what is left of the time-out.
+    Record* record = nullptr;
+    for (;;) {
+        record = m_impl->segment->find<Record>(kSlotNames[SLOT_TOOL_PID]).first;
+        if (record != nullptr || std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMs))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     if (record == nullptr || record->count > kRecordSize) {
         Log(L"Open", LOG_LEVEL_ERROR, L"error Reading PID");
         return FALSE;
@@ -185,15 +198,11 @@ BOOL CIPCSharedMem::Write(int slot, const BYTE* data, DWORD count, const wchar_t
         error = L"boost::interprocess::bad_alloc";
     } else {
         try {
-            Record* record = m_impl->segment->construct<Record>(kSlotNames[slot], std::nothrow)();
-            if (record == nullptr) {
+            Record* record = m_impl->segment->construct<Record>(kSlotNames[slot], std::nothrow)(data, count);
+            if (record == nullptr)
                 error = L"slot busy or no memory";
-            } else {
-                record->count = count;
-                if (count != 0)
-                    std::memcpy(record->data, data, count);
+            else
                 return TRUE;
-            }
         } catch (const bip::interprocess_exception& e) {
             error = Wide(e.what());
         }
