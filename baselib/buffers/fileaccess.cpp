@@ -178,18 +178,9 @@ CQorError ApplyReadOnly(const std::string& native, bool readOnly)
 
 // ------------------------------------------------------------ CSecurityAttributes
 
-CSecurityAttributes CSecurityAttributes::g_ForEveryone;
-
-namespace {
-struct EveryoneAttributesInit {
-    EveryoneAttributesInit()
-    {
-        if (CSecurityAttributes::g_ForEveryone.InitializeSecurityAttributesForEveryone().IsFailed())
-            CSecurityAttributes::g_ForEveryone.Clear();
-    }
-};
-const EveryoneAttributesInit g_everyoneAttributesInit;
-}  // namespace
+// Constant-initialised, so the library's load-time set-up may fill it before
+// this file's own static objects exist.
+constinit CSecurityAttributes CSecurityAttributes::g_ForEveryone;
 
 CSecurityAttributes::~CSecurityAttributes()
 {

@@ -79,7 +79,7 @@ using PSECURITY_DESCRIPTOR = void*;
 class CSecurityAttributes
 {
 public:
-    CSecurityAttributes() = default;
+    constexpr CSecurityAttributes() = default;
     CSecurityAttributes(const CSecurityAttributes&) = delete;
     CSecurityAttributes& operator=(const CSecurityAttributes&) = delete;
     ~CSecurityAttributes();

@@ -219,16 +219,6 @@ void RegisterBaseLibraryPathTypes()
     util.RegisterType(CQorPath::PT_NETWORK, &CNetworkPath::Create);
 }
 
-namespace {
-
-// baselib's path kinds are known from the moment the library is loaded.
-struct PathTypesRegistrar {
-    PathTypesRegistrar() { RegisterBaseLibraryPathTypes(); }
-};
-const PathTypesRegistrar g_pathTypesRegistrar;
-
-}  // namespace
-
 // ------------------------------------------------------------ persistence
 
 CQorError CQorPathUtil::Save(CArchive& archive, std::shared_ptr<CQorPath> path)

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "baselib/buffers/fileaccess.h"
+#include "baselib/paths/qorpathutil.h"
 #include "baselib/runtime/basiclogline.h"
 #include "baselib/runtime/qorerrorold.h"
 #include "baselib/runtime/qormessageids.h"
@@ -28,7 +30,10 @@ public:
         std::srand(static_cast<unsigned>(::GetTickCount()));
         FillErrorMap();
         CUtils::Init();
+        if (CSecurityAttributes::g_ForEveryone.InitializeSecurityAttributesForEveryone().IsFailed())
+            CSecurityAttributes::g_ForEveryone.Clear();
         (void)GetAllLogLevels();
+        RegisterBaseLibraryPathTypes();
         CQorResourceHelper::InstallStringLoader();
         CQorResourceModules::Register("baselib");
         g_setUpComplete.store(true, std::memory_order_release);
