@@ -5,19 +5,8 @@
 // name is a wide string (wchar_t, as every CString here).
 #include <cstdlib>
 
+#include "platform/com.h"
 #include "platform/wintypes.h"
-
-struct GUID {
-    DWORD Data1;
-    WORD Data2;
-    WORD Data3;
-    BYTE Data4[8];
-};
-using CLSID = GUID;
-using IID = GUID;
-
-using OLECHAR = wchar_t;
-using LPOLESTR = OLECHAR*;
 
 inline constexpr DWORD STGTY_STORAGE = 1;
 inline constexpr DWORD STGTY_STREAM = 2;

@@ -16,6 +16,7 @@
 #include "platform/wintypes.h"
 
 class CSmartBuffer;
+enum WAV_HEADER_RESULT : int;
 
 // The unit of the number given to CUtils::FormatFileSize.
 enum FileSizeUnits : int {
@@ -576,4 +577,19 @@ public:
     // 0 equal, 1 when a is later than b across the 32-bit wrap, else -1.
     static int CompareTickCount(DWORD a, DWORD b);
     // ==== end of the processes ... random choice block ==================
+
+    // ==== recordings =====================================================
+    // Playing time in milliseconds; QOR_NO_DURATION when there is none
+    // (unknown extension, unreadable file, a rate that is not positive).
+    static ULONGLONG GetAudioFileDuration(const CString& path, int voxSampleRate);
+    static ULONGLONG GetWaveDuration(const CString& path);
+    static ULONGLONG GetVoxDuration(const CString& path, int sampleRate);
+    static BOOL SimpleVox2Wav(const wchar_t* voxPath, const wchar_t* wavPath, DWORD sampleRate, WORD bits,
+                              CString& error);
+    static BOOL Simple2RAW2StereoWav(const wchar_t* leftPath, const wchar_t* rightPath, const wchar_t* wavPath,
+                                     DWORD sampleRate, WORD bits, WORD format, CString& error);
+    static WAV_HEADER_RESULT EnsureWavHeader(const wchar_t* path, DWORD sampleRate, WORD bits, WORD channels,
+                                             WORD format);
 };
+
+inline constexpr ULONGLONG QOR_NO_DURATION = ~0ULL;

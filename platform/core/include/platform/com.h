@@ -122,7 +122,8 @@ struct IUnknown {
     virtual ULONG Release() = 0;
 
 protected:
-    ~IUnknown() = default;
+    // Released through Release only.
+    virtual ~IUnknown() = default;
 };
 
 struct ITypeInfo;
@@ -157,7 +158,7 @@ struct IDispatch : IUnknown {
                            EXCEPINFO* exception, UINT* argumentError) = 0;
 
 protected:
-    ~IDispatch() = default;
+    ~IDispatch() override = default;
 };
 
 struct SAFEARRAYBOUND {
