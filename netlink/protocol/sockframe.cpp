@@ -6,17 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "baselib/security/qorhttpmessage.h"
 #include "netlink/protocol/socksettings.h"
 
 namespace {
-
-// The verbs in the order every search walks them.
-constexpr std::array<const char*, 33> kHttpVerbs{
-    "DELETE",    "GET",    "HEAD",       "POST",     "PUT",    "CONNECT",  "OPTIONS",    "TRACE",  "COPY",
-    "LOCK",      "MKCOL",  "MOVE",       "PROPFIND", "PROPPATCH", "SEARCH", "UNLOCK",     "BIND",   "REBIND",
-    "UNBIND",    "ACL",    "REPORT",     "MKACTIVITY", "CHECKOUT", "MERGE", "M-SEARCH",   "NOTIFY", "SUBSCRIBE",
-    "UNSUBSCRIBE", "PATCH", "PURGE",     "MKCALENDAR", "LINK",   "UNLINK",
-};
 
 DWORD ReadPrefix(const BYTE prefix[4], BOOL networkOrder)
 {
@@ -29,34 +22,15 @@ DWORD ReadPrefix(const BYTE prefix[4], BOOL networkOrder)
 
 }  // namespace
 
+// The verb table is the HTTP message model's.
 int QorCanBeHttpRequest(const char* text, unsigned length, int* moreNeeded)
 {
-    if (text == nullptr || length == 0 || !std::isalpha(static_cast<unsigned char>(text[0])))
-        return 0;
-    for (const char* verb : kHttpVerbs) {
-        const unsigned verbLength = static_cast<unsigned>(std::strlen(verb));
-        const unsigned n = std::min(verbLength, length);
-        bool same = true;
-        for (unsigned i = 0; i < n && same; ++i)
-            same = std::toupper(static_cast<unsigned char>(text[i])) == static_cast<unsigned char>(verb[i]);
-        if (same) {
-            if (moreNeeded != nullptr)
-                *moreNeeded = n < verbLength ? 1 : 0;
-            return 1;
-        }
-    }
-    return 0;
+    return CQorHttpMessage::CanBeHttpRequest(text, length, moreNeeded);
 }
 
 int QorGetHttpVerbSizeMax()
 {
-    static const int longest = [] {
-        std::size_t n = 0;
-        for (const char* verb : kHttpVerbs)
-            n = std::max(n, std::strlen(verb));
-        return static_cast<int>(n);
-    }();
-    return longest;
+    return CQorHttpMessage::GetHttpVerbSizeMax();
 }
 
 SOCK_HTTP_PROBE QorProbeHttpRequest(const BYTE* bytes, int length)

@@ -12,9 +12,9 @@ class CQorValue;
 class CQorHttpResponse;
 
 // Parses the bytes cached in data as HTTP requests and hands every complete
-// one to the socket's HTTP parameters. Runs on the socket manager's thread;
-// returns 0 when the bytes are not a well-formed request (the socket then
-// disconnects).
+// one to the socket's HTTP parameters (a malformed request is answered by the
+// reader itself). Runs on the socket manager's thread; returns 0 when the
+// connection cannot be read as HTTP at all (the socket then disconnects).
 using QorSockHttpReader = int (*)(CSockBase& socket, CPacketData& data);
 // A new value (count 0) that writes the response's bytes (a custom socket
 // value, type 302), or null.
