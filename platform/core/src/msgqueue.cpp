@@ -4,7 +4,10 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/lasterror.h"
 #include "platform/sync.h"
@@ -553,7 +556,20 @@ UINT RegisterWindowMessageW(LPCWSTR name)
         ::SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    UINT id = kFirst + static_cast<UINT>(ids->size());
+    // The id comes from the name itself, so two programs that register the
+    // same name agree on its number without a shared atom table; a clash
+    // inside one process moves on to the next free id.
+    static auto* taken = new std::vector<bool>(kLast - kFirst + 1, false);
+    std::uint32_t hash = 2166136261u;
+    for (wchar_t c : key) {
+        hash ^= static_cast<std::uint32_t>(c);
+        hash *= 16777619u;
+    }
+    UINT slot = hash % (kLast - kFirst + 1);
+    while ((*taken)[slot])
+        slot = (slot + 1) % (kLast - kFirst + 1);
+    (*taken)[slot] = true;
+    const UINT id = kFirst + slot;
     ids->emplace(std::move(key), id);
     return id;
 }

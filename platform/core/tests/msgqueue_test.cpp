@@ -172,6 +172,15 @@ TEST(MsgQueue, PeekHonoursRemoveFlagAndFilters)
     EXPECT_EQ(ERROR_INVALID_WINDOW_HANDLE, GetLastError());
 }
 
+// Two programs must agree on a registered message's number (copy-data
+// discovery between programs depends on it), so the number comes from the
+// name, not from what the process happened to register before.
+TEST(MsgQueue, RegisterWindowMessageIdComesFromTheName)
+{
+    RegisterWindowMessageW(L"some-earlier-message");
+    EXPECT_EQ(RegisterWindowMessageW(L"qor_stable_name_probe"), 0xFFA0u);
+}
+
 TEST(MsgQueue, RegisterWindowMessageSameNameSameId)
 {
     UINT a = RegisterWindowMessageW(L"WM_SERVICE_STATUS_CHANGE_MSG");
