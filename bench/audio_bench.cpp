@@ -1,9 +1,11 @@
 // Recording conversion side by side: the suite's own converter (resampling
 // 8 kHz PCM to 6 kHz plus VOX encoding, in process) against the sox program
-// doing the same conversion of the same ten minutes of audio. Both report
+// and against libsox in process, doing the same conversion of the same ten
+// minutes of audio. Both report
 // "audio_x" = seconds of audio converted per second of wall time; their
 // ratio is the speed-up.
 #include <benchmark/benchmark.h>
+#include <sox.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,5 +101,61 @@ void BM_SoxProgramWavToVox6000(benchmark::State& state)
                                                    benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SoxProgramWavToVox6000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same conversion through libsox in this process: input, rate, output.
+bool LibsoxConvert(const std::string& in, const std::string& out)
+{
+    sox_format_t* input = sox_open_read(in.c_str(), nullptr, nullptr, nullptr);
+    if (input == nullptr)
+        return false;
+    sox_signalinfo_t signal = input->signal;
+    signal.rate = 6000;
+    signal.channels = 1;
+    sox_encodinginfo_t encoding{};
+    encoding.encoding = SOX_ENCODING_OKI_ADPCM;
+    encoding.bits_per_sample = 4;
+    sox_format_t* output = sox_open_write(out.c_str(), &signal, &encoding, "vox", nullptr, nullptr);
+    if (output == nullptr) {
+        sox_close(input);
+        return false;
+    }
+    sox_effects_chain_t* chain = sox_create_effects_chain(&input->encoding, &output->encoding);
+    sox_signalinfo_t interim = input->signal;
+    char* inputArg[] = {reinterpret_cast<char*>(input)};
+    char* outputArg[] = {reinterpret_cast<char*>(output)};
+    bool ok = true;
+    auto add = [&](const char* name, int argc, char** argv) {
+        sox_effect_t* effect = sox_create_effect(sox_find_effect(name));
+        ok = ok && effect != nullptr && sox_effect_options(effect, argc, argv) == SOX_SUCCESS &&
+             sox_add_effect(chain, effect, &interim, &output->signal) == SOX_SUCCESS;
+        std::free(effect);
+    };
+    add("input", 1, inputArg);
+    add("rate", 0, nullptr);
+    add("output", 1, outputArg);
+    ok = ok && sox_flow_effects(chain, nullptr, nullptr) == SOX_SUCCESS;
+    sox_delete_effects_chain(chain);
+    sox_close(output);
+    sox_close(input);
+    return ok;
+}
+
+void BM_LibsoxWavToVox6000(benchmark::State& state)
+{
+    AudioFixture& f = Fixture();
+    if (sox_init() != SOX_SUCCESS) {
+        state.SkipWithError("libsox cannot start");
+        return;
+    }
+    for (auto _ : state)
+        if (!LibsoxConvert(f.wav, f.folder + "/libsox.vox")) {
+            state.SkipWithError("libsox conversion failed");
+            break;
+        }
+    sox_quit();
+    state.counters["audio_x"] = benchmark::Counter(static_cast<double>(kSeconds) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_LibsoxWavToVox6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
