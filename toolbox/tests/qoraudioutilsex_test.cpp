@@ -180,3 +180,34 @@ TEST_F(AudioUtilsExTest, WavToWavThroughOwnConverter)
                                                          8000, m_error));
     EXPECT_NE(m_error.Find(L"not available on this platform"), -1);
 }
+
+// The other programs' encoder and decoder agree with ours: mpg123 decodes
+// what we encode, and we decode what the lame program encodes.
+TEST_F(AudioUtilsExTest, LameAndMpg123ReadAndWriteWhatWeDo)
+{
+    const auto wav = LeftOnlyWav("in.wav");
+    ASSERT_TRUE(CQorAudioUtilsEx::Wav2MP3Convert(wav.c_str(), W("ours.mp3").c_str(), 128, CQorAudioUtilsEx::MP3_MODE_JOINT,
+                                                 m_error))
+        << m_error.GetString();
+    const ProgramResult mpg123 = RunProgram({"mpg123", "-q", "-w", P("mpg123.wav"), P("ours.mp3")});
+    ASSERT_EQ(mpg123.exitCode, 0) << mpg123.output;
+    CQorWavHeader decoded;
+    const std::string decodedBytes = Get("mpg123.wav");
+    ASSERT_EQ(decoded.InitWavHeader(reinterpret_cast<const BYTE*>(decodedBytes.data()),
+                                    static_cast<DWORD>(decodedBytes.size())),
+              WAV_HEADER_OK);
+    EXPECT_EQ(decoded.GetFMTHeader().nSamplesPerSec, 44100u);
+
+    const ProgramResult lame = RunProgram({"lame", "--quiet", "-b", "96", P("in.wav"), P("lame.mp3")});
+    ASSERT_EQ(lame.exitCode, 0) << lame.output;
+    ASSERT_TRUE(CQorAudioUtilsEx::MP32WavConvert(W("lame.mp3").c_str(), W("fromlame.wav").c_str(), 16, 2, 44100, m_error))
+        << m_error.GetString();
+    const std::string back = Get("fromlame.wav");
+    CQorWavHeader header;
+    ASSERT_EQ(header.InitWavHeader(reinterpret_cast<const BYTE*>(back.data()), static_cast<DWORD>(back.size())),
+              WAV_HEADER_OK);
+    const auto samples = Samples16(back, 44);
+    // The tone stays on the left, the right stays near silence.
+    EXPECT_GT(Rms(samples, 4410, 80000, 2, 0), 3000);
+    EXPECT_LT(Rms(samples, 4410, 80000, 2, 1), 300);
+}
