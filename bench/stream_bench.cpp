@@ -7,9 +7,18 @@
 //
 // Reported per body size: messages per second and MB/s of both, and
 // ours / plain as "ratio" (1 means as fast as the plain loop).
+//
+// The stream pair's both ends live in this one process, so one thread (the
+// Winsock manager's) carries both the sending and the receiving of every
+// byte, where the plain loop has a thread for each end. A third anchor shows
+// what that shape allows at best: the same plain frames with both ends of
+// the TCP pair served by one thread (non-blocking sockets and poll), as
+// "plain_1thread_*" and "ratio_1thread".
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -187,9 +196,17 @@ bool ReadExactly(int fd, unsigned char* target, size_t length)
     return true;
 }
 
-// Seconds for `count` identical frames over a plain blocking TCP pair.
-double RunPlain(const std::vector<unsigned char>& frame, int count)
+std::uint32_t FrameTotal(const unsigned char* prefix)
 {
+    return static_cast<std::uint32_t>(prefix[0]) | (static_cast<std::uint32_t>(prefix[1]) << 8) |
+           (static_cast<std::uint32_t>(prefix[2]) << 16) | (static_cast<std::uint32_t>(prefix[3]) << 24);
+}
+
+// A connected plain TCP pair on 127.0.0.1; false (nothing open) when it
+// cannot be made.
+bool OpenPlainPair(int& sender, int& receiver)
+{
+    sender = receiver = -1;
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -198,26 +215,39 @@ double RunPlain(const std::vector<unsigned char>& frame, int count)
     if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || ::listen(listener, 1) != 0 ||
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         ::close(listener);
-        return 0;
+        return false;
     }
-    const int sender = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sender = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
         ::close(sender);
         ::close(listener);
-        return 0;
+        sender = -1;
+        return false;
     }
-    const int receiver = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    receiver = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     ::close(listener);
+    if (receiver < 0) {
+        ::close(sender);
+        sender = -1;
+        return false;
+    }
+    return true;
+}
+
+// Seconds for `count` identical frames over a plain blocking TCP pair.
+double RunPlain(const std::vector<unsigned char>& frame, int count)
+{
+    int sender = -1;
+    int receiver = -1;
+    if (!OpenPlainPair(sender, receiver))
+        return 0;
 
     std::atomic<std::uint64_t> received{0};
     std::thread reader([&] {
         std::vector<unsigned char> body;
         unsigned char prefix[4];
         while (ReadExactly(receiver, prefix, 4)) {
-            const std::uint32_t total = static_cast<std::uint32_t>(prefix[0]) | (static_cast<std::uint32_t>(prefix[1]) << 8) |
-                                        (static_cast<std::uint32_t>(prefix[2]) << 16) |
-                                        (static_cast<std::uint32_t>(prefix[3]) << 24);
-            body.resize(total - 4);
+            body.resize(FrameTotal(prefix) - 4);
             if (!ReadExactly(receiver, body.data(), body.size()))
                 break;
             Count(received);
@@ -242,6 +272,77 @@ double RunPlain(const std::vector<unsigned char>& frame, int count)
     return seconds;
 }
 
+// Seconds for `count` identical frames over a plain TCP pair whose both ends
+// this one thread serves: it sends while the socket takes bytes, reads
+// while bytes are there, and waits in poll only when neither moves.
+double RunPlainOneThread(const std::vector<unsigned char>& frame, int count)
+{
+    int sender = -1;
+    int receiver = -1;
+    if (!OpenPlainPair(sender, receiver))
+        return 0;
+    ::fcntl(sender, F_SETFL, ::fcntl(sender, F_GETFL) | O_NONBLOCK);
+    ::fcntl(receiver, F_SETFL, ::fcntl(receiver, F_GETFL) | O_NONBLOCK);
+    int sent = 0;
+    size_t sentOfFrame = 0;
+    int received = 0;
+    unsigned char prefix[4];
+    size_t prefixHeld = 0;
+    std::vector<unsigned char> body;
+    size_t bodyHeld = 0;
+    bool failed = false;
+    const auto start = Clock::now();
+    while (received < count && !failed) {
+        bool moved = false;
+        while (sent < count) {
+            const ssize_t n = ::send(sender, frame.data() + sentOfFrame, frame.size() - sentOfFrame, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            moved = true;
+            sentOfFrame += static_cast<size_t>(n);
+            if (sentOfFrame == frame.size()) {
+                ++sent;
+                sentOfFrame = 0;
+            }
+        }
+        for (;;) {
+            const bool inPrefix = prefixHeld < 4;
+            unsigned char* into = inPrefix ? prefix + prefixHeld : body.data() + bodyHeld;
+            const size_t want = inPrefix ? 4 - prefixHeld : body.size() - bodyHeld;
+            const ssize_t n = ::recv(receiver, into, want, 0);
+            if (n == 0) {
+                failed = true;
+                break;
+            }
+            if (n < 0)
+                break;
+            moved = true;
+            if (inPrefix) {
+                prefixHeld += static_cast<size_t>(n);
+                if (prefixHeld == 4) {
+                    body.resize(FrameTotal(prefix) - 4);
+                    bodyHeld = 0;
+                }
+            } else {
+                bodyHeld += static_cast<size_t>(n);
+            }
+            if (prefixHeld == 4 && bodyHeld == body.size()) {
+                ++received;
+                prefixHeld = 0;
+            }
+        }
+        if (!moved && received < count) {
+            pollfd waits[2] = {{receiver, POLLIN, 0}, {sender, static_cast<short>(sent < count ? POLLOUT : 0), 0}};
+            if (::poll(waits, 2, 10000) <= 0)
+                failed = true;
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    ::close(sender);
+    ::close(receiver);
+    return failed ? 0 : seconds;
+}
+
 void Compare(benchmark::State& state)
 {
     const int bodySize = static_cast<int>(state.range(0));
@@ -257,11 +358,14 @@ void Compare(benchmark::State& state)
     const std::vector<unsigned char> frame = MakeFrame(message.get());
     double ours = 0;
     double plain = 0;
+    double plainOneThread = 0;
     for (auto _ : state) {
         const double o = RunOurs(pair, message.get(), count, window);
         const double p = RunPlain(frame, count);
+        const double q = RunPlainOneThread(frame, count);
         ours += o;
         plain += p;
+        plainOneThread += q;
         state.SetIterationTime(o);
     }
     pair.Close();
@@ -271,7 +375,9 @@ void Compare(benchmark::State& state)
     state.counters["plain_msgs_per_s"] = plain > 0 ? messages / plain : 0;
     state.counters["ours_MB_per_s"] = ours > 0 ? megabytes / ours : 0;
     state.counters["plain_MB_per_s"] = plain > 0 ? megabytes / plain : 0;
+    state.counters["plain_1thread_MB_per_s"] = plainOneThread > 0 ? megabytes / plainOneThread : 0;
     state.counters["ratio"] = ours > 0 ? plain / ours : 0;
+    state.counters["ratio_1thread"] = ours > 0 ? plainOneThread / ours : 0;
     state.SetItemsProcessed(static_cast<std::int64_t>(messages));
     state.SetBytesProcessed(static_cast<std::int64_t>(messages * static_cast<double>(frame.size())));
 }

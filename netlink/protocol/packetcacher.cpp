@@ -177,6 +177,22 @@ int CPacketCacher::AddNewPacket(CSmartBuffer* bytes)
     return m_pBuffer->Append(*bytes);
 }
 
+int CPacketCacher::TakeNewPacket(CSmartBuffer* bytes, boost::intrusive_ptr<CSmartBuffer>& previous)
+{
+    previous.reset();
+    if (bytes == nullptr)
+        return 0;
+    if (m_bReading || GetUnreadSize() > 0 || bytes->IsExternal() || bytes == m_pBuffer.get())
+        return AddNewPacket(bytes);
+    previous = std::move(m_pBuffer);
+    m_pBuffer = bytes;
+    m_pBuffer->SetReadPointer(0, SMART_BUFFER_BEGIN);
+    m_pBuffer->SetWritePointer(0, SMART_BUFFER_END);
+    m_nReadPos = 0;
+    m_nSavedPos = 0;
+    return 1;
+}
+
 int CPacketCacher::AddNewPacket(const BYTE* bytes, int length)
 {
     if (length < 0 || (bytes == nullptr && length > 0))

@@ -68,6 +68,11 @@ public:
     // Appends received bytes; the buffer's append result.
     int AddNewPacket(CSmartBuffer* bytes);
     int AddNewPacket(const BYTE* bytes, int length);
+    // Received bytes in a buffer that nobody changes any more: when nothing
+    // is left unread the cacher reads that buffer itself instead of a copy
+    // and hands back the one it had (to be reused); otherwise it appends
+    // and gives back null. 0 when appending failed.
+    int TakeNewPacket(CSmartBuffer* bytes, boost::intrusive_ptr<CSmartBuffer>& previous);
 
     // Appends the body of bag; always 1.
     int WriteBag(CQorPropertyBag* bag);

@@ -25,6 +25,18 @@ std::atomic<QorSockHttpResponseValueFactory> g_httpResponseValue{nullptr};
 // The largest datagram body that reliably arrives whole.
 constexpr int kSafeDatagramBody = 1440;
 
+// A read-out receive buffer up to this size is kept for the next message;
+// a larger one goes back to the system.
+constexpr int kMaxSpareReceiveBuffer = 4 * 1048576;
+
+// The bytes of a bag as they go on the wire.
+boost::intrusive_ptr<CSmartBuffer> SerializeBag(CQorPropertyBag* bag)
+{
+    CPacketCacher writer;
+    writer.WriteBag(bag);
+    return writer.GetBuffer();
+}
+
 }  // namespace
 
 void QorSetSockHttpHandlers(QorSockHttpReader reader, QorSockHttpResponseValueFactory responseValue)
@@ -104,6 +116,10 @@ BOOL CSockBase::Write(CQorPropertyBag* bag, CCommandTarget* target, T_SOCKSYNC s
     const boost::intrusive_ptr<CSockWriteData> request(new CSockWriteData(sync, nullptr));
     request->m_pTarget = target;
     request->m_pBag = bag;
+    // Encoded here, while the bag is the caller's: what goes out is the bag
+    // as it was at this call, and the socket's thread, which carries every
+    // socket's traffic, only sends.
+    request->m_pBytes = SerializeBag(bag);
     if (!PostCommand(WM_SOCK_SEND, request.get()))
         return FALSE;
     if (sync == SOCK_ASYNC)
@@ -174,7 +190,13 @@ BOOL CSockBase::AddNewWrite(CSockWriteData* request)
     const boost::intrusive_ptr<CSockRWData> hold(request);
     m_aRequestedWrites.Add(hold);
     int length = 0;
-    const CQorError error = WriteBag(request->m_pBag.get(), length);
+    CQorError error;
+    if (request->m_pBytes) {
+        length = request->m_pBytes->GetUsedSize();
+        error = InternalSend(request->m_pBytes.get());
+    } else {
+        error = WriteBag(request->m_pBag.get(), length);
+    }
     const int messageId = QorGetProtocolMessageID(request->m_pBag.get(), -1);
     if (m_nType == SOCK_TYPE_DATAGRAM && length > kSafeDatagramBody) {
         CString text;
@@ -209,10 +231,9 @@ CQorError CSockBase::WriteBag(CQorPropertyBag* bag, int& length)
     length = 0;
     if (bag == nullptr)
         return CQorError(static_cast<LONG>(E_INVALIDARG));
-    const boost::intrusive_ptr<CPacketCacher> writer(new CPacketCacher());
-    writer->WriteBag(bag);
-    length = writer->GetSize();
-    return InternalSend(writer->GetBuffer().get());
+    const boost::intrusive_ptr<CSmartBuffer> bytes = SerializeBag(bag);
+    length = bytes->GetUsedSize();
+    return InternalSend(bytes.get());
 }
 
 void CSockBase::CacheReceived(CSmartBuffer* buffer, sockaddr* from)
@@ -225,8 +246,23 @@ void CSockBase::CacheReceived(CSmartBuffer* buffer, sockaddr* from)
         return;
     // Only a datagram names its sender; a stream's bytes come from its peer.
     CPacketData& data = m_pCacher->EnsurePacketData(m_nType == SOCK_TYPE_DATAGRAM ? from : nullptr);
-    data.m_pCacher->AddNewPacket(buffer);
+    // The receive is done with its buffer: the cacher reads it in place when
+    // it holds nothing unread, and its old buffer, when read out and not
+    // too large, becomes the next message's body.
+    boost::intrusive_ptr<CSmartBuffer> previous;
+    data.m_pCacher->TakeNewPacket(buffer, previous);
+    if (previous && m_bPacketSize && m_nMaxDatagramSize <= 0 && previous->GetRefCount() == 1 &&
+        previous->GetTotalAllocatedSize() <= kMaxSpareReceiveBuffer)
+        m_pSpareReceiveBuffer = std::move(previous);
     TryToReadFromCache();
+}
+
+boost::intrusive_ptr<CSmartBuffer> CSockBase::TakeSpareReceiveBuffer()
+{
+    boost::intrusive_ptr<CSmartBuffer> spare = std::move(m_pSpareReceiveBuffer);
+    if (spare)
+        spare->Clear();
+    return spare;
 }
 
 void CSockBase::TryToReadFromCache()

@@ -115,7 +115,7 @@ CSockBase::CSockBase(SOCK_TYPE type, BOOL networkOrder, BOOL packetSize)
     : m_nType(type), m_bNetworkOrder(networkOrder), m_bPacketSize(packetSize)
 {
     m_PeerAddr.sa_family = AF_INET;
-    CSockStateMachine::SetCommandProcessor(boost::intrusive_ptr<CCommandProcessorBase>(&CWSAManager::GetInstance()));
+    CStateMachine::SetCommandProcessor(boost::intrusive_ptr<CCommandProcessorBase>(&CWSAManager::GetInstance()));
     InitStates(5);
     AddState(SOCK_STATE_NULL, &CSockStateNull::Create);
     AddState(SOCK_STATE_WAITCONNECT, &CSockStateWaitConnect::Create);
@@ -154,7 +154,7 @@ CSockBase::~CSockBase()
 
 void CSockBase::SetCommandProcessor(const boost::intrusive_ptr<CCommandProcessorBase>& processor)
 {
-    CSockStateMachine::SetCommandProcessor(processor);
+    CStateMachine::SetCommandProcessor(processor);
 }
 
 bool CSockBase::IsManagerThread()
@@ -547,7 +547,8 @@ void CSockBase::CloseInternal(BOOL leaveRegistry)
     // Whoever called keeps us alive through the registry's release below.
     boost::intrusive_ptr<CSockBase> self(GetRefCount() > 0 ? this : nullptr);
     DropLeftovers(L"CSockBase::CloseInternal");
-    CSockStateMachine::SetCommandProcessor(nullptr);
+    m_pSpareReceiveBuffer.reset();
+    CStateMachine::SetCommandProcessor(nullptr);
     StopKeepAliveTimers();
     if (m_hSocket == INVALID_SOCKET)
         return;
@@ -723,12 +724,12 @@ long CSockBase::EnableStatisticsGet() const
 
 CSockBase* CSockStateBase::GetSocket() const { return static_cast<CSockBase*>(GetParentStateMachine()); }
 
-CSockStateNull::CSockStateNull(UINT id, CSockStateMachine* parent)
+CSockStateNull::CSockStateNull(UINT id, CStateMachine* parent)
     : CSockStateBase(id, parent, CString(L"Socket StateNull"))
 {
 }
 
-CSockStateRoot* CSockStateNull::Create(UINT id, CSockStateMachine* parent) { return new CSockStateNull(id, parent); }
+CStateBase* CSockStateNull::Create(UINT id, CStateMachine* parent) { return new CSockStateNull(id, parent); }
 
 BOOL CSockStateNull::ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command)
 {
@@ -745,12 +746,12 @@ BOOL CSockStateNull::ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>
     return TRUE;
 }
 
-CSockStateWaitConnect::CSockStateWaitConnect(UINT id, CSockStateMachine* parent)
+CSockStateWaitConnect::CSockStateWaitConnect(UINT id, CStateMachine* parent)
     : CSockStateBase(id, parent, CString(L"Socket WaitConnect"))
 {
 }
 
-CSockStateRoot* CSockStateWaitConnect::Create(UINT id, CSockStateMachine* parent)
+CStateBase* CSockStateWaitConnect::Create(UINT id, CStateMachine* parent)
 {
     return new CSockStateWaitConnect(id, parent);
 }
@@ -766,11 +767,11 @@ BOOL CSockStateWaitConnect::ProcessStateCommand(const boost::intrusive_ptr<CQorC
     return TRUE;
 }
 
-CSockStateInit::CSockStateInit(UINT id, CSockStateMachine* parent) : CSockStateBase(id, parent, CString(L"Socket Init"))
+CSockStateInit::CSockStateInit(UINT id, CStateMachine* parent) : CSockStateBase(id, parent, CString(L"Socket Init"))
 {
 }
 
-CSockStateRoot* CSockStateInit::Create(UINT id, CSockStateMachine* parent) { return new CSockStateInit(id, parent); }
+CStateBase* CSockStateInit::Create(UINT id, CStateMachine* parent) { return new CSockStateInit(id, parent); }
 
 CQorError CSockStateInit::InitState(CGenericData* data)
 {
@@ -796,12 +797,12 @@ BOOL CSockStateInit::ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>
     return TRUE;
 }
 
-CSockStateConnected::CSockStateConnected(UINT id, CSockStateMachine* parent)
+CSockStateConnected::CSockStateConnected(UINT id, CStateMachine* parent)
     : CSockStateBase(id, parent, CString(L"Socket Connected"))
 {
 }
 
-CSockStateRoot* CSockStateConnected::Create(UINT id, CSockStateMachine* parent)
+CStateBase* CSockStateConnected::Create(UINT id, CStateMachine* parent)
 {
     return new CSockStateConnected(id, parent);
 }
@@ -840,12 +841,12 @@ BOOL CSockStateConnected::ProcessStateCommand(const boost::intrusive_ptr<CQorCom
     }
 }
 
-CSockStateDisconnecting::CSockStateDisconnecting(UINT id, CSockStateMachine* parent)
+CSockStateDisconnecting::CSockStateDisconnecting(UINT id, CStateMachine* parent)
     : CSockStateBase(id, parent, CString(L"Socket Disconnecting"))
 {
 }
 
-CSockStateRoot* CSockStateDisconnecting::Create(UINT id, CSockStateMachine* parent)
+CStateBase* CSockStateDisconnecting::Create(UINT id, CStateMachine* parent)
 {
     return new CSockStateDisconnecting(id, parent);
 }

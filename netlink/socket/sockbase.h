@@ -22,16 +22,18 @@
 // - The protocol and the cacher are held through the intrusive_ptr hooks
 //   declared below (defined with their classes), so this header needs
 //   neither definition.
+#include <deque>
 #include <memory>
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "baselib/buffers/smartbuffer.h"
 #include "baselib/runtime/logwriter.h"
 #include "baselib/runtime/timer.h"
+#include "corevalues/services/statemachine.h"
 #include "netlink/socket/sockaddr.h"
 #include "netlink/socket/sockmessageids.h"
 #include "netlink/socket/sockrwdata.h"
-#include "netlink/socket/sockstatemachine.h"
 #include "netlink/socket/winsock.h"
 #include "platform/collections.h"
 
@@ -111,9 +113,42 @@ public:
     HANDLE m_hEvent;
 };
 
-class CSockBase : public CSockStateMachine, public CSockStatistics
+// The socket's queues (sends, read and write requests): first in, first
+// out, with the array calls the socket code uses. Taking the head costs the
+// same however long the queue is.
+template <class T>
+class CSockQueue
 {
 public:
+    INT_PTR GetCount() const { return static_cast<INT_PTR>(m_items.size()); }
+    INT_PTR GetSize() const { return GetCount(); }
+    BOOL IsEmpty() const { return m_items.empty() ? TRUE : FALSE; }
+    INT_PTR Add(const T& item)
+    {
+        m_items.push_back(item);
+        return GetCount() - 1;
+    }
+    void RemoveAt(INT_PTR index) { m_items.erase(m_items.begin() + index); }
+    void RemoveAll()
+    {
+        // Released after the queue is empty: a release may reach the queue.
+        std::deque<T> gone;
+        gone.swap(m_items);
+    }
+    T& operator[](INT_PTR index) { return m_items[static_cast<size_t>(index)]; }
+    const T& operator[](INT_PTR index) const { return m_items[static_cast<size_t>(index)]; }
+
+private:
+    std::deque<T> m_items;
+};
+
+class CSockBase : public CStateMachine, public CSockStatistics
+{
+public:
+    // Owners and tests watch the connection's progress from their own
+    // threads; the id is atomic in the machine.
+    using CStateMachine::GetCurrentStateID;
+
     CSockBase(SOCK_TYPE type, BOOL networkOrder, BOOL packetSize);
     ~CSockBase() override;
     CSockBase(const CSockBase&) = delete;
@@ -236,6 +271,8 @@ public:
     void ProcessMemoryIncrease(UINT maxOperations, UINT maxMegabytes);
     void TryToReadFromCache();
     BOOL HandleInternalMsg(CSockMessage* message);
+    // The kept receive buffer, emptied, or null; the socket no longer keeps it.
+    boost::intrusive_ptr<CSmartBuffer> TakeSpareReceiveBuffer();
 
     // Pending sends and requests (manager thread).
     int GetSendOperationCount() const { return static_cast<int>(m_aSendOperations.GetCount()); }
@@ -280,11 +317,15 @@ protected:
     int m_nLastError = 0;
     BOOL m_bNetworkOrder;
     BOOL m_bPacketSize;
-    CArray<boost::intrusive_ptr<CSendOperation>> m_aSendOperations;
+    CSockQueue<boost::intrusive_ptr<CSendOperation>> m_aSendOperations;
     DWORD m_dwPendingSendBytes = 0;
-    CArray<boost::intrusive_ptr<CSockRWData>> m_aRequestedReads;
-    CArray<boost::intrusive_ptr<CSockRWData>> m_aRequestedWrites;
+    CSockQueue<boost::intrusive_ptr<CSockRWData>> m_aRequestedReads;
+    CSockQueue<boost::intrusive_ptr<CSockRWData>> m_aRequestedWrites;
     boost::intrusive_ptr<CSockCacher> m_pCacher;
+    // A receive buffer whose bytes have all been read, kept for the next
+    // message's body so that its memory is not taken anew for every message
+    // (manager thread).
+    boost::intrusive_ptr<CSmartBuffer> m_pSpareReceiveBuffer;
     boost::intrusive_ptr<CCommandTarget> m_pCommandTarget;
     HANDLE m_hWaitEvent = nullptr;
     CSockAddr m_OtherParty;
@@ -308,39 +349,41 @@ protected:
 
 // The states. Their descriptions: "Socket StateNull", "Socket WaitConnect",
 // "Socket Init", "Socket Connected", "Socket Disconnecting".
-class CSockStateBase : public CSockStateRoot
+class CSockStateBase : public CStateBase
 {
 public:
-    using CSockStateRoot::CSockStateRoot;
+    using CStateBase::CStateBase;
     BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>&) override { return FALSE; }
 
 protected:
+    // The states act in InitState, where the jump's payload is at hand.
+    void OnInitState() override {}
     CSockBase* GetSocket() const;
 };
 
 class CSockStateNull : public CSockStateBase
 {
 public:
-    CSockStateNull(UINT id, CSockStateMachine* parent);
+    CSockStateNull(UINT id, CStateMachine* parent);
     BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
-    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+    static CStateBase* Create(UINT id, CStateMachine* parent);
 };
 
 class CSockStateWaitConnect : public CSockStateBase
 {
 public:
-    CSockStateWaitConnect(UINT id, CSockStateMachine* parent);
+    CSockStateWaitConnect(UINT id, CStateMachine* parent);
     BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
-    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+    static CStateBase* Create(UINT id, CStateMachine* parent);
 };
 
 class CSockStateInit : public CSockStateBase
 {
 public:
-    CSockStateInit(UINT id, CSockStateMachine* parent);
+    CSockStateInit(UINT id, CStateMachine* parent);
     CQorError InitState(CGenericData* data) override;
     BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
-    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+    static CStateBase* Create(UINT id, CStateMachine* parent);
 
 private:
     void StartFirstReceive();
@@ -349,21 +392,21 @@ private:
 class CSockStateConnected : public CSockStateBase
 {
 public:
-    CSockStateConnected(UINT id, CSockStateMachine* parent);
+    CSockStateConnected(UINT id, CStateMachine* parent);
     CQorError InitState(CGenericData* data) override;
     void ExitState() override;
     BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
-    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+    static CStateBase* Create(UINT id, CStateMachine* parent);
 };
 
 class CSockStateDisconnecting : public CSockStateBase
 {
 public:
-    CSockStateDisconnecting(UINT id, CSockStateMachine* parent);
+    CSockStateDisconnecting(UINT id, CStateMachine* parent);
     CQorError InitState(CGenericData* data) override;
     void ExitState() override;
     BOOL ProcessStateCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
-    static CSockStateRoot* Create(UINT id, CSockStateMachine* parent);
+    static CStateBase* Create(UINT id, CStateMachine* parent);
 
 private:
     BOOL m_bOwnerClose = FALSE;

@@ -13,8 +13,9 @@ constexpr DWORD kError = 4;
 constexpr DWORD kDebug = 8;
 
 // A framed body grows with what arrives: each call asks for at most as much
-// as has already come (at least this much), so a peer that announces a large
-// frame makes us hold no more than about twice what it sent.
+// as has already come (at least this much, or the room the buffer already
+// has), so a peer that announces a large frame makes us take no more than
+// about twice what it sent.
 constexpr int kFirstBodyChunk = 65536;
 
 void Log(CSockBase* socket, const wchar_t* source, DWORD level, const CString& message)
@@ -76,7 +77,11 @@ void CSocketOperation::CompletionRoutine(DWORD error, DWORD transferred, LPWSAOV
 
 CRecvOperation::CRecvOperation(CSockBase* socket, CSmartBuffer* header) : CSocketOperation(KindRecv, socket)
 {
-    m_pBody = new CSmartBuffer(SOCK_BUFFER_GRANULARITY);
+    // A framed body may reuse the memory of a message already read out.
+    if (socket->UsesPacketSize() && socket->GetMaxDatagramSize() <= 0 && socket->GetHttpState() == SOCK_HTTP_NO)
+        m_pBody = socket->TakeSpareReceiveBuffer();
+    if (!m_pBody)
+        m_pBody = new CSmartBuffer(SOCK_BUFFER_GRANULARITY);
     if (socket->GetMaxDatagramSize() > 0)
         m_pBody->SetUsedSize(socket->GetMaxDatagramSize());
     else if (!socket->UsesPacketSize())
@@ -187,8 +192,11 @@ CQorError CRecvOperation::Activate()
             }
         }
         int want = std::min(GetBytesLeft(), SOCK_RECV_MAX_CHUNK);
-        if (m_nBodyLength >= 0)
-            want = std::min(want, std::max(kFirstBodyChunk, m_nTransferred));
+        if (m_nBodyLength >= 0) {
+            // Memory the buffer already holds may be filled at once.
+            const int held = m_pBody->GetTotalAllocatedSize() - m_nTransferred;
+            want = std::min(want, std::max({kFirstBodyChunk, m_nTransferred, held}));
+        }
         m_Buffers[0].buf = reinterpret_cast<char*>(m_pBody->GetBufferUnsafe(m_nTransferred, want));
         m_Buffers[0].len = static_cast<ULONG>(want);
     }

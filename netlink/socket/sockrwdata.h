@@ -5,6 +5,7 @@
 // while it still has the event signals it first, so no caller waits forever.
 #include <boost/intrusive_ptr.hpp>
 
+#include "baselib/buffers/smartbuffer.h"
 #include "baselib/runtime/commandtarget.h"
 #include "corevalues/values/qorpropertybag.h"
 #include "netlink/socket/sockaddr.h"
@@ -57,4 +58,8 @@ class CSockWriteData : public CSockRWData
 {
 public:
     using CSockRWData::CSockRWData;
+
+    // The bag's bytes as they go on the wire, made by the writing thread
+    // while the bag is its own; null: the socket makes them from the bag.
+    boost::intrusive_ptr<CSmartBuffer> m_pBytes;
 };

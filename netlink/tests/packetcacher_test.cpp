@@ -417,6 +417,63 @@ TEST(PacketData, MessagesComeOutWholeAndOnceAcrossPieces)
     }
 }
 
+// Received buffers handed over whole: read in place while the cache holds
+// nothing unread, appended behind unread bytes otherwise; the messages are
+// the same either way.
+TEST(PacketData, HandedOverBuffersAreReadInPlaceOrAppended)
+{
+    boost::intrusive_ptr<prototest::TestProtocol> protocol(new prototest::TestProtocol());
+    protocol->Declare(77, RichFactory);
+    boost::intrusive_ptr<CSockMessage> rich(MakeRich(true));
+    const Bytes one = BodyOf(rich.get());
+    Bytes stream = one;
+    stream.insert(stream.end(), one.begin(), one.end());
+    auto piece = [&](std::size_t from, std::size_t to) {
+        return boost::intrusive_ptr<CSmartBuffer>(
+            new CSmartBuffer(1, const_cast<unsigned char*>(stream.data() + from), static_cast<int>(to - from)));
+    };
+
+    for (std::size_t cut = 1; cut < stream.size(); cut += 7) {
+        CPacketData data;
+        CPacketCacher& cacher = *data.GetCacher();
+        std::vector<boost::intrusive_ptr<CSockMessage>> out;
+        auto drain = [&] {
+            for (;;) {
+                boost::intrusive_ptr<CSockMessage> message;
+                ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+                if (!message)
+                    break;
+                out.push_back(message);
+            }
+        };
+        const boost::intrusive_ptr<CSmartBuffer> first = piece(0, cut);
+        boost::intrusive_ptr<CSmartBuffer> previous;
+        ASSERT_EQ(cacher.TakeNewPacket(first.get(), previous), 1);
+        EXPECT_EQ(cacher.GetBuffer().get(), first.get()) << "an empty cache reads the buffer itself";
+        EXPECT_TRUE(previous);
+        drain();
+        const bool unread = cacher.GetUnreadSize() > 0;
+        const boost::intrusive_ptr<CSmartBuffer> second = piece(cut, stream.size());
+        ASSERT_EQ(cacher.TakeNewPacket(second.get(), previous), 1);
+        if (unread) {
+            EXPECT_FALSE(previous) << cut;
+            EXPECT_NE(cacher.GetBuffer().get(), second.get()) << cut;
+        } else {
+            EXPECT_EQ(cacher.GetBuffer().get(), second.get()) << cut;
+        }
+        drain();
+        ASSERT_EQ(out.size(), 2u) << cut;
+        ExpectRich(out[0].get());
+        ExpectRich(out[1].get());
+        EXPECT_EQ(cacher.GetUnreadSize(), 0);
+    }
+
+    CPacketData data;
+    boost::intrusive_ptr<CSmartBuffer> previous;
+    EXPECT_EQ(data.GetCacher()->TakeNewPacket(nullptr, previous), 0);
+    EXPECT_FALSE(previous);
+}
+
 TEST(PacketData, UnknownIdIsAProtocolErrorWithItsLogLine)
 {
     prototest::ManagerLog log;

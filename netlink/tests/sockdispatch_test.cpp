@@ -303,6 +303,67 @@ TEST_F(SockDataPath, LargeBodiesTravelBothWays)
     EXPECT_EQ(body, BodyOf(big.get()));
 }
 
+// Receive memory is reused from message to message: every message keeps
+// its own bytes, whatever the sizes that follow it (small, large, larger
+// than what is kept for reuse), sent at once or frame by frame.
+TEST_F(SockDataPath, EveryMessageKeepsItsOwnBytesWhateverFollows)
+{
+    Connect(NewProtocol().get());
+    const int sizes[] = {3 * 1024 * 1024 + 5, 10, 700000, 5 * 1024 * 1024 + 1, 0, 1, 65536, 2 * 1024 * 1024};
+    auto pattern = [](int index, int size) {
+        Bytes bytes(static_cast<std::size_t>(size));
+        for (int i = 0; i < size; ++i)
+            bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 7 + index * 13);
+        return bytes;
+    };
+    Bytes all;
+    for (int index = 0; index < static_cast<int>(std::size(sizes)); ++index) {
+        const Bytes fill = pattern(index, sizes[index]);
+        boost::intrusive_ptr<CSockMessage> message(new CSockMessage(100));
+        message->AddValue(index);
+        message->AddValue(CString(L"m"), 1);
+        message->AddValue(new CSmartBufferValue(
+            boost::intrusive_ptr<CSmartBuffer>(new CSmartBuffer(1, const_cast<std::uint8_t*>(fill.data()),
+                                                                static_cast<int>(fill.size())))));
+        const Bytes frame = FrameOf(message.get());
+        all.insert(all.end(), frame.begin(), frame.end());
+    }
+    std::thread sender([&] { peer.Send(all); });
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_RECEIVECOMPLETE_MESSAGE, std::size(sizes)));
+    sender.join();
+    const auto delivered = target->CommandsWithId(WM_SOCK_RECEIVECOMPLETE_MESSAGE);
+    ASSERT_EQ(delivered.size(), std::size(sizes));
+    for (int index = 0; index < static_cast<int>(std::size(sizes)); ++index) {
+        CSockMessage* message = MessageOf(delivered[static_cast<std::size_t>(index)]);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->GetPropertyValue(1)->GetIntValue(), index);
+        auto* value = static_cast<CBufferValueBase*>(message->GetPropertyValue(3));
+        ASSERT_EQ(value->GetSize(), static_cast<DWORD>(sizes[index])) << index;
+        if (sizes[index] == 0)
+            continue;
+        const CSmartBuffer* buffer = value->GetBuffer();
+        const Bytes got(buffer->GetReadBuffer(0), buffer->GetReadBuffer(0) + buffer->GetUsedSize());
+        EXPECT_TRUE(got == pattern(index, sizes[index])) << index;
+    }
+}
+
+// What goes on the wire is the bag as it was when Write was called, also
+// when the caller changes it at once afterwards.
+TEST_F(SockDataPath, AWriteSendsTheBagAsItWasAtTheCall)
+{
+    Connect(NewProtocol().get());
+    boost::intrusive_ptr<CSockMessage> message(MakeDataFilled(5, CString(L"before"), 100000));
+    const Bytes expected = BodyOf(message.get());
+    ASSERT_TRUE(socket->Write(message.get(), nullptr, SOCK_ASYNC, INFINITE));
+    auto* value = static_cast<CBufferValueBase*>(message->GetPropertyValue(3));
+    std::memset(value->GetBuffer()->GetAt(0), 0xFF, value->GetSize());
+    value->GetBuffer()->SetUsedSize(10);
+    dynamic_cast<CQorValueSimple*>(message->GetPropertyValue(1))->SetIntValue(6);
+    Bytes body;
+    ASSERT_TRUE(peer.ReceiveFrame(body));
+    EXPECT_TRUE(body == expected);
+}
+
 TEST_F(SockDataPath, FrameTotalsOutsideTheLimitsDropTheLink)
 {
     struct Case {
