@@ -9,6 +9,7 @@
 
 #include "baselib/runtime/logwriter.h"
 #include "baselib/sysinfo/utils.h"
+#include "platform/com.h"
 #include "platform/paths.h"
 #include "platform/textconv.h"
 #include "platform/winerror.h"
@@ -322,4 +323,58 @@ CString GetAudioDevice(RTC_AUDIO_DEVICE type, const CString& name)
             best = names[i];
     }
     return best;
+}
+
+// ---------------------------------------------------------------------------
+
+HRESULT Pack(const CStringArray& strings, CComVariant& variant)
+{
+    const INT_PTR count = strings.GetSize();
+    SAFEARRAY* array = ::SafeArrayCreateVector(VT_VARIANT, 0, static_cast<ULONG>(count));
+    if (!array)
+        return S_FALSE;
+    VARIANT* elements = nullptr;
+    if (FAILED(::SafeArrayAccessData(array, reinterpret_cast<void**>(&elements)))) {
+        ::SafeArrayDestroy(array);
+        return S_FALSE;
+    }
+    for (INT_PTR i = 0; i < count; ++i) {
+        const CString& text = strings[i];
+        elements[i].vt = VT_BSTR;
+        elements[i].bstrVal = ::SysAllocStringLen(text.GetString(), static_cast<UINT>(text.GetLength()));
+    }
+    ::SafeArrayUnaccessData(array);
+    variant.Clear();
+    variant.vt = VT_ARRAY | VT_VARIANT;
+    variant.parray = array;
+    return S_OK;
+}
+
+HRESULT Unpack(const CComVariant& variant, CStringArray& strings)
+{
+    if (variant.vt != (VT_ARRAY | VT_VARIANT))
+        return S_OK;
+    SAFEARRAY* array = variant.parray;
+    if (!array)
+        return S_FALSE;
+    // The variant's type is only a claim: elements are read as VARIANTs only
+    // when the array really holds VARIANTs.
+    VARTYPE type = VT_EMPTY;
+    if (FAILED(::SafeArrayGetVartype(array, &type)) || type != VT_VARIANT || array->cbElements != sizeof(VARIANT))
+        return S_FALSE;
+    LONG lower = 0;
+    LONG upper = 0;
+    if (FAILED(::SafeArrayGetLBound(array, 1, &lower)) || FAILED(::SafeArrayGetUBound(array, 1, &upper)))
+        return S_FALSE;
+    VARIANT* elements = nullptr;
+    if (FAILED(::SafeArrayAccessData(array, reinterpret_cast<void**>(&elements))))
+        return S_FALSE;
+    // Bounds in 64 bits: an empty array has upper = lower - 1.
+    for (long long i = lower; i <= upper; ++i) {
+        const VARIANT& element = elements[i - lower];
+        if (element.vt == VT_BSTR)
+            strings.Add(CString(element.bstrVal ? element.bstrVal : L"",
+                                static_cast<int>(::SysStringLen(element.bstrVal))));
+    }
+    return FAILED(::SafeArrayUnaccessData(array)) ? S_FALSE : S_OK;
 }

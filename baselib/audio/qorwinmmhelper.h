@@ -21,6 +21,7 @@
 #include "platform/wintypes.h"
 
 class CLogWriter;
+class CComVariant;
 
 enum RTC_AUDIO_DEVICE : int {
     RTCAD_SPEAKER = 0,
@@ -138,6 +139,14 @@ BOOL IsDeviceRemoved(RTC_AUDIO_DEVICE type, const CString& name, CLogWriter* wri
 // The listed name equal to `name` ignoring case, else the longest one that
 // contains it (ignoring case); empty when none.
 CString GetAudioDevice(RTC_AUDIO_DEVICE type, const CString& name);
+// A list of names as an automation value: a one-dimensional array (lower
+// bound 0) of VARIANTs, each a BSTR. Pack replaces what the variant held; it
+// gives S_FALSE when the array cannot be made. Unpack appends every BSTR
+// element to `strings` (others are skipped); a variant that is no array of
+// VARIANTs leaves `strings` as it was and gives S_OK; an array without
+// elements data or bounds gives S_FALSE.
+HRESULT Pack(const CStringArray& strings, CComVariant& variant);
+HRESULT Unpack(const CComVariant& variant, CStringArray& strings);
 // Logs a multimedia result other than 0: "WinMM error: %s" with its text,
 // else "SYS error: %s" with the system's text.
 void MMReportError(MMRESULT code, CLogWriter* writer);
