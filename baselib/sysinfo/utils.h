@@ -16,7 +16,20 @@
 #include "platform/wintypes.h"
 
 class CSmartBuffer;
+class CLOGGER;
+class CWnd;
 enum WAV_HEADER_RESULT : int;
+
+// The folder browser's callback and the messages and flags CUtils uses of it.
+using BFFCALLBACK = int (*)(HWND browser, UINT message, LPARAM param, LPARAM data);
+inline constexpr UINT BFFM_INITIALIZED = 1;
+inline constexpr UINT BFFM_SELCHANGED = 2;
+inline constexpr UINT BFFM_SETSELECTIONW = 0x0400 + 103;  // WM_USER + 103
+inline constexpr UINT BFFM_SETSELECTION = BFFM_SETSELECTIONW;
+inline constexpr DWORD BIF_RETURNONLYFSDIRS = 0x0001;
+inline constexpr DWORD BIF_EDITBOX = 0x0010;
+inline constexpr DWORD BIF_NEWDIALOGSTYLE = 0x0040;
+inline constexpr DWORD BIF_USENEWUI = BIF_EDITBOX | BIF_NEWDIALOGSTYLE;
 
 // The unit of the number given to CUtils::FormatFileSize.
 enum FileSizeUnits : int {
@@ -577,6 +590,72 @@ public:
     // 0 equal, 1 when a is later than b across the 32-bit wrap, else -1.
     static int CompareTickCount(DWORD a, DWORD b);
     // ==== end of the processes ... random choice block ==================
+
+    // ==== Windows, message-pumping waits, clipboard, shell dialogs =======
+    // (implementations in utils_windows.cpp and utils_shell.cpp). Windows,
+    // the clipboard and the pickers go through the platform's UI service;
+    // without a UI layer its non-interactive answers apply (nothing on
+    // screen changes, the clipboard cannot be opened, pickers cancel).
+
+    // Nothing for a handle that is not a window. flashOnly: shown, then its
+    // caption and task-bar entry flash 20 times or until it comes to the
+    // foreground. Otherwise a minimised window is restored and the window
+    // raised to the top, shown, not moved, not activated.
+    static void BringWindowToTop(HWND window, BOOL flashOnly);
+    // flashOnly: flashes only. Otherwise the window is brought to the
+    // foreground (unless it or its parent already is), a minimised window
+    // restored, and the window raised to the top and activated.
+    static void PopupWindow(HWND window, BOOL flashOnly);
+    // Waits for the object in 1-ms steps, dispatching the thread's messages
+    // for up to 10 ms between steps. WAIT_FAILED for a null handle,
+    // WAIT_TIMEOUT once more than timeoutMs passed (INFINITE never), every
+    // other wait result as it comes. A WM_QUIT met on the way ends a pump step
+    // and stays queued for the thread's own message loop.
+    static DWORD WaitForSingleObject_DispatchMsg(HANDLE object, DWORD timeoutMs);
+    // Sleeps 1 ms and dispatches messages as above until more than the time
+    // passed; 0 sleeps and pumps once.
+    static void Sleep_DispatchMsg(DWORD milliseconds);
+    // The clipboard's formats in its order; empty when it cannot be opened.
+    static void GetClipboardFormats(HWND owner, CUIntArray& formats);
+    // The text as CF_UNICODETEXT (UTF-16LE) and then CF_TEXT (the thread's
+    // ANSI code page); null is "". FALSE when the clipboard cannot be written.
+    static BOOL TrySetTextInClipboard(HWND owner, const wchar_t* text);
+    // The first text format in the clipboard's order: Unicode as it is, ANSI
+    // read in the ANSI code page. FALSE, text empty, when there is none or it
+    // cannot be read.
+    static BOOL TryGetTextFromClipboard(HWND owner, CString& text);
+
+    // The folder picker, opened at `folder` (or where the callback's
+    // BFFM_SETSELECTION on BFFM_INITIALIZED puts it; the callback's data is
+    // `data`, or the text of `folder` when that is 0). The pick replaces
+    // `folder` (an empty pick leaves it). FALSE when cancelled.
+    static BOOL BrowseForFolder(CString& folder, const wchar_t* title, DWORD flags, BFFCALLBACK callback = nullptr,
+                                LPARAM data = 0, HWND owner = nullptr);
+    // The same opened at initialFolder. There is no system image list here:
+    // *folderImage (when given) receives -1 after a pick.
+    static BOOL BrowseForFolder(CString& folder, CWnd* parent, const wchar_t* initialFolder, const wchar_t* title,
+                                UINT flags = 0, int* folderImage = nullptr);
+    // On BFFM_INITIALIZED selects the folder whose path text `data` points
+    // at; 0 for every message.
+    static int QorBrowseFolderProc(HWND browser, UINT message, LPARAM param, LPARAM data);
+    // The file picker (open or save), opened in the folder `path` holds on
+    // entry with fileName proposed; the filter in MFC's "|" form. A saved
+    // name without an extension gets defaultExtension. The full path goes to
+    // `path`; FALSE when cancelled.
+    static BOOL BrowseForFile(CString& path, BOOL open, const wchar_t* title, DWORD flags, const wchar_t* filter,
+                              const wchar_t* defaultExtension, const wchar_t* fileName, CWnd* parent = nullptr);
+    // A desktop entry that starts the program target with the arguments
+    // (split as SplitCommandline splits them), named by linkPath (".lnk"
+    // becomes ".desktop"), with description as its comment. The folder must
+    // exist; an existing file is replaced. FALSE for an empty target or link
+    // path, a target with '=' (which the entry's command line cannot hold) or
+    // a failed write (the last error tells).
+    static BOOL CreateShortcut(const CString& target, const CString& arguments, const CString& linkPath,
+                               const CString& description);
+    // Asks for a file ("SystemInfo.txt" proposed) and writes the inventory of
+    // this computer into it as UTF-8 text. FALSE when cancelled or failed;
+    // failures are logged at the Error level when a logger is given.
+    static BOOL DumpSystemInfoWithUI(boost::intrusive_ptr<CLOGGER> logger);
 
     // ==== recordings =====================================================
     // Playing time in milliseconds; QOR_NO_DURATION when there is none

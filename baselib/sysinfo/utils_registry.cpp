@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "baselib/sysinfo/appversion.h"
+#include "baselib/sysinfo/desktopentry.h"
 #include "baselib/sysinfo/stringhelpers.h"
 #include "baselib/sysinfo/utils.h"
 #include "platform/env.h"
@@ -71,45 +72,6 @@ std::wstring DesktopFilePath(const CString& scheme)
 std::wstring MimeAppsPath()
 {
     return XdgFolder(L"XDG_CONFIG_HOME", L".config") + L"/mimeapps.list";
-}
-
-// A value of a desktop entry: no line breaks, backslashes escaped.
-std::string DesktopValue(const CString& text)
-{
-    std::string out;
-    for (char c : platform::WideToUtf8(text.GetStdString())) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n' || c == '\r' || c == '\t')
-            out += ' ';
-        else
-            out += c;
-    }
-    return out;
-}
-
-// The program as the first argument of an Exec line: quoted, with the
-// characters the quoting reserves escaped, and '%' doubled since the line's
-// field codes use it. The whole line is then a desktop-entry string, whose
-// own escaping doubles the backslashes once more.
-std::string ExecProgram(const CString& programPath)
-{
-    std::string quoted = "\"";
-    for (char c : platform::WideToUtf8(programPath.GetStdString())) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        if (c == '%')
-            quoted += '%';
-        quoted += c;
-    }
-    quoted += '"';
-    std::string escaped;
-    for (char c : quoted) {
-        if (c == '\\')
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
 }
 
 // Sets (or with an empty value removes) one key of [Default Applications]
@@ -243,8 +205,8 @@ CQorError CUtils::RegisterURLProtocol(const CString& scheme, const CString& desc
     const std::string lowerScheme = platform::WideToUtf8(qor::towlower_copy(scheme.GetStdString()));
     std::string entry = "[Desktop Entry]\n"
                         "Type=Application\n"
-                        "Name=" + DesktopValue(L"URL: " + description) + "\n"
-                        "Exec=" + ExecProgram(programPath) + " %u\n"
+                        "Name=" + qor::DesktopEntryValue(L"URL: " + description) + "\n"
+                        "Exec=" + qor::DesktopExecArgument(programPath) + " %u\n"
                         "NoDisplay=true\n"
                         "Terminal=false\n"
                         "MimeType=x-scheme-handler/" + lowerScheme + ";\n";

@@ -56,6 +56,18 @@ int NonInteractiveUiService::MessageBox(std::wstring_view text, std::wstring_vie
 
 }  // namespace
 
+// The non-interactive answers of the calls a UI layer may leave out.
+bool IUiService::ShowWindowAs(HWND, WindowShowKind) { return false; }
+bool IUiService::IsWindowMinimized(HWND) { return false; }
+HWND IUiService::ForegroundWindow() { return nullptr; }
+HWND IUiService::TopWindow() { return nullptr; }
+bool IUiService::MakeForegroundWindow(HWND) { return false; }
+bool IUiService::RaiseWindow(HWND, bool) { return false; }
+bool IUiService::FlashWindowUntilForeground(HWND, UINT) { return false; }
+std::optional<std::vector<UINT>> IUiService::ReadClipboardFormats(HWND) { return std::nullopt; }
+std::optional<std::vector<BYTE>> IUiService::ReadClipboard(HWND, UINT) { return std::nullopt; }
+bool IUiService::WriteClipboard(HWND, const std::vector<ClipboardEntry>&) { return false; }
+
 int DefaultMessageBoxAnswer(UINT type)
 {
     static const int kButtons[][4] = {

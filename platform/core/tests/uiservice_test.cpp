@@ -56,6 +56,22 @@ TEST(UiService, NonInteractiveDefaultReportsAndCancelsPickers)
     EXPECT_EQ(seen[3].second, L"Open log");
 }
 
+TEST(UiService, NonInteractiveDefaultHasNoWindowsOnScreenAndNoClipboard)
+{
+    platform::IUiService& ui = platform::GetUiService();
+    HWND window = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x1234));
+    EXPECT_FALSE(ui.ShowWindowAs(window, platform::WindowShowKind::Restore));
+    EXPECT_FALSE(ui.IsWindowMinimized(window));
+    EXPECT_EQ(ui.ForegroundWindow(), nullptr);
+    EXPECT_EQ(ui.TopWindow(), nullptr);
+    EXPECT_FALSE(ui.MakeForegroundWindow(window));
+    EXPECT_FALSE(ui.RaiseWindow(window, true));
+    EXPECT_FALSE(ui.FlashWindowUntilForeground(window, 20));
+    EXPECT_EQ(ui.ReadClipboardFormats(nullptr), std::nullopt);
+    EXPECT_EQ(ui.ReadClipboard(nullptr, 13), std::nullopt);
+    EXPECT_FALSE(ui.WriteClipboard(nullptr, {platform::ClipboardEntry{1, {'a', 0}}}));
+}
+
 class RecordingService : public platform::IUiService {
 public:
     int MessageBox(std::wstring_view text, std::wstring_view caption, UINT type) override

@@ -12,12 +12,16 @@
 //    means the first button, as Windows does. So MB_YESNO answers IDYES,
 //    MB_YESNO | MB_DEFBUTTON2 answers IDNO.
 //  - PickFile and PickFolder return nothing (the user cancelled).
+//  - Windows: no window is on a screen, so none is minimised, in the
+//    foreground or on top, and every change of a window reports false.
+//  - The clipboard cannot be opened: reading gives nothing, writing false.
 //  - The caption and text go to the message sink (SetUiMessageSink), by
 //    default one line on stderr, so that nothing asked goes unseen.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/wintypes.h"
 
@@ -74,6 +78,16 @@ namespace platform {
 
 enum class FileDialogKind { Open, Save };
 
+enum class WindowShowKind { Show, Restore, Minimize };
+
+// One clipboard format with its bytes, as Windows keeps them: CF_UNICODETEXT
+// (13) is UTF-16LE text and CF_TEXT (1) text in the ANSI code page, each with
+// its terminating zero.
+struct ClipboardEntry {
+    UINT format = 0;
+    std::vector<BYTE> bytes;
+};
+
 class IUiService {
 public:
     virtual ~IUiService() = default;
@@ -83,6 +97,31 @@ public:
     virtual std::optional<std::wstring> PickFile(FileDialogKind kind, std::wstring_view title, std::wstring_view filter,
                                                  std::wstring_view initialPath) = 0;
     virtual std::optional<std::wstring> PickFolder(std::wstring_view title, std::wstring_view initialPath) = 0;
+
+    // Windows are the handles of the core's window table; the UI layer acts
+    // on their screen peers. Each returns whether it acted.
+    virtual bool ShowWindowAs(HWND window, WindowShowKind how);
+    virtual bool IsWindowMinimized(HWND window);
+    // The window that has the user's input, and the top of the z-order among
+    // the top-level windows; null when there is none.
+    virtual HWND ForegroundWindow();
+    virtual HWND TopWindow();
+    virtual bool MakeForegroundWindow(HWND window);
+    // Raises the window to the top of the z-order, shown, neither moved nor
+    // resized; with activate it also becomes the active window.
+    virtual bool RaiseWindow(HWND window, bool activate);
+    // Flashes the caption and the task-bar entry `count` times, or until the
+    // window comes to the foreground.
+    virtual bool FlashWindowUntilForeground(HWND window, UINT count);
+
+    // The formats on the clipboard in its order; nullopt when it cannot be
+    // opened.
+    virtual std::optional<std::vector<UINT>> ReadClipboardFormats(HWND owner);
+    // The bytes of one format; nullopt when the clipboard cannot be opened or
+    // holds no such data.
+    virtual std::optional<std::vector<BYTE>> ReadClipboard(HWND owner, UINT format);
+    // Replaces the clipboard's contents by the entries, in their order.
+    virtual bool WriteClipboard(HWND owner, const std::vector<ClipboardEntry>& entries);
 };
 
 // Installs the service the calls below go to (null restores the default) and
