@@ -1,0 +1,475 @@
+// Our update manager and our update client over loopback: a signed update
+// of a chunked file with a program run after it, counters in the counter
+// file, an application the manager does not know, a client that refuses an
+// unsigned update, and a manager description file.
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "autoupdate/client/qorappupdatemng.h"
+#include "autoupdate/common/qorupdater.h"
+#include "autoupdate/manager/qorupdatemanager.h"
+#include "autoupdate/manager/updatesockdatamng.h"
+#include "baselib/security/useraccount.h"
+#include "autoupdate/tests/autoupdate_test_util.h"
+#include "netlink/protocol/packetcacher.h"
+#include "tools/updatemanager/updatemanagerdouble.h"
+#include "baselib/runtime/commandprocessor.h"
+#include "baselib/runtime/qorcommand.h"
+#include "baselib/runtime/qorconstants.h"
+#include "baselib/sysinfo/utils.h"
+#include "corevalues/services/observer.h"
+#include "netlink/socket/wsamanager.h"
+#include "platform/ini.h"
+
+namespace {
+
+using MessagePtr = boost::intrusive_ptr<CSockMessage>;
+
+unsigned short FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+class EndRecorder : public CObserver
+{
+public:
+    BOOL ProcessNotification(const boost::intrusive_ptr<CQorCommand>& command) override
+    {
+        if (command->GetCommandID() == SOCK_MSG_UPDATE_END) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_end = dynamic_cast<CSockMessage*>(command->GetCommandData());
+        }
+        return TRUE;
+    }
+    using CObserver::ProcessNotification;
+    MessagePtr Wait()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < end) {
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                if (m_end)
+                    return m_end;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return nullptr;
+    }
+
+private:
+    std::mutex m_lock;
+    MessagePtr m_end;
+};
+
+class UpdateManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CWSAManager& sockets = CWSAManager::GetInstance();
+        if (!sockets.IsUp())
+            ASSERT_TRUE(sockets.StartProcessor(20000).IsSuccess());
+        CUpdateApplication::SetCounterFilePath(m_data.Text("UpdateApplication.ini"));
+        CStringArray roots;
+        roots.Add(m_install.Text());
+        roots.Add(CUtils::GetTempFolder());
+        QorSetUpdatePathRoots(roots);
+        m_keys = updtest::NewKeyPair();
+        m_port = FreePort();
+
+        m_managerProcessor = new CCommandProcessor(0, L"UpdTestManager");
+        ASSERT_TRUE(m_managerProcessor->StartProcessor(20000).IsSuccess());
+        m_manager = new CQorUpdateManager();
+        m_manager->SetCommandProcessor(m_managerProcessor);
+        m_manager->SetSigningKey(m_keys.privatePem);
+
+        m_clientProcessor = new CCommandProcessor(0, L"UpdTestClient");
+        ASSERT_TRUE(m_clientProcessor->StartProcessor(20000).IsSuccess());
+        m_client = new CQorAppUpdateMng();
+        CUpdateClientSecurity security;
+        security.m_strPublicKeyPem = m_keys.publicPem;
+        m_client->SetSecurity(security);
+        m_client->SetCommandProcessor(m_clientProcessor);
+        m_client->AddObserver(m_ends.get());
+    }
+    void TearDown() override
+    {
+        ExecuteOnProcessor(m_clientProcessor.get(), [client = m_client] { client->ExitInstance(); });
+        m_client->RemoveObserver(m_ends.get());
+        m_client->SetCommandProcessor(nullptr);
+        m_clientProcessor->StopProcessor(20000);
+        ExecuteOnProcessor(m_managerProcessor.get(), [manager = m_manager] { manager->ExitInstance(); });
+        m_managerProcessor->StopProcessor(20000);
+        m_manager->SetCommandProcessor(nullptr);
+        QorSetUpdatePathRoots(CStringArray());
+        CUpdateApplication::SetCounterFilePath(CString());
+    }
+
+    // A configuration with one address and one application.
+    boost::intrusive_ptr<CQorPropertyBag> Configuration(const boost::intrusive_ptr<CUpdateApplication>& application)
+    {
+        CQorUpdateData data;
+        data.AddSocket(L"127.0.0.1", m_port);
+        if (application)
+            data.AddApplication(application);
+        boost::intrusive_ptr<CQorPropertyBag> settings(new CQorPropertyBag(0, L"settings"));
+        data.Save(GetQorUpdaterDataBag(settings.get()));
+        return settings;
+    }
+    void Start(const boost::intrusive_ptr<CUpdateApplication>& application)
+    {
+        boost::intrusive_ptr<CQorPropertyBag> settings = Configuration(application);
+        ExecuteOnProcessor(m_managerProcessor.get(),
+                           [this, settings] { m_manager->InitInstance(settings.get(), CString()); });
+        // Listening once InitInstance ran on the manager's processor.
+        std::atomic<bool> done{false};
+        ExecuteOnProcessor(m_managerProcessor.get(), [&done] { done = true; });
+        while (!done)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    boost::intrusive_ptr<CUpdateApplication> Supervisor()
+    {
+        boost::intrusive_ptr<CUpdateApplication> app(new CUpdateApplication());
+        app->SetApplicationName(L"Supervisor");
+        app->SetSourceFolder(m_source.Text());
+        return app;
+    }
+    boost::intrusive_ptr<CFileModule> FileModule(const wchar_t* file)
+    {
+        boost::intrusive_ptr<CFileModule> module(new CFileModule(1, file));
+        module->SetModulePath(m_install.Text());
+        module->SetModuleFile(file);
+        module->SetEvalType(qorupdater::pszFileCRC);
+        module->SetUAC(pszCurrentUser);
+        return module;
+    }
+    static bool Flag(CSockMessage* message, int field)
+    {
+        bool value = false;
+        ExtractBool(message, field, value);
+        return value;
+    }
+
+    updtest::TempDir m_install;
+    updtest::TempDir m_source;
+    updtest::TempDir m_data;
+    updtest::KeyPair m_keys;
+    unsigned short m_port = 0;
+    boost::intrusive_ptr<CCommandProcessor> m_managerProcessor;
+    boost::intrusive_ptr<CCommandProcessor> m_clientProcessor;
+    boost::intrusive_ptr<CQorUpdateManager> m_manager;
+    boost::intrusive_ptr<CQorAppUpdateMng> m_client;
+    boost::intrusive_ptr<EndRecorder> m_ends{new EndRecorder()};
+};
+
+updatedouble::Bytes BodyOf(CSockMessage* message)
+{
+    CPacketCacher writer;
+    writer.WriteBag(message);
+    const CSmartBuffer& buffer = *writer.GetBuffer();
+    return updatedouble::Bytes(buffer.GetReadBuffer(0), buffer.GetReadBuffer(0) + buffer.GetUsedSize());
+}
+
+// What an old or current client double saw of an update.
+struct Conversation {
+    int fileChunks = 0;
+    std::size_t fileBytes = 0;
+    int manifestChunks = 0;
+    int registers = 0;
+    bool ended = false;
+    bool success = false;
+    bool updated = false;
+};
+
+// Plays a client of the given protocol version with a byte-level double:
+// the request of that version, a checksum that never matches, every chunk
+// and registration acknowledged.
+Conversation PlayClient(unsigned short port, int version, UINT requestId)
+{
+    Conversation seen;
+    updatedouble::ClientDouble client;
+    if (!client.Connect(port))
+        return seen;
+    client.SendVersion(version >= 5 ? 5 : 4);
+    boost::intrusive_ptr<CApplicationProtocol> protocol(new CApplicationProtocol(nullptr, 1));
+    protocol->UpdateRemoteVersion(version);
+    MessagePtr request(CApplicationProtocol::GetCmdMessage(requestId, version, 1));
+    SetFieldString(request.get(), 1, L"Supervisor");
+    SetFieldString(request.get(), 2, L"127.0.0.1");
+    SetFieldInt(request.get(), 3, port);
+    if (requestId == SOCK_MSG_APP_REQUEST_UPDATE) {
+        boost::intrusive_ptr<CSmartBuffer> extra;
+        protocol->OnGetExtraData(extra, nullptr);
+        SetFieldBuffer(request.get(), 10, extra);
+    }
+    client.SendBody(BodyOf(request.get()));
+    for (int guard = 0; guard < 100 && !seen.ended; ++guard) {
+        const updatedouble::Bytes body = client.ReceiveMessage();
+        if (body.empty())
+            break;
+        CPacketData data;
+        data.GetCacher()->AddNewPacket(body.data(), static_cast<int>(body.size()));
+        MessagePtr message;
+        if (!data.ReadData(protocol.get(), message) || !message)
+            break;
+        MessagePtr reply;
+        switch (message->GetMsgID()) {
+        case SOCK_MSG_FILE_CRC_REQUEST: {
+            reply = CApplicationProtocol::GetCmdMessage(SOCK_MSG_FILE_CRC_RESPONSE, version, 1);
+            CString text;
+            ExtractString(message.get(), 1, text);
+            SetFieldString(reply.get(), 1, text);
+            ExtractString(message.get(), 2, text);
+            SetFieldString(reply.get(), 2, text);
+            break;
+        }
+        case SOCK_MSG_FILE_CHUNK: {
+            CString file;
+            ExtractString(message.get(), 2, file);
+            boost::intrusive_ptr<CSmartBuffer> chunk;
+            ExtractBuffer(message.get(), 7, chunk);
+            if (file == qorupdater::pszManifestFile) {
+                ++seen.manifestChunks;
+            } else {
+                ++seen.fileChunks;
+                seen.fileBytes += chunk ? static_cast<std::size_t>(chunk->GetUsedSize()) : 0;
+            }
+            reply = CApplicationProtocol::GetCmdMessage(SOCK_MSG_FILE_CHUNK_RESULT, version, 1);
+            break;
+        }
+        case SOCK_MSG_REGISTER:
+            ++seen.registers;
+            reply = CApplicationProtocol::GetCmdMessage(SOCK_MSG_REGISTER_RESULT, version, 1);
+            break;
+        case SOCK_MSG_UPDATE_END:
+            seen.ended = true;
+            ExtractBool(message.get(), 1, seen.success);
+            ExtractBool(message.get(), 3, seen.updated);
+            break;
+        default:
+            break;
+        }
+        if (reply)
+            client.SendBody(BodyOf(reply.get()));
+    }
+    return seen;
+}
+
+std::string Pattern(std::size_t size)
+{
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((i * 131) % 251);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(UpdateManagerTest, SignedUpdateOfAChunkedFileAndAProgramAfterIt)
+{
+    // Larger than two chunks of the current protocol version.
+    const std::string big = Pattern(2500000);
+    updtest::WriteFile(m_source / "app.bin", big);
+    updtest::WriteFile(m_source / "same.bin", "unchanged");
+    updtest::WriteFile(m_install / "same.bin", "unchanged");
+    updtest::WriteFile(m_install / "app.bin", "old");
+    updtest::WriteFile(m_source / "after.sh", "#!/bin/sh\necho done > \"$1\"\nexit 0\n");
+    // The installed program keeps the mode of the one it replaces.
+    updtest::WriteFile(m_install / "after.sh", "#!/bin/sh\nexit 1\n");
+    ::chmod((m_install / "after.sh").c_str(), 0755);
+    boost::intrusive_ptr<CUpdateApplication> app = Supervisor();
+    app->AddFileModule(FileModule(L"app.bin"));
+    app->AddFileModule(FileModule(L"same.bin"));
+    app->AddFileModule(FileModule(L"after.sh"));
+    boost::intrusive_ptr<CLaunchModule> launch(new CLaunchModule(2, L"after"));
+    launch->SetModulePath(m_install.Text());
+    launch->SetModuleFile(L"after.sh");
+    launch->SetLaunchTime(qorupdater::pszLaunchAfter);
+    launch->SetLaunchCondition(qorupdater::pszLaunchCondition1);
+    launch->SetCMD(m_install.Text("marker.txt"));
+    launch->SetUAC(pszCurrentUser);
+    app->AddLaunchModule(launch);
+    Start(app);
+
+    ASSERT_EQ(m_client->CheckUpdates(L"127.0.0.1", m_port, L"Supervisor", false), 1);
+    MessagePtr end = m_ends->Wait();
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(Flag(end.get(), 1)) << updtest::Narrow(m_client->GetLastErrorText());
+    EXPECT_TRUE(Flag(end.get(), 3));
+    EXPECT_TRUE(Flag(end.get(), 2));
+    EXPECT_EQ(updtest::ReadFile(m_install / "app.bin"), big);
+    EXPECT_EQ(updtest::ReadFile(m_install / "marker.txt"), "done\n");
+    // Counters of the application in the counter file.
+    const CString counters = CUpdateApplication::GetCounterFilePath();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (::GetPrivateProfileIntW(L"Supervisor", L"Succeded", 0, counters) != 1 &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(::GetPrivateProfileIntW(L"Supervisor", L"Attempts", 0, counters), 1u);
+    EXPECT_EQ(::GetPrivateProfileIntW(L"Supervisor", L"Succeded", 0, counters), 1u);
+    EXPECT_EQ(::GetPrivateProfileIntW(L"Supervisor", L"Progress", 7, counters), 0u);
+}
+
+TEST_F(UpdateManagerTest, ChunkingAtEachProtocolVersion)
+{
+    updtest::WriteFile(m_source / "app.bin", Pattern(3000000));
+    boost::intrusive_ptr<CUpdateApplication> app = Supervisor();
+    boost::intrusive_ptr<CFileModule> module = FileModule(L"app.bin");
+    module->SetModulePath(L"C:\\Program Files\\Suite");
+    app->AddFileModule(module);
+    Start(app);
+    const struct {
+        int version;
+        UINT request;
+        int chunks;
+        int registers;
+    } cases[] = {
+        // A registration after each of the three sending steps.
+        {5, SOCK_MSG_APP_REQUEST_UPDATE, 3, 3},
+        {4, SOCK_MSG_APP_REQUEST_UPDATE_V4, 1, 3},
+        {3, SOCK_MSG_APP_REQUEST_UPDATE_V3, 1, 3},
+        {2, SOCK_MSG_APP_REQUEST_UPDATE_V2, 1, 3},
+        // Version 1 has no registration message.
+        {1, SOCK_MSG_APP_REQUEST_UPDATE_V1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const Conversation seen = PlayClient(m_port, c.version, c.request);
+        ASSERT_TRUE(seen.ended);
+        EXPECT_TRUE(seen.success);
+        // The end message carries the updated flag from version 5 on.
+        EXPECT_EQ(seen.updated, c.version >= 5);
+        EXPECT_EQ(seen.fileChunks, c.chunks);
+        EXPECT_EQ(seen.fileBytes, 3000000u);
+        EXPECT_EQ(seen.manifestChunks, 1);
+        EXPECT_EQ(seen.registers, c.registers);
+    }
+}
+
+TEST_F(UpdateManagerTest, DescriptionFileIsReadBackByTheManager)
+{
+    Start(Supervisor());
+    const CString file = m_data.Text("helper.ini");
+    CUpdateApplication written;
+    written.SetApplicationName(L"Helper.exe");
+    written.SetSourceFolder(L"/srv/helper");
+    for (const wchar_t* name : {L"a.bin", L"b.bin", L"c.bin"}) {
+        boost::intrusive_ptr<CFileModule> module = FileModule(name);
+        written.AddFileModule(module);
+    }
+    written.Save2Ini(file);
+    // A gap in the numbering ends the list.
+    ::WritePrivateProfileStringW(L"File2", L"File", nullptr, file);
+    CUpdateApplication read;
+    m_manager->LoadFromIni(read, file);
+    EXPECT_EQ(read.GetApplicationName(), CString(L"Helper.exe"));
+    EXPECT_EQ(read.GetSourceFolder(), CString(L"/srv/helper"));
+    ASSERT_EQ(read.GetNbFileModule(), 1);
+    EXPECT_TRUE(read.GetFileModule(0)->IsHelperModule());
+    EXPECT_EQ(read.GetFileModule(0)->GetUAC(), CString(pszCurrentUser));
+    // A name the manager already serves changes nothing.
+    ::WritePrivateProfileStringW(L"General", L"ApplicationName", L"Supervisor", file);
+    CUpdateApplication untouched;
+    m_manager->LoadFromIni(untouched, file);
+    EXPECT_TRUE(untouched.GetApplicationName().IsEmpty());
+    EXPECT_EQ(untouched.GetNbFileModule(), 0);
+}
+
+TEST_F(UpdateManagerTest, LaunchConditionsWhenNothingNeedsSending)
+{
+    // The client already has the file: nothing is sent, so only the
+    // programs that run always are started.
+    updtest::WriteFile(m_source / "same.bin", "same");
+    updtest::WriteFile(m_install / "same.bin", "same");
+    for (const char* name : {"always.sh", "needed.sh", "updated.sh"}) {
+        updtest::WriteFile(m_install / name, std::string("#!/bin/sh\necho ran > \"$1\"\n"));
+        ::chmod((m_install / name).c_str(), 0755);
+    }
+    boost::intrusive_ptr<CUpdateApplication> app = Supervisor();
+    app->AddFileModule(FileModule(L"same.bin"));
+    const struct {
+        const wchar_t* file;
+        const CString& condition;
+    } launches[] = {{L"always.sh", qorupdater::pszLaunchCondition1},
+                    {L"needed.sh", qorupdater::pszLaunchCondition2},
+                    {L"updated.sh", qorupdater::pszLaunchCondition3}};
+    for (const auto& l : launches) {
+        boost::intrusive_ptr<CLaunchModule> launch(new CLaunchModule(3, l.file));
+        launch->SetModulePath(m_install.Text());
+        launch->SetModuleFile(l.file);
+        launch->SetLaunchTime(qorupdater::pszLaunchAfter);
+        launch->SetLaunchCondition(l.condition);
+        launch->SetCMD(m_install.Text(updtest::Narrow(CString(l.file)) + ".marker"));
+        app->AddLaunchModule(launch);
+    }
+    Start(app);
+    ASSERT_EQ(m_client->CheckUpdates(L"127.0.0.1", m_port, L"Supervisor", false), 1);
+    MessagePtr end = m_ends->Wait();
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(Flag(end.get(), 1)) << updtest::Narrow(m_client->GetLastErrorText());
+    EXPECT_TRUE(std::filesystem::exists(m_install / "always.sh.marker"));
+    EXPECT_FALSE(std::filesystem::exists(m_install / "needed.sh.marker"));
+    EXPECT_FALSE(std::filesystem::exists(m_install / "updated.sh.marker"));
+}
+
+TEST_F(UpdateManagerTest, UnknownApplicationEndsAtOnce)
+{
+    Start(Supervisor());
+    ASSERT_EQ(m_client->CheckUpdates(L"127.0.0.1", m_port, L"Nobody", false), 1);
+    MessagePtr end = m_ends->Wait();
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(Flag(end.get(), 1));
+    EXPECT_FALSE(Flag(end.get(), 3));
+}
+
+TEST_F(UpdateManagerTest, ClientRefusesAnUnsignedUpdate)
+{
+    m_manager->SetSigningKey(std::string());
+    updtest::WriteFile(m_source / "app.bin", "new");
+    updtest::WriteFile(m_install / "app.bin", "old");
+    boost::intrusive_ptr<CUpdateApplication> app = Supervisor();
+    app->AddFileModule(FileModule(L"app.bin"));
+    Start(app);
+    ASSERT_EQ(m_client->CheckUpdates(L"127.0.0.1", m_port, L"Supervisor", false), 1);
+    MessagePtr end = m_ends->Wait();
+    ASSERT_TRUE(end);
+    EXPECT_FALSE(Flag(end.get(), 1));
+    EXPECT_EQ(updtest::ReadFile(m_install / "app.bin"), "old");
+}
+
+TEST_F(UpdateManagerTest, AccountsReachTheClientWithoutPassword)
+{
+    ExecuteOnProcessor(m_managerProcessor.get(), [this] { m_manager->Load(nullptr); });
+    std::atomic<bool> done{false};
+    ExecuteOnProcessor(m_managerProcessor.get(), [&done] { done = true; });
+    while (!done)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    m_manager->AddUAC(L"corp", L"svc", L"secret");
+    // A data manager without a socket still resolves accounts.
+    boost::intrusive_ptr<CUpdateSockDataMng> connection(new CUpdateSockDataMng(nullptr, nullptr, m_manager.get()));
+    const CString full = CString(L"corp") + CUserAccount::m_pszSep + L"svc" + CUserAccount::m_pszSep + L"secret";
+    for (const CString& account : {full, qorupdater::pszUserDomain}) {
+        const CString resolved = connection->ComputeUAC(account);
+        EXPECT_EQ(resolved.Find(L"secret"), -1) << updtest::Narrow(resolved);
+    }
+    EXPECT_EQ(connection->ComputeUAC(pszCurrentUser), CString(pszCurrentUser));
+}
