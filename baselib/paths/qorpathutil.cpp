@@ -7,6 +7,7 @@
 #include "baselib/buffers/archivebuff.h"
 #include "baselib/buffers/hextext.h"
 #include "baselib/buffers/smartbuffer.h"
+#include "baselib/paths/cloudpath.h"
 #include "baselib/paths/localpath.h"
 #include "baselib/paths/networkpath.h"
 #include "baselib/runtime/seexception.h"
@@ -217,6 +218,8 @@ void RegisterBaseLibraryPathTypes()
     CQorPathUtil& util = CQorPathUtil::GetInstance();
     util.RegisterType(CQorPath::PT_LOCAL, &CLocalPath::Create);
     util.RegisterType(CQorPath::PT_NETWORK, &CNetworkPath::Create);
+    util.RegisterType(CQorPath::PT_AZURE, &CAzurePath::Create);
+    util.RegisterType(CQorPath::PT_AWS, &CAwsPath::Create);
 }
 
 // ------------------------------------------------------------ persistence
