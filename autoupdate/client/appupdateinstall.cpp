@@ -276,6 +276,70 @@ int CQorAppUpdateMng::Register()
     return result;
 }
 
+bool CQorAppUpdateMng::IsSignedProgram(const CString& moduleFile) const
+{
+    if (m_bUnsigned || !m_bManifestChecked)
+        return false;
+    CString file = moduleFile;
+    file.Replace(L'/', L'\\');
+    file.TrimLeft(L'\\');
+    for (const CUpdateManifestLaunch& launch : m_manifest.GetLaunches()) {
+        CString program = launch.m_strFile;
+        program.Replace(L'/', L'\\');
+        program.TrimLeft(L'\\');
+        if (program == file)
+            return true;
+    }
+    return false;
+}
+
+int CQorAppUpdateMng::InstallNewFile(const CString& fresh, const CString& target, const CString& account,
+                                     const CString& moduleFile)
+{
+    const CString folder = FolderOf(target);
+    CString text;
+    // The new file takes the mode of the file it replaces (a program
+    // stays executable); a new file is readable by all, writable by its
+    // owner, and executable only when the signed update runs it.
+    {
+        struct stat st {};
+        const mode_t freshMode = IsSignedProgram(moduleFile) ? 0755 : 0644;
+        const mode_t mode = ::stat(Bytes(target).c_str(), &st) == 0 ? (st.st_mode & 0777) : freshMode;
+        ::chmod(Bytes(fresh).c_str(), mode);
+    }
+    if (Exists(target) && m_backups.find(target) == m_backups.end()) {
+        CString backup = NewQorFile(folder, L"old");
+        if (backup.IsEmpty()) {
+            const int error = errno;
+            ::unlink(Bytes(fresh).c_str());
+            m_strLastError.Format(L"Fail to get temp file for %s with '%s'", target.GetString(),
+                                  ErrnoText(error).GetString());
+            Log(kClient, kCopyFiles, kError, m_strLastError);
+            return 0;
+        }
+        text.Format(L"Backup Moving '%s' to '%s'", target.GetString(), backup.GetString());
+        Log(kCommand, kCopyFiles, kDebug, text);
+        // The backup is a second name of the old file: the target stays
+        // in place until the rename replaces it.
+        ::unlink(Bytes(backup).c_str());
+        if (::link(Bytes(target).c_str(), Bytes(backup).c_str()) != 0 && !CopyToNewFile(target, backup)) {
+            const int error = errno;
+            ::unlink(Bytes(fresh).c_str());
+            m_strLastError += L"\n" + ErrnoText(error);
+            return 0;
+        }
+        m_backups[target] = backup;
+    }
+    if (::rename(Bytes(fresh).c_str(), Bytes(target).c_str()) != 0) {
+        const int error = errno;
+        ::unlink(Bytes(fresh).c_str());
+        m_strLastError += L"\n" + ErrnoText(error);
+        return 0;
+    }
+    m_installed[target] = account;
+    return 1;
+}
+
 int CQorAppUpdateMng::CopyFiles()
 {
     if (m_tempToAccount.empty())
@@ -314,46 +378,10 @@ int CQorAppUpdateMng::CopyFiles()
             Log(kClient, kCopyFiles, kError, m_strLastError);
             return 0;
         }
-        // The new file takes the mode of the file it replaces (a program
-        // stays executable); a new file is readable by all, writable by its
-        // owner.
-        {
-            struct stat st {};
-            const mode_t mode = ::stat(Bytes(target).c_str(), &st) == 0 ? (st.st_mode & 0777) : 0644;
-            ::chmod(Bytes(fresh).c_str(), mode);
-        }
-        if (Exists(target)) {
-            CString backup = NewQorFile(folder, L"old");
-            if (backup.IsEmpty()) {
-                const int error = errno;
-                ::unlink(Bytes(fresh).c_str());
-                m_strLastError.Format(L"Fail to get temp file for %s with '%s'", target.GetString(),
-                                      ErrnoText(error).GetString());
-                Log(kClient, kCopyFiles, kError, m_strLastError);
-                return 0;
-            }
-            text.Format(L"Backup Moving '%s' to '%s'", target.GetString(), backup.GetString());
-            Log(kCommand, kCopyFiles, kDebug, text);
-            // The backup is a second name of the old file: the target stays
-            // in place until the rename replaces it.
-            ::unlink(Bytes(backup).c_str());
-            if (::link(Bytes(target).c_str(), Bytes(backup).c_str()) != 0 && !CopyToNewFile(target, backup)) {
-                const int error = errno;
-                ::unlink(Bytes(fresh).c_str());
-                m_strLastError += L"\n" + ErrnoText(error);
-                return 0;
-            }
-            m_backups[target] = backup;
-        }
         text.Format(L"Copying '%s' to '%s'", temp.GetString(), target.GetString());
         Log(kCommand, kCopyFiles, kDebug, text);
-        if (::rename(Bytes(fresh).c_str(), Bytes(target).c_str()) != 0) {
-            const int error = errno;
-            ::unlink(Bytes(fresh).c_str());
-            m_strLastError += L"\n" + ErrnoText(error);
+        if (!InstallNewFile(fresh, target, account, m_tempToModuleFile[temp]))
             return 0;
-        }
-        m_installed[target] = account;
         text.Format(L"Delete '%s'", temp.GetString());
         Log(kCommand, kCopyFiles, kDebug, text);
         if (::unlink(Bytes(temp).c_str()) != 0) {

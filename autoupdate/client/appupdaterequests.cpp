@@ -14,6 +14,7 @@
 #include "autoupdate/client/qorappupdatemng.h"
 #include "autoupdate/client/updatefiles.h"
 #include "autoupdate/common/qorupdater.h"
+#include "autoupdate/common/updaterhelperargs.h"
 #include "baselib/runtime/qorconstants.h"
 #include "baselib/security/useraccount.h"
 #include "baselib/sysinfo/utils.h"
@@ -23,8 +24,6 @@
 #include "platform/paths.h"
 #include "platform/uiservice.h"
 #include "platform/winerror.h"
-
-extern char** environ;
 
 namespace {
 
@@ -73,11 +72,13 @@ CQorError Win32Failure(DWORD code, const CString& text)
 
 // Runs the program with posix_spawn: the program path first, then the
 // command line split into separate arguments, started in the program's own
-// folder (the caller's current directory is never changed). Waits up to
+// folder (the caller's current directory is never changed), with the given
+// environment ("NAME=value" entries). Waits up to
 // timeout ms (0xFFFFFFFF: without limit). The result carries the exit code
 // the way a Win32 exit code travels: 0 success, any other code a failure of
 // facility 7 whose low 16 bits are the code.
-CQorError RunProgram(const CString& program, const CString& commandLine, DWORD timeout)
+CQorError RunProgram(const CString& program, const CString& commandLine, DWORD timeout,
+                     std::vector<std::string> environment)
 {
     CArray<CString> arguments;
     CUtils::SplitCommandline(commandLine, arguments);
@@ -89,13 +90,17 @@ CQorError RunProgram(const CString& program, const CString& commandLine, DWORD t
     for (std::string& item : items)
         argv.push_back(item.data());
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const std::string folder = Bytes(FilePath(program).IsEmpty() ? CString(L"/") : FilePath(program));
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, items[0].c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = ::posix_spawn(&pid, items[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         CString text;
@@ -403,8 +408,14 @@ int CQorAppUpdateMng::ProcessLaunchModuleRequest(CSockMessage* message)
     if (result.IsSuccess() && IsOtherAccount(account))
         result = Win32Failure(ERROR_NOT_SUPPORTED, CString(L"Running a program as another account is not "
                                                            L"available on this platform"));
-    if (result.IsSuccess())
-        result = RunProgram(program, commandLine, timeout);
+    if (result.IsSuccess()) {
+        // A program of the update (the updater helper among them) is told
+        // the folders it may change and the key that checks what it
+        // receives: the client's own settings, never the manager's.
+        const CUpdateClientSecurity security = GetSecurity();
+        result = RunProgram(program, commandLine, timeout,
+                            QorUpdaterLaunchEnvironment(security.m_strPublicKeyPem, security.m_bAllowUnsigned));
+    }
 
     const DWORD code = result.GetSCode();
     const bool success = code == QOR_UPDATE_SUCCESS_RESTART_REQUIRED || result.IsSuccess();
@@ -528,8 +539,25 @@ int CQorAppUpdateMng::ProcessSendBinaryFileRequest(CSockMessage* message)
         m_strLastError = result.GetDisplayName();
         Log(kCommand, function, kError, m_strLastError);
     } else {
-        success = SaveBuffer(boost::intrusive_ptr<CQorProperty>(message->GetPropertyByIdx(3)), native, nullptr,
-                             1) != 0;
+        // Written beside the target, flushed, then renamed over it: the
+        // target is never truncated in place, and a later failure of the
+        // update puts the old file back.
+        const CString folder = updatefiles::FolderOf(native);
+        CUtils::EnsureDirectoryPath(folder);
+        const CString fresh = updatefiles::NewQorFile(folder, L"new");
+        if (fresh.IsEmpty()) {
+            m_strLastError.Format(L"Fail to create file %s", fullPath.GetString());
+            Log(kCommand, function, kError, m_strLastError);
+        } else if (!SaveBuffer(boost::intrusive_ptr<CQorProperty>(message->GetPropertyByIdx(3)), fresh, nullptr, 1)) {
+            ::unlink(Bytes(fresh).c_str());
+        } else if (!updatefiles::SyncFile(fresh)) {
+            m_strLastError.Format(L"Fail to write file %s with '%s'", fullPath.GetString(),
+                                  updatefiles::ErrnoText(errno).GetString());
+            Log(kCommand, function, kError, m_strLastError);
+            ::unlink(Bytes(fresh).c_str());
+        } else {
+            success = InstallNewFile(fresh, native, CString(), file) != 0;
+        }
     }
     boost::intrusive_ptr<CSockMessage> reply = MakeReply(SOCK_MSG_SEND_BINARY_FILE_RESPONSE);
     SetFieldString(reply.get(), 1, fullPath);

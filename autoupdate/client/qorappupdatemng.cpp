@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "autoupdate/client/updatefiles.h"
 #include "autoupdate/common/qorupdater.h"
 #include "baselib/runtime/commandprocessor.h"
 #include "baselib/runtime/qorcommand.h"
@@ -255,14 +256,8 @@ void CQorAppUpdateMng::InitUserInfo()
 
 int CQorAppUpdateMng::CheckUpdates(const CString& address, WORD port, const CString& applicationName, bool helper)
 {
-    CString text;
-    text.Format(L"Start Checking updates for '%s' on '%s':%d", applicationName.GetString(), address.GetString(),
-                static_cast<int>(port));
-    Log(kDash, L"CQorAppUpdateMng::CheckUpdates", kInfo, text);
-    if (address.IsEmpty() || port == 0)
-        return 0;
     CCommandProcessorBase* processor = GetCommandProcessor();
-    if (processor != nullptr && !processor->IsProcessorThread()) {
+    if (!address.IsEmpty() && port != 0 && processor != nullptr && !processor->IsProcessorThread()) {
         // The processor owns the client's state: the check starts there.
         struct Request {
             CString address;
@@ -277,6 +272,12 @@ int CQorAppUpdateMng::CheckUpdates(const CString& address, WORD port, const CStr
             }))
             return 1;
     }
+    CString text;
+    text.Format(L"Start Checking updates for '%s' on '%s':%d", applicationName.GetString(), address.GetString(),
+                static_cast<int>(port));
+    Log(kDash, L"CQorAppUpdateMng::CheckUpdates", kInfo, text);
+    if (address.IsEmpty() || port == 0)
+        return 0;
     Clear();
     m_strAddress = address;
     m_nPort = port;
@@ -338,7 +339,7 @@ int CQorAppUpdateMng::CloseConnection()
 
 int CQorAppUpdateMng::StartReconnectTimer()
 {
-    return StartQorTimer(m_pReconnectTimer, 2000, 0, this, 0).IsSuccess() ? 1 : 0;
+    return StartQorTimer(m_pReconnectTimer, m_dwReconnectInterval.load(), 0, this, 0).IsSuccess() ? 1 : 0;
 }
 
 BOOL CQorAppUpdateMng::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& command)
@@ -420,8 +421,29 @@ BOOL CQorAppUpdateMng::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& c
 
 // ------------------------------------------------------------- requests
 
+void CQorAppUpdateMng::RestartTransfer()
+{
+    for (const auto& [temp, target] : m_tempToTarget)
+        ::unlink(updatefiles::Bytes(temp).c_str());
+    m_tempToTarget.clear();
+    m_tempToAccount.clear();
+    m_tempToModuleFile.clear();
+    m_registerList.clear();
+    m_registerOrder.RemoveAll();
+    m_manifestBytes.clear();
+    m_bManifestTooLarge = false;
+    m_bManifestChecked = false;
+    m_bUnsigned = false;
+    m_manifest.Clear();
+}
+
 int CQorAppUpdateMng::CheckUpdates()
 {
+    // The manager starts the update again on this connection and sends
+    // every file and the manifest from their first byte: what a lost
+    // connection left half received is dropped (what was installed stays
+    // until the update ends, so that a failure still undoes it).
+    RestartTransfer();
     if (m_pProtocol && m_pProtocol->GetRemoteVersion() >= 5)
         return CheckUpdates5();
     return CheckUpdates4();
@@ -531,6 +553,9 @@ int CQorAppUpdateMng::WriteError(UINT id)
 int CQorAppUpdateMng::NotifyUpdateFail()
 {
     m_bFinished = 1;
+    // An update that ends as failed keeps nothing of what it installed.
+    Rollback();
+    Purge();
     boost::intrusive_ptr<CSockMessage> end = MakeReply(SOCK_MSG_UPDATE_END);
     SetFieldBool(end.get(), 1, false);
     NotifyObservers(SOCK_MSG_UPDATE_END, end.get());

@@ -21,6 +21,10 @@
 //   flushing it to disk and renaming it over the target; every file replaced
 //   keeps a backup until the update ends, and any failure puts every backup
 //   back.
+// - a program the update runs (the updater helper among them) is started
+//   with an argument vector and handed the client's own update roots and
+//   verification key through its environment (updaterhelperargs.h).
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -87,6 +91,12 @@ public:
     void SetSecurity(const CUpdateClientSecurity& security);
     CUpdateClientSecurity GetSecurity() const;
 
+    // The wait before the next connection attempt after a failed or lost
+    // connection (2000 ms unless set; tests shorten it). Set it before
+    // CheckUpdates.
+    void SetReconnectInterval(DWORD milliseconds) { m_dwReconnectInterval = milliseconds; }
+    DWORD GetReconnectInterval() const { return m_dwReconnectInterval; }
+
     // For observers and tests.
     CString GetLastErrorText() const { return m_strLastError; }
     int GetConnectionAttempts() const { return m_nConnAttempts; }
@@ -103,6 +113,8 @@ protected:
     void Purge();
     void InitUserInfo();
     int CheckUpdates();
+    // Drops the files being collected and the manifest received so far.
+    void RestartTransfer();
     int FillAppRequestMsg5(CSockMessage* message);
     int CheckUpdates5();
     int CheckUpdates4();
@@ -129,11 +141,19 @@ protected:
     int SaveBuffer(const boost::intrusive_ptr<CQorProperty>& data, const CString& path, const FILETIME* lastWrite,
                    int create);
     int CopyFiles();
+    // Puts fresh (a complete new file beside target) in place of target by a
+    // rename, keeping the first backup of what it replaces; failure leaves
+    // target as it was and fresh removed.
+    int InstallNewFile(const CString& fresh, const CString& target, const CString& account,
+                       const CString& moduleFile);
     int Register();
     void Rollback();
     // The manifest of this update, verified once; failure when the update
     // cannot be trusted.
     CQorError EnsureManifest();
+    // The verified manifest runs this module file (a new file of it is
+    // installed executable).
+    bool IsSignedProgram(const CString& moduleFile) const;
 
     // ---- requests
     int ProcessFileOperationRequest(CSockMessage* message);
@@ -174,6 +194,7 @@ private:
     CString m_strComputerDomain;
     int m_nConnAttempts = 0;
     const int m_nElevation = 1;
+    std::atomic<DWORD> m_dwReconnectInterval{2000};
 
     mutable std::mutex m_securityLock;
     CUpdateClientSecurity m_security;

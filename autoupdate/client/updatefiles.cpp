@@ -43,6 +43,18 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size)
     return true;
 }
 
+bool SyncFile(const CString& path)
+{
+    const int fd = ::open(Bytes(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
 bool CopyToNewFile(const CString& source, const CString& target)
 {
     const int in = ::open(Bytes(source).c_str(), O_RDONLY | O_CLOEXEC);

@@ -16,6 +16,8 @@ bool Exists(const CString& path);
 CString FolderOf(const CString& path);
 // Writes all bytes; false with errno set when any write fails.
 bool WriteAll(int fd, const unsigned char* data, std::size_t size);
+// Flushes a written file to disk; false with errno set on failure.
+bool SyncFile(const CString& path);
 // Copies source into target (created or emptied), keeping the source's mode,
 // flushed to disk; false with errno set on any failure.
 bool CopyToNewFile(const CString& source, const CString& target);

@@ -29,7 +29,7 @@ std::recursive_mutex& SingletonLock()
     return lock;
 }
 
-CString HelperFolder()
+CString DefaultHelperFolder()
 {
     CString folder = CCurrentAppVersion::GetInstance().GetModuleDirectory();
     if (!folder.IsEmpty() && folder.Right(1) != L"/" && folder.Right(1) != L"\\")
@@ -545,9 +545,21 @@ int CQorUpdateManager::CloseSocket(const boost::intrusive_ptr<CSockAddr>& addres
 
 // ------------------------------------------------------------------ helper
 
+void CQorUpdateManager::SetHelperFolder(const CString& folder)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_strHelperFolder = folder;
+}
+
+CString CQorUpdateManager::GetHelperFolder() const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_strHelperFolder.IsEmpty() ? DefaultHelperFolder() : m_strHelperFolder;
+}
+
 void CQorUpdateManager::InitHelperApp()
 {
-    const CString folder = HelperFolder();
+    const CString folder = GetHelperFolder();
     if (!CUtils::CheckFileExists(folder + L"/" + kHelperPack))
         return;
     boost::intrusive_ptr<CUpdateApplication> helper(new CUpdateApplication());

@@ -108,6 +108,11 @@ public:
     void SetSigningKey(const std::string& privateKeyPem);
     std::string GetSigningKey() const;
 
+    // The folder of the helper pack and its description ("Helper" beside
+    // the manager's module unless set; set it before InitInstance).
+    void SetHelperFolder(const CString& folder);
+    CString GetHelperFolder() const;
+
     // Reads a description file into the application (steps that consult
     // this manager's applications and accounts).
     void LoadFromIni(CUpdateApplication& application, const wchar_t* path) const;
@@ -139,4 +144,5 @@ private:
     boost::intrusive_ptr<CUpdateApplication> m_pHelperApp;
     std::map<CString, boost::intrusive_ptr<CUpdateApplication>> m_userApps;
     std::string m_signingKey;
+    CString m_strHelperFolder;
 };

@@ -7,6 +7,7 @@
 #include "autoupdate/common/filemodulesender.h"
 #include "autoupdate/common/qorupdater.h"
 #include "autoupdate/common/updatemanifest.h"
+#include "autoupdate/common/updaterhelperargs.h"
 #include "autoupdate/manager/qorupdatemanager.h"
 #include "baselib/runtime/qorconstants.h"
 #include "baselib/security/useraccount.h"
@@ -201,7 +202,9 @@ public:
             text.Format(L"Receiving CRC 0x%04X for file %s with existing CRC 0x%04X", crc,
                         JoinPath(folder, file).GetString(), m_dwCRC);
             JobLog(source, kDebug, text);
-            if (m_bCrcKnown && crc == m_dwCRC) {
+            // The client answers 0 for a file it cannot read, which is also
+            // the checksum of an empty file: 0 never counts as a match.
+            if (m_bCrcKnown && crc != 0 && crc == m_dwCRC) {
                 m_pModule->SetFileExist(1);
                 m_differing.RemoveAll();
                 m_candidates.RemoveAll();
@@ -669,43 +672,35 @@ void CUpdateSockDataMng::StartUpdate(const CString& name, bool helper)
         helperApp = m_pManager->GetHelperApp();
     }
     if (helperApp && helperApp->GetActive()) {
-        m_pApplication = helperApp;
         boost::intrusive_ptr<CSockBase> socket = GetSocket();
         if (dynamic_cast<CStreamServerClient*>(socket.get()) != nullptr) {
-            boost::intrusive_ptr<CUpdateApplication> user(application->Clone());
             CString userName;
             userName.Format(L"%s:%s:%d", name.GetString(), m_strClientAddress.GetString(), m_nPort);
-            user->SetApplicationName(userName);
-            user->SetBaseApplicationName(name);
-            m_pManager->AddUserApplication(user);
-            m_pCurrentJob = std::make_shared<CExpandPathJob>(user, &m_context);
             CSockAddr local;
             CString listening;
             if (socket->GetLocalAddress(local))
                 listening = local.GetIP();
             // The helper's command line takes only values it can hold as
-            // single arguments.
-            if (boost::intrusive_ptr<CLaunchModule> launch = m_pApplication->GetLaunchModule(0)) {
-                CString port;
-                port.Format(L"%d", m_nPort);
-                if (QorIsValidUpdateAppName(userName) && QorIsValidUpdateHost(listening) &&
-                    QorIsValidUpdatePort(port)) {
-                    CString command;
-                    command.Format(L" /%s=%s /%s=%s /%s=%d", qorupdater::UPDATERAPPNAME.GetString(),
-                                   userName.GetString(), qorupdater::UPDATERIP.GetString(), listening.GetString(),
-                                   qorupdater::UPDATERPORT.GetString(), m_nPort);
-                    if (!m_context.m_pExtra || m_context.GetMinorVersion() < 1)
-                        command += L" /" + qorupdater::UPDATERFIXBUGRUNPROCESS;
-                    launch->SetCMD(command);
-                } else {
-                    LogDirect(CString(kRequest), kError,
-                              CString(L"Refusing helper arguments that are not plain names, addresses or ports"));
-                    m_bSuccess = 0;
-                    End();
-                    return;
-                }
+            // single arguments; a client that sends others is not updated.
+            CString command;
+            const CQorError formatted = QorFormatUpdaterHelperCommandLine(
+                userName, listening, m_nPort, !m_context.m_pExtra || m_context.GetMinorVersion() < 1, command);
+            if (formatted.IsFailed()) {
+                LogDirect(CString(kRequest), kError, formatted.GetDisplayName());
+                m_pApplication = application->Clone();
+                m_bSuccess = 0;
+                End();
+                return;
             }
+            boost::intrusive_ptr<CUpdateApplication> user(application->Clone());
+            user->SetApplicationName(userName);
+            user->SetBaseApplicationName(name);
+            m_pManager->AddUserApplication(user);
+            m_pCurrentJob = std::make_shared<CExpandPathJob>(user, &m_context);
+            if (boost::intrusive_ptr<CLaunchModule> launch = helperApp->GetLaunchModule(0))
+                launch->SetCMD(command);
         }
+        m_pApplication = helperApp;
     } else {
         m_pApplication = application->Clone();
         if (!m_pApplication) {

@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "autoupdate/client/qorappupdatemng.h"
 #include "platform/cstring.h"
 #include "platform/textconv.h"
 
@@ -115,5 +118,19 @@ inline KeyPair NewKeyPair()
 }
 
 inline std::string Narrow(const CString& text) { return platform::WideToUtf8(std::wstring_view(text.GetString())); }
+
+// The client with its log lines on stderr when QOR_UPDATE_TRACE is set.
+class TracedClient : public CQorAppUpdateMng
+{
+protected:
+    void LogDirectImpl(CString const& source, CString const& function, DWORD level,
+                       CString const& message) const override
+    {
+        if (std::getenv("QOR_UPDATE_TRACE") != nullptr)
+            std::fprintf(stderr, "[%u] %s %s: %s\n", level, Narrow(source).c_str(), Narrow(function).c_str(),
+                         Narrow(message).c_str());
+    }
+    using CQorAppUpdateMng::LogDirectImpl;
+};
 
 }  // namespace updtest

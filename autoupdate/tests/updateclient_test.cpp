@@ -7,10 +7,16 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "autoupdate/client/qorappupdatemng.h"
 #include "autoupdate/common/applicationprotocol.h"
@@ -22,6 +28,7 @@
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/observer.h"
 #include "netlink/protocol/packetcacher.h"
+#include "netlink/socket/sockmessageids.h"
 #include "netlink/socket/wsamanager.h"
 #include "tools/updatemanager/updatemanagerdouble.h"
 
@@ -74,23 +81,18 @@ public:
         m_seen.clear();
     }
 
+    int Count(UINT id)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        int count = 0;
+        for (const auto& seen : m_seen)
+            count += seen.first == id ? 1 : 0;
+        return count;
+    }
+
 private:
     std::mutex m_lock;
     std::vector<std::pair<UINT, MessagePtr>> m_seen;
-};
-
-// The client with its log lines on stderr when QOR_UPDATE_TRACE is set.
-class TracedClient : public CQorAppUpdateMng
-{
-protected:
-    void LogDirectImpl(CString const& source, CString const& function, DWORD level,
-                       CString const& message) const override
-    {
-        if (std::getenv("QOR_UPDATE_TRACE") != nullptr)
-            std::fprintf(stderr, "[%u] %s %s: %s\n", level, updtest::Narrow(source).c_str(),
-                         updtest::Narrow(function).c_str(), updtest::Narrow(message).c_str());
-    }
-    using CQorAppUpdateMng::LogDirectImpl;
 };
 
 // One client on a processor of its own, the install folder as the update
@@ -101,8 +103,9 @@ protected:
     void SetUp() override
     {
         CWSAManager& manager = CWSAManager::GetInstance();
-        if (!manager.IsUp())
+        if (!manager.IsUp()) {
             ASSERT_TRUE(manager.StartProcessor(20000).IsSuccess());
+        }
         CStringArray roots;
         roots.Add(m_install.Text());
         roots.Add(CUtils::GetTempFolder());
@@ -110,7 +113,7 @@ protected:
         m_keys = NewKeyPair();
         m_processor = new CCommandProcessor(0, L"UpdTestClient");
         ASSERT_TRUE(m_processor->StartProcessor(20000).IsSuccess());
-        m_client = new TracedClient();
+        m_client = new updtest::TracedClient();
         CUpdateClientSecurity security;
         security.m_strPublicKeyPem = m_keys.publicPem;
         m_client->SetSecurity(security);
@@ -132,6 +135,11 @@ protected:
     MessagePtr Connect(int managerVersion)
     {
         EXPECT_EQ(m_client->CheckUpdates(L"127.0.0.1", m_double.Port(), L"Supervisor", false), 1);
+        return Negotiate(managerVersion);
+    }
+    // Accepts the client's connection, negotiates and returns its request.
+    MessagePtr Negotiate(int managerVersion)
+    {
         if (!m_double.Accept())
             return nullptr;
         const Bytes version = m_double.Receive();
@@ -225,6 +233,36 @@ protected:
         return m_recorder->WaitFor(SOCK_MSG_UPDATE_END);
     }
     CString Folder() const { return m_install.Text(); }
+    // Connects and installs a signed update that replaces a.bin ("old a")
+    // by "new".
+    void InstallSignedFile()
+    {
+        updtest::WriteFile(m_install / "a.bin", "old a");
+        ASSERT_TRUE(Connect(-5));
+        CUpdateManifest manifest;
+        manifest.SetApplicationName(L"Supervisor");
+        manifest.AddFileDigest(L"a.bin", QorSha256Hex("new", 3), 3);
+        ASSERT_TRUE(SendFile(L"%TEMP%", qorupdater::pszManifestFile, Signed(manifest), 1 << 20));
+        ASSERT_TRUE(SendFile(Folder(), L"a.bin", "new", 1 << 20));
+        ASSERT_TRUE(Install());
+        ASSERT_EQ(updtest::ReadFile(m_install / "a.bin"), "new");
+    }
+    // Backups and new files of an update ("*.tmpqorfile") in the install
+    // folder.
+    int LeftOverFiles() const
+    {
+        int left = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_install.Path()))
+            left += entry.path().extension() == ".tmpqorfile" ? 1 : 0;
+        return left;
+    }
+    // The observers were told that the update ended as failed.
+    bool EndedAsFailed()
+    {
+        MessagePtr end = m_recorder->WaitFor(SOCK_MSG_UPDATE_END);
+        bool success = true;
+        return end && ExtractBool(end.get(), 1, success) && !success;
+    }
 
     updtest::TempDir m_install;
     KeyPair m_keys;
@@ -235,6 +273,33 @@ protected:
     CApplicationProtocolPtr m_manager;
     int m_version = 5;
 };
+
+// A loopback port that nothing listens on: connections to it are refused.
+unsigned short ClosedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Runs fn on the client's processor and waits for it.
+template <class F>
+void OnProcessor(CCommandProcessorBase* processor, F fn)
+{
+    std::atomic<bool> done{false};
+    ExecuteOnProcessor(processor, [&] {
+        fn();
+        done = true;
+    });
+    while (!done)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 std::string Pattern(std::size_t size)
 {
@@ -307,10 +372,7 @@ TEST_F(UpdateClientTest, SignedUpdateInstallsChunkedFileAndRunsListedProgram)
         EXPECT_TRUE(success);
         EXPECT_TRUE(restart);
         // The backup went with the successful end.
-        int left = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(m_install.Path()))
-            left += entry.path().extension() == ".tmpqorfile" ? 1 : 0;
-        EXPECT_EQ(left, 0);
+        EXPECT_EQ(LeftOverFiles(), 0);
         m_double.CloseClient();
         m_recorder->Reset();
         std::filesystem::remove(m_install / "marker.txt");
@@ -402,11 +464,7 @@ TEST_F(UpdateClientTest, RefusedRequestRollsBackEveryReplacedFile)
     EXPECT_FALSE(std::filesystem::exists(m_install / "evil.bin"));
     EXPECT_EQ(updtest::ReadFile(m_install / "a.bin"), "old a");
     EXPECT_FALSE(std::filesystem::exists(m_install / "b.bin"));
-    MessagePtr end = m_recorder->WaitFor(SOCK_MSG_UPDATE_END);
-    ASSERT_TRUE(end);
-    bool success = true;
-    ExtractBool(end.get(), 1, success);
-    EXPECT_FALSE(success);
+    EXPECT_TRUE(EndedAsFailed());
 }
 
 TEST_F(UpdateClientTest, RequestsOutsideTheRootsAndUnknownIds)
@@ -489,4 +547,210 @@ TEST_F(UpdateClientTest, UpdateResponseMessageEndsTheUpdate)
     }
     EXPECT_EQ(m_client->CheckUpdates(CString(), 4000, L"A", false), 0);
     EXPECT_EQ(m_client->CheckUpdates(L"127.0.0.1", 0, L"A", false), 0);
+}
+
+TEST_F(UpdateClientTest, RefusedConnectionIsTriedFiveTimesThenEndsAsFailed)
+{
+    // Two seconds between attempts, shortened here: the count is what
+    // matters.
+    EXPECT_EQ(m_client->GetReconnectInterval(), 2000u);
+    m_client->SetReconnectInterval(40);
+    const unsigned short port = ClosedPort();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(m_client->CheckUpdates(L"127.0.0.1", port, L"Supervisor", false), 1);
+    MessagePtr end = m_recorder->WaitFor(SOCK_MSG_UPDATE_END);
+    ASSERT_TRUE(end);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    bool success = true;
+    ExtractBool(end.get(), 1, success);
+    EXPECT_FALSE(success);
+    // Four waits between the five attempts.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(4 * 40));
+    // No sixth connection: the sixth attempt only gives up, and nothing
+    // follows it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int attempts = 0;
+    int finished = 0;
+    OnProcessor(m_processor.get(), [&] {
+        attempts = m_client->GetConnectionAttempts();
+        finished = m_client->IsFinished();
+    });
+    EXPECT_EQ(attempts, 6);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(m_recorder->Count(SOCK_MSG_UPDATE_END), 1);
+}
+
+TEST_F(UpdateClientTest, MalformedFileOperationFieldsGiveTheirErrorTexts)
+{
+    ASSERT_TRUE(Connect(-5));
+    updtest::WriteFile(m_install / "gone.txt", "x");
+    const std::string folder = updtest::Narrow(Folder());
+    const struct {
+        Bytes body;
+        const wchar_t* text;
+    } cases[] = {
+        {updatedouble::Body(SOCK_MSG_FSO_REQUEST).Int(1).Text("a").Text("b").Get(),
+         L"Wrong File System Operation Flag Value for SOCK_MSG_FSO_REQUEST on field FSORequest_FLAG"},
+        {updatedouble::Body(SOCK_MSG_FSO_REQUEST).Int(2).Text("").Text("b").Get(),
+         L"Wrong Message Structure for SOCK_MSG_FSO_REQUEST on field FSORequest_SOURCE_PATH"},
+        // A deletion names no destination, yet the field is required.
+        {updatedouble::Body(SOCK_MSG_FSO_REQUEST).Int(4).Text(folder + "/gone.txt").Text("").Get(),
+         L"Wrong Message Structure for SOCK_MSG_FSO_REQUEST on field FSORequest_DESTINATION_PATH"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(updtest::Narrow(CString(c.text)));
+        m_double.SendBody(c.body);
+        MessagePtr reply = Read(m_double.ReceiveMessage());
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->GetMsgID(), SOCK_MSG_ERROR);
+        DWORD id = 0;
+        CString text;
+        ExtractDWORD(reply.get(), 1, id);
+        ExtractString(reply.get(), 2, text);
+        EXPECT_EQ(id, SOCK_MSG_FSO_REQUEST);
+        EXPECT_EQ(text, CString(c.text));
+    }
+    EXPECT_TRUE(std::filesystem::exists(m_install / "gone.txt"));
+    // With a destination given, only the source is deleted; the reply of a
+    // successful operation carries no old error text.
+    m_double.SendBody(
+        updatedouble::Body(SOCK_MSG_FSO_REQUEST).Int(4).Text(folder + "/gone.txt").Text("unused").Get());
+    MessagePtr deleted = Read(m_double.ReceiveMessage());
+    ASSERT_TRUE(deleted);
+    ASSERT_EQ(deleted->GetMsgID(), SOCK_MSG_FSO_RESPONSE);
+    bool success = false;
+    CString text = L"unchanged";
+    ExtractBool(deleted.get(), 3, success);
+    ExtractString(deleted.get(), 4, text);
+    EXPECT_TRUE(success);
+    EXPECT_TRUE(text.IsEmpty()) << updtest::Narrow(text);
+    EXPECT_FALSE(std::filesystem::exists(m_install / "gone.txt"));
+}
+
+TEST_F(UpdateClientTest, OlderLaunchFormIsAnsweredWithItsResult)
+{
+    updtest::WriteFile(m_install / "run.sh", "#!/bin/sh\necho ran > \"$1\"\n");
+    ::chmod((m_install / "run.sh").c_str(), 0755);
+    ASSERT_TRUE(Connect(-5));
+    const CString marker = m_install.Text("marker.txt");
+    CUpdateManifest manifest;
+    manifest.SetApplicationName(L"Supervisor");
+    manifest.AddLaunch(Folder(), L"run.sh", marker);
+    ASSERT_TRUE(SendFile(L"%TEMP%", qorupdater::pszManifestFile, Signed(manifest), 1 << 20));
+    const struct {
+        std::string commandLine;
+        bool success;
+    } cases[] = {{updtest::Narrow(marker), true}, {updtest::Narrow(marker) + " extra", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        // The four texts of the older form: folder, file, command line,
+        // account; the answer is message 2.
+        m_double.SendBody(updatedouble::Body(SOCK_MSG_LAUNCH_MODULE)
+                              .Text(updtest::Narrow(Folder()))
+                              .Text("run.sh")
+                              .Text(c.commandLine)
+                              .Text("")
+                              .Get());
+        MessagePtr reply = Read(m_double.ReceiveMessage());
+        ASSERT_TRUE(reply);
+        ASSERT_EQ(reply->GetMsgID(), SOCK_MSG_LAUNCH_MODULE_RESULT);
+        bool success = !c.success;
+        CString text;
+        ExtractBool(reply.get(), 1, success);
+        ExtractString(reply.get(), 2, text);
+        EXPECT_EQ(success, c.success) << updtest::Narrow(text);
+        EXPECT_EQ(text.Find(c.success ? L"Run for " : L"Run fail for "), 0) << updtest::Narrow(text);
+    }
+    EXPECT_EQ(updtest::ReadFile(m_install / "marker.txt"), "ran\n");
+}
+
+TEST_F(UpdateClientTest, LaunchRequestWithoutItsModeFieldRollsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallSignedFile());
+    // A launch request that reached the client without its last field, as
+    // a broken peer's reader could hand it over.
+    MessagePtr launch = Make(SOCK_MSG_LAUNCH_MODULE_REQUEST);
+    SetFieldString(launch.get(), 1, Folder());
+    SetFieldString(launch.get(), 2, L"a.bin");
+    SetFieldString(launch.get(), 3, L"");
+    ASSERT_TRUE(launch->RemovePropertyByIdx(6));
+    ASSERT_TRUE(m_client->PostCommand(WM_SOCK_RECEIVECOMPLETE_MESSAGE, launch.get()));
+    MessagePtr error = Read(m_double.ReceiveMessage());
+    ASSERT_TRUE(error);
+    ASSERT_EQ(error->GetMsgID(), SOCK_MSG_ERROR);
+    DWORD id = 0;
+    CString text;
+    ExtractDWORD(error.get(), 1, id);
+    ExtractString(error.get(), 2, text);
+    EXPECT_EQ(id, SOCK_MSG_LAUNCH_MODULE_REQUEST);
+    EXPECT_EQ(text, CString(L"Wrong Message Structure for SOCK_MSG_LAUNCH_MODULE_REQUEST on field LMRequest_Mode"));
+    EXPECT_EQ(updtest::ReadFile(m_install / "a.bin"), "old a");
+    EXPECT_TRUE(EndedAsFailed());
+}
+
+TEST_F(UpdateClientTest, UnreadableMessageAfterInstallRollsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(InstallSignedFile());
+    // An id outside the protocol: the stream cannot be read any further and
+    // the update ends as failed, without what it installed.
+    m_double.SendBody(updatedouble::Body(40).Int(0).Get());
+    EXPECT_TRUE(EndedAsFailed());
+    EXPECT_EQ(updtest::ReadFile(m_install / "a.bin"), "old a");
+    EXPECT_EQ(LeftOverFiles(), 0);
+}
+
+TEST_F(UpdateClientTest, TransferCutByALostConnectionStartsAgain)
+{
+    m_client->SetReconnectInterval(40);
+    updtest::WriteFile(m_install / "app.bin", "old");
+    ASSERT_TRUE(Connect(-5));
+    const std::string contents = Pattern(20000);
+    CUpdateManifest manifest;
+    manifest.SetApplicationName(L"Supervisor");
+    manifest.AddFileDigest(L"app.bin", QorSha256Hex(contents.data(), contents.size()), contents.size());
+    const std::string form = Signed(manifest);
+    ASSERT_TRUE(SendFile(L"%TEMP%", qorupdater::pszManifestFile, form, 1 << 20));
+    ASSERT_TRUE(SendFile(Folder(), L"app.bin", contents.substr(0, 5000), 1 << 20));
+    // The connection goes down in the middle of the file; the client comes
+    // back with a new request and the manager sends everything again.
+    m_double.CloseClient();
+    MessagePtr again = Negotiate(-5);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetMsgID(), SOCK_MSG_APP_REQUEST_UPDATE);
+    ASSERT_TRUE(SendFile(L"%TEMP%", qorupdater::pszManifestFile, form, 1 << 20));
+    ASSERT_TRUE(SendFile(Folder(), L"app.bin", contents, 8192));
+    CString error;
+    ASSERT_TRUE(Install(&error)) << updtest::Narrow(error);
+    EXPECT_EQ(updtest::ReadFile(m_install / "app.bin"), contents);
+    MessagePtr end = End(true);
+    ASSERT_TRUE(end);
+    bool success = false;
+    ExtractBool(end.get(), 1, success);
+    EXPECT_TRUE(success);
+}
+
+TEST_F(UpdateClientTest, WholeFileReplacesItsTargetAndAFailedEndPutsItBack)
+{
+    updtest::WriteFile(m_install / "tool.bin", "old tool");
+    ASSERT_TRUE(Connect(-5));
+    CUpdateManifest manifest;
+    manifest.SetApplicationName(L"Supervisor");
+    manifest.AddFileDigest(L"tool.bin", QorSha256Hex("new tool", 8), 8);
+    ASSERT_TRUE(SendFile(L"%TEMP%", qorupdater::pszManifestFile, Signed(manifest), 1 << 20));
+    m_double.SendBody(updatedouble::Body(SOCK_MSG_SEND_BINARY_FILE_REQUEST)
+                          .Text(updtest::Narrow(Folder()))
+                          .Text("tool.bin")
+                          .Buffer("new tool")
+                          .Get());
+    MessagePtr reply = Read(m_double.ReceiveMessage());
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->GetMsgID(), SOCK_MSG_SEND_BINARY_FILE_RESPONSE);
+    bool success = false;
+    ExtractBool(reply.get(), 2, success);
+    EXPECT_TRUE(success);
+    EXPECT_EQ(updtest::ReadFile(m_install / "tool.bin"), "new tool");
+    MessagePtr end = End(false);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(updtest::ReadFile(m_install / "tool.bin"), "old tool");
+    EXPECT_EQ(LeftOverFiles(), 0);
 }

@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "autoupdate/client/qorappupdatemng.h"
 #include "autoupdate/common/qorupdater.h"
@@ -86,8 +88,9 @@ protected:
     void SetUp() override
     {
         CWSAManager& sockets = CWSAManager::GetInstance();
-        if (!sockets.IsUp())
+        if (!sockets.IsUp()) {
             ASSERT_TRUE(sockets.StartProcessor(20000).IsSuccess());
+        }
         CUpdateApplication::SetCounterFilePath(m_data.Text("UpdateApplication.ini"));
         CStringArray roots;
         roots.Add(m_install.Text());
@@ -104,7 +107,7 @@ protected:
 
         m_clientProcessor = new CCommandProcessor(0, L"UpdTestClient");
         ASSERT_TRUE(m_clientProcessor->StartProcessor(20000).IsSuccess());
-        m_client = new CQorAppUpdateMng();
+        m_client = new updtest::TracedClient();
         CUpdateClientSecurity security;
         security.m_strPublicKeyPem = m_keys.publicPem;
         m_client->SetSecurity(security);
@@ -162,6 +165,19 @@ protected:
         module->SetUAC(pszCurrentUser);
         return module;
     }
+    // The counter of the application "Supervisor" in the counter file, once
+    // it reached value (the manager saves it on its own thread) or after
+    // 10 s.
+    static UINT Counter(const wchar_t* key, UINT value)
+    {
+        const CString counters = CUpdateApplication::GetCounterFilePath();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        // A key that is not written reads as 7777, never as a wanted value.
+        while (::GetPrivateProfileIntW(L"Supervisor", key, 7777, counters) != value &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return ::GetPrivateProfileIntW(L"Supervisor", key, 7777, counters);
+    }
     static bool Flag(CSockMessage* message, int field)
     {
         bool value = false;
@@ -198,13 +214,19 @@ struct Conversation {
     bool ended = false;
     bool success = false;
     bool updated = false;
+    // The command lines of the launch requests.
+    std::vector<CString> launches;
 };
 
 // Plays a client of the given protocol version with a byte-level double:
 // the request of that version, a checksum that never matches, every chunk
-// and registration acknowledged.
-Conversation PlayClient(unsigned short port, int version, UINT requestId)
+// and registration acknowledged, paths expanded as they are, launches
+// answered as successful. A request 34 carries the given extra-data block
+// in place of the client's own one (a block the manager cannot read leaves
+// it at minor version 0).
+Conversation PlayClient(unsigned short port, int version, UINT requestId, const std::string* extraBlock = nullptr)
 {
+    const int managerMinor = requestId == SOCK_MSG_APP_REQUEST_UPDATE && extraBlock == nullptr ? 1 : 0;
     Conversation seen;
     updatedouble::ClientDouble client;
     if (!client.Connect(port))
@@ -218,7 +240,13 @@ Conversation PlayClient(unsigned short port, int version, UINT requestId)
     SetFieldInt(request.get(), 3, port);
     if (requestId == SOCK_MSG_APP_REQUEST_UPDATE) {
         boost::intrusive_ptr<CSmartBuffer> extra;
-        protocol->OnGetExtraData(extra, nullptr);
+        if (extraBlock != nullptr) {
+            extra = new CSmartBuffer(4096);
+            extra->GetBufferForWrite(0, static_cast<int>(extraBlock->size()));
+            std::memcpy(extra->GetAt(0), extraBlock->data(), extraBlock->size());
+        } else {
+            protocol->OnGetExtraData(extra, nullptr);
+        }
         SetFieldBuffer(request.get(), 10, extra);
     }
     client.SendBody(BodyOf(request.get()));
@@ -254,6 +282,27 @@ Conversation PlayClient(unsigned short port, int version, UINT requestId)
                 seen.fileBytes += chunk ? static_cast<std::size_t>(chunk->GetUsedSize()) : 0;
             }
             reply = CApplicationProtocol::GetCmdMessage(SOCK_MSG_FILE_CHUNK_RESULT, version, 1);
+            break;
+        }
+        case SOCK_MSG_SHGETFOLDERPATH_REQUEST: {
+            reply = CApplicationProtocol::GetCmdMessage(SOCK_MSG_SHGETFOLDERPATH_RESPONSE, version, 1);
+            CString path;
+            ExtractString(message.get(), 1, path);
+            SetFieldString(reply.get(), 1, path);
+            SetFieldBool(reply.get(), 2, true);
+            break;
+        }
+        case SOCK_MSG_LAUNCH_MODULE_REQUEST: {
+            CString text;
+            ExtractString(message.get(), 3, text);
+            seen.launches.push_back(text);
+            // The answer's result field follows the minor version the manager
+            // took from the request (none before version 5).
+            reply = CApplicationProtocol::GetCmdMessage(SOCK_MSG_LAUNCH_MODULE_RESPONSE, version, managerMinor);
+            ExtractString(message.get(), 2, text);
+            SetFieldString(reply.get(), 1, text);
+            if (managerMinor == 0)
+                SetFieldBool(reply.get(), 3, true);
             break;
         }
         case SOCK_MSG_REGISTER:
@@ -319,14 +368,9 @@ TEST_F(UpdateManagerTest, SignedUpdateOfAChunkedFileAndAProgramAfterIt)
     EXPECT_EQ(updtest::ReadFile(m_install / "app.bin"), big);
     EXPECT_EQ(updtest::ReadFile(m_install / "marker.txt"), "done\n");
     // Counters of the application in the counter file.
-    const CString counters = CUpdateApplication::GetCounterFilePath();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (::GetPrivateProfileIntW(L"Supervisor", L"Succeded", 0, counters) != 1 &&
-           std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_EQ(::GetPrivateProfileIntW(L"Supervisor", L"Attempts", 0, counters), 1u);
-    EXPECT_EQ(::GetPrivateProfileIntW(L"Supervisor", L"Succeded", 0, counters), 1u);
-    EXPECT_EQ(::GetPrivateProfileIntW(L"Supervisor", L"Progress", 7, counters), 0u);
+    EXPECT_EQ(Counter(L"Succeded", 1), 1u);
+    EXPECT_EQ(Counter(L"Attempts", 1), 1u);
+    EXPECT_EQ(Counter(L"Progress", 0), 0u);
 }
 
 TEST_F(UpdateManagerTest, ChunkingAtEachProtocolVersion)
@@ -472,4 +516,257 @@ TEST_F(UpdateManagerTest, AccountsReachTheClientWithoutPassword)
         EXPECT_EQ(resolved.Find(L"secret"), -1) << updtest::Narrow(resolved);
     }
     EXPECT_EQ(connection->ComputeUAC(pszCurrentUser), CString(pszCurrentUser));
+}
+
+namespace {
+
+// Connects a client double and sends the version 5 update request for
+// "Supervisor" with the given client address and the client's extra data.
+bool SendRequest5(updatedouble::ClientDouble& client, CApplicationProtocol& protocol, const CString& address,
+                  unsigned short port)
+{
+    if (!client.Connect(port) || !client.SendVersion(5))
+        return false;
+    protocol.UpdateRemoteVersion(5);
+    MessagePtr request(CApplicationProtocol::GetCmdMessage(SOCK_MSG_APP_REQUEST_UPDATE, 5, 1));
+    SetFieldString(request.get(), 1, L"Supervisor");
+    SetFieldString(request.get(), 2, address);
+    SetFieldInt(request.get(), 3, port);
+    boost::intrusive_ptr<CSmartBuffer> extra;
+    protocol.OnGetExtraData(extra, nullptr);
+    SetFieldBuffer(request.get(), 10, extra);
+    return client.SendBody(BodyOf(request.get()));
+}
+
+// The helper pack beside a manager: the helper program itself under the
+// pack's name.
+void InstallHelperPack(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path pack = folder / "QorUpdaterHelperPack.exe";
+    std::filesystem::copy_file(QOR_UPDATER_HELPER_PATH, pack, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(pack.c_str(), 0755);
+}
+
+// TMPDIR (the updater's %TEMP%) pointed at a folder of the test for its
+// lifetime; the helper process inherits it.
+class ScopedTempFolder
+{
+public:
+    explicit ScopedTempFolder(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        if (const char* old = std::getenv("TMPDIR"))
+            m_old = old;
+        m_had = std::getenv("TMPDIR") != nullptr;
+        ::setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~ScopedTempFolder()
+    {
+        if (m_had)
+            ::setenv("TMPDIR", m_old.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+private:
+    std::string m_old;
+    bool m_had = false;
+};
+
+}  // namespace
+
+TEST_F(UpdateManagerTest, HelperProgramUpdatesTheApplicationOnASecondConnection)
+{
+    const ScopedTempFolder temp(m_data / "tmp");
+    CStringArray roots;
+    roots.Add(m_install.Text());
+    roots.Add(CUtils::GetTempFolder());
+    QorSetUpdatePathRoots(roots);
+    InstallHelperPack(m_data / "Helper");
+    m_manager->SetHelperFolder(m_data.Text("Helper"));
+    updtest::WriteFile(m_source / "app.bin", "new application");
+    updtest::WriteFile(m_install / "app.bin", "old application");
+    boost::intrusive_ptr<CUpdateApplication> app = Supervisor();
+    app->AddFileModule(FileModule(L"app.bin"));
+    Start(app);
+    ASSERT_TRUE(m_manager->GetHelperApp());
+
+    // The client's own connection brings the helper into %TEMP% and runs
+    // it; the helper updates the application on a connection of its own.
+    ASSERT_EQ(m_client->CheckUpdates(L"127.0.0.1", m_port, L"Supervisor", false), 1);
+    MessagePtr end = m_ends->Wait();
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(Flag(end.get(), 1)) << updtest::Narrow(m_client->GetLastErrorText());
+    // The helper's own transfer is no update of the application.
+    EXPECT_FALSE(Flag(end.get(), 3));
+    const std::filesystem::path pack = m_data / "tmp" / "QorUpdaterHelperPack.exe";
+    ASSERT_TRUE(std::filesystem::exists(pack));
+    // A new program of the signed update is installed executable.
+    EXPECT_NE(std::filesystem::status(pack).permissions() & std::filesystem::perms::owner_exec,
+              std::filesystem::perms::none);
+    EXPECT_EQ(updtest::ReadFile(m_install / "app.bin"), "new application");
+    // Only the helper received the application's file; the user application
+    // went with the end of the helper's update.
+    CString userName;
+    userName.Format(L"Supervisor:127.0.0.1:%d", static_cast<int>(m_port));
+    EXPECT_FALSE(m_manager->GetApplication(userName));
+    // One attempt, counted as a success by the helper's connection.
+    EXPECT_EQ(Counter(L"Succeded", 1), 1u);
+    EXPECT_EQ(Counter(L"Attempts", 1), 1u);
+    EXPECT_EQ(Counter(L"Progress", 0), 0u);
+}
+
+TEST_F(UpdateManagerTest, ClientValuesThatWouldBreakTheHelperCommandLineAreRefused)
+{
+    InstallHelperPack(m_data / "Helper");
+    m_manager->SetHelperFolder(m_data.Text("Helper"));
+    updtest::WriteFile(m_source / "app.bin", "new");
+    boost::intrusive_ptr<CUpdateApplication> app = Supervisor();
+    app->AddFileModule(FileModule(L"app.bin"));
+    Start(app);
+    // The client's address goes into the helper's application name: a blank
+    // and a second switch in it end the update before anything is sent.
+    updatedouble::ClientDouble client;
+    boost::intrusive_ptr<CApplicationProtocol> protocol(new CApplicationProtocol(nullptr, 1));
+    ASSERT_TRUE(SendRequest5(client, *protocol, L"127.0.0.1 /UPDATERIP=203.0.113.9", m_port));
+    const updatedouble::Bytes body = client.ReceiveMessage();
+    CPacketData data;
+    data.GetCacher()->AddNewPacket(body.data(), static_cast<int>(body.size()));
+    MessagePtr reply;
+    ASSERT_TRUE(data.ReadData(protocol.get(), reply) && reply);
+    ASSERT_EQ(reply->GetMsgID(), SOCK_MSG_UPDATE_END);
+    EXPECT_FALSE(Flag(reply.get(), 1));
+    EXPECT_FALSE(m_manager->GetApplication(L"Supervisor:127.0.0.1 /UPDATERIP=203.0.113.9:" +
+                                           CString(std::to_wstring(m_port).c_str())));
+    // The attempt is counted and ended as failed.
+    EXPECT_EQ(Counter(L"Failed", 1), 1u);
+    EXPECT_EQ(Counter(L"Progress", 0), 0u);
+}
+
+TEST_F(UpdateManagerTest, HelperCommandLineOfOlderClientsCarriesTheWorkaroundSwitch)
+{
+    InstallHelperPack(m_data / "Helper");
+    m_manager->SetHelperFolder(m_data.Text("Helper"));
+    Start(Supervisor());
+    CString expected;
+    expected.Format(L" /UPDATERAPPNAME=Supervisor:127.0.0.1:%d /UPDATERIP=127.0.0.1 /UPDATERPORT=%d",
+                    static_cast<int>(m_port), static_cast<int>(m_port));
+    // An extra-data block of an unknown serialize version: helper false,
+    // minor version 0.
+    const std::string unknownBlock("\x01\x01\x00\x00\x00\x01", 6);
+    const struct {
+        int version;
+        UINT request;
+        const std::string* extra;
+        const wchar_t* tail;
+    } cases[] = {
+        {5, SOCK_MSG_APP_REQUEST_UPDATE, nullptr, L""},
+        {5, SOCK_MSG_APP_REQUEST_UPDATE, &unknownBlock, L" /UPDATERFIXBUGRUNPROCESS"},
+        // No extra data below version 5: minor version 0.
+        {4, SOCK_MSG_APP_REQUEST_UPDATE_V4, nullptr, L" /UPDATERFIXBUGRUNPROCESS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const Conversation seen = PlayClient(m_port, c.version, c.request, c.extra);
+        ASSERT_TRUE(seen.ended);
+        EXPECT_TRUE(seen.success);
+        ASSERT_EQ(seen.launches.size(), 1u);
+        EXPECT_EQ(seen.launches[0], expected + c.tail) << updtest::Narrow(seen.launches[0]);
+    }
+}
+
+TEST_F(UpdateManagerTest, EmptyFileMissingOnTheClientIsDelivered)
+{
+    // A missing file answers the checksum 0, which is also the checksum of
+    // no bytes: the answer 0 never counts as a match.
+    updtest::WriteFile(m_source / "empty.bin", "");
+    boost::intrusive_ptr<CUpdateApplication> app = Supervisor();
+    app->AddFileModule(FileModule(L"empty.bin"));
+    Start(app);
+    ASSERT_EQ(m_client->CheckUpdates(L"127.0.0.1", m_port, L"Supervisor", false), 1);
+    MessagePtr end = m_ends->Wait();
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(Flag(end.get(), 1)) << updtest::Narrow(m_client->GetLastErrorText());
+    EXPECT_TRUE(std::filesystem::exists(m_install / "empty.bin"));
+    EXPECT_TRUE(Flag(end.get(), 3));
+}
+
+TEST_F(UpdateManagerTest, FileThatCannotBeSentFailsTheUpdate)
+{
+    // Unsigned, so that nothing reads the file before its sender: the sender
+    // can build no chunk, and that is a failed update, not a finished one.
+    m_manager->SetSigningKey(std::string());
+    boost::intrusive_ptr<CUpdateApplication> app = Supervisor();
+    app->AddFileModule(FileModule(L"vanished.bin"));
+    Start(app);
+    const Conversation seen = PlayClient(m_port, 5, SOCK_MSG_APP_REQUEST_UPDATE);
+    ASSERT_TRUE(seen.ended);
+    EXPECT_FALSE(seen.success);
+    EXPECT_FALSE(seen.updated);
+    EXPECT_EQ(seen.fileChunks, 0);
+    EXPECT_EQ(Counter(L"Failed", 1), 1u);
+}
+
+TEST_F(UpdateManagerTest, RequestFormsOfEachVersionWrittenByteByByte)
+{
+    Start(Supervisor());
+    const std::string extra("\x00\x01\x00\x00\x00\x00", 6);
+    const struct {
+        const char* name;
+        int announced;
+        updatedouble::Bytes request;
+        updatedouble::Bytes end;
+    } cases[] = {
+        // Version 1: the client's address as wide text; an end message of
+        // two flags.
+        {"0", 4, updatedouble::Body(SOCK_MSG_APP_REQUEST_UPDATE_V1).Text("Nobody").WideText(u"127.0.0.1").Int(1).Get(),
+         updtest::Hex("09000000 01000000 00000000")},
+        {"12", 4, updatedouble::Body(SOCK_MSG_APP_REQUEST_UPDATE_V2).Text("Nobody").WideText(u"127.0.0.1").Int(1).Get(),
+         updtest::Hex("09000000 01000000 00000000")},
+        {"13", 4,
+         updatedouble::Body(SOCK_MSG_APP_REQUEST_UPDATE_V3)
+             .Text("Nobody").Text("127.0.0.1").Int(1).Text("u").Text("d").Text("c").Text("cd").Get(),
+         updtest::Hex("09000000 01000000 00000000")},
+        {"33", 4,
+         updatedouble::Body(SOCK_MSG_APP_REQUEST_UPDATE_V4)
+             .Text("Nobody").Text("127.0.0.1").Int(1).Text("u").Text("d").Text("c").Text("cd").Get(),
+         updtest::Hex("09000000 01000000 00000000")},
+        // Version 5: the updated flag as a third field.
+        {"34", 5,
+         updatedouble::Body(SOCK_MSG_APP_REQUEST_UPDATE)
+             .Text("Nobody").Text("127.0.0.1").Int(1).Text("u").Text("d").Text("c").Text("cd")
+             .Text("1.0").Int(5).Buffer(extra).Get(),
+         updtest::Hex("09000000 01000000 00000000 00000000")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        updatedouble::ClientDouble client;
+        ASSERT_TRUE(client.Connect(m_port));
+        client.SendVersion(c.announced);
+        client.SendBody(c.request);
+        EXPECT_EQ(client.ReceiveMessage(), c.end);
+    }
+}
+
+TEST_F(UpdateManagerTest, ConnectionLostInTheMiddleEndsTheCountersOnce)
+{
+    updtest::WriteFile(m_source / "app.bin", Pattern(3000000));
+    boost::intrusive_ptr<CUpdateApplication> app = Supervisor();
+    app->AddFileModule(FileModule(L"app.bin"));
+    Start(app);
+    {
+        updatedouble::ClientDouble client;
+        boost::intrusive_ptr<CApplicationProtocol> protocol(new CApplicationProtocol(nullptr, 1));
+        ASSERT_TRUE(SendRequest5(client, *protocol, L"127.0.0.1", m_port));
+        // The checksum request comes; the client goes away without answering.
+        const updatedouble::Bytes first = client.ReceiveMessage();
+        ASSERT_EQ(updatedouble::GetLE32(first, 0), SOCK_MSG_FILE_CRC_REQUEST);
+    }
+    EXPECT_EQ(Counter(L"Progress", 0), 0u);
+    EXPECT_EQ(Counter(L"Attempts", 1), 1u);
+    // Neither failed nor succeeded: nothing was judged.
+    const CString counters = CUpdateApplication::GetCounterFilePath();
+    EXPECT_EQ(::GetPrivateProfileIntW(L"Supervisor", L"Failed", 0, counters), 0u);
+    EXPECT_EQ(::GetPrivateProfileIntW(L"Supervisor", L"Succeded", 0, counters), 0u);
 }

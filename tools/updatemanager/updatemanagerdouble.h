@@ -58,6 +58,17 @@ public:
         m_bytes.insert(m_bytes.end(), text.begin(), text.end());
         return *this;
     }
+    // A sized UTF-16 text (field 2 of the oldest update requests): a 4-byte
+    // count of UTF-16 units, then the units, little-endian.
+    Body& WideText(const std::u16string& text)
+    {
+        PutLE32(m_bytes, static_cast<std::uint32_t>(text.size()));
+        for (const char16_t unit : text) {
+            m_bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+            m_bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
+        }
+        return *this;
+    }
     Body& Buffer(const std::string& bytes) { return Text(bytes); }
     const Bytes& Get() const { return m_bytes; }
 
