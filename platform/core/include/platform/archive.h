@@ -186,9 +186,10 @@ inline CArchive& operator<<(CArchive& ar, const char* psz) { return ar << CStrin
 CArchive& operator<<(CArchive& ar, const CObject* pOb);
 CArchive& operator>>(CArchive& ar, CObject*& pOb);
 CArchive& operator>>(CArchive& ar, const CObject*& pOb);
-// Any other pointer would silently be stored as a bool.
+// Any other pointer would silently be stored as a bool. (A convertibility
+// test, unlike is_base_of, is also asked safely of incomplete handle types.)
 template <class T>
-    requires(!std::is_base_of_v<CObject, std::remove_cv_t<T>> && !std::is_same_v<std::remove_cv_t<T>, char> &&
+    requires(!std::is_convertible_v<T*, const volatile CObject*> && !std::is_same_v<std::remove_cv_t<T>, char> &&
              !std::is_same_v<std::remove_cv_t<T>, wchar_t>)
 CArchive& operator<<(CArchive& ar, T* p) = delete;
 
