@@ -9,13 +9,14 @@
 
 namespace {
 
+constexpr std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
+
 // ---------------------------------------------------------------- MD5
 
 struct Md5
 {
     std::uint32_t a = 0x67452301u, b = 0xefcdab89u, c = 0x98badcfeu, d = 0x10325476u;
-
-    static std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
     void Block(const unsigned char* p)
     {
@@ -37,28 +38,27 @@ struct Md5
             m[i] = std::uint32_t(p[i * 4]) | (std::uint32_t(p[i * 4 + 1]) << 8) | (std::uint32_t(p[i * 4 + 2]) << 16) |
                    (std::uint32_t(p[i * 4 + 3]) << 24);
         std::uint32_t A = a, B = b, C = c, D = d;
-        for (int i = 0; i < 64; ++i) {
-            std::uint32_t f;
-            int g;
-            if (i < 16) {
-                f = (B & C) | (~B & D);
-                g = i;
-            } else if (i < 32) {
-                f = (D & B) | (~D & C);
-                g = (5 * i + 1) % 16;
-            } else if (i < 48) {
-                f = B ^ C ^ D;
-                g = (3 * i + 5) % 16;
-            } else {
-                f = C ^ (B | ~D);
-                g = (7 * i) % 16;
-            }
-            std::uint32_t t = D;
+        // Four loops, one per round function, each unrolled whole so that the
+        // message index and the shift are constants.
+        auto step = [&](int i, std::uint32_t f, int g) {
+            const std::uint32_t t = D;
             D = C;
             C = B;
-            B = B + Rotl(A + f + K[i] + m[g], R[i]);
+            B = B + Rotl(A + K[i] + m[g] + f, R[i]);
             A = t;
-        }
+        };
+#pragma GCC unroll 16
+        for (int i = 0; i < 16; ++i)
+            step(i, D ^ (B & (C ^ D)), i);
+#pragma GCC unroll 16
+        for (int i = 16; i < 32; ++i)  // the two terms share no bit: + is |
+            step(i, (C & ~D) + (B & D), (5 * i + 1) % 16);
+#pragma GCC unroll 16
+        for (int i = 32; i < 48; ++i)
+            step(i, B ^ C ^ D, (3 * i + 5) % 16);
+#pragma GCC unroll 16
+        for (int i = 48; i < 64; ++i)
+            step(i, C ^ (B | ~D), (7 * i) % 16);
         a += A;
         b += B;
         c += C;
@@ -68,17 +68,6 @@ struct Md5
 
 // ---------------------------------------------------------------- DES
 
-constexpr int kIP[64] = {58, 50, 42, 34, 26, 18, 10, 2, 60, 52, 44, 36, 28, 20, 12, 4,
-                         62, 54, 46, 38, 30, 22, 14, 6, 64, 56, 48, 40, 32, 24, 16, 8,
-                         57, 49, 41, 33, 25, 17, 9,  1, 59, 51, 43, 35, 27, 19, 11, 3,
-                         61, 53, 45, 37, 29, 21, 13, 5, 63, 55, 47, 39, 31, 23, 15, 7};
-constexpr int kFP[64] = {40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
-                         38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
-                         36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
-                         34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9,  49, 17, 57, 25};
-constexpr int kE[48] = {32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
-                        12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
-                        22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
 constexpr int kP[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23, 26, 5,  18, 31, 10,
                         2,  8, 24, 14, 32, 27, 3,  9,  19, 13, 30, 6,  22, 11, 4,  25};
 constexpr int kPC1[56] = {57, 49, 41, 33, 25, 17, 9,  1,  58, 50, 42, 34, 26, 18, 10, 2,  59, 51, 43,
@@ -116,7 +105,7 @@ constexpr unsigned char kS[8][64] = {
 
 // Output bit i (counted from the most significant of `outBits`) is input bit
 // table[i] (1-based, counted from the most significant of `inBits`).
-std::uint64_t Permute(std::uint64_t in, const int* table, int outBits, int inBits)
+constexpr std::uint64_t Permute(std::uint64_t in, const int* table, int outBits, int inBits)
 {
     std::uint64_t out = 0;
     for (int i = 0; i < outBits; ++i)
@@ -124,33 +113,130 @@ std::uint64_t Permute(std::uint64_t in, const int* table, int outBits, int inBit
     return out;
 }
 
-std::uint64_t LoadBlock(const BYTE* p)
-{
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i)
-        v = (v << 8) | p[i];
-    return v;
-}
+// The rounds work on both halves rotated left by one bit. In that form the
+// six-bit groups of the expansion E stand at fixed byte positions: groups 1,
+// 3, 5 and 7 (counted from 0) in the top six bits of each byte of the half,
+// groups 0, 2, 4 and 6 likewise in the half rotated right by four. A round is
+// then eight table look-ups, with no E and no bit-by-bit permutation.
+//
+// kSp[i][v]: S-box i's output for the six bits v, placed at its four bits of
+// the round function's output, put through P and rotated left by one.
+struct SpBoxes {
+    std::uint32_t box[8][64] = {};
+};
 
-void StoreBlock(std::uint64_t v, BYTE* p)
+constexpr SpBoxes MakeSpBoxes()
 {
-    for (int i = 7; i >= 0; --i) {
-        p[i] = static_cast<BYTE>(v & 0xFF);
-        v >>= 8;
-    }
-}
-
-std::uint32_t Feistel(std::uint32_t r, std::uint64_t subkey)
-{
-    std::uint64_t e = Permute(r, kE, 48, 32) ^ subkey;
-    std::uint32_t s = 0;
+    SpBoxes sp;
     for (int i = 0; i < 8; ++i) {
-        unsigned six = static_cast<unsigned>((e >> (42 - 6 * i)) & 0x3F);
-        unsigned row = ((six & 0x20) >> 4) | (six & 1);
-        unsigned col = (six >> 1) & 0xF;
-        s = (s << 4) | kS[i][row * 16 + col];
+        for (unsigned v = 0; v < 64; ++v) {
+            const unsigned row = ((v & 0x20) >> 4) | (v & 1);
+            const unsigned col = (v >> 1) & 0xF;
+            const std::uint32_t s = std::uint32_t(kS[i][row * 16 + col]) << (28 - 4 * i);
+            sp.box[i][v] = Rotl(static_cast<std::uint32_t>(Permute(s, kP, 32, 32)), 1);
+        }
     }
-    return static_cast<std::uint32_t>(Permute(s, kP, 32, 32));
+    return sp;
+}
+
+constexpr SpBoxes kSp = MakeSpBoxes();
+
+// A 48-bit subkey split the way the rounds consume it: the even groups in
+// the high word, the odd ones in the low word, one group per byte.
+constexpr std::uint64_t PackSubkey(std::uint64_t k)
+{
+    std::uint32_t even = 0;
+    std::uint32_t odd = 0;
+    for (int i = 0; i < 8; i += 2) {
+        even = (even << 8) | static_cast<std::uint32_t>((k >> (42 - 6 * i)) & 0x3F);
+        odd = (odd << 8) | static_cast<std::uint32_t>((k >> (36 - 6 * i)) & 0x3F);
+    }
+    return (std::uint64_t(even) << 32) | odd;
+}
+
+inline std::uint32_t RoundFunction(std::uint32_t r, std::uint64_t subkey)
+{
+    const auto& sp = kSp.box;
+    std::uint32_t work = Rotr(r, 4) ^ static_cast<std::uint32_t>(subkey >> 32);
+    std::uint32_t f = sp[0][(work >> 24) & 0x3F] | sp[2][(work >> 16) & 0x3F] | sp[4][(work >> 8) & 0x3F] |
+                      sp[6][work & 0x3F];
+    work = r ^ static_cast<std::uint32_t>(subkey);
+    f |= sp[1][(work >> 24) & 0x3F] | sp[3][(work >> 16) & 0x3F] | sp[5][(work >> 8) & 0x3F] | sp[7][work & 0x3F];
+    return f;
+}
+
+// Sixteen rounds; (l, r) in is (L0, R0), out is (L16, R16).
+inline void Rounds(std::uint32_t& l, std::uint32_t& r, const std::uint64_t* subkeys)
+{
+    for (int round = 0; round < 16; round += 2) {
+        l ^= RoundFunction(r, subkeys[round]);
+        r ^= RoundFunction(l, subkeys[round + 1]);
+    }
+}
+
+// Exchanges the bits of `a` selected by mask << shift with those of `b`
+// selected by mask.
+inline void SwapBits(std::uint32_t& a, std::uint32_t& b, int shift, std::uint32_t mask)
+{
+    const std::uint32_t t = ((a >> shift) ^ b) & mask;
+    b ^= t;
+    a ^= t << shift;
+}
+
+std::uint32_t LoadWord(const BYTE* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+void StoreWord(std::uint32_t v, BYTE* p)
+{
+    p[0] = static_cast<BYTE>(v >> 24);
+    p[1] = static_cast<BYTE>(v >> 16);
+    p[2] = static_cast<BYTE>(v >> 8);
+    p[3] = static_cast<BYTE>(v);
+}
+
+// The initial permutation IP as five bit-block exchanges, leaving both
+// halves in the rotated form the rounds use.
+inline void InitialPermutation(const BYTE* in, std::uint32_t& l, std::uint32_t& r)
+{
+    l = LoadWord(in);
+    r = LoadWord(in + 4);
+    SwapBits(l, r, 4, 0x0F0F0F0Fu);
+    SwapBits(l, r, 16, 0x0000FFFFu);
+    SwapBits(r, l, 2, 0x33333333u);
+    SwapBits(r, l, 8, 0x00FF00FFu);
+    r = Rotl(r, 1);
+    SwapBits(l, r, 0, 0xAAAAAAAAu);
+    l = Rotl(l, 1);
+}
+
+// IP's inverse, the same steps undone in reverse order, on the halves as the
+// rounds leave them (R16 first: the last round does not swap).
+inline void FinalPermutation(std::uint32_t hi, std::uint32_t lo, BYTE* out)
+{
+    hi = Rotr(hi, 1);
+    SwapBits(hi, lo, 0, 0xAAAAAAAAu);
+    lo = Rotr(lo, 1);
+    SwapBits(lo, hi, 8, 0x00FF00FFu);
+    SwapBits(lo, hi, 2, 0x33333333u);
+    SwapBits(hi, lo, 16, 0x0000FFFFu);
+    SwapBits(hi, lo, 4, 0x0F0F0F0Fu);
+    StoreWord(hi, out);
+    StoreWord(lo, out + 4);
+}
+
+// Triple DES in one pass: the final permutation of one stage and the initial
+// one of the next cancel out, leaving the halves exchanged.
+void TransformEde(const std::uint64_t* first, const std::uint64_t* second, const BYTE* in, BYTE* out)
+{
+    std::uint32_t l;
+    std::uint32_t r;
+    InitialPermutation(in, l, r);
+    Rounds(l, r, first);
+    Rounds(r, l, second);
+    Rounds(l, r, first);
+    FinalPermutation(r, l, out);
 }
 
 // ---------------------------------------------------------------- ECB helpers
@@ -184,11 +270,25 @@ int EncryptAlloc(const Cipher& cipher, const BYTE* data, int length, BYTE** out)
     return size;
 }
 
+bool IsWholeBlocks(int length)
+{
+    return length >= 0 && length % 8 == 0;
+}
+
+template <class Cipher>
+int DecryptBlocks(const Cipher& cipher, const BYTE* data, int length, BYTE* out)
+{
+    if (!IsWholeBlocks(length))
+        return 0;
+    TransformBlocks(cipher, data, length, out);
+    return 1;
+}
+
 template <class Cipher>
 int DecryptAlloc(const Cipher& cipher, const BYTE* data, int length, BYTE** out)
 {
     *out = nullptr;
-    if (length < 0 || length % 8 != 0)
+    if (!IsWholeBlocks(length))
         return 0;
     BYTE* buf = static_cast<BYTE*>(std::calloc(length > 0 ? static_cast<std::size_t>(length) : 1, 1));
     if (!buf)
@@ -323,7 +423,7 @@ BlockTransformation::~BlockTransformation() = default;
 
 DES::DES(const BYTE* userKey, CipherDir dir)
 {
-    std::uint64_t cd = Permute(LoadBlock(userKey), kPC1, 56, 64);
+    std::uint64_t cd = Permute((std::uint64_t(LoadWord(userKey)) << 32) | LoadWord(userKey + 4), kPC1, 56, 64);
     std::uint32_t c = static_cast<std::uint32_t>(cd >> 28) & 0x0FFFFFFFu;
     std::uint32_t d = static_cast<std::uint32_t>(cd) & 0x0FFFFFFFu;
     for (int round = 0; round < 16; ++round) {
@@ -331,7 +431,7 @@ DES::DES(const BYTE* userKey, CipherDir dir)
         c = ((c << s) | (c >> (28 - s))) & 0x0FFFFFFFu;
         d = ((d << s) | (d >> (28 - s))) & 0x0FFFFFFFu;
         std::uint64_t k = Permute((std::uint64_t(c) << 28) | d, kPC2, 48, 56);
-        m_subkeys[dir == ENCRYPTION ? round : 15 - round] = k;
+        m_subkeys[dir == ENCRYPTION ? round : 15 - round] = PackSubkey(k);
     }
     cd = 0;
     c = d = 0;
@@ -344,15 +444,11 @@ DES::~DES()
 
 void DES::TransformBlock(const BYTE* in, BYTE* out) const
 {
-    std::uint64_t block = Permute(LoadBlock(in), kIP, 64, 64);
-    std::uint32_t l = static_cast<std::uint32_t>(block >> 32);
-    std::uint32_t r = static_cast<std::uint32_t>(block);
-    for (int round = 0; round < 16; ++round) {
-        std::uint32_t t = l ^ Feistel(r, m_subkeys[round]);
-        l = r;
-        r = t;
-    }
-    StoreBlock(Permute((std::uint64_t(r) << 32) | l, kFP, 64, 64), out);
+    std::uint32_t l;
+    std::uint32_t r;
+    InitialPermutation(in, l, r);
+    Rounds(l, r, m_subkeys);
+    FinalPermutation(r, l, out);
 }
 
 void DES::TransformBlock(BYTE* inOut) const
@@ -367,9 +463,7 @@ DES_EDE_Encryption::DES_EDE_Encryption(const BYTE* userKey16)
 
 void DES_EDE_Encryption::TransformBlock(const BYTE* in, BYTE* out) const
 {
-    m_e.TransformBlock(in, out);
-    m_d.TransformBlock(out);
-    m_e.TransformBlock(out);
+    TransformEde(m_e.m_subkeys, m_d.m_subkeys, in, out);
 }
 
 void DES_EDE_Encryption::TransformBlock(BYTE* inOut) const
@@ -384,9 +478,7 @@ DES_EDE_Decryption::DES_EDE_Decryption(const BYTE* userKey16)
 
 void DES_EDE_Decryption::TransformBlock(const BYTE* in, BYTE* out) const
 {
-    m_d.TransformBlock(in, out);
-    m_e.TransformBlock(out);
-    m_d.TransformBlock(out);
+    TransformEde(m_d.m_subkeys, m_e.m_subkeys, in, out);
 }
 
 void DES_EDE_Decryption::TransformBlock(BYTE* inOut) const
@@ -429,10 +521,7 @@ int QorDESDecrypt8(const QOR_KEY_ENC<8>& key, const BYTE* data, int length, BYTE
 
 int QorDESDecrypt8NoAlloc(const QOR_KEY_ENC<8>& key, const BYTE* data, int length, BYTE* out)
 {
-    if (length < 0 || length % 8 != 0)
-        return 0;
-    TransformBlocks(DESDecryption(key.key), data, length, out);
-    return 1;
+    return DecryptBlocks(DESDecryption(key.key), data, length, out);
 }
 
 int QorDESDecrypt16(const QOR_KEY_ENC<16>& key, const BYTE* data, int length, BYTE** out)
@@ -442,10 +531,7 @@ int QorDESDecrypt16(const QOR_KEY_ENC<16>& key, const BYTE* data, int length, BY
 
 int QorDESDecrypt16NoAlloc(const QOR_KEY_ENC<16>& key, const BYTE* data, int length, BYTE* out)
 {
-    if (length < 0 || length % 8 != 0)
-        return 0;
-    TransformBlocks(DES_EDE_Decryption(key.key), data, length, out);
-    return 1;
+    return DecryptBlocks(DES_EDE_Decryption(key.key), data, length, out);
 }
 
 // ---------------------------------------------------------------- texts

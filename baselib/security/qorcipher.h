@@ -88,7 +88,12 @@ public:
     unsigned int GetBlockSize() const override { return 8; }
 
 private:
-    // One 48-bit subkey per round, in the order the rounds use them.
+    // Triple DES runs its three stages on the subkeys in one pass.
+    friend class DES_EDE_Encryption;
+    friend class DES_EDE_Decryption;
+
+    // One 48-bit subkey per round, in the order the rounds use them, split
+    // into its six-bit groups the way the rounds read them.
     std::uint64_t m_subkeys[16];
 };
 

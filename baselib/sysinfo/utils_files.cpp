@@ -104,10 +104,12 @@ int NameStart(const CString& path)
     return 0;
 }
 
-// The CRC-32/BZIP2 tables for four bytes at a time (most significant bit
-// first): kTables[k][b] is the register after byte b and k zero bytes.
+// The CRC-32/BZIP2 tables for sixteen bytes at a time (most significant bit
+// first): t[k][b] is the register after byte b and k zero bytes.
+constexpr int kCrcSlices = 16;
+
 struct CrcTables {
-    DWORD t[4][256];
+    DWORD t[kCrcSlices][256];
     CrcTables()
     {
         for (DWORD i = 0; i < 256; ++i) {
@@ -116,7 +118,7 @@ struct CrcTables {
                 c = (c & 0x80000000u) ? (c << 1) ^ 0x04C11DB7u : (c << 1);
             t[0][i] = c;
         }
-        for (int k = 1; k < 4; ++k)
+        for (int k = 1; k < kCrcSlices; ++k)
             for (DWORD i = 0; i < 256; ++i)
                 t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
     }
@@ -128,16 +130,31 @@ const CrcTables& Tables()
     return tables;
 }
 
+DWORD LoadBigEndian(const BYTE* p)
+{
+    return (static_cast<DWORD>(p[0]) << 24) | (static_cast<DWORD>(p[1]) << 16) | (static_cast<DWORD>(p[2]) << 8) |
+           p[3];
+}
+
+// The four bytes of `word`, the first of them k + 3 bytes from the end of the
+// sixteen, through their tables.
+DWORD CrcWord(const CrcTables& tb, int k, DWORD word)
+{
+    return (tb.t[k + 3][word >> 24] ^ tb.t[k + 2][(word >> 16) & 0xFF]) ^
+           (tb.t[k + 1][(word >> 8) & 0xFF] ^ tb.t[k][word & 0xFF]);
+}
+
 // Runs the register over the bytes (no start value or final complement).
 DWORD CrcUpdate(DWORD crc, const BYTE* data, std::size_t length)
 {
     const CrcTables& tb = Tables();
-    while (length >= 4) {
-        crc ^= (static_cast<DWORD>(data[0]) << 24) | (static_cast<DWORD>(data[1]) << 16) |
-               (static_cast<DWORD>(data[2]) << 8) | data[3];
-        crc = tb.t[3][crc >> 24] ^ tb.t[2][(crc >> 16) & 0xFF] ^ tb.t[1][(crc >> 8) & 0xFF] ^ tb.t[0][crc & 0xFF];
-        data += 4;
-        length -= 4;
+    while (length >= kCrcSlices) {
+        // The last twelve bytes do not wait for the register.
+        const DWORD rest = CrcWord(tb, 8, LoadBigEndian(data + 4)) ^
+                           (CrcWord(tb, 4, LoadBigEndian(data + 8)) ^ CrcWord(tb, 0, LoadBigEndian(data + 12)));
+        crc = CrcWord(tb, 12, crc ^ LoadBigEndian(data)) ^ rest;
+        data += kCrcSlices;
+        length -= kCrcSlices;
     }
     while (length-- > 0)
         crc = (crc << 8) ^ tb.t[0][((crc >> 24) ^ *data++) & 0xFF];

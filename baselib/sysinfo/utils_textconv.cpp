@@ -1,10 +1,12 @@
 // CUtils: text conversion between UTF-16, UTF-8 and code pages, and the
 // escapings of server-link fields, SQL literals and URL segments.
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "baselib/security/jsonhelpers.h"
@@ -154,18 +156,6 @@ CStringA ToAnsi(const CString& wide)
     return CStringA(platform::WideToCodePage(View(wide), CP_ACP));
 }
 
-// The escaped forms the message encoding substitutes, made once when the
-// library loads. The narrow forms depend on the ANSI code page, which is a
-// setting: they are used only while that page is still the one they were
-// made with.
-struct EscapeCaches {
-    std::vector<CString> wideSpecial;
-    std::vector<CStringA> narrowSpecial;
-    std::vector<CString> wideSeparators;
-    std::vector<CStringA> narrowSeparators;
-    UINT narrowCodePage = 0;
-};
-
 CString WideEscape(const CString& text)
 {
     return AsciiToWide(PercentEncodeSegment(platform::WideToUtf8(View(text))));
@@ -176,63 +166,142 @@ CStringA NarrowEscape(const CStringA& text)
     return CStringA(PercentEncodeSegment(AnsiToUtf8(View(text))));
 }
 
-// Plain literals: constant-initialised, usable from any static initialiser.
-const wchar_t* const kWideSpecial[2] = {L"%", L"="};
-const char* const kNarrowSpecial[2] = {"%", "="};
+// The six substitutions of the message field escaping: '%', '=' and the
+// four separators, each one character, with their escapes. The encoder
+// substitutes in this order ('%' first, so that no escape is escaped again),
+// the decoder in kDecodeOrder.
+constexpr int kFieldEscapes = 6;
+constexpr int kDecodeOrder[kFieldEscapes] = {2, 3, 4, 5, 1, 0};
+
+template <class Ch>
+struct FieldEscapes {
+    using String = std::basic_string<Ch>;
+
+    Ch plain[kFieldEscapes] = {};
+    String escaped[kFieldEscapes];
+    // 1 + the substitution of each character below 256, 0 for the others;
+    // every plain character is below 256.
+    unsigned char slot[256] = {};
+    // Whether every escape starts with '%' and no escape overlaps another or
+    // itself except where two start at the same place: then undoing all of
+    // them in one pass gives what undoing them one after another gives.
+    bool onePassDecode = true;
+
+    // `texts`: the six characters, each as a text of its own.
+    FieldEscapes(const CStringT<Ch> (&texts)[kFieldEscapes], CStringT<Ch> (*escape)(const CStringT<Ch>&))
+    {
+        for (int i = kFieldEscapes; i-- > 0;) {
+            plain[i] = texts[i][0];
+            escaped[i] = escape(texts[i]).GetStdString();
+            slot[static_cast<std::make_unsigned_t<Ch>>(plain[i]) & 0xFF] = static_cast<unsigned char>(i + 1);
+        }
+        for (const String& a : escaped) {
+            if (a.empty() || a[0] != Ch('%'))
+                onePassDecode = false;
+            for (std::size_t j = 1; j < a.size(); ++j)
+                for (const String& b : escaped) {
+                    const std::size_t n = std::min(a.size() - j, b.size());
+                    if (a.compare(j, n, b, 0, n) == 0)
+                        onePassDecode = false;
+                }
+        }
+    }
+
+    // The substitution for `c`, or -1.
+    int Find(Ch c) const
+    {
+        const auto u = static_cast<std::make_unsigned_t<Ch>>(c);
+        return u < 256 ? slot[u] - 1 : -1;
+    }
+
+    String Encode(std::basic_string_view<Ch> text) const
+    {
+        String out;
+        out.reserve(text.size() + 16);
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const int k = Find(text[i]);
+            if (k < 0)
+                continue;
+            out.append(text, last, i - last);
+            out += escaped[k];
+            last = i + 1;
+        }
+        out.append(text, last);
+        return out;
+    }
+
+    String Decode(std::basic_string_view<Ch> text) const
+    {
+        if (!onePassDecode) {
+            CStringT<Ch> out{String(text)};
+            for (int k : kDecodeOrder)
+                out.Replace(escaped[k].c_str(), String(1, plain[k]).c_str());
+            return out.GetStdString();
+        }
+        String out;
+        out.reserve(text.size());
+        std::size_t last = 0;
+        for (std::size_t pos = text.find(Ch('%')); pos != String::npos; pos = text.find(Ch('%'), pos)) {
+            int match = -1;
+            for (int k : kDecodeOrder) {
+                if (text.compare(pos, escaped[k].size(), escaped[k]) == 0) {
+                    match = k;
+                    break;
+                }
+            }
+            if (match < 0) {
+                ++pos;
+                continue;
+            }
+            out.append(text, last, pos - last);
+            out += plain[match];
+            pos += escaped[match].size();
+            last = pos;
+        }
+        out.append(text, last);
+        return out;
+    }
+};
+
+FieldEscapes<wchar_t> MakeWideEscapes()
+{
+    const CString plain[kFieldEscapes] = {CString(L"%"), CString(L"="), GetSeparator1W(),
+                                          GetSeparator2W(), GetSeparator3W(), GetSeparator4W()};
+    return FieldEscapes<wchar_t>(plain, WideEscape);
+}
+
+// Made in the ANSI code page of the moment.
+FieldEscapes<char> MakeNarrowEscapes()
+{
+    const CStringA plain[kFieldEscapes] = {CStringA("%"), CStringA("="), GetSeparator1A(),
+                                           GetSeparator2A(), GetSeparator3A(), GetSeparator4A()};
+    return FieldEscapes<char>(plain, NarrowEscape);
+}
+
+// The escapes, made once when the library loads. The narrow ones depend on
+// the ANSI code page, which is a setting: they are used only while that page
+// is still the one they were made with.
+struct EscapeCaches {
+    UINT narrowCodePage = platform::GetAnsiCodePage();
+    FieldEscapes<wchar_t> wide = MakeWideEscapes();
+    FieldEscapes<char> narrow = MakeNarrowEscapes();
+};
 
 const EscapeCaches& Caches()
 {
-    static const EscapeCaches caches = [] {
-        EscapeCaches c;
-        c.narrowCodePage = platform::GetAnsiCodePage();
-        c.wideSpecial.push_back(WideEscape(CString(L"%")));
-        c.wideSpecial.push_back(WideEscape(CString(L"=")));
-        c.narrowSpecial.push_back(NarrowEscape(CStringA("%")));
-        c.narrowSpecial.push_back(NarrowEscape(CStringA("=")));
-        const CString* wide[4] = {&GetSeparator1W(), &GetSeparator2W(), &GetSeparator3W(), &GetSeparator4W()};
-        const CStringA* narrow[4] = {&GetSeparator1A(), &GetSeparator2A(), &GetSeparator3A(), &GetSeparator4A()};
-        for (const CString* s : wide)
-            c.wideSeparators.push_back(WideEscape(*s));
-        for (const CStringA* s : narrow)
-            c.narrowSeparators.push_back(NarrowEscape(*s));
-        return c;
-    }();
+    static const EscapeCaches caches;
     return caches;
 }
 
-CString CachedWide(const std::vector<CString>& list, std::size_t index, const CString& text)
-{
-    if (index < list.size() && !list[index].IsEmpty())
-        return list[index];
-    return WideEscape(text);
-}
-
-CStringA CachedNarrow(const std::vector<CStringA>& list, std::size_t index, const CStringA& text)
+// Calls `use` with the narrow escapes of the current ANSI code page.
+template <class Use>
+auto WithNarrowEscapes(Use&& use)
 {
     const EscapeCaches& c = Caches();
-    if (c.narrowCodePage == platform::GetAnsiCodePage() && index < list.size() && !list[index].IsEmpty())
-        return list[index];
-    return NarrowEscape(text);
-}
-
-const CString& WideSeparator(int i)
-{
-    switch (i) {
-    case 0: return GetSeparator1W();
-    case 1: return GetSeparator2W();
-    case 2: return GetSeparator3W();
-    default: return GetSeparator4W();
-    }
-}
-
-const CStringA& NarrowSeparator(int i)
-{
-    switch (i) {
-    case 0: return GetSeparator1A();
-    case 1: return GetSeparator2A();
-    case 2: return GetSeparator3A();
-    default: return GetSeparator4A();
-    }
+    if (c.narrowCodePage == platform::GetAnsiCodePage())
+        return use(c.narrow);
+    return use(MakeNarrowEscapes());
 }
 
 std::atomic<int> g_sqlDialect{static_cast<int>(SqlLiteralDialect::MySql)};
@@ -414,48 +483,22 @@ SqlLiteralDialect CUtils::GetSqlLiteralDialect()
 
 CString CUtils::ShellEncodeNETMSG(const CString& text)
 {
-    const EscapeCaches& c = Caches();
-    CString out(text);
-    for (std::size_t i = 0; i < 2; ++i)
-        out.Replace(kWideSpecial[i], CachedWide(c.wideSpecial, i, CString(kWideSpecial[i])));
-    for (int i = 0; i < 4; ++i)
-        out.Replace(WideSeparator(i), CachedWide(c.wideSeparators, static_cast<std::size_t>(i), WideSeparator(i)));
-    return out;
+    return CString(Caches().wide.Encode(View(text)));
 }
 
 CStringA CUtils::ShellEncodeNETMSG(const CStringA& text)
 {
-    const EscapeCaches& c = Caches();
-    CStringA out(text);
-    for (std::size_t i = 0; i < 2; ++i)
-        out.Replace(kNarrowSpecial[i], CachedNarrow(c.narrowSpecial, i, CStringA(kNarrowSpecial[i])));
-    for (int i = 0; i < 4; ++i)
-        out.Replace(NarrowSeparator(i),
-                    CachedNarrow(c.narrowSeparators, static_cast<std::size_t>(i), NarrowSeparator(i)));
-    return out;
+    return CStringA(WithNarrowEscapes([&](const FieldEscapes<char>& e) { return e.Encode(View(text)); }));
 }
 
 CString CUtils::ShellDecodeNETMSG(const CString& text)
 {
-    const EscapeCaches& c = Caches();
-    CString out(text);
-    for (int i = 0; i < 4; ++i)
-        out.Replace(CachedWide(c.wideSeparators, static_cast<std::size_t>(i), WideSeparator(i)), WideSeparator(i));
-    for (std::size_t i = 2; i-- > 0;)
-        out.Replace(CachedWide(c.wideSpecial, i, CString(kWideSpecial[i])), kWideSpecial[i]);
-    return out;
+    return CString(Caches().wide.Decode(View(text)));
 }
 
 CStringA CUtils::ShellDecodeNETMSG(const CStringA& text)
 {
-    const EscapeCaches& c = Caches();
-    CStringA out(text);
-    for (int i = 0; i < 4; ++i)
-        out.Replace(CachedNarrow(c.narrowSeparators, static_cast<std::size_t>(i), NarrowSeparator(i)),
-                    NarrowSeparator(i));
-    for (std::size_t i = 2; i-- > 0;)
-        out.Replace(CachedNarrow(c.narrowSpecial, i, CStringA(kNarrowSpecial[i])), kNarrowSpecial[i]);
-    return out;
+    return CStringA(WithNarrowEscapes([&](const FieldEscapes<char>& e) { return e.Decode(View(text)); }));
 }
 
 CStringA CUtils::ShellEncodeUrlSegmentA2A(const CStringA& text)

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "baselib/security/qorcipher.h"
 #include "baselib/security/stringenc.h"
@@ -72,6 +75,24 @@ TEST(QorCipherMD5, PaddingBoundaries)
     EXPECT_EQ(code.GetStdString(), "014842d480b571495a4a0363793f7367");
 }
 
+// Every length through several blocks, against OpenSSL's digest.
+TEST(QorCipherMD5, AgreesWithOpenSsl)
+{
+    std::string data(300, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<char>(i * 167 + 13);
+    for (int length = 0; length <= static_cast<int>(data.size()); ++length) {
+        BYTE ours[16];
+        QorComputeMD5(U(data), length, ours);
+        BYTE theirs[EVP_MAX_MD_SIZE];
+        unsigned int theirLength = 0;
+        ASSERT_EQ(
+            EVP_Digest(data.data(), static_cast<std::size_t>(length), theirs, &theirLength, EVP_md5(), nullptr), 1);
+        ASSERT_EQ(theirLength, 16u);
+        ASSERT_EQ(Hex(ours, 16), Hex(theirs, 16)) << "length " << length;
+    }
+}
+
 TEST(QorCipherMD5, WideTextHashesItsUtf8Form)
 {
     CString wide(L"Gr\u00fc\u00dfe \u20ac");
@@ -92,14 +113,26 @@ TEST(QorCipherDES, KnownAnswers)
     } single[] = {
         {"133457799bbcdff1", "0123456789abcdef", "85e813540f0ab405"},
         {"0123456789abcdef", "4e6f772069732074", "3fa40e8a984d4815"},
+        // Rows of the NIST variable-plaintext and variable-key tables, the
+        // all-ones block and a key that maps a block to zero: each bit of
+        // the block and of the key reaches the output through its own path.
+        {"0101010101010101", "8000000000000000", "95f8a5e5dd31d900"},
+        {"0101010101010101", "4000000000000000", "dd7f121ca5015619"},
+        {"0101010101010101", "2000000000000000", "2e8653104f3834ea"},
+        {"0101010101010101", "0000000000000001", "166b40b44aba4bd6"},
+        {"8001010101010101", "0000000000000000", "95a8d72813daa94d"},
+        {"4001010101010101", "0000000000000000", "0eec1487dd8c26d5"},
+        {"0101010101010180", "0000000000000000", "9cc62df43b6eed74"},
+        {"ffffffffffffffff", "ffffffffffffffff", "7359b2163e4edc58"},
+        {"0e329232ea6d0d73", "8787878787878787", "0000000000000000"},
     };
-    for (int i = 0; i < 2; ++i) {
-        std::string key = Unhex(single[i].key), plain = Unhex(single[i].plain);
+    for (const auto& c : single) {
+        std::string key = Unhex(c.key), plain = Unhex(c.plain);
         BYTE out[8];
         DESEncryption(U(key)).TransformBlock(U(plain), out);
-        EXPECT_EQ(Hex(out, 8), single[i].cipher);
+        EXPECT_EQ(Hex(out, 8), c.cipher) << c.key << " " << c.plain;
         DESDecryption(U(key)).TransformBlock(out);
-        EXPECT_EQ(Hex(out, 8), single[i].plain);
+        EXPECT_EQ(Hex(out, 8), c.plain) << c.key << " " << c.cipher;
     }
 
     // "Now is the time for all " under 0123456789abcdef (ECB, three blocks).
@@ -131,6 +164,60 @@ TEST(QorCipherDES, TripleWithEqualHalvesIsSingle)
     ASSERT_EQ(QorDESEncrypt16(k16, CStringA("some secret text"), a), 1);
     ASSERT_EQ(QorDESEncrypt8(k8, CStringA("some secret text"), b), 1);
     EXPECT_EQ(a, b);
+}
+
+// Our triple DES against OpenSSL's on many keys and blocks, both ways; with
+// equal halves the key is single DES, so that is checked too.
+TEST(QorCipherDES, AgreesWithOpenSsl)
+{
+    std::uint32_t x = 0x9E3779B9u;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return static_cast<BYTE>(x >> 11);
+    };
+    std::vector<BYTE> plain(8 * 64);
+    for (int round = 0; round < 200; ++round) {
+        BYTE key[16];
+        for (BYTE& b : key)
+            b = next();
+        if (round % 2 == 1)
+            std::memcpy(key + 8, key, 8);
+        for (BYTE& b : plain)
+            b = next();
+
+        std::vector<BYTE> theirs(plain.size());
+        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+        ASSERT_NE(ctx, nullptr);
+        int written = 0;
+        ASSERT_EQ(EVP_EncryptInit_ex(ctx, EVP_des_ede_ecb(), nullptr, key, nullptr), 1);
+        ASSERT_EQ(EVP_CIPHER_CTX_set_padding(ctx, 0), 1);
+        ASSERT_EQ(EVP_EncryptUpdate(ctx, theirs.data(), &written, plain.data(), static_cast<int>(plain.size())), 1);
+        EVP_CIPHER_CTX_free(ctx);
+        ASSERT_EQ(written, static_cast<int>(plain.size()));
+
+        std::vector<BYTE> ours(plain.size());
+        std::vector<BYTE> back(plain.size());
+        const DES_EDE_Encryption encrypt(key);
+        const DES_EDE_Decryption decrypt(key);
+        for (std::size_t i = 0; i < plain.size(); i += 8) {
+            encrypt.TransformBlock(plain.data() + i, ours.data() + i);
+            decrypt.TransformBlock(ours.data() + i, back.data() + i);
+        }
+        ASSERT_EQ(ours, theirs) << "round " << round;
+        ASSERT_EQ(back, plain) << "round " << round;
+
+        if (round % 2 == 1) {
+            const DESEncryption single(key);
+            const DESDecryption singleBack(key);
+            BYTE block[8];
+            single.TransformBlock(plain.data(), block);
+            ASSERT_EQ(std::memcmp(block, theirs.data(), 8), 0) << "round " << round;
+            singleBack.TransformBlock(block);
+            ASSERT_EQ(std::memcmp(block, plain.data(), 8), 0) << "round " << round;
+        }
+    }
 }
 
 TEST(QorCipherDES, BufferSizesAndPadding)

@@ -79,12 +79,23 @@ TEST(UtilsFiles, CrcCheckValues)
                                        crc));
         EXPECT_EQ(crc, c.crc) << c.text;
     }
-    // Every length around the four-byte steps agrees with the bitwise register.
+    // Every length around the sixteen-byte steps agrees with the bitwise
+    // register, from any alignment of the first byte.
     for (std::size_t n = 0; n < 70; ++n) {
         const std::vector<BYTE> data = RandomBytes(n, static_cast<unsigned>(n));
         DWORD crc = 0;
         CUtils::ComputeCRC(data.data(), static_cast<DWORD>(data.size()), crc);
         EXPECT_EQ(crc, ReferenceCrc(data)) << n;
+    }
+    const std::vector<BYTE> longer = RandomBytes(300, 99);
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+        for (std::size_t n : {std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{255}, std::size_t{292}}) {
+            const std::vector<BYTE> part(longer.begin() + static_cast<std::ptrdiff_t>(offset),
+                                         longer.begin() + static_cast<std::ptrdiff_t>(offset + n));
+            DWORD crc = 0;
+            CUtils::ComputeCRC(longer.data() + offset, static_cast<DWORD>(n), crc);
+            EXPECT_EQ(crc, ReferenceCrc(part)) << offset << " " << n;
+        }
     }
 }
 

@@ -98,6 +98,58 @@ TEST_F(TextConvTest, NarrowNetmsgFollowsTheAnsiCodePage)
     EXPECT_EQ(CUtils::ShellDecodeNETMSG(CStringA("%d1%94")), narrow);
 }
 
+// The escaping works in one pass; it gives what replacing the six
+// characters one after another gives (encoding: '%', '=', the separators;
+// decoding: the separators, '=', '%'), for texts made of escapes, their parts
+// and near misses, in the ANSI code pages of several kinds. Under IBM500 one
+// separator byte is the letter w, so "w" is its escape.
+TEST_F(TextConvTest, NetmsgEqualsTheSixReplacements)
+{
+    const char* const pieces[] = {"%", "=", "%25", "%3d", "%3D", "%c2", "%a6", "%c2%a6", "%c2%ba", "%d1%94",
+                                  "c2", "a6", "3d", "25", "%%", "w", "%7c", "|", "x", "\xA6", "\xBA", "\xAB",
+                                  "\xBB", "%ef%bf%bd", "%e2%80%9a"};
+    const std::size_t pieceCount = sizeof(pieces) / sizeof(pieces[0]);
+    unsigned state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (UINT codePage : {1252u, 1251u, 65001u, 932u, 500u}) {
+        ASSERT_TRUE(platform::SetAnsiCodePage(codePage)) << codePage;
+        const CStringA plain[6] = {"%", "=", GetSeparator1A(), GetSeparator2A(), GetSeparator3A(), GetSeparator4A()};
+        CStringA escaped[6];
+        for (int i = 0; i < 6; ++i)
+            escaped[i] = CUtils::ShellEncodeNETMSG(plain[i]);
+        if (codePage == 500) {
+            EXPECT_EQ(escaped[2], CStringA("w"));
+        }
+        for (int round = 0; round < 300; ++round) {
+            CStringA text;
+            for (unsigned n = next() % 8; n > 0; --n)
+                text += pieces[next() % pieceCount];
+            CStringA encoded = text;
+            for (int i = 0; i < 6; ++i)
+                encoded.Replace(plain[i], escaped[i]);
+            CStringA decoded = text;
+            for (int i : {2, 3, 4, 5, 1, 0})
+                decoded.Replace(escaped[i], plain[i]);
+            EXPECT_EQ(CUtils::ShellEncodeNETMSG(text), encoded) << codePage << " " << text.GetString();
+            EXPECT_EQ(CUtils::ShellDecodeNETMSG(text), decoded) << codePage << " " << text.GetString();
+            if (codePage == 1252) {
+                const CString wide(text);
+                CString wideEncoded = wide;
+                CString wideDecoded = wide;
+                for (int i = 0; i < 6; ++i)
+                    wideEncoded.Replace(CString(plain[i]), CString(escaped[i]));
+                for (int i : {2, 3, 4, 5, 1, 0})
+                    wideDecoded.Replace(CString(escaped[i]), CString(plain[i]));
+                EXPECT_EQ(CUtils::ShellEncodeNETMSG(wide), wideEncoded) << text.GetString();
+                EXPECT_EQ(CUtils::ShellDecodeNETMSG(wide), wideDecoded) << text.GetString();
+            }
+        }
+    }
+}
+
 TEST_F(TextConvTest, UrlSegmentTable)
 {
     struct Case {

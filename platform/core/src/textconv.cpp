@@ -138,42 +138,50 @@ bool SetAnsiCodePage(UINT codePage)
 
 std::string WideToUtf8(std::wstring_view text)
 {
-    std::string out;
-    out.reserve(text.size());
+    // The exact size first, so that the bytes are written in place.
+    std::size_t size = text.size();
+    for (wchar_t w : text) {
+        const char32_t c = static_cast<char32_t>(w);
+        if (c >= 0x80)
+            size += c < 0x800 ? 1 : (c >= 0x10000 && IsScalar(c) ? 3 : 2);
+    }
+    std::string out(size, '\0');
+    char* o = out.data();
     for (wchar_t w : text) {
         char32_t c = static_cast<char32_t>(w);
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+            continue;
+        }
         if (!IsScalar(c))
             c = kReplacement;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+        if (c < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (c >> 6));
         } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *o++ = static_cast<char>(0xE0 | (c >> 12));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
+            *o++ = static_cast<char>(0xF0 | (c >> 18));
+            *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         }
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
 }
 
 std::wstring Utf8ToWide(std::string_view bytes)
 {
-    std::wstring out;
-    out.reserve(bytes.size());
+    // Never more characters than bytes: written in place, cut to size after.
+    std::wstring out(bytes.size(), L'\0');
+    wchar_t* o = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
         unsigned char b = p[i];
         if (b < 0x80) {
-            out += static_cast<wchar_t>(b);
+            *o++ = static_cast<wchar_t>(b);
             ++i;
             continue;
         }
@@ -183,77 +191,97 @@ std::wstring Utf8ToWide(std::string_view bytes)
         if ((b & 0xE0) == 0xC0) { len = 2; c = b & 0x1F; min = 0x80; }
         else if ((b & 0xF0) == 0xE0) { len = 3; c = b & 0x0F; min = 0x800; }
         else if ((b & 0xF8) == 0xF0) { len = 4; c = b & 0x07; min = 0x10000; }
-        else { out += static_cast<wchar_t>(kReplacement); ++i; continue; }
+        else { *o++ = static_cast<wchar_t>(kReplacement); ++i; continue; }
         int k = 1;
         for (; k < len && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k)
             c = (c << 6) | (p[i + k] & 0x3F);
         if (k < len || c < min || !IsScalar(c)) {
-            out += static_cast<wchar_t>(kReplacement);
+            *o++ = static_cast<wchar_t>(kReplacement);
             i += k;  // skip the maximal ill-formed prefix
             continue;
         }
-        out += static_cast<wchar_t>(c);
+        *o++ = static_cast<wchar_t>(c);
         i += len;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
-std::u16string WideToUtf16(std::wstring_view text)
+namespace {
+
+// Hands the UTF-16 code units of the text, one by one, to `put`.
+template <class Put>
+void ForEachUtf16Unit(std::wstring_view text, Put put)
 {
-    std::u16string out;
-    out.reserve(text.size());
     for (wchar_t w : text) {
         char32_t c = static_cast<char32_t>(w);
         if (!IsScalar(c))
             c = kReplacement;
         if (c >= 0x10000) {
             c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 | (c >> 10));
-            out += static_cast<char16_t>(0xDC00 | (c & 0x3FF));
+            put(static_cast<char16_t>(0xD800 | (c >> 10)));
+            put(static_cast<char16_t>(0xDC00 | (c & 0x3FF)));
         } else {
-            out += static_cast<char16_t>(c);
+            put(static_cast<char16_t>(c));
         }
     }
+}
+
+// The characters of `count` UTF-16 code units, unit(i) giving the i-th.
+template <class Unit>
+std::wstring FromUtf16Units(std::size_t count, Unit unit)
+{
+    std::wstring out(count, L'\0');
+    wchar_t* o = out.data();
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t u = unit(i);
+        if (u < 0xD800 || u > 0xDFFF) {
+            *o++ = static_cast<wchar_t>(u);
+            continue;
+        }
+        const char16_t next = i + 1 < count ? unit(i + 1) : char16_t(0);
+        if (u <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+            *o++ = static_cast<wchar_t>(0x10000 + ((static_cast<char32_t>(u - 0xD800) << 10) | (next - 0xDC00)));
+            ++i;
+        } else {
+            *o++ = static_cast<wchar_t>(kReplacement);
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+}  // namespace
+
+std::u16string WideToUtf16(std::wstring_view text)
+{
+    std::u16string out(Utf16Length(text), u'\0');
+    char16_t* o = out.data();
+    ForEachUtf16Unit(text, [&o](char16_t u) { *o++ = u; });
     return out;
 }
 
 std::wstring Utf16ToWide(std::u16string_view text)
 {
-    std::wstring out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            char32_t c = 0x10000 + ((static_cast<char32_t>(u - 0xD800) << 10) | (text[i + 1] - 0xDC00));
-            out += static_cast<wchar_t>(c);
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            out += static_cast<wchar_t>(kReplacement);
-        } else {
-            out += static_cast<wchar_t>(u);
-        }
-    }
-    return out;
+    return FromUtf16Units(text.size(), [text](std::size_t i) { return text[i]; });
 }
 
 std::string WideToUtf16LE(std::wstring_view text)
 {
-    std::u16string u = WideToUtf16(text);
-    std::string out(u.size() * 2, '\0');
-    for (size_t i = 0; i < u.size(); ++i) {
-        out[2 * i] = static_cast<char>(u[i] & 0xFF);
-        out[2 * i + 1] = static_cast<char>(u[i] >> 8);
-    }
+    std::string out(Utf16Length(text) * 2, '\0');
+    char* o = out.data();
+    ForEachUtf16Unit(text, [&o](char16_t u) {
+        *o++ = static_cast<char>(u & 0xFF);
+        *o++ = static_cast<char>(u >> 8);
+    });
     return out;
 }
 
 std::wstring Utf16LEToWide(const void* bytes, std::size_t byteCount)
 {
     const auto* p = static_cast<const unsigned char*>(bytes);
-    std::u16string u(byteCount / 2, u'\0');
-    for (size_t i = 0; i < u.size(); ++i)
-        u[i] = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
-    return Utf16ToWide(u);
+    return FromUtf16Units(byteCount / 2,
+                          [p](std::size_t i) { return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8)); });
 }
 
 std::size_t Utf16Length(std::wstring_view text)
