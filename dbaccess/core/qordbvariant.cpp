@@ -7,6 +7,7 @@
 #include "baselib/runtime/seexception.h"
 #include "baselib/runtime/sharedstrings.h"
 #include "baselib/sysinfo/utils.h"
+#include "corevalues/values/qorvalue.h"
 #include "platform/archive.h"
 
 CQorDBVariant::CQorDBVariant() noexcept = default;
@@ -193,26 +194,24 @@ CString CQorDBVariant::GetAsDBString() const
     return text;
 }
 
-CQorError CQorDBVariant::SerializeQor(CArchive& ar)
+CQorError QorSerializeVersion0(CArchive& ar, const std::function<CQorError()>& body)
 {
-    try {
+    return QorSerializeGuard([&]() -> CQorError {
         if (ar.IsStoring()) {
-            ar << GetCurrentQorSerializeVersion();
+            ar << static_cast<BYTE>(0);
         } else {
             BYTE version = 0;
             ar >> version;
-            if (version != 0) {
-                CString text;
-                text.Format(L"Unknown serialize version %d", static_cast<int>(version));
-                return CQorError(text);
-            }
+            if (version != 0)
+                return QorUnknownSerializeVersion(version);
         }
-        return Serialize0(ar);
-    } catch (CException* e) {
-        CQorError error(GetExceptionErrorString(*e));
-        e->Delete();
-        return error;
-    }
+        return body();
+    });
+}
+
+CQorError CQorDBVariant::SerializeQor(CArchive& ar)
+{
+    return QorSerializeVersion0(ar, [&] { return Serialize0(ar); });
 }
 
 CQorError CQorDBVariant::Serialize0(CArchive& ar)
@@ -243,6 +242,9 @@ CQorError CQorDBVariant::Serialize0(CArchive& ar)
             break;
         }
         case QOR_DBVT_INT64: ar << static_cast<long long>(m_i64Val); break;
+        // SQL NULL is a value a queued statement must be able to carry: its
+        // tag alone stands for it.
+        case DBVT_NULL: break;
         default: return CQorError(static_cast<LONG>(0x80004001u));  // E_NOTIMPL
         }
         return CQorErrorOKClass();
@@ -289,6 +291,7 @@ CQorError CQorDBVariant::Serialize0(CArchive& ar)
         break;
     }
     case QOR_DBVT_INT64: { long long v = 0; ar >> v; m_i64Val = v; break; }
+    case DBVT_NULL: break;
     default: return CQorError(static_cast<LONG>(0x80004001u));
     }
     m_dwType = type;
@@ -476,4 +479,244 @@ CString FormatDisplay(const CString& sql, const std::vector<CQorDBVariantPtr>& p
         return sql;
     result += sql.Mid(last + 1);
     return result;
+}
+
+// ---------------------------------------------------------------- narrower targets
+
+namespace {
+bool IsTextTag(DWORD type)
+{
+    return type == DBVT_STRING || type == DBVT_WSTRING || type == DBVT_ASTRING;
+}
+
+// The shared integer rule: text gives its parse result even when it fails;
+// the target keeps the value's low-order bits.
+template <typename T>
+int IntegerConvert(const CQorDBVariant& v, T& out)
+{
+    if (v.m_dwType == DBVT_NULL)
+        return 0;
+    long long value = 0;
+    bool ok = ToInt64(v, value);
+    if (ok || IsTextTag(v.m_dwType))
+        out = static_cast<T>(static_cast<unsigned long long>(value));
+    return ok ? 1 : 0;
+}
+
+template <typename T>
+T IntegerConvertDef(const CQorDBVariant& v, T def)
+{
+    T out{};
+    return IntegerConvert(v, out) ? out : def;
+}
+
+// Local time from a timestamp, the year first brought into range and the
+// other fields clamped; the system normalises days past the month's end.
+bool TimestampToTime(const TIMESTAMP_STRUCT& ts, CQorTime& out)
+{
+    int year = ts.year;
+    if (year < 0)
+        year = 2000;
+    else if (year <= 99)
+        year += 2000;
+    else if (year < 1970)
+        year = 1970;
+    else if (year > 3000)
+        year = 3000;
+    auto clamp = [](int value, int low, int high) { return value < low ? low : (value > high ? high : value); };
+    struct tm parts{};
+    parts.tm_year = year - 1900;
+    parts.tm_mon = clamp(ts.month, 1, 12) - 1;
+    parts.tm_mday = clamp(ts.day, 1, 31);
+    parts.tm_hour = clamp(ts.hour, 0, 23);
+    parts.tm_min = clamp(ts.minute, 0, 59);
+    parts.tm_sec = clamp(ts.second, 0, 59);
+    parts.tm_isdst = -1;
+    time_t t = mktime(&parts);
+    if (t == static_cast<time_t>(-1))
+        return false;
+    out = CQorTime(static_cast<std::int64_t>(t));
+    return true;
+}
+
+bool ToTime(const CQorDBVariant& v, CQorTime& out)
+{
+    switch (v.m_dwType) {
+    case DBVT_DATE:
+        return v.m_pdate != nullptr && TimestampToTime(*v.m_pdate, out);
+    case DBVT_ASTRING:
+        return v.m_pstringA != nullptr && CUtils::GetTimeFromString(*v.m_pstringA, out) != 0;
+    case DBVT_WSTRING:
+        return v.m_pstring != nullptr && CUtils::GetTimeFromString(*v.m_pstring, out) != 0;
+    case DBVT_BINARY: {
+        boost::intrusive_ptr<CSmartBuffer> buffer = const_cast<CQorDBVariant&>(v).GetBinaryValue();
+        if (!buffer || buffer->GetUsedSize() <= 0)
+            return false;
+        CStringA text(reinterpret_cast<const char*>(buffer->GetReadBuffer(0)), buffer->GetUsedSize());
+        return CUtils::GetTimeFromString(text, out) != 0;
+    }
+    default:
+        return false;
+    }
+}
+
+template <typename T>
+bool ConvertNumeric(const CQorDBVariant& v, T& out, int& null)
+{
+    null = 0;
+    if (v.m_dwType == DBVT_NULL) {
+        null = 1;
+        return true;
+    }
+    if (!IntegerConvert(v, out)) {
+        null = 1;
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+int CDBVariant2BYTE(const CQorDBVariant& v, BYTE& out) { return IntegerConvert(v, out); }
+int CDBVariant2char(const CQorDBVariant& v, char& out) { return IntegerConvert(v, out); }
+int CDBVariant2WORD(const CQorDBVariant& v, WORD& out) { return IntegerConvert(v, out); }
+int CDBVariant2short(const CQorDBVariant& v, short& out) { return IntegerConvert(v, out); }
+int CDBVariant2DWORD(const CQorDBVariant& v, DWORD& out) { return IntegerConvert(v, out); }
+LONG CDBVariant2longDef(const CQorDBVariant& v, LONG def) { return IntegerConvertDef(v, def); }
+BYTE CDBVariant2BYTEDef(const CQorDBVariant& v, BYTE def) { return IntegerConvertDef(v, def); }
+char CDBVariant2charDef(const CQorDBVariant& v, char def) { return IntegerConvertDef(v, def); }
+WORD CDBVariant2WORDDef(const CQorDBVariant& v, WORD def) { return IntegerConvertDef(v, def); }
+short CDBVariant2shortDef(const CQorDBVariant& v, short def) { return IntegerConvertDef(v, def); }
+DWORD CDBVariant2DWORDDef(const CQorDBVariant& v, DWORD def) { return IntegerConvertDef(v, def); }
+
+int CDBVariant2Time(const CQorDBVariant& v, CQorTime& out)
+{
+    CQorTime value;
+    if (!ToTime(v, value))
+        return 0;
+    out = value;
+    return 1;
+}
+
+CQorTime CDBVariant2TimeDef(const CQorDBVariant& v, const CQorTime& def)
+{
+    CQorTime result;
+    if (!CDBVariant2Time(v, result))
+        result = def;
+    return result;
+}
+
+bool ConvertDBVariant(const CQorDBVariant& v, CString& out, int& null)
+{
+    null = 0;
+    if (v.m_dwType == DBVT_NULL) {
+        null = 1;
+        return true;
+    }
+    if (!CDBVariant2String(v, out)) {
+        null = 1;
+        return false;
+    }
+    return true;
+}
+
+bool ConvertDBVariant(const CQorDBVariant& v, CStringA& out, int& null)
+{
+    null = 0;
+    switch (v.m_dwType) {
+    case DBVT_NULL: null = 1; return true;
+    case DBVT_BOOL: out = CStringA(v.m_boolVal != 0 ? QOR_STRING_VALUE_TRUE : QOR_STRING_VALUE_FALSE); return true;
+    case DBVT_UCHAR: out.Format("%d", static_cast<int>(v.m_chVal)); return true;
+    case DBVT_SHORT: out.Format("%d", static_cast<int>(v.m_iVal)); return true;
+    case DBVT_LONG: out.Format("%d", static_cast<int>(v.m_lVal)); return true;
+    case DBVT_SINGLE: out.Format("%f", static_cast<double>(v.m_fltVal)); return true;
+    case DBVT_DOUBLE: out.Format("%f", v.m_dblVal); return true;
+    case DBVT_DATE:
+        if (v.m_pdate == nullptr)
+            break;
+        out.Format("%04d-%02d-%02d %02d:%02d:%02d", v.m_pdate->year, v.m_pdate->month, v.m_pdate->day,
+                   v.m_pdate->hour, v.m_pdate->minute, v.m_pdate->second);
+        return true;
+    case DBVT_STRING:
+    case DBVT_WSTRING:
+        if (v.m_pstring == nullptr)
+            break;
+        out = CUtils::String2StringA(*v.m_pstring, 0);
+        return true;
+    case DBVT_ASTRING:
+        if (v.m_pstringA == nullptr)
+            break;
+        out = *v.m_pstringA;
+        return true;
+    case DBVT_BINARY: out = "BINARY"; return true;
+    case QOR_DBVT_INT64: out.Format("%lld", v.m_i64Val); return true;
+    default: break;
+    }
+    null = 1;
+    return false;
+}
+
+bool ConvertDBVariant(const CQorDBVariant& v, BYTE& out, int& null) { return ConvertNumeric(v, out, null); }
+bool ConvertDBVariant(const CQorDBVariant& v, char& out, int& null) { return ConvertNumeric(v, out, null); }
+bool ConvertDBVariant(const CQorDBVariant& v, WORD& out, int& null) { return ConvertNumeric(v, out, null); }
+bool ConvertDBVariant(const CQorDBVariant& v, short& out, int& null) { return ConvertNumeric(v, out, null); }
+bool ConvertDBVariant(const CQorDBVariant& v, DWORD& out, int& null) { return ConvertNumeric(v, out, null); }
+bool ConvertDBVariant(const CQorDBVariant& v, LONG& out, int& null) { return ConvertNumeric(v, out, null); }
+
+bool ConvertDBVariant(const CQorDBVariant& v, double& out, int& null)
+{
+    null = 0;
+    if (v.m_dwType == DBVT_NULL) {
+        null = 1;
+        return true;
+    }
+    if (!CDBVariant2double(v, out)) {
+        null = 1;
+        return false;
+    }
+    return true;
+}
+
+bool ConvertDBVariant(const CQorDBVariant& v, CQorTime& out, int& null)
+{
+    null = 0;
+    if (v.m_dwType == DBVT_NULL) {
+        null = 1;
+        return true;
+    }
+    if (!CDBVariant2Time(v, out)) {
+        null = 1;
+        return false;
+    }
+    return true;
+}
+
+bool ConvertDBVariant(const CQorDBVariant& v, boost::intrusive_ptr<CSmartBuffer>& out, int& null)
+{
+    null = 0;
+    if (v.m_dwType == DBVT_BINARY) {
+        out = const_cast<CQorDBVariant&>(v).GetBinaryValue();
+        return true;
+    }
+    out.reset();
+    null = 1;
+    return v.m_dwType == DBVT_NULL;
+}
+
+QOR_SQLDATA_TYPE GetQorSQLDataType(short sqlType)
+{
+    switch (sqlType) {
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_TINYINT:
+    case SQL_BIGINT:
+        return QOR_SQLDATA_INTEGER;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE:
+        return QOR_SQLDATA_REAL;
+    default:
+        return QOR_SQLDATA_OTHER;
+    }
 }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "dbaccess/odbc/odbchelpers.h"
 #include "platform/textconv.h"
 
 // ---------------------------------------------------------------- text
@@ -247,6 +248,11 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions)
     connect.Trim();
     if (connect.Left(5).CompareNoCase(L"ODBC;") == 0)
         connect = connect.Mid(5);
+    CString refused = QorCheckConnectionStringDriver(connect);
+    if (!refused.IsEmpty()) {
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        throw new CDBException(SQL_ERROR, refused, L"State:IM003,Native:0,Origin:");
+    }
     std::u16string in = QorToSQLWide(connect);
     std::vector<SQLWCHAR> out(2048, 0);
     SQLSMALLINT outLength = 0;
@@ -312,7 +318,7 @@ void CDatabase::ExecuteSQL(LPCTSTR lpszSQL)
     std::u16string sql = QorToSQLWide(CString(lpszSQL != nullptr ? lpszSQL : L""));
     bool timedOut = false;
     rc = ExecDirect(stmt, sql, m_dwQueryTimeout, timedOut);
-    if (timedOut && Succeeded(rc)) {
+    if (timedOut) {
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         throw new CDBException(SQL_ERROR, L"Query timeout expired", L"State:HYT00,Native:0,Origin:");
     }
@@ -408,7 +414,7 @@ BOOL CRecordset::Open(UINT, LPCTSTR lpszSQL, DWORD)
         std::u16string sql = QorToSQLWide(m_strSQL);
         bool timedOut = false;
         rc = ExecDirect(stmt, sql, m_pDatabase->GetQueryTimeout(), timedOut);
-        if (timedOut && Succeeded(rc))
+        if (timedOut)
             throw new CDBException(SQL_ERROR, L"Query timeout expired", L"State:HYT00,Native:0,Origin:");
         if (!Succeeded(rc) && rc != SQL_NO_DATA)
             ThrowDBException(rc);

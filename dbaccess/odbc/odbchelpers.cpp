@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <mutex>
 #include <vector>
 
 #include "baselib/runtime/logwriter.h"
@@ -74,6 +75,62 @@ std::vector<CString> SplitConnectionString(const CString& connect)
 }
 
 }  // namespace
+
+namespace {
+std::mutex g_allowedLock;
+std::vector<CString> g_allowedDrivers;
+}  // namespace
+
+void QorSetAllowedODBCDriverPaths(const std::vector<CString>& paths)
+{
+    std::lock_guard<std::mutex> lock(g_allowedLock);
+    g_allowedDrivers = paths;
+}
+
+CString QorCheckConnectionStringDriver(const CString& connect)
+{
+    for (const CString& piece : SplitConnectionString(connect)) {
+        int equals = piece.Find(L'=');
+        if (equals < 0)
+            continue;
+        CString key = piece.Left(equals);
+        key.Trim();
+        if (key.CompareNoCase(L"DRIVER") != 0)
+            continue;
+        CString value = piece.Mid(equals + 1);
+        value.Trim();
+        if (value.GetLength() >= 2 && value[0] == L'{' && value[value.GetLength() - 1] == L'}')
+            value = value.Mid(1, value.GetLength() - 2);
+        value.Trim();
+        if (value.Find(L'/') < 0 && value.Find(L'\\') < 0)
+            continue;
+        std::vector<CString> allowed;
+        {
+            std::lock_guard<std::mutex> lock(g_allowedLock);
+            allowed = g_allowedDrivers;
+        }
+        if (const char* env = getenv("QOR_ODBC_ALLOWED_DRIVERS")) {
+            CString list(env);
+            int start = 0;
+            while (start <= list.GetLength()) {
+                int end = list.Find(L':', start);
+                if (end < 0)
+                    end = list.GetLength();
+                CString path = list.Mid(start, end - start);
+                path.Trim();
+                if (!path.IsEmpty())
+                    allowed.push_back(path);
+                start = end + 1;
+            }
+        }
+        bool ok = false;
+        for (const CString& path : allowed)
+            ok = ok || path == value;
+        if (!ok)
+            return L"The ODBC driver is named by a file path that is not allowed: " + value;
+    }
+    return CString();
+}
 
 CQorError SetOracleEnvForUnicode()
 {
@@ -235,4 +292,73 @@ CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, const wchar_t* name, CQor
         rs.GetFieldValue(name, value, type);
         return CQorErrorOKClass();
     });
+}
+
+namespace {
+template <typename T>
+CQorError TypedRead(CQorDBRecordset& rs, short index, T& value, int& null, short cType, bool text)
+{
+    null = 0;
+    CQorDBVariant variant;
+    CQorError result = CRecordsetGetFieldValue(rs, index, variant, cType);
+    if (result.IsFailed())
+        return result;
+    if (!ConvertDBVariant(variant, value, null))
+        return text ? CQorError(L"ConversionFailed") : CQorError(static_cast<LONG>(0x80004001u));
+    return CQorErrorOKClass();
+}
+}  // namespace
+
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, CString& value, int& null)
+{
+    return TypedRead(rs, index, value, null, 0, true);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, BYTE& value, int& null)
+{
+    return TypedRead(rs, index, value, null, SQL_C_UTINYINT, false);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, WORD& value, int& null)
+{
+    return TypedRead(rs, index, value, null, SQL_C_USHORT, false);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, DWORD& value, int& null)
+{
+    return TypedRead(rs, index, value, null, SQL_C_ULONG, false);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, char& value, int& null)
+{
+    return TypedRead(rs, index, value, null, SQL_C_STINYINT, false);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, short& value, int& null)
+{
+    return TypedRead(rs, index, value, null, SQL_C_SSHORT, false);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, LONG& value, int& null)
+{
+    return TypedRead(rs, index, value, null, SQL_C_SLONG, false);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, double& value, int& null)
+{
+    return TypedRead(rs, index, value, null, SQL_C_DOUBLE, false);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, CQorTime& value, int& null)
+{
+    return TypedRead(rs, index, value, null, SQL_C_TIMESTAMP, false);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, boost::intrusive_ptr<CSmartBuffer>& value,
+                                  int& null)
+{
+    return TypedRead(rs, index, value, null, SQL_C_BINARY, false);
+}
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, CString& value)
+{
+    int null = 0;
+    CQorError result = CRecordsetGetFieldValue(rs, index, value, null);
+    if (result.IsFailed() && !(result.GetCode() == static_cast<LONG>(0xA0C8020Eu))) {
+        value.Empty();
+        return CQorErrorOKClass();
+    }
+    if (result.IsSuccess() && null)
+        value.Empty();
+    return result;
 }

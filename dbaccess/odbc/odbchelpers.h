@@ -2,7 +2,11 @@
 // Plain helpers over the ODBC layer that never let an exception out: each
 // returns a CQorError and turns database exceptions into database errors.
 // Connection strings reach errors and logs only without their passwords.
+#include <vector>
+
 #include "baselib/runtime/qorerror.h"
+#include "baselib/buffers/smartbuffer.h"
+#include "baselib/runtime/qortime.h"
 #include "dbaccess/odbc/database.h"
 #include "platform/cstring.h"
 
@@ -30,6 +34,16 @@ CString GetODBCError(short handleType, void* handle);
 // a braced password survives.
 CString GetConnectionStringWithoutPassword(const CString& connect);
 
+// Connection strings arrive from the server and from queued files, so one
+// that names its driver by file path ("DRIVER=/..." or a braced path) could
+// make the process load any library: such a string is refused unless the
+// path is one of the allowed driver paths. The allowed paths come from
+// QorSetAllowedODBCDriverPaths and from the environment variable
+// QOR_ODBC_ALLOWED_DRIVERS (paths separated by ':'). Empty when allowed,
+// else the reason.
+CString QorCheckConnectionStringDriver(const CString& connect);
+void QorSetAllowedODBCDriverPaths(const std::vector<CString>& paths);
+
 // 1 when the connection answers "SELECT {fn NOW()}" (or the form with
 // "FROM DUAL"); otherwise 0 with the driver's text in errorText (untouched
 // when no statement could be made).
@@ -44,3 +58,19 @@ CQorError CRecordsetMoveNext(CQorDBRecordset& rs);
 CQorError CRecordsetClose(CQorDBRecordset& rs);
 CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, CQorDBVariant& value, short type);
 CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, const wchar_t* name, CQorDBVariant& value, short type);
+
+// Typed reads: the column fetched with the target's C type and converted;
+// E_NOTIMPL when it does not convert ("ConversionFailed" for text).
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, CString& value, int& null);
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, BYTE& value, int& null);
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, WORD& value, int& null);
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, DWORD& value, int& null);
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, char& value, int& null);
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, short& value, int& null);
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, LONG& value, int& null);
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, double& value, int& null);
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, CQorTime& value, int& null);
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, boost::intrusive_ptr<CSmartBuffer>& value,
+                                  int& null);
+// NULL or an unconvertible value empties the text and is not an error.
+CQorError CRecordsetGetFieldValue(CQorDBRecordset& rs, short index, CString& value);

@@ -17,6 +17,10 @@ void CDBBindParams::BindInputParameters(HSTMT hstmt, CLogWriter* log)
         SQLUSMALLINT n = static_cast<SQLUSMALLINT>(i + 1);
         SQLRETURN rc = SQL_SUCCESS;
         DWORD type = v != nullptr ? v->m_dwType : DBVT_NULL;
+        // A date variant without its date is bound as NULL, not as a null
+        // pointer the driver would read.
+        if (type == DBVT_DATE && v->m_pdate == nullptr)
+            type = DBVT_NULL;
         switch (type) {
         case DBVT_NULL:
             rc = SQLBindParameter(hstmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &nullData);
@@ -84,7 +88,7 @@ void CDBBindParams::BindInputParameters(HSTMT hstmt, CLogWriter* log)
             CString text;
             text.Format(L"Param %d type %d: error: '%s'", static_cast<int>(i), static_cast<int>(type),
                         GetODBCError(SQL_HANDLE_STMT, hstmt).GetString());
-            log->LogDirect(CString(), L"CDBBindParams::BindInputParameters", 1, text);
+            log->LogDirect(CString(), L"CDBBindParams::BindInputParameters", 4, text);
         }
     }
 }
@@ -305,4 +309,22 @@ void CQorDBRecordset::GetFieldValue(short index, CQorDBVariant& value, short typ
     default:
         return;
     }
+}
+
+int CQorDBRecordset::AttachHSTMT(void* hstmt)
+{
+    if (IsOpen())
+        Close();
+    m_strSQL.Empty();
+    m_hstmt = static_cast<HSTMT>(hstmt);
+    try {
+        AllocAndCacheFieldInfo();
+        m_bEOF = FALSE;
+        Fetch();
+    } catch (...) {
+        Close();
+        throw;
+    }
+    m_bBOF = m_bEOF;
+    return 1;
 }

@@ -11,6 +11,16 @@
 
 class CLogWriter;
 
+// A column as the database helpers of the suite describe it: its name, its
+// table, its value kind as a variant type tag, and a size.
+struct CQorFieldInfo
+{
+    CString m_strName;
+    CString m_strTable;
+    DWORD m_dwType = 0;
+    DWORD m_dwSize = 0;
+};
+
 // The parameters of one statement and the length indicators they bind.
 class CDBBindParams
 {
@@ -43,6 +53,10 @@ public:
     short GetFieldIndexByName(const wchar_t* name);
 
     void SetEOF() { m_bEOF = TRUE; }
+    // Takes over a statement executed elsewhere (a catalogue call) as an
+    // open forward-only result set and moves to its first row. Throws
+    // CDBException*; the statement is freed by Close either way.
+    int AttachHSTMT(void* hstmt);
 
     static int IsBinarySQLType(short sqlType);
     static int GetTextLenFix(short sqlType, SQLULEN precision);

@@ -91,9 +91,16 @@ TEST(QorDBVariant, SerializedBytesAndRoundTrip)
     std::vector<BYTE> expected = {0, 11, 0, 0, 0, 0xFF, 0xFE, 0xFF, 3, 'a', 0, 'b', 0, 'c', 0};
     EXPECT_EQ(expected, bytes);
 
+    // SQL NULL is stored as its tag alone (queued statements carry it).
     CQorDBVariant null;
-    Store(null, result);
+    std::vector<BYTE> nullBytes = Store(null, result);
+    EXPECT_TRUE(result.IsSuccess());
+    EXPECT_EQ((std::vector<BYTE>{0, 0, 0, 0, 0}), nullBytes);
+    CQorDBVariant unknown;
+    unknown.m_dwType = 12;
+    Store(unknown, result);
     EXPECT_EQ(static_cast<LONG>(0x80004001u), result.GetCode());
+    unknown.m_dwType = DBVT_NULL;
 
     std::vector<CQorDBVariant*> values = {new CQorDBVariant(7L), new CQorDBVariant(static_cast<short>(-3)),
                                           new CQorDBVariant(static_cast<unsigned char>(200)),
@@ -119,7 +126,10 @@ TEST(QorDBVariant, LoadingRejectsBadInput)
     EXPECT_TRUE(Load({0, 9, 0, 0, 0, 10, 0, 0, 0, 1, 2}, out).IsFailed());  // binary shorter than announced
     EXPECT_FALSE(out);
     EXPECT_TRUE(Load({0, 9, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, out).IsFailed());  // absurd length
-    EXPECT_TRUE(Load({0, 0, 0, 0, 0}, out).IsFailed());                          // NULL tag
+    EXPECT_TRUE(Load({0, 12, 0, 0, 0}, out).IsFailed());                         // unknown tag
+    // SQL NULL is stored as its tag alone, so queued statements can carry it.
+    ASSERT_TRUE(Load({0, 0, 0, 0, 0}, out).IsSuccess());
+    EXPECT_EQ(DBVT_NULL, out->m_dwType);
 }
 
 TEST(QorDBVariant, FormatDisplayReplacesMarksInOrder)

@@ -5,11 +5,14 @@
 // when the process ends. The MariaDB data folder is initialised once per
 // user under a lock and copied for each process, so that ctest's parallel
 // test processes each get their own server quickly.
+#include <memory>
 #include <string>
 
 #include "platform/cstring.h"
 
 namespace qortest {
+
+class MariaDBServer;
 
 // Empty when no MariaDB server could be started (the reason is in
 // MariaDBFailure()).
@@ -20,6 +23,27 @@ std::string MariaDBFailure();
 CString SQLiteConnectString(const std::string& fileName);
 
 std::string TempFolder();
+
+// A MariaDB server of one test, which the test may kill and start again
+// (same socket and data folder). Killed when destroyed.
+class PrivateMariaDB
+{
+public:
+    PrivateMariaDB();
+    ~PrivateMariaDB();
+    PrivateMariaDB(const PrivateMariaDB&) = delete;
+    PrivateMariaDB& operator=(const PrivateMariaDB&) = delete;
+
+    // Empty when it could not start.
+    CString ConnectString() const;
+    // SIGKILL, as a crash.
+    void Kill();
+    bool Restart();
+
+private:
+    std::unique_ptr<MariaDBServer> m_server;
+    bool m_started = false;
+};
 
 }  // namespace qortest
 
