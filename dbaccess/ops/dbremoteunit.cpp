@@ -18,17 +18,6 @@ namespace {
 const CString kWrite(L"CDBRemoteWriteUnit::WriteToFile");
 const CString kRead(L"CDBRemoteWriteUnit::ReadFromFile");
 
-CString JoinStatements(const CSQLWriteDataList& statements)
-{
-    CString text;
-    for (INT_PTR i = 0; i < statements.GetSize() && i < 10; ++i) {
-        if (i > 0)
-            text += L";";
-        text += ::FormatDisplay(statements[i].GetSQL(), statements[i].GetInputParams());
-    }
-    return text;
-}
-
 CQorError ErrnoError(int err)
 {
     return CQorError(static_cast<DWORD>(platform::Win32FromErrno(err)));
@@ -96,7 +85,7 @@ CDBRemoteWriteUnitData& CDBRemoteWriteUnitData::operator=(const CDBRemoteWriteUn
 
 CString CDBRemoteWriteUnitData::FormatDisplay() const
 {
-    return JoinStatements(m_statements);
+    return FormatWriteDataDisplay(m_statements);
 }
 
 CDBRemoteWriteUnit::CDBRemoteWriteUnit(DWORD flags) : m_flags(flags), m_tick(GetTickCount()) {}
@@ -131,7 +120,7 @@ void CDBRemoteWriteUnit::SetSQLToExecute(const CSQLWriteDataList& statements)
 
 CString CDBRemoteWriteUnit::FormatDisplay() const
 {
-    return JoinStatements(m_statements);
+    return FormatWriteDataDisplay(m_statements);
 }
 
 void CDBRemoteWriteUnit::GetUnitData(CDBRemoteWriteUnitData& data)

@@ -292,3 +292,14 @@ CQorError CQorDBWrite::Close()
         return CQorErrorOKClass();
     return CQorError(static_cast<LONG>(EC_InProgress));
 }
+
+CString FormatWriteDataDisplay(const CArray<CSQLWriteData, const CSQLWriteData&>& statements)
+{
+    CString text;
+    for (INT_PTR i = 0; i < statements.GetSize() && i < 10; ++i) {
+        if (i > 0)
+            text += L";";
+        text += ::FormatDisplay(statements[i].GetSQL(), statements[i].GetInputParams());
+    }
+    return text;
+}

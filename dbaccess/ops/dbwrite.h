@@ -39,6 +39,11 @@ private:
     std::vector<CQorDBVariantPtr> m_params;
 };
 
+// The one-line text of a statement list that logs and tools show: the first
+// ten statements with their values inlined, joined by ";". Display only;
+// never executed.
+CString FormatWriteDataDisplay(const CArray<CSQLWriteData, const CSQLWriteData&>& statements);
+
 class CSQLWriteDataArray : public CArray<CSQLWriteData, const CSQLWriteData&>, public virtual CReferenceCount
 {
 public:

@@ -154,3 +154,27 @@ TEST(DBRemoteWriteUnit, AHugeAnnouncedSizeIsNotAllocated)
     EXPECT_TRUE(reader.ReadFromFile(view) == static_cast<LONG>(EC_InProgress));
     EXPECT_EQ(0, ::lseek(file.fd, 0, SEEK_CUR));
 }
+
+TEST(SQLWriteDataDisplay, ListsTheFirstTenStatementsJoinedBySemicolons)
+{
+    CArray<CSQLWriteData, const CSQLWriteData&> list;
+    EXPECT_EQ(CString(), FormatWriteDataDisplay(list));
+
+    list.Add(CSQLWriteData(L"DELETE FROM t WHERE a = ?", CQorDBVariantPtr(new CQorDBVariant(static_cast<long>(1)))));
+    EXPECT_EQ(CString(L"DELETE FROM t WHERE a = 1"), FormatWriteDataDisplay(list));
+
+    CString expected(L"DELETE FROM t WHERE a = 1");
+    for (long i = 2; i <= 12; ++i) {
+        list.Add(CSQLWriteData(L"DELETE FROM t WHERE a = ?", CQorDBVariantPtr(new CQorDBVariant(i))));
+        if (i <= 10) {
+            CString part;
+            part.Format(L";DELETE FROM t WHERE a = %ld", i);
+            expected += part;
+        }
+    }
+    EXPECT_EQ(expected, FormatWriteDataDisplay(list));
+
+    CDBRemoteWriteUnit unit;
+    unit.SetSQLToExecute(list);
+    EXPECT_EQ(expected, unit.FormatDisplay());
+}
