@@ -289,6 +289,11 @@ locale_t UpperLocale()
     return locale;
 }
 
+// The pump hook of the calling thread (SetMessagePumpHook): only that
+// thread reads it, so no lock guards it.
+thread_local bool (*t_pumpHook)(void*, DWORD) = nullptr;
+thread_local void* t_pumpHookContext = nullptr;
+
 }  // namespace
 
 bool QueueHasInputLocked(ThreadObject& self, DWORD mask, bool inputAvailable)
@@ -438,6 +443,23 @@ BOOL GetMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax)
         auto due = platform::detail::NextTimerDueLocked(self);
         if (due != platform::detail::Deadline::Clock::time_point::max())
             deadline = platform::detail::Deadline(due);
+        if (auto hook = platform::detail::t_pumpHook) {
+            // A foreign event loop on this thread waits instead; its wake
+            // callback brings it back when a message arrives.
+            DWORD waitMs = INFINITE;
+            if (due != platform::detail::Deadline::Clock::time_point::max()) {
+                auto now = platform::detail::Deadline::Clock::now();
+                waitMs = due <= now ? 0
+                                    : static_cast<DWORD>(
+                                          std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() + 1);
+            }
+            if (waitMs != 0) {
+                lock.unlock();
+                if (hook(platform::detail::t_pumpHookContext, waitMs))
+                    continue;
+                lock.lock();
+            }
+        }
         self.inMessageWait = true;
         platform::detail::SleepLocked(lock, self, deadline);
         self.inMessageWait = false;
@@ -454,6 +476,8 @@ BOOL PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
         ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    if (auto hook = platform::detail::t_pumpHook)
+        hook(platform::detail::t_pumpHookContext, 0);
     ThreadObject& self = CurrentThread();
     platform::detail::ProcessSentMessages(self);
     std::lock_guard lock(WaitMutex());
@@ -910,6 +934,12 @@ void SetMessageWakeCallback(void (*callback)(void*), void* context)
     std::lock_guard lock(WaitMutex());
     self.wakeHook = callback;
     self.wakeHookContext = callback ? context : nullptr;
+}
+
+void SetMessagePumpHook(bool (*hook)(void*, DWORD), void* context)
+{
+    detail::t_pumpHook = hook;
+    detail::t_pumpHookContext = hook ? context : nullptr;
 }
 
 DWORD GetQueueTimerTimeout()

@@ -70,6 +70,12 @@ public:
 
 Bridge* g_bridge = nullptr;
 int g_modalDepth = 0;
+// The modal depth at which code pumps the core queue itself through
+// PeekMessage/GetMessage (-1: none): the Qt side leaves the queue to it
+// there, so the caller sees its messages as on Windows.
+int g_pumpModalDepth = -1;
+bool g_drainDeferred = false;
+bool g_draining = false;
 
 void Wake(void* context)
 {
@@ -78,9 +84,37 @@ void Wake(void* context)
         QCoreApplication::postEvent(b, new QEvent(kDrainEvent));
 }
 
+// PeekMessage and GetMessage of the GUI thread keep the Qt loop running.
+bool PumpHook(void*, DWORD waitMs)
+{
+    if (!g_bridge || g_draining || g_pumpModalDepth == g_modalDepth || !IsGuiThread())
+        return false;
+    int outer = g_pumpModalDepth;
+    g_pumpModalDepth = g_modalDepth;
+    if (waitMs == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } else {
+        // Posted messages wake the loop through the wake callback; a due
+        // window timer through this single shot.
+        QTimer wake;
+        wake.setSingleShot(true);
+        if (waitMs != INFINITE)
+            wake.start(static_cast<int>(std::min<DWORD>(waitMs, 0x7FFFFFFF)));
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    g_pumpModalDepth = outer;
+    if (g_drainDeferred && outer != g_modalDepth) {
+        // What the caller left in the queue goes to the Qt loop again.
+        g_drainDeferred = false;
+        Wake(g_bridge);
+    }
+    return true;
+}
+
 void TearDown()
 {
     if (g_bridge) {
+        platform::SetMessagePumpHook(nullptr, nullptr);
         platform::SetMessageWakeCallback(nullptr, nullptr);
         delete g_bridge;
         g_bridge = nullptr;
@@ -488,6 +522,7 @@ void EnsureBridge()
         return;
     g_bridge = new Bridge;
     platform::SetMessageWakeCallback(&Wake, g_bridge);
+    platform::SetMessagePumpHook(&PumpHook, g_bridge);
     qAddPostRoutine(&TearDown);
     RegisterBuiltinClasses();
     SetupApplicationLook();
@@ -512,6 +547,10 @@ void DrainQueue()
     if (!g_bridge)
         return;
     g_bridge->pending = false;
+    if (g_pumpModalDepth == g_modalDepth) {
+        g_drainDeferred = true;
+        return;
+    }
     MSG msg;
     int budget = 512;
     bool more = false;
@@ -520,7 +559,11 @@ void DrainQueue()
             more = true;
             break;
         }
-        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        bool outer = g_draining;
+        g_draining = true;  // this PeekMessage is the Qt side's own
+        bool got = ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+        g_draining = outer;
+        if (!got)
             break;
         if (msg.message == WM_QUIT) {
             HandleQuit(static_cast<int>(msg.wParam));

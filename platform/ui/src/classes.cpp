@@ -29,6 +29,8 @@ void RegisterListBoxClass();
 void RegisterScrollBarClass();
 void RegisterCommonControlClasses();
 void RegisterProfUisClasses();
+void RegisterListViewClasses();
+void RegisterTreeViewClass();
 HICON IconFromHandleForWindow(HICON icon, QWidget* widget);
 
 void PeerBase::Notify(UINT code) const
@@ -209,6 +211,8 @@ void RegisterBuiltinClasses()
         RegisterListBoxClass();
         RegisterScrollBarClass();
         RegisterCommonControlClasses();
+        RegisterListViewClasses();
+        RegisterTreeViewClass();
         RegisterProfUisClasses();
     });
 }

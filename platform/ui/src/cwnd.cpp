@@ -32,8 +32,11 @@ void (*g_modalStarted)(CWnd*) = nullptr;
 namespace mm {
 CWnd* Wnd(HWND hwnd) { return CWnd::FromHandle(hwnd); }
 CDC* Dc(HDC hdc) { return CDC::FromHandle(hdc); }
-CScrollBar* ScrollBar(HWND hwnd) { return static_cast<CScrollBar*>(CWnd::FromHandle(hwnd)); }
-CListBox* ListBox(HWND hwnd) { return static_cast<CListBox*>(CWnd::FromHandle(hwnd)); }
+// As in MFC the handler gets whatever control sent the message (a spin
+// button sends WM_VSCROLL too) typed as the class it usually is; the
+// pointer is passed on, not converted, so no object of that class is claimed.
+CScrollBar* ScrollBar(HWND hwnd) { return reinterpret_cast<CScrollBar*>(CWnd::FromHandle(hwnd)); }
+CListBox* ListBox(HWND hwnd) { return reinterpret_cast<CListBox*>(CWnd::FromHandle(hwnd)); }
 }  // namespace mm
 
 }  // namespace platform::ui

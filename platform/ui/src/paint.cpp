@@ -57,16 +57,28 @@ QPainter* PainterOf(PaintContext& pc)
     return pc.painter;
 }
 
+// Where the peer widget's origin lies in the widget being painted: the peer
+// itself, or an inner part of it (a view's viewport).
+QPoint PeerOrigin(const WndState& s, const PaintContext& pc)
+{
+    if (pc.widget && s.widget && pc.widget != s.widget && s.widget->isAncestorOf(pc.widget))
+        return -pc.widget->mapTo(s.widget.data(), QPoint(0, 0));
+    return QPoint(0, 0);
+}
+
+QPoint PaintOrigin(const WndState& s, const PaintContext& pc) { return ClientOrigin(s) + PeerOrigin(s, pc); }
+
 HDC DcForPaint(HWND hwnd, PaintContext& pc, bool wholeWindow)
 {
     WndState* s = State(hwnd);
-    QPoint origin = wholeWindow || !s ? QPoint(0, 0) : ClientOrigin(*s);
+    QPoint origin = !s ? QPoint(0, 0) : wholeWindow ? PeerOrigin(*s, pc) : PaintOrigin(*s, pc);
     HDC dc = CreateWindowDC(hwnd, PainterOf(pc), origin);
     if (platform::ui::gdi::DcRef d = platform::ui::gdi::GetDc(dc)) {
         QRegion area = pc.event ? pc.event->region() : QRegion(pc.widget->rect());
         if (!wholeWindow && s) {
             RECT c = ClientInWindow(*s);
-            QRect client = s->topLevel ? pc.widget->rect() : QRect(c.left, c.top, c.right - c.left, c.bottom - c.top);
+            QRect client = s->topLevel ? pc.widget->rect()
+                                       : QRect(c.left, c.top, c.right - c.left, c.bottom - c.top).translated(PeerOrigin(*s, pc));
             area &= client;
         }
         d->systemClip = area.translated(-origin);
@@ -94,7 +106,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
     }
     HDC dc = DcForPaint(window, *pc, false);
     paint->hdc = dc;
-    QPoint origin = ClientOrigin(*s);
+    QPoint origin = PaintOrigin(*s, *pc);
     QRect update = (pc->event ? pc->event->rect() : pc->widget->rect()).translated(-origin);
     RECT client;
     ::GetClientRect(window, &client);

@@ -1,5 +1,6 @@
 // Helpers shared by the control peers.
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -78,6 +79,97 @@ bool SendDrawItem(HWND hwnd, UINT ctlType, UINT itemId, UINT action, UINT state,
     dis.rcItem = rect;
     dis.itemData = data;
     return ::SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis)) != 0;
+}
+
+LRESULT SendNotify(HWND from, NMHDR& hdr, UINT code)
+{
+    hdr.hwndFrom = from;
+    hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(from));
+    hdr.code = code;
+    HWND parent = ::GetParent(from);
+    return parent ? ::SendMessageW(parent, WM_NOTIFY, hdr.idFrom, reinterpret_cast<LPARAM>(&hdr)) : 0;
+}
+
+void DrawRowImage(HWND hwnd, QPainter* painter, QPoint toClient, HIMAGELIST list, int index, int x, const QRect& row)
+{
+    int cx = 16, cy = 16;
+    ::ImageList_GetIconSize(list, &cx, &cy);
+    HDC dc = CreateWindowDC(hwnd, painter, -toClient);
+    QPoint at = QPoint(x, row.top() + (row.height() - cy) / 2) + toClient;
+    ::ImageList_Draw(list, index, dc, at.x(), at.y(), 0x0001 /*ILD_TRANSPARENT*/);
+    gdi::RemoveDc(dc);
+}
+
+int ImageWidth(HIMAGELIST list, int none)
+{
+    int cx = none, cy = 0;
+    if (list)
+        ::ImageList_GetIconSize(list, &cx, &cy);
+    return cx;
+}
+
+void PaintCheckBox(QPainter* painter, int x, const QRect& row, bool checked)
+{
+    QRect box(x, row.top() + (row.height() - 13) / 2, 13, 13);
+    painter->save();
+    painter->fillRect(box, Qt::white);
+    painter->setPen(SysQColor(COLOR_BTNSHADOW));
+    painter->drawRect(box.adjusted(0, 0, -1, -1));
+    if (checked) {
+        painter->setPen(QPen(SysQColor(COLOR_WINDOWTEXT), 2));
+        painter->drawLine(box.left() + 3, box.center().y(), box.center().x() - 1, box.bottom() - 3);
+        painter->drawLine(box.center().x() - 1, box.bottom() - 3, box.right() - 3, box.top() + 3);
+    }
+    painter->restore();
+}
+
+bool ItemViewMessage(HWND hwnd, QAbstractScrollArea* view, UINT message, WPARAM wParam, LRESULT& result)
+{
+    switch (message) {
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        DeliverRoutedEvent(hwnd, message);
+        view->viewport()->update();
+        NMHDR nm{};
+        SendNotify(hwnd, nm, message == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
+        result = 0;
+        return true;
+    }
+    case WM_VSCROLL:
+    case WM_HSCROLL: {
+        QScrollBar* bar = message == WM_VSCROLL ? view->verticalScrollBar() : view->horizontalScrollBar();
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+        case SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+        case SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        case SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+        case SB_TOP: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
+        case SB_BOTTOM: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK: bar->setValue(static_cast<short>(HIWORD(wParam))); break;
+        default: break;
+        }
+        result = 0;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void RenderViewport(QWidget* viewport, HDC dc, QPoint clientOffset)
+{
+    gdi::DcRef d = gdi::GetDc(dc);
+    if (!d)
+        return;
+    gdi::Paint painter(*d);
+    if (!painter)
+        return;
+    // Asked from inside the viewport's own paint event: Qt would call that
+    // a recursive repaint, though it paints into another device here.
+    bool inPaint = viewport->testAttribute(Qt::WA_WState_InPaintEvent);
+    viewport->setAttribute(Qt::WA_WState_InPaintEvent, false);
+    viewport->render(&*painter, clientOffset, QRegion(), QWidget::DrawChildren);
+    viewport->setAttribute(Qt::WA_WState_InPaintEvent, inPaint);
 }
 
 void SendMeasureItem(HWND hwnd, UINT ctlType, UINT itemId, ULONG_PTR data, UINT& width, UINT& height)

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the control peers share: colours asked from the parent
 // (WM_CTLCOLOR*), owner-draw requests, and the DC over a widget's painter.
+#include <QAbstractScrollArea>
 #include <QColor>
 #include <QPainter>
 #include <QPalette>
@@ -12,6 +13,7 @@
 
 #include "internal.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/imagelist.h"
 
 namespace platform::ui::detail {
 
@@ -69,6 +71,31 @@ private:
     HWND m_hwnd;
     UINT m_type;
 };
+
+// Sends WM_NOTIFY with `code` from `from` to its parent (hwndFrom and
+// idFrom filled in); the parent's answer, 0 without a parent.
+LRESULT SendNotify(HWND from, NMHDR& hdr, UINT code);
+
+// The item images of list and tree views, drawn with `painter` whose
+// coordinates are `toClient` away from the window's client coordinates.
+// An image of an image list, vertically centred in the row `row`, at `x`:
+void DrawRowImage(HWND hwnd, QPainter* painter, QPoint toClient, HIMAGELIST list, int index, int x, const QRect& row);
+// The width of the images of `list`; `none` without a list.
+int ImageWidth(HIMAGELIST list, int none);
+// The built-in check box of a state image (1 unchecked, 2 checked), 13
+// pixels, vertically centred in `row`, at `x`.
+void PaintCheckBox(QPainter* painter, int x, const QRect& row, bool checked);
+
+// What the list and tree views answer alike: WM_SETFOCUS/WM_KILLFOCUS (Qt's
+// own handling, a repaint, as the selection colour follows the focus, and
+// NM_SETFOCUS/NM_KILLFOCUS to the parent) and WM_VSCROLL/WM_HSCROLL (the
+// view's own scroll bar moves). False for other messages.
+bool ItemViewMessage(HWND hwnd, QAbstractScrollArea* view, UINT message, WPARAM wParam, LRESULT& result);
+
+// Paints a view's viewport into a DC whose origin is the window's client
+// origin (WM_PAINT with a DC, as a double-buffering subclass asks for it);
+// `clientOffset` is the viewport's place in the client area.
+void RenderViewport(QWidget* viewport, HDC dc, QPoint clientOffset);
 
 // Win32 lstrcmpi-like ordering used by sorted lists: without case.
 int CompareNoCase(const QString& a, const QString& b);

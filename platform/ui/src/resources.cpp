@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/wnd.h"
 
@@ -23,6 +24,7 @@ struct Module {
     std::vector<std::unique_ptr<DialogTemplate>> dialogs;
     std::map<std::pair<WORD, UINT>, std::wstring> strings;  // (language, id)
     std::map<UINT, BitmapResource> bitmaps;
+    std::vector<std::unique_ptr<MenuTemplate>> menus;
 };
 
 struct Registry {
@@ -124,6 +126,27 @@ void RegisterBitmap(HINSTANCE module, const BitmapResource& bitmap)
     std::lock_guard lock(r.mutex);
     if (Module* m = FindLocked(r, module))
         m->bitmaps[bitmap.id] = bitmap;
+}
+
+void RegisterMenu(HINSTANCE module, const MenuTemplate& menu)
+{
+    Registry& r = Resources();
+    std::lock_guard lock(r.mutex);
+    if (Module* m = FindLocked(r, module))
+        m->menus.push_back(std::make_unique<MenuTemplate>(menu));
+}
+
+const MenuTemplate* FindMenuTemplate(UINT id)
+{
+    Registry& r = Resources();
+    std::lock_guard lock(r.mutex);
+    std::vector<Module*> chain = ChainLocked(r);
+    for (WORD lang : Languages(r.language))
+        for (Module* m : chain)
+            for (auto& menu : m->menus)
+                if (menu->id == id && menu->language == lang)
+                    return menu.get();
+    return nullptr;
 }
 
 ResourceRegistrar::ResourceRegistrar(const char* moduleName, void (*registerAll)(HINSTANCE module))

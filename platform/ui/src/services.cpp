@@ -329,13 +329,35 @@ QWidget* ClickTarget(QWidget* w, QPoint& p)
 
 }  // namespace
 
-void Click(HWND window, POINT point)
+void Click(HWND window, POINT point, bool shift, bool control)
 {
     if (QWidget* w = WidgetOf(window)) {
         QPoint p = WidgetPoint(window, point);
         QWidget* target = ClickTarget(w, p);
-        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, p);
+        Qt::KeyboardModifiers mods;
+        if (shift)
+            mods |= Qt::ShiftModifier;
+        if (control)
+            mods |= Qt::ControlModifier;
+        QTest::mouseClick(target, Qt::LeftButton, mods, p);
     }
+}
+
+void Drag(HWND window, POINT from, POINT to)
+{
+    QWidget* w = WidgetOf(window);
+    if (!w)
+        return;
+    QPoint start = WidgetPoint(window, from);
+    QWidget* target = ClickTarget(w, start);
+    QPoint offset = target->mapFrom(w, QPoint(0, 0));
+    QPoint end = WidgetPoint(window, to) + offset;
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, start);
+    // In steps, as a hand moves, so drag thresholds are crossed on the way.
+    constexpr int steps = 4;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(target, start + (end - start) * i / steps);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, end);
 }
 
 void RightClick(HWND window, POINT point)
@@ -448,3 +470,8 @@ std::vector<std::string> SaveTopLevelWindows(const std::string& pathPrefix)
 }
 
 }  // namespace platform::ui::testing
+
+namespace platform::ui::detail {
+// Tests that script their modal loops want no unscripted pop-up menu either.
+bool ModalLoopsScripted() { return static_cast<bool>(TheHooks().unscripted); }
+}  // namespace platform::ui::detail

@@ -33,6 +33,8 @@ protected:
         namespace t = platform::ui::testing;
         EXPECT_EQ(t::PendingModalActions(), 0u) << "scripted modal actions were not used";
         t::ClearModalActions();
+        EXPECT_EQ(t::PendingPopupMenuChoices(), 0u) << "scripted pop-up menu choices were not used";
+        t::ClearPopupMenuChoices();
         t::SetMessageBoxHandler(nullptr);
         t::SetUnscriptedModalHandler(nullptr);
         t::ProcessEvents();

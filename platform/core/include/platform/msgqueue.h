@@ -252,6 +252,13 @@ bool SetWindowPeer(HWND window, void* peer);
 // with PeekMessage. Null removes it. The context must stay valid while the
 // thread may receive messages.
 void SetMessageWakeCallback(void (*callback)(void*), void* context);
+// Lets a foreign event loop of the calling thread run while code pumps the
+// core queue itself: PeekMessage calls hook(context, 0) first, and GetMessage
+// calls hook(context, ms) instead of waiting, ms being the time until the
+// next window timer (INFINITE for none). The hook processes its loop's
+// events, waiting at most ms for one when ms is not 0, and answers false
+// when it did nothing (GetMessage then waits as usual). Null removes it.
+void SetMessagePumpHook(bool (*hook)(void* context, DWORD waitMs), void* context);
 // Milliseconds until the calling thread's next window timer is due (0 when
 // one is due), INFINITE when it has none.
 DWORD GetQueueTimerTimeout();

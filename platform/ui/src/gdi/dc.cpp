@@ -335,18 +335,25 @@ using namespace platform::ui::gdi;
 using platform::ui::detail::QFontFromHandle;
 
 // --- DC creation
+namespace platform::ui::gdi {
+void SelectDefaultObjects(Dc& dc)
+{
+    dc.st.hPen = ::GetStockObject(BLACK_PEN);
+    dc.st.pen = GetObj(dc.st.hPen);
+    dc.st.hBrush = ::GetStockObject(WHITE_BRUSH);
+    dc.st.brush = GetObj(dc.st.hBrush);
+    dc.st.hFont = ::GetStockObject(SYSTEM_FONT);
+    dc.st.font = GetObj(dc.st.hFont);
+}
+}  // namespace platform::ui::gdi
+
 HDC CreateCompatibleDC(HDC dc)
 {
     auto d = std::make_shared<Dc>();
     d->type = DcType::Memory;
     if (DcRef source = GetDc(dc))
         d->logPixels = source->logPixels;
-    d->st.hPen = ::GetStockObject(BLACK_PEN);
-    d->st.pen = GetObj(d->st.hPen);
-    d->st.hBrush = ::GetStockObject(WHITE_BRUSH);
-    d->st.brush = GetObj(d->st.hBrush);
-    d->st.hFont = ::GetStockObject(SYSTEM_FONT);
-    d->st.font = GetObj(d->st.hFont);
+    SelectDefaultObjects(*d);
     d->st.hBitmap = DefaultBitmap();
     d->st.bitmap = GetObj(d->st.hBitmap);
     return AddDc(d);

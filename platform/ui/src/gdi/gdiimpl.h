@@ -101,6 +101,7 @@ struct Dc {
     std::unique_ptr<CDC> wrapper;
     int logPixels = 96;
     std::optional<QRegion> systemClip;  // device coordinates: the painted area
+    std::shared_ptr<void> printJob;     // a printer DC's job (print.cpp)
     Dc() = default;
     Dc(const Dc&) = delete;
     Dc& operator=(const Dc&) = delete;
@@ -112,6 +113,9 @@ struct Dc {
 };
 
 using DcRef = std::shared_ptr<Dc>;
+// Selects the objects a new DC starts with (black pen, white brush, system
+// font).
+void SelectDefaultObjects(Dc& dc);
 HDC AddDc(DcRef dc);
 DcRef GetDc(HDC handle);
 bool RemoveDc(HDC handle);

@@ -20,6 +20,7 @@
 
 class CWnd;
 class CDC;
+struct DOCINFOW;
 
 // --- records
 inline constexpr int LF_FACESIZE = 32;
@@ -621,6 +622,13 @@ public:
     BOOL DeleteDC();
     CWnd* GetWindow() const;
     BOOL IsPrinting() const { return m_bPrinting; }
+    // Printer DCs (print.h).
+    int StartDoc(LPCWSTR lpszDocName);
+    int StartDoc(DOCINFOW* lpDocInfo);
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
 
     // --- objects
     CPen* SelectObject(CPen* pPen);

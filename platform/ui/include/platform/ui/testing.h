@@ -14,6 +14,8 @@
 
 #include "platform/ui/wnd.h"
 
+struct PRINTDLGW;
+
 namespace platform::ui::testing {
 
 struct MessageBoxRequest {
@@ -46,10 +48,32 @@ void SetUnscriptedModalHandler(std::function<void(CWnd* dialog)> handler);
 std::size_t PendingModalActions();
 void ClearModalActions();
 
+// Chooses `command` in the next pop-up menu that TrackPopupMenu shows, by
+// clicking it (through its pop-up when it lies in one); 0 closes the menu
+// with Escape. While unscripted modal loops are handled, a pop-up menu
+// without a choice closes at once.
+void ChooseInNextPopupMenu(UINT command);
+std::size_t PendingPopupMenuChoices();
+void ClearPopupMenuChoices();
+
+// Answers the print dialog instead of showing it: the handler may change
+// the page range and copies; true stands for OK. Without one, a test that
+// handles unscripted modal loops gets Cancel.
+void SetPrintDialogHandler(std::function<bool(PRINTDLGW& pd)> handler);
+// Receives every page a printer DC prints, as an image at the printer's
+// resolution. While it is set, pages go nowhere else unless the document
+// names an output file.
+void SetPrintedPageHandler(std::function<void(const std::wstring& document, const QImage& page)> handler);
+// The resolution (dots per inch) of printers set up from now on; 0: the
+// printer's own (300 for PDF output).
+void SetPrinterResolution(int dpi);
+
 // Input, delivered through QTest to the window's widget. Points are in the
 // window's client coordinates; the default is the middle of the window.
-void Click(HWND window, POINT point = POINT{-1, -1});
+void Click(HWND window, POINT point = POINT{-1, -1}, bool shift = false, bool control = false);
 void RightClick(HWND window, POINT point = POINT{-1, -1});
+// Presses the left button at `from`, moves to `to` and lets go there.
+void Drag(HWND window, POINT from, POINT to);
 void DoubleClick(HWND window, POINT point = POINT{-1, -1});
 // Keys go to the window that has the focus.
 void Key(UINT virtualKey, bool shift = false, bool control = false, bool alt = false);

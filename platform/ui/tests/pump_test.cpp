@@ -1,0 +1,107 @@
+// Code that pumps the message queue itself on the GUI thread (a wait that
+// peeks and dispatches, a GetMessage loop) keeps the Qt side running and
+// still receives its own messages, posted from other threads, in order.
+#include <QTimer>
+
+#include <thread>
+#include <vector>
+
+#include "platform/thread.h"
+#include "platform/timeutil.h"
+#include "uitest.h"
+
+namespace {
+
+namespace t = platform::ui::testing;
+
+class Receiver : public CWnd {
+public:
+    std::vector<WPARAM> got;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP + 1) {
+            got.push_back(wParam);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class PumpTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(receiver.CreateEx(0, AfxRegisterWndClass(0), L"Receiver", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+    }
+    void TearDown() override
+    {
+        receiver.DestroyWindow();
+        UiTest::TearDown();
+    }
+    Receiver receiver;
+};
+
+// What a wait that keeps the window alive does: peek, translate, dispatch.
+void WaitDispatching(DWORD milliseconds)
+{
+    DWORD start = ::GetTickCount();
+    MSG msg;
+    do {
+        ::Sleep(1);
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    } while (::GetTickCount() - start <= milliseconds);
+}
+
+TEST_F(PumpTest, PeekMessageLoopServesQtAndWorkerPostsInOrder)
+{
+    bool qtTimerFired = false;
+    QTimer::singleShot(5, [&] { qtTimerFired = true; });
+    HWND target = receiver.m_hWnd;
+    std::thread worker([target] {
+        for (WPARAM i = 0; i < 20; ++i)
+            ::PostMessageW(target, WM_APP + 1, i, 0);
+    });
+    worker.join();
+    WaitDispatching(60);
+    EXPECT_TRUE(qtTimerFired) << "the Qt loop ran inside the wait";
+    std::vector<WPARAM> expected;
+    for (WPARAM i = 0; i < 20; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(receiver.got, expected);
+}
+
+TEST_F(PumpTest, GetMessageReturnsThePostWhileQtRuns)
+{
+    bool qtTimerFired = false;
+    QTimer::singleShot(5, [&] { qtTimerFired = true; });
+    HWND target = receiver.m_hWnd;
+    std::thread worker([target] {
+        ::Sleep(40);
+        ::PostMessageW(target, WM_APP + 1, 7, 0);
+    });
+    MSG msg{};
+    BOOL r = ::GetMessageW(&msg, target, WM_APP + 1, WM_APP + 1);
+    worker.join();
+    EXPECT_EQ(r, TRUE);
+    EXPECT_EQ(msg.message, WM_APP + 1);
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_TRUE(qtTimerFired) << "Qt events were processed while GetMessage waited";
+    EXPECT_TRUE(receiver.got.empty()) << "the caller, not the Qt loop, received the message";
+}
+
+TEST_F(PumpTest, MessagesTheCallerLeavesReachTheQtLoopLater)
+{
+    ::PostMessageW(receiver.m_hWnd, WM_APP + 1, 1, 0);
+    ::PostMessageW(receiver.m_hWnd, WM_APP + 2, 0, 0);
+    MSG msg{};
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_APP + 2, WM_APP + 2, PM_REMOVE));
+    EXPECT_TRUE(receiver.got.empty());
+    EXPECT_TRUE(t::WaitFor([&] { return !receiver.got.empty(); }, 2000));
+    EXPECT_EQ(receiver.got, std::vector<WPARAM>{1});
+}
+
+}  // namespace

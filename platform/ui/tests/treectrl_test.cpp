@@ -1,0 +1,427 @@
+// The tree-view control: item handles and walks, the caret and the
+// TVIS_SELECTED states that multi-selection trees keep themselves, the
+// notifications of the user's and the code's changes, check boxes, text
+// callbacks and sorting.
+#include <string>
+#include <vector>
+
+#include "uitest.h"
+
+namespace {
+
+namespace t = platform::ui::testing;
+
+class TreeParent : public CWnd {
+public:
+    struct Note {
+        UINT code;
+        UINT action;
+        HTREEITEM oldItem;
+        HTREEITEM newItem;
+        bool operator==(const Note&) const = default;
+    };
+    std::vector<Note> notes;
+    std::vector<UINT> codes;  // every code, in order
+    std::vector<HTREEITEM> deleted;
+    bool refuseSelChanging = false;
+    bool keepEditedLabel = true;
+    std::vector<std::wstring> endLabels;  // "<cancelled>" for a null text
+    bool refuseExpanding = false;
+    int dispInfoAsked = 0;
+
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr->code == NM_CUSTOMDRAW)
+            return CWnd::OnNotify(wParam, lParam, pResult);
+        codes.push_back(hdr->code);
+        switch (hdr->code) {
+        case TVN_SELCHANGING:
+        case TVN_SELCHANGED:
+        case TVN_ITEMEXPANDING:
+        case TVN_ITEMEXPANDED:
+        case TVN_BEGINDRAG: {
+            auto* nm = reinterpret_cast<NMTREEVIEW*>(lParam);
+            notes.push_back({hdr->code, nm->action, nm->itemOld.hItem, nm->itemNew.hItem});
+            if (hdr->code == TVN_SELCHANGING)
+                *pResult = refuseSelChanging;
+            if (hdr->code == TVN_ITEMEXPANDING)
+                *pResult = refuseExpanding;
+            return TRUE;
+        }
+        case TVN_ENDLABELEDIT: {
+            auto* nm = reinterpret_cast<NMTVDISPINFO*>(lParam);
+            endLabels.push_back(nm->item.pszText ? nm->item.pszText : L"<cancelled>");
+            *pResult = keepEditedLabel;
+            return TRUE;
+        }
+        case TVN_DELETEITEM:
+            deleted.push_back(reinterpret_cast<NMTREEVIEW*>(lParam)->itemOld.hItem);
+            return TRUE;
+        case TVN_GETDISPINFO: {
+            auto* nm = reinterpret_cast<NMTVDISPINFO*>(lParam);
+            ++dispInfoAsked;
+            if (nm->item.mask & TVIF_TEXT)
+                wcsncpy(nm->item.pszText, (L"queue " + std::to_wstring(nm->item.lParam)).c_str(),
+                        static_cast<std::size_t>(nm->item.cchTextMax));
+            return TRUE;
+        }
+        default: return CWnd::OnNotify(wParam, lParam, pResult);
+        }
+    }
+    void Clear()
+    {
+        notes.clear();
+        codes.clear();
+        deleted.clear();
+    }
+    std::size_t Index(UINT code) const
+    {
+        return static_cast<std::size_t>(std::find(codes.begin(), codes.end(), code) - codes.begin());
+    }
+};
+
+using Note = TreeParent::Note;
+
+class TreeCtrlTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"Trees", WS_POPUP | WS_VISIBLE, CRect(20, 20, 420, 420),
+                                    nullptr, 0));
+        t::ProcessEvents();
+    }
+    void TearDown() override
+    {
+        parent.DestroyWindow();
+        UiTest::TearDown();
+    }
+    // Sites > { North > { Agents }, South }, Queues
+    void Make(CTreeCtrl& tree, DWORD style)
+    {
+        ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_HASLINES | style,
+                                CRect(10, 10, 390, 390), &parent, 60));
+        sites = tree.InsertItem(L"Sites");
+        north = tree.InsertItem(L"North", sites);
+        agents = tree.InsertItem(L"Agents", north);
+        south = tree.InsertItem(L"South", sites);
+        queues = tree.InsertItem(L"Queues");
+        t::ProcessEvents();
+        parent.Clear();
+    }
+    POINT LabelPoint(CTreeCtrl& tree, HTREEITEM item)
+    {
+        CRect r;
+        EXPECT_TRUE(tree.GetItemRect(item, &r, TRUE));
+        return POINT{r.left + 3, r.CenterPoint().y};
+    }
+    TreeParent parent;
+    HTREEITEM sites{}, north{}, agents{}, south{}, queues{};
+};
+
+TEST_F(TreeCtrlTest, ItemsAndWalks)
+{
+    CTreeCtrl tree;
+    Make(tree, 0);
+    EXPECT_EQ(tree.GetCount(), 5u);
+    EXPECT_EQ(tree.GetRootItem(), sites);
+    EXPECT_EQ(tree.GetNextSiblingItem(sites), queues);
+    EXPECT_EQ(tree.GetPrevSiblingItem(queues), sites);
+    EXPECT_EQ(tree.GetChildItem(sites), north);
+    EXPECT_EQ(tree.GetParentItem(agents), north);
+    EXPECT_EQ(tree.GetParentItem(sites), nullptr);
+    EXPECT_TRUE(tree.ItemHasChildren(sites));
+    EXPECT_FALSE(tree.ItemHasChildren(south));
+    // Collapsed: only the top level is visible.
+    EXPECT_EQ(tree.GetNextVisibleItem(sites), queues);
+    tree.Expand(sites, TVE_EXPAND);
+    EXPECT_EQ(tree.GetNextVisibleItem(sites), north);
+    EXPECT_EQ(tree.GetLastVisibleItem(), queues);
+
+    HTREEITEM first = tree.InsertItem(L"Alpha", TVI_ROOT, TVI_FIRST);
+    EXPECT_EQ(tree.GetRootItem(), first);
+    HTREEITEM after = tree.InsertItem(L"Middle", north, TVI_LAST);
+    HTREEITEM sorted = tree.InsertItem(L"Bravo", north, TVI_SORT);
+    EXPECT_EQ(tree.GetChildItem(north), agents);
+    EXPECT_EQ(tree.GetNextSiblingItem(agents), sorted);
+    EXPECT_EQ(tree.GetNextSiblingItem(sorted), after);
+
+    // Deleting a branch reports every item in it; its handles go stale.
+    parent.Clear();
+    ASSERT_TRUE(tree.DeleteItem(north));
+    EXPECT_EQ(parent.deleted.size(), 4u);
+    EXPECT_EQ(parent.deleted.back(), north);
+    EXPECT_FALSE(tree.DeleteItem(agents));
+    EXPECT_EQ(tree.GetItemText(agents), CString());
+    EXPECT_EQ(tree.GetChildItem(sites), south);
+    ASSERT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ(tree.GetCount(), 0u);
+    EXPECT_EQ(tree.GetRootItem(), nullptr);
+}
+
+TEST_F(TreeCtrlTest, CaretAndSelectedStatesByWindowsRules)
+{
+    CTreeCtrl tree;
+    Make(tree, TVS_SHOWSELALWAYS);
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::vector<Note> expected;
+    };
+    std::vector<Case> cases = {
+        {"the code selects an item",
+         [&] { tree.SelectItem(queues); },
+         {{TVN_SELCHANGING, TVC_UNKNOWN, nullptr, queues}, {TVN_SELCHANGED, TVC_UNKNOWN, nullptr, queues}}},
+        {"selecting the caret again says nothing", [&] { tree.SelectItem(queues); }, {}},
+        {"TVIS_SELECTED on another item only marks it",
+         [&] { tree.SetItemState(sites, TVIS_SELECTED, TVIS_SELECTED); },
+         {}},
+        {"the caret moves and takes TVIS_SELECTED along",
+         [&] { tree.SelectItem(south); },  // inside a collapsed branch: it opens on the first expansion
+         {{TVN_SELCHANGING, TVC_UNKNOWN, queues, south},
+          {TVN_ITEMEXPANDING, TVE_EXPAND, nullptr, sites},
+          {TVN_ITEMEXPANDED, TVE_EXPAND, nullptr, sites},
+          {TVN_SELCHANGED, TVC_UNKNOWN, queues, south}}},
+    };
+    for (const Case& c : cases) {
+        parent.Clear();
+        c.act();
+        EXPECT_EQ(parent.notes, c.expected) << c.what;
+    }
+    EXPECT_EQ(tree.GetSelectedItem(), south);
+    EXPECT_EQ(tree.GetItemState(south, TVIS_SELECTED), TVIS_SELECTED);
+    EXPECT_EQ(tree.GetItemState(queues, TVIS_SELECTED), 0u);
+    EXPECT_EQ(tree.GetItemState(sites, TVIS_SELECTED), TVIS_SELECTED) << "a marked item keeps its mark";
+
+    parent.refuseSelChanging = true;
+    EXPECT_FALSE(tree.SelectItem(queues));
+    EXPECT_EQ(tree.GetSelectedItem(), south);
+    parent.refuseSelChanging = false;
+
+    // The user: a click selects by mouse and NM_CLICK follows; keys by keyboard after TVN_KEYDOWN.
+    parent.Clear();
+    t::Click(tree.m_hWnd, LabelPoint(tree, north));
+    EXPECT_EQ(tree.GetSelectedItem(), north);
+    ASSERT_FALSE(parent.notes.empty());
+    EXPECT_EQ(parent.notes.back(), (Note{TVN_SELCHANGED, TVC_BYMOUSE, south, north}));
+    EXPECT_LT(parent.Index(TVN_SELCHANGED), parent.Index(NM_CLICK));
+    EXPECT_NE(parent.Index(NM_CLICK), parent.codes.size());
+
+    parent.Clear();
+    t::Key(VK_DOWN);
+    EXPECT_EQ(tree.GetSelectedItem(), south);
+    EXPECT_EQ(parent.notes.back(), (Note{TVN_SELCHANGED, TVC_BYKEYBOARD, north, south}));
+    EXPECT_LT(parent.Index(TVN_KEYDOWN), parent.Index(TVN_SELCHANGING));
+
+    // Collapsing the branch that holds the caret moves it up to the branch.
+    t::Key(VK_UP);
+    t::Key(VK_UP);
+    EXPECT_EQ(tree.GetSelectedItem(), sites);
+    tree.SelectItem(south);
+    tree.Expand(sites, TVE_COLLAPSE);
+    EXPECT_EQ(tree.GetSelectedItem(), sites);
+}
+
+TEST_F(TreeCtrlTest, ExpansionNotifiesTheUserAndTheFirstExpandOnly)
+{
+    CTreeCtrl tree;
+    Make(tree, 0);
+    ASSERT_TRUE(tree.Expand(sites, TVE_EXPAND));
+    EXPECT_EQ(parent.notes.size(), 2u);
+    EXPECT_EQ(tree.GetItemState(sites, TVIS_EXPANDED | TVIS_EXPANDEDONCE), TVIS_EXPANDED | TVIS_EXPANDEDONCE);
+    parent.Clear();
+    tree.Expand(sites, TVE_COLLAPSE);
+    tree.Expand(sites, TVE_EXPAND);
+    EXPECT_TRUE(parent.notes.empty()) << "TVM_EXPAND after the first expansion says nothing";
+
+    // The user's double click on a label toggles with notifications, which may refuse.
+    parent.Clear();
+    t::DoubleClick(tree.m_hWnd, LabelPoint(tree, north));
+    EXPECT_EQ(tree.GetItemState(north, TVIS_EXPANDED), TVIS_EXPANDED);
+    EXPECT_NE(parent.Index(TVN_ITEMEXPANDING), parent.codes.size());
+    EXPECT_LT(parent.Index(NM_DBLCLK), parent.Index(TVN_ITEMEXPANDING));
+    parent.refuseExpanding = true;
+    t::DoubleClick(tree.m_hWnd, LabelPoint(tree, north));
+    EXPECT_EQ(tree.GetItemState(north, TVIS_EXPANDED), TVIS_EXPANDED) << "refused collapse";
+    parent.refuseExpanding = false;
+    t::Key(VK_LEFT);  // the caret (north) collapses
+    EXPECT_EQ(tree.GetItemState(north, TVIS_EXPANDED), 0u);
+}
+
+TEST_F(TreeCtrlTest, CheckBoxesToggleOnTheStateImage)
+{
+    CTreeCtrl tree;
+    Make(tree, TVS_CHECKBOXES);
+    EXPECT_FALSE(tree.GetCheck(queues));
+    EXPECT_EQ(tree.GetItemState(queues, TVIS_STATEIMAGEMASK), INDEXTOSTATEIMAGEMASK(1));
+    CRect r;
+    tree.GetItemRect(queues, &r, FALSE);
+    TVHITTESTINFO ht{};
+    CRect label;
+    tree.GetItemRect(queues, &label, TRUE);
+    ht.pt = POINT{label.left - 8, label.CenterPoint().y};
+    ASSERT_EQ(tree.HitTest(&ht), queues);
+    EXPECT_EQ(ht.flags, TVHT_ONITEMSTATEICON);
+    t::Click(tree.m_hWnd, ht.pt);
+    EXPECT_TRUE(tree.GetCheck(queues));
+    t::Key(VK_SPACE);
+    EXPECT_TRUE(tree.GetCheck(queues)) << "the space bar acts on the caret, which is none";
+    tree.SelectItem(queues);
+    t::Key(VK_SPACE);
+    EXPECT_FALSE(tree.GetCheck(queues));
+    ASSERT_TRUE(tree.SetCheck(sites));
+    EXPECT_TRUE(tree.GetCheck(sites));
+}
+
+int ByDataDescending(LPARAM a, LPARAM b, LPARAM) { return static_cast<int>(b - a); }
+
+TEST_F(TreeCtrlTest, TextCallbacksAndSorting)
+{
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 300), &parent, 61));
+    for (LPARAM id : {3, 1, 2})
+        tree.InsertItem(TVIF_TEXT | TVIF_PARAM, LPSTR_TEXTCALLBACK, 0, 0, 0, 0, id, TVI_ROOT, TVI_LAST);
+    HTREEITEM first = tree.GetRootItem();
+    EXPECT_EQ(tree.GetItemText(first), CString(L"queue 3"));
+    parent.dispInfoAsked = 0;
+    (void)t::Grab(tree.m_hWnd);
+    EXPECT_GE(parent.dispInfoAsked, 3) << "painting asks for the texts";
+
+    TVSORTCB sort{TVI_ROOT, &ByDataDescending, 0};
+    ASSERT_TRUE(tree.SortChildrenCB(&sort));
+    std::vector<DWORD_PTR> order;
+    for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h))
+        order.push_back(tree.GetItemData(h));
+    EXPECT_EQ(order, (std::vector<DWORD_PTR>{3, 2, 1}));
+}
+
+TEST_F(TreeCtrlTest, DeletingTheCaretSelectsANeighbour)
+{
+    CTreeCtrl tree;
+    Make(tree, 0);
+    tree.SelectItem(north);
+    parent.Clear();
+    ASSERT_TRUE(tree.DeleteItem(north));
+    EXPECT_EQ(tree.GetSelectedItem(), south) << "the next sibling";
+    ASSERT_FALSE(parent.notes.empty());
+    EXPECT_EQ(parent.notes.back(), (Note{TVN_SELCHANGED, TVC_UNKNOWN, north, south}));
+    ASSERT_TRUE(tree.DeleteItem(south));
+    EXPECT_EQ(tree.GetSelectedItem(), sites) << "no sibling left: the parent";
+    ASSERT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+}
+
+TEST_F(TreeCtrlTest, ScrollMessagesMoveTheFirstVisibleItem)
+{
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 110), &parent, 62));
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < 40; ++i)
+        items.push_back(tree.InsertItem((L"Agent " + std::to_wstring(i)).c_str()));
+    t::ProcessEvents();
+    EXPECT_EQ(tree.GetFirstVisibleItem(), items[0]);
+    tree.SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(tree.GetFirstVisibleItem(), items[1]);
+    tree.SendMessage(WM_VSCROLL, SB_BOTTOM);
+    EXPECT_NE(tree.GetFirstVisibleItem(), items[1]);
+    tree.SendMessage(WM_VSCROLL, SB_TOP);
+    EXPECT_EQ(tree.GetFirstVisibleItem(), items[0]);
+}
+
+TEST_F(TreeCtrlTest, LabelsAreEditedInPlace)
+{
+    CTreeCtrl tree;
+    Make(tree, TVS_EDITLABELS);
+    CEdit* edit = tree.EditLabel(queues);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(tree.GetEditControl(), edit);
+    EXPECT_EQ(::GetFocus(), edit->m_hWnd);
+    CString text;
+    edit->GetWindowText(text);
+    EXPECT_EQ(text, CString(L"Queues"));
+    t::TypeText(L"Skills");  // replaces the selected text
+    t::Key(VK_RETURN);
+    EXPECT_EQ(tree.GetEditControl(), nullptr);
+    EXPECT_EQ(parent.endLabels, std::vector<std::wstring>{L"Skills"});
+    EXPECT_EQ(tree.GetItemText(queues), CString(L"Skills"));
+
+    // Escape cancels; an answer of FALSE keeps the old text.
+    ASSERT_NE(tree.EditLabel(queues), nullptr);
+    t::TypeText(L"Other");
+    t::Key(VK_ESCAPE);
+    parent.keepEditedLabel = false;
+    ASSERT_NE(tree.EditLabel(queues), nullptr);
+    t::TypeText(L"Refused");
+    tree.EndEditLabelNow(FALSE);
+    EXPECT_EQ(parent.endLabels, (std::vector<std::wstring>{L"Skills", L"<cancelled>", L"Refused"}));
+    EXPECT_EQ(tree.GetItemText(queues), CString(L"Skills"));
+}
+
+// A tree that paints double-buffered: the control paints into its memory
+// DC through WM_PAINT with the DC, which is then copied to the screen.
+class BufferedTree : public CTreeCtrl {
+public:
+    int paints = 0;
+    void OnPaint()
+    {
+        ++paints;
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        CDC memory;
+        memory.CreateCompatibleDC(&dc);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
+        CBitmap* old = memory.SelectObject(&bitmap);
+        memory.FillSolidRect(&client, RGB(255, 255, 0));
+        DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(memory.m_hDC), 0);
+        memory.FillSolidRect(CRect(0, 0, 4, 4), RGB(255, 0, 255));  // a mark of the buffer
+        dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+        memory.SelectObject(old);
+    }
+    BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(BufferedTree, CTreeCtrl)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+TEST_F(TreeCtrlTest, ASubclassPaintsTheTreeThroughItsOwnBuffer)
+{
+    BufferedTree tree;
+    ASSERT_TRUE(tree.CreateEx(WS_EX_CLIENTEDGE, WS_CHILD | WS_VISIBLE | TVS_SHOWSELALWAYS, CRect(10, 10, 300, 200),
+                              &parent, 63));
+    tree.InsertItem(L"Sites");
+    HTREEITEM item = tree.InsertItem(L"Queues");
+    tree.SelectItem(item);
+    QImage image = t::Grab(tree.m_hWnd);
+    EXPECT_GT(tree.paints, 0);
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    // The window image has the non-client edge around the client area.
+    CRect window, client;
+    tree.GetWindowRect(&window);
+    tree.GetClientRect(&client);
+    tree.ClientToScreen(&client);
+    QPoint edge(client.left - window.left, client.top - window.top);
+    QColor selected = image.pixelColor(QPoint(label.left + 1, label.top + 1) + edge);
+    EXPECT_EQ(image.pixelColor(QPoint(1, 1) + edge), QColor(255, 0, 255)) << "the buffer reached the screen";
+    EXPECT_NE(selected, QColor(255, 255, 0)) << "the control painted into the buffer";
+    EXPECT_NE(selected, QColor(255, 255, 255)) << "the caret is drawn selected";
+}
+
+TEST_F(TreeCtrlTest, DraggingAnItemBeginsADrag)
+{
+    CTreeCtrl tree;
+    Make(tree, 0);
+    POINT p = LabelPoint(tree, queues);
+    t::Drag(tree.m_hWnd, p, POINT{p.x + 20, p.y + 20});
+    ASSERT_FALSE(parent.notes.empty());
+    EXPECT_EQ(parent.notes.back(), (Note{TVN_BEGINDRAG, 0, nullptr, queues}));
+    EXPECT_EQ(parent.Index(NM_CLICK), parent.codes.size()) << "no click after a drag";
+}
+
+}  // namespace
