@@ -85,24 +85,6 @@ void AppendDefault(CQorValueComposite& composite, int index)
     composite.AddValue(value.get(), name.GetString(), description.GetString());
 }
 
-// Load-time registration of the two types, so that stored settings holding
-// them can be read back before anything else of the library runs.
-struct ListenSettingsRegistrar
-{
-    ListenSettingsRegistrar()
-    {
-        CQorValueConstructor& registry = CQorValueConstructor::GetInstance();
-        registry.RegisterValueTypeConstruct(CQorValueType(QOR_TYPEID_REMOTEDB_LISTEN_SETTINGS),
-                                            &CQorValueConnListenSettings::ConstructCQorValueConnListenSettings,
-                                            CString(L"RemoteDB Listen Parameters"));
-        registry.RegisterPropertyTypeConstruct(QOR_PROPERTY_TYPE_REMOTEDB_LISTENERS,
-                                               &CQorSectionConnListeners::ConstructCQorSectionConnListeners,
-                                               CString(L"RemoteDB Listener List"));
-    }
-};
-
-const ListenSettingsRegistrar g_listenRegistrar __attribute__((init_priority(401)));
-
 }  // namespace
 
 // ---------------------------------------------------------------- value
