@@ -1,5 +1,6 @@
 #include "netlink/protocol/packetcacher.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -112,6 +113,10 @@ bool DumpArray(CQorValue* value, CSmartBuffer& buffer)
     return true;
 }
 
+// A value's own buffer, filled in place as its bytes arrive, grows by at
+// most what it already holds or this much, whichever is more.
+constexpr int kDirectGrowthStep = 1048576;
+
 CString ExceptionText(CException* e)
 {
     wchar_t text[1025] = {};
@@ -126,12 +131,24 @@ CString ExceptionText(CException* e)
 
 CPacketCacher::CPacketCacher() : m_pBuffer(new CSmartBuffer(PACKET_CACHER_GRANULARITY)) {}
 
+CPacketCacher::CPacketCacher(boost::intrusive_ptr<CSmartBuffer> buffer) : m_pBuffer(std::move(buffer))
+{
+    if (!m_pBuffer || m_pBuffer->IsExternal())
+        m_pBuffer = new CSmartBuffer(PACKET_CACHER_GRANULARITY);
+    m_pBuffer->Clear();
+}
+
 CPacketCacher::CPacketCacher(const CPacketCacher& other)
     : CReferenceCount(),
       m_pBuffer(other.m_pBuffer),
       m_nReadPos(other.m_nReadPos),
       m_nSavedPos(other.m_nSavedPos),
-      m_bReading(other.m_bReading)
+      m_bReading(other.m_bReading),
+      m_pDirect(other.m_pDirect),
+      m_nDirectCount(other.m_nDirectCount),
+      m_bTargetDirect(other.m_bTargetDirect),
+      m_nStalledAt(other.m_nStalledAt),
+      m_nStalledCount(other.m_nStalledCount)
 {
 }
 
@@ -142,6 +159,11 @@ CPacketCacher& CPacketCacher::operator=(const CPacketCacher& other)
         m_nReadPos = other.m_nReadPos;
         m_nSavedPos = other.m_nSavedPos;
         m_bReading = other.m_bReading;
+        m_pDirect = other.m_pDirect;
+        m_nDirectCount = other.m_nDirectCount;
+        m_bTargetDirect = other.m_bTargetDirect;
+        m_nStalledAt = other.m_nStalledAt;
+        m_nStalledCount = other.m_nStalledCount;
     }
     return *this;
 }
@@ -173,6 +195,8 @@ int CPacketCacher::AddNewPacket(CSmartBuffer* bytes)
 {
     if (bytes == nullptr)
         return 0;
+    // New bytes come after those of a value being filled in place.
+    FoldDirect();
     EnsureWriteBuffer();
     return m_pBuffer->Append(*bytes);
 }
@@ -182,7 +206,7 @@ int CPacketCacher::TakeNewPacket(CSmartBuffer* bytes, boost::intrusive_ptr<CSmar
     previous.reset();
     if (bytes == nullptr)
         return 0;
-    if (m_bReading || GetUnreadSize() > 0 || bytes->IsExternal() || bytes == m_pBuffer.get())
+    if (m_bReading || GetUnreadSize() > 0 || m_pDirect || bytes->IsExternal() || bytes == m_pBuffer.get())
         return AddNewPacket(bytes);
     previous = std::move(m_pBuffer);
     m_pBuffer = bytes;
@@ -190,13 +214,105 @@ int CPacketCacher::TakeNewPacket(CSmartBuffer* bytes, boost::intrusive_ptr<CSmar
     m_pBuffer->SetWritePointer(0, SMART_BUFFER_END);
     m_nReadPos = 0;
     m_nSavedPos = 0;
+    m_nStalledAt = -1;
     return 1;
+}
+
+unsigned char* CPacketCacher::GetReceiveTarget(int want, int allowance, int minimumDirect, int& granted)
+{
+    granted = 0;
+    if (want <= 0 || m_bReading || m_bReceivingInPlace)
+        return nullptr;
+    if (!m_pDirect && minimumDirect > 0)
+        StartDirect(minimumDirect);
+    // Bytes that follow a value's complete buffer belong behind it.
+    if (IsDirectComplete())
+        FoldDirect();
+    if (m_pDirect) {
+        const int used = m_pDirect->GetUsedSize();
+        const int reach = static_cast<int>(std::min<long long>(
+            m_nDirectCount, static_cast<long long>(used) + std::max(used, kDirectGrowthStep)));
+        if (!m_pDirect->EnsureMinSize(reach))
+            return nullptr;
+        const int room = std::min(m_nDirectCount, m_pDirect->GetTotalAllocatedSize()) - used;
+        granted = std::min(want, room);
+        m_bTargetDirect = true;
+        m_bReceivingInPlace = true;
+        return m_pDirect->GetBufferUnsafe(used, granted);
+    }
+    EnsureWriteBuffer();
+    if (m_pBuffer->IsExternal())
+        return nullptr;
+    const int size = GetSize();
+    granted = std::min(want, std::max(std::max(allowance, 0), m_pBuffer->GetTotalAllocatedSize() - size));
+    m_bTargetDirect = false;
+    unsigned char* target = m_pBuffer->GetBufferUnsafe(size, granted);
+    if (target == nullptr)
+        granted = 0;
+    m_bReceivingInPlace = target != nullptr;
+    return target;
+}
+
+void CPacketCacher::ReceivedInPlace(int count)
+{
+    if (!m_bReceivingInPlace)
+        return;
+    m_bReceivingInPlace = false;
+    if (count <= 0)
+        return;
+    if (m_bTargetDirect) {
+        if (m_pDirect)
+            m_pDirect->SetUsedSize(m_pDirect->GetUsedSize() + count);
+    } else if (m_pBuffer) {
+        m_pBuffer->SetUsedSize(GetSize() + count);
+    }
+}
+
+void CPacketCacher::StartDirect(int minimum)
+{
+    // Only right where the reader stopped at that value, with nothing read
+    // since, and only while its bytes are still missing.
+    if (m_nStalledAt < 0 || m_nStalledAt != m_nReadPos || m_nStalledCount < minimum || !m_pBuffer ||
+        m_pBuffer->IsExternal())
+        return;
+    const int payloadAt = m_nStalledAt + 4;
+    const int held = GetSize() - payloadAt;
+    if (held < 0 || held >= m_nStalledCount)
+        return;
+    int count = 0;
+    std::memcpy(&count, m_pBuffer->GetReadBuffer(m_nStalledAt), 4);
+    if (count != m_nStalledCount)
+        return;
+    boost::intrusive_ptr<CSmartBuffer> direct(new CSmartBuffer(CSmartBuffer::DefaultGranularity));
+    const int reach = static_cast<int>(
+        std::min<long long>(count, static_cast<long long>(held) + std::max(held, kDirectGrowthStep)));
+    if (!direct->EnsureMinSize(reach))
+        return;
+    if (held > 0) {
+        std::memcpy(direct->GetBufferUnsafe(0, held), m_pBuffer->GetReadBuffer(payloadAt), static_cast<size_t>(held));
+        direct->SetUsedSize(held);
+    }
+    m_pBuffer->SetUsedSize(payloadAt);
+    m_pDirect = std::move(direct);
+    m_nDirectCount = count;
+    m_nStalledAt = -1;
+}
+
+void CPacketCacher::FoldDirect()
+{
+    if (!m_pDirect)
+        return;
+    const boost::intrusive_ptr<CSmartBuffer> direct = std::move(m_pDirect);
+    m_nDirectCount = 0;
+    EnsureWriteBuffer();
+    m_pBuffer->Append(*direct);
 }
 
 int CPacketCacher::AddNewPacket(const BYTE* bytes, int length)
 {
     if (length < 0 || (bytes == nullptr && length > 0))
         return 0;
+    FoldDirect();
     EnsureWriteBuffer();
     if (!m_pBuffer->SetWritePointer(0, SMART_BUFFER_END))
         return 0;
@@ -449,6 +565,7 @@ void CPacketCacher::StartRead()
 void CPacketCacher::CommitRead()
 {
     m_bReading = 0;
+    m_nStalledAt = -1;
     CheckDealloc();
     m_nSavedPos = m_nReadPos;
 }
@@ -462,7 +579,7 @@ void CPacketCacher::RollBackRead()
 
 void CPacketCacher::CheckDealloc()
 {
-    if (m_bReading || !m_pBuffer)
+    if (m_bReading || m_bReceivingInPlace || !m_pBuffer)
         return;
     const int step = m_pBuffer->GetGranularity();
     if (step <= 0 || m_nReadPos < step)
@@ -476,6 +593,7 @@ void CPacketCacher::CheckDealloc()
     if (m_pBuffer->Delete(0, release) < 0)
         return;
     m_nReadPos -= release;
+    m_nStalledAt = m_nStalledAt >= release ? m_nStalledAt - release : -1;
     m_nSavedPos = m_nSavedPos > release ? m_nSavedPos - release : 0;
 }
 
@@ -649,8 +767,27 @@ int CPacketCacher::ReadBufferValue(CQorValue* value)
         return 0;
     if (count == 0)
         return 1;
-    if (count < 0 || GetUnreadSize() < count)
+    if (count < 0)
         return 0;
+    if (m_pDirect && m_nReadPos == GetSize() && count == m_nDirectCount) {
+        // The bytes were received straight into the value's own buffer.
+        if (m_pDirect->GetUsedSize() < count)
+            return 0;
+        boost::intrusive_ptr<CSmartBuffer> filled = std::move(m_pDirect);
+        filled->SetWritePointer(0, SMART_BUFFER_END);
+        filled->SetReadPointer(0, SMART_BUFFER_BEGIN);
+        if (!holder->Attach(filled)) {
+            m_pDirect = std::move(filled);
+            return 0;
+        }
+        m_nDirectCount = 0;
+        return 1;
+    }
+    if (GetUnreadSize() < count) {
+        m_nStalledAt = m_nReadPos - 4;
+        m_nStalledCount = count;
+        return 0;
+    }
     boost::intrusive_ptr<CSmartBuffer> bytes(new CSmartBuffer(CSmartBuffer::DefaultGranularity));
     if (!bytes->Write(m_pBuffer->GetReadBuffer(m_nReadPos), count))
         return 0;

@@ -48,6 +48,8 @@ class CPacketCacher : public virtual CReferenceCount
 {
 public:
     CPacketCacher();
+    // Writes into `buffer` (emptied first; a new one when null).
+    explicit CPacketCacher(boost::intrusive_ptr<CSmartBuffer> buffer);
     // Share the other cacher's buffer and copy its positions.
     CPacketCacher(const CPacketCacher& other);
     CPacketCacher& operator=(const CPacketCacher& other);
@@ -73,6 +75,27 @@ public:
     // and hands back the one it had (to be reused); otherwise it appends
     // and gives back null. 0 when appending failed.
     int TakeNewPacket(CSmartBuffer* bytes, boost::intrusive_ptr<CSmartBuffer>& previous);
+
+    // --- receiving in place, without a copy
+    // Where the next received bytes of the stream may be written: when the
+    // reader stopped at a buffer value of at least `minimumDirect` bytes
+    // whose bytes are still coming, the buffer that value will own (the
+    // bytes of it already cached move there once); otherwise the end of the
+    // cached bytes. `granted` (at most `want`) is how many may be written:
+    // cached bytes grow by at most `allowance` beyond the memory they hold,
+    // a value's buffer by at most what it holds or 1 MiB, never beyond its
+    // declared size. Null when no memory can be had.
+    unsigned char* GetReceiveTarget(int want, int allowance, int minimumDirect, int& granted);
+    // `count` bytes (0 when the receive failed) were written at the last
+    // target. Until then that memory stays where it is: consumed bytes are
+    // not released meanwhile.
+    void ReceivedInPlace(int count);
+    // A value's buffer is being filled in place / holds all its bytes.
+    bool IsDirectPending() const { return static_cast<bool>(m_pDirect); }
+    bool IsDirectComplete() const { return m_pDirect && m_pDirect->GetUsedSize() >= m_nDirectCount; }
+    // Puts the bytes of a value's buffer that no reader took back behind the
+    // cached bytes, where every reader finds them.
+    void FoldDirect();
 
     // Appends the body of bag; always 1.
     int WriteBag(CQorPropertyBag* bag);
@@ -123,11 +146,26 @@ protected:
 
 private:
     int ReadValueUnguarded(CQorValue* value);
+    // Moves the cached bytes of the large buffer value the reader stopped at
+    // into the buffer the value will own, when there is such a value.
+    void StartDirect(int minimum);
 
     boost::intrusive_ptr<CSmartBuffer> m_pBuffer;
     int m_nReadPos = 0;
     int m_nSavedPos = 0;
     int m_bReading = 0;
+    // The buffer a large buffer value will own while its bytes arrive: in
+    // the stream it follows the cached bytes, whose last four are its count.
+    boost::intrusive_ptr<CSmartBuffer> m_pDirect;
+    int m_nDirectCount = 0;
+    // Whether the last target given out was that buffer, and whether bytes
+    // are still being received there.
+    bool m_bTargetDirect = false;
+    bool m_bReceivingInPlace = false;
+    // Where the reader last stopped at a buffer value whose bytes had not
+    // all come (the offset of its count; -1: it did not) and its count.
+    int m_nStalledAt = -1;
+    int m_nStalledCount = 0;
 };
 
 using CPacketCacherPtr = boost::intrusive_ptr<CPacketCacher>;

@@ -26,13 +26,22 @@ std::atomic<QorSockHttpResponseValueFactory> g_httpResponseValue{nullptr};
 constexpr int kSafeDatagramBody = 1440;
 
 // A read-out receive buffer up to this size is kept for the next message;
-// a larger one goes back to the system.
+// a larger one goes back to the system. Sent messages' buffers are kept up
+// to this size together, at most this many, and only from the smallest
+// size on: below it memory comes cheaper than the keeping.
 constexpr int kMaxSpareReceiveBuffer = 4 * 1048576;
+constexpr std::size_t kMaxSpareSendBuffers = 8;
+constexpr int kMinSpareSendBuffer = 65536;
 
-// The bytes of a bag as they go on the wire.
-boost::intrusive_ptr<CSmartBuffer> SerializeBag(CQorPropertyBag* bag)
+// A buffer value of at least this size whose bytes are still coming is
+// received straight into the buffer it will own.
+constexpr int kMinInPlaceValue = 131072;
+
+// The bytes of a bag as they go on the wire, in `into` when given.
+boost::intrusive_ptr<CSmartBuffer> SerializeBag(CQorPropertyBag* bag,
+                                                boost::intrusive_ptr<CSmartBuffer> into = nullptr)
 {
-    CPacketCacher writer;
+    CPacketCacher writer(std::move(into));
     writer.WriteBag(bag);
     return writer.GetBuffer();
 }
@@ -119,7 +128,7 @@ BOOL CSockBase::Write(CQorPropertyBag* bag, CCommandTarget* target, T_SOCKSYNC s
     // Encoded here, while the bag is the caller's: what goes out is the bag
     // as it was at this call, and the socket's thread, which carries every
     // socket's traffic, only sends.
-    request->m_pBytes = SerializeBag(bag);
+    request->m_pBytes = SerializeBag(bag, TakeSpareSendBuffer());
     if (!PostCommand(WM_SOCK_SEND, request.get()))
         return FALSE;
     if (sync == SOCK_ASYNC)
@@ -255,6 +264,80 @@ void CSockBase::CacheReceived(CSmartBuffer* buffer, sockaddr* from)
         previous->GetTotalAllocatedSize() <= kMaxSpareReceiveBuffer)
         m_pSpareReceiveBuffer = std::move(previous);
     TryToReadFromCache();
+}
+
+BOOL CSockBase::CachesBodiesAsTheyCome() const
+{
+    return m_bPacketSize && m_nType != SOCK_TYPE_DATAGRAM && m_nMaxDatagramSize <= 0 &&
+           m_nHttpState == SOCK_HTTP_NO;
+}
+
+unsigned char* CSockBase::GetCacheReceiveTarget(int want, int allowance, int& granted)
+{
+    granted = 0;
+    if (!m_pCacher || m_pCacher->IsBroken())
+        return nullptr;
+    CPacketData& data = m_pCacher->EnsurePacketData(nullptr);
+    return data.m_pCacher->GetReceiveTarget(want, allowance, kMinInPlaceValue, granted);
+}
+
+void CSockBase::CacheReceivedInPlace(int count, BOOL frameEnd)
+{
+    CPacketData* data = m_pCacher ? m_pCacher->GetPacketData() : nullptr;
+    if (data == nullptr)
+        return;
+    const boost::intrusive_ptr<CPacketCacher> cacher = data->m_pCacher;
+    cacher->ReceivedInPlace(count);
+    if (count <= 0 || (!frameEnd && !cacher->IsDirectComplete()))
+        return;
+    TryToReadFromCache();
+    // A value's buffer that no reader took (no read request waiting, or a
+    // reader that reads those bytes otherwise): its bytes join the cached
+    // ones, where every reader finds them.
+    if (cacher->IsDirectComplete() && m_pCacher && m_pCacher->GetPacketData() == data && !m_pCacher->IsBroken()) {
+        cacher->FoldDirect();
+        TryToReadFromCache();
+    }
+}
+
+void CSockBase::KeepSpareSendBuffer(boost::intrusive_ptr<CSmartBuffer> buffer)
+{
+    if (!buffer || buffer->GetRefCount() != 1 || buffer->IsExternal() ||
+        buffer->GetTotalAllocatedSize() < kMinSpareSendBuffer)
+        return;
+    const int size = buffer->GetTotalAllocatedSize();
+    CSingleLock lock(&m_csShared, TRUE);
+    // A closed socket holds no memory for messages it will not send.
+    if (m_hSocket == INVALID_SOCKET || m_aSpareSendBuffers.size() >= kMaxSpareSendBuffers ||
+        m_llSpareSendBytes + size > kMaxSpareReceiveBuffer)
+        return;
+    m_llSpareSendBytes += size;
+    m_aSpareSendBuffers.push_back(std::move(buffer));
+    m_nSpareSendBuffers.store(static_cast<int>(m_aSpareSendBuffers.size()), std::memory_order_relaxed);
+}
+
+boost::intrusive_ptr<CSmartBuffer> CSockBase::TakeSpareSendBuffer()
+{
+    // Small messages never leave any: no lock for them.
+    if (m_nSpareSendBuffers.load(std::memory_order_relaxed) == 0)
+        return {};
+    CSingleLock lock(&m_csShared, TRUE);
+    if (m_aSpareSendBuffers.empty())
+        return {};
+    boost::intrusive_ptr<CSmartBuffer> spare = std::move(m_aSpareSendBuffers.back());
+    m_aSpareSendBuffers.pop_back();
+    m_llSpareSendBytes -= spare->GetTotalAllocatedSize();
+    m_nSpareSendBuffers.store(static_cast<int>(m_aSpareSendBuffers.size()), std::memory_order_relaxed);
+    return spare;
+}
+
+void CSockBase::DropSpareSendBuffers()
+{
+    std::vector<boost::intrusive_ptr<CSmartBuffer>> gone;
+    CSingleLock lock(&m_csShared, TRUE);
+    gone.swap(m_aSpareSendBuffers);
+    m_llSpareSendBytes = 0;
+    m_nSpareSendBuffers.store(0, std::memory_order_relaxed);
 }
 
 boost::intrusive_ptr<CSmartBuffer> CSockBase::TakeSpareReceiveBuffer()

@@ -548,6 +548,7 @@ void CSockBase::CloseInternal(BOOL leaveRegistry)
     boost::intrusive_ptr<CSockBase> self(GetRefCount() > 0 ? this : nullptr);
     DropLeftovers(L"CSockBase::CloseInternal");
     m_pSpareReceiveBuffer.reset();
+    DropSpareSendBuffers();
     CStateMachine::SetCommandProcessor(nullptr);
     StopKeepAliveTimers();
     if (m_hSocket == INVALID_SOCKET)

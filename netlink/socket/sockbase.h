@@ -17,13 +17,17 @@
 //   ActivateFirstSendOperation, RemoveSendOperationTriggerNext, the bytes in
 //   the driver, ProcessMemoryIncrease); the requests (sockrwdata.h).
 // - netlink/protocol: Read, the three Write forms, AddNewRead, AddNewWrite,
-//   WriteBag, CacheReceived, TryToReadFromCache, HandleInternalMsg, and
+//   WriteBag, CacheReceived, the receive into the cache's memory
+//   (CachesBodiesAsTheyCome, GetCacheReceiveTarget, CacheReceivedInPlace),
+//   TryToReadFromCache, HandleInternalMsg, the spare buffers, and
 //   CSockCacher with its two intrusive_ptr hooks declared below.
 // - The protocol and the cacher are held through the intrusive_ptr hooks
 //   declared below (defined with their classes), so this header needs
 //   neither definition.
+#include <atomic>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -180,7 +184,21 @@ public:
     virtual CQorError Init(unsigned short port, const wchar_t* address, CCommandTarget* target, T_SOCKSYNC sync,
                            DWORD timeout);
     virtual void SendProtocolVersion();
+    // A received body (or, where CachesBodiesAsTheyCome, the opening part
+    // of a large one) for the cache; the socket does not touch it again.
     virtual void CacheReceived(CSmartBuffer* buffer, sockaddr* from);
+    // Whether a large framed body may reach the cache as it comes: its
+    // opening bytes through CacheReceived, the rest received straight into
+    // the cache's memory (GetCacheReceiveTarget, CacheReceivedInPlace). A
+    // framed stream speaking the binary protocol does; a socket that needs
+    // whole bodies in CacheReceived says no.
+    virtual BOOL CachesBodiesAsTheyCome() const;
+    // Where the next received bytes of the stream go in the cache (see
+    // CPacketCacher::GetReceiveTarget); null: the receive keeps them itself.
+    unsigned char* GetCacheReceiveTarget(int want, int allowance, int& granted);
+    // `count` bytes were received at that target (0: the receive failed);
+    // reads what they complete.
+    void CacheReceivedInPlace(int count, BOOL frameEnd);
     // The subclass creates the handle and binds, then connects, listens or
     // joins; a failure makes the socket disconnect.
     virtual CQorError InternalInit(CSockAddr* address) = 0;
@@ -273,6 +291,13 @@ public:
     BOOL HandleInternalMsg(CSockMessage* message);
     // The kept receive buffer, emptied, or null; the socket no longer keeps it.
     boost::intrusive_ptr<CSmartBuffer> TakeSpareReceiveBuffer();
+    // The bytes of a sent message that nobody else holds, kept (a few, up
+    // to 4 MiB together) for the next messages written; taken by the
+    // writing thread, which encodes into it, the last kept first. Any
+    // thread.
+    void KeepSpareSendBuffer(boost::intrusive_ptr<CSmartBuffer> buffer);
+    boost::intrusive_ptr<CSmartBuffer> TakeSpareSendBuffer();
+    void DropSpareSendBuffers();
 
     // Pending sends and requests (manager thread).
     int GetSendOperationCount() const { return static_cast<int>(m_aSendOperations.GetCount()); }
@@ -326,6 +351,12 @@ protected:
     // message's body so that its memory is not taken anew for every message
     // (manager thread).
     boost::intrusive_ptr<CSmartBuffer> m_pSpareReceiveBuffer;
+    // The same for the bytes of written messages, and the memory they hold
+    // together (under m_csShared).
+    std::vector<boost::intrusive_ptr<CSmartBuffer>> m_aSpareSendBuffers;
+    long long m_llSpareSendBytes = 0;
+    // How many are kept, readable without the lock.
+    std::atomic<int> m_nSpareSendBuffers{0};
     boost::intrusive_ptr<CCommandTarget> m_pCommandTarget;
     HANDLE m_hWaitEvent = nullptr;
     CSockAddr m_OtherParty;
@@ -343,7 +374,7 @@ protected:
     BYTE m_bLocalAddrCached = 0;
     DWORD m_dwBytesInDriver = 0;
     // Guards what other threads touch too: the wait event, the two timers,
-    // the protocol pointer.
+    // the protocol pointer, the spare send buffers.
     mutable CCriticalSection m_csShared;
 };
 

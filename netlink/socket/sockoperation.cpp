@@ -18,6 +18,14 @@ constexpr DWORD kDebug = 8;
 // about twice what it sent.
 constexpr int kFirstBodyChunk = 65536;
 
+// From this body length on, a frame's opening bytes are read on their own
+// and handed to the cache at once: when they start a large buffer value,
+// the rest of that value is received straight into the buffer the value
+// will own, and every other byte of the frame behind the cached bytes, so
+// nothing is copied after the receive.
+constexpr int kInPlaceMinimumBody = 262144;
+constexpr int kInPlaceOpening = 16384;
+
 void Log(CSockBase* socket, const wchar_t* source, DWORD level, const CString& message)
 {
     if (boost::intrusive_ptr<CWSAManager> manager = CWSAManager::GetInstanceIfCreated())
@@ -103,13 +111,18 @@ CRecvOperation::~CRecvOperation() = default;
 
 int CRecvOperation::GetBytesLeft()
 {
+    if (m_nBodyLength >= 0 && m_pSocket->GetHttpState() != SOCK_HTTP_YES)
+        return m_nBodyLength - m_nTransferred;
     if (!m_pBody)
         return 0;
     if (m_pSocket->GetHttpState() == SOCK_HTTP_YES)
         return m_pBody->GetTotalAllocatedSize() - m_nTransferred;
-    if (m_nBodyLength >= 0)
-        return m_nBodyLength - m_nTransferred;
     return m_pBody->GetUsedSize() - m_nTransferred;
+}
+
+bool CRecvOperation::HandsOverAsItComes() const
+{
+    return m_nBodyLength >= kInPlaceMinimumBody && m_pSocket->CachesBodiesAsTheyCome();
 }
 
 BOOL CRecvOperation::ParsePrefix()
@@ -158,6 +171,7 @@ CQorError CRecvOperation::Activate()
     const int httpState = socket->GetHttpState();
     DWORD count = 1;
     m_bIntoHeader = FALSE;
+    m_bIntoCache = FALSE;
 
     if (httpState == SOCK_HTTP_CHECK && m_pHeader) {
         const int held = m_pHeader->GetUsedSize();
@@ -191,14 +205,34 @@ CQorError CRecvOperation::Activate()
                 return CQorErrorOKClass();
             }
         }
-        int want = std::min(GetBytesLeft(), SOCK_RECV_MAX_CHUNK);
-        if (m_nBodyLength >= 0) {
-            // Memory the buffer already holds may be filled at once.
-            const int held = m_pBody->GetTotalAllocatedSize() - m_nTransferred;
-            want = std::min(want, std::max({kFirstBodyChunk, m_nTransferred, held}));
+        const int left = std::min(GetBytesLeft(), SOCK_RECV_MAX_CHUNK);
+        if (m_bHandedOver && m_nTransferred == m_nBodyBase) {
+            int granted = 0;
+            unsigned char* target =
+                socket->GetCacheReceiveTarget(left, std::max(kFirstBodyChunk, m_nTransferred), granted);
+            if (target != nullptr && granted > 0) {
+                m_Buffers[0].buf = reinterpret_cast<char*>(target);
+                m_Buffers[0].len = static_cast<ULONG>(granted);
+                m_bIntoCache = TRUE;
+            }
         }
-        m_Buffers[0].buf = reinterpret_cast<char*>(m_pBody->GetBufferUnsafe(m_nTransferred, want));
-        m_Buffers[0].len = static_cast<ULONG>(want);
+        if (!m_bIntoCache) {
+            // Collected here, from where the cache left off, and handed over
+            // whole at the end.
+            if (!m_pBody)
+                m_pBody = new CSmartBuffer(SOCK_BUFFER_GRANULARITY);
+            const int offset = m_nTransferred - m_nBodyBase;
+            int want = left;
+            if (m_nBodyLength >= 0) {
+                // Memory the buffer already holds may be filled at once.
+                const int held = m_pBody->GetTotalAllocatedSize() - offset;
+                want = std::min(want, std::max({kFirstBodyChunk, m_nTransferred, held}));
+                if (!m_bHandedOver && HandsOverAsItComes())
+                    want = std::min(want, std::max(kInPlaceOpening - offset, 1));
+            }
+            m_Buffers[0].buf = reinterpret_cast<char*>(m_pBody->GetBufferUnsafe(offset, want));
+            m_Buffers[0].len = static_cast<ULONG>(want);
+        }
     }
     if (!m_Buffers[0].buf && m_Buffers[0].len) {
         m_bActive = FALSE;
@@ -223,6 +257,8 @@ CQorError CRecvOperation::Activate()
             message.Format(L"WSARecv - sock %d, failed with error %s", SocketNumber(socket->GetSocket()),
                            ErrorText(error).GetString());
             Log(socket, L"CRecvOperation::Activate", kError, message);
+            if (m_bIntoCache)
+                socket->CacheReceivedInPlace(0, FALSE);
             CallFailed(error);
             return CQorError(static_cast<LONG>(error));
         }
@@ -243,6 +279,8 @@ void CRecvOperation::TransferNext(DWORD error, DWORD bytes)
     if (socket->GetSocket() == INVALID_SOCKET)
         return;
     m_nLastError = static_cast<int>(error);
+    if (m_bIntoCache && bytes == 0)
+        socket->CacheReceivedInPlace(0, FALSE);
     if (bytes == 0) {
         CString message;
         message.Format(L"WSARecv - sock %d,  0 bytes transferred, error %d", SocketNumber(socket->GetSocket()),
@@ -324,8 +362,25 @@ void CRecvOperation::TransferNext(DWORD error, DWORD bytes)
         bodyBytes = 0;  // ParsePrefix counted the body bytes it moved
     }
     m_nTransferred += bodyBytes;
-    m_pBody->SetUsedSize(m_nTransferred);
-    if (m_nTransferred < m_nBodyLength) {
+    const bool complete = m_nTransferred >= m_nBodyLength;
+    if (m_bIntoCache) {
+        m_nBodyBase = m_nTransferred;
+        socket->CacheReceivedInPlace(bodyBytes, complete ? TRUE : FALSE);
+        // Reading the messages may have closed the socket.
+        if (socket->GetSocket() == INVALID_SOCKET)
+            return;
+    } else {
+        m_pBody->SetUsedSize(m_nTransferred - m_nBodyBase);
+        if (!complete && !m_bHandedOver && m_nTransferred >= kInPlaceOpening && HandsOverAsItComes()) {
+            m_bHandedOver = TRUE;
+            const boost::intrusive_ptr<CSmartBuffer> opening = std::move(m_pBody);
+            m_nBodyBase = m_nTransferred;
+            socket->CacheReceived(opening.get(), &m_Sender);
+            if (socket->GetSocket() == INVALID_SOCKET)
+                return;
+        }
+    }
+    if (!complete) {
         Continue();
         return;
     }
@@ -335,7 +390,8 @@ void CRecvOperation::TransferNext(DWORD error, DWORD bytes)
 void CRecvOperation::NotifyAndTriggerNext(sockaddr* sender, BOOL keepHeader)
 {
     CSockBase* socket = m_pSocket.get();
-    if (!keepHeader)
+    // A body handed over as it came may have nothing left here.
+    if (!keepHeader && m_pBody && !(m_bHandedOver && m_pBody->GetUsedSize() == 0))
         socket->CacheReceived(m_pBody.get(), sender);
     // Handing over may have closed the socket.
     if (socket->GetSocket() == INVALID_SOCKET)
@@ -524,6 +580,9 @@ void CSockBase::RemoveSendOperationTriggerNext(CSendOperation* operation)
     for (INT_PTR i = 0; i < n; ++i) {
         boost::intrusive_ptr<CSockRWData> request = m_aRequestedWrites[0];
         m_aRequestedWrites.RemoveAt(0);
+        // The bytes are out: the request no longer needs them.
+        if (auto* write = dynamic_cast<CSockWriteData*>(request.get()))
+            write->m_pBytes.reset();
         request->Complete(1, nullptr, this);
     }
     if (m_aSendOperations.IsEmpty())
@@ -531,6 +590,12 @@ void CSockBase::RemoveSendOperationTriggerNext(CSendOperation* operation)
     boost::intrusive_ptr<CSendOperation> first = m_aSendOperations[0];
     m_aSendOperations.RemoveAt(0);
     const DWORD size = first->GetBody() ? static_cast<DWORD>(first->GetBody()->GetUsedSize()) : 0;
+    if (first.get() == operation) {
+        // Its memory serves the next message written.
+        boost::intrusive_ptr<CSmartBuffer> sent = first->GetBody();
+        first->SetBody(nullptr);
+        KeepSpareSendBuffer(std::move(sent));
+    }
     m_dwPendingSendBytes =
         m_aSendOperations.IsEmpty() ? 0 : (m_dwPendingSendBytes > size ? m_dwPendingSendBytes - size : 0);
     ActivateFirstSendOperation();

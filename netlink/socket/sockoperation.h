@@ -1,8 +1,11 @@
 #pragma once
 // The overlapped operations through which every byte of a socket moves: one
 // CRecvOperation per message received (it reads the 4-byte length prefix,
-// then the body, in calls of at most 1 MiB) and one CSendOperation per queued
-// message (prefix and body in one gathered call). Calls are issued on the
+// then the body, in calls of at most 1 MiB; a large body's opening bytes go
+// to the cache at once and the rest straight into the cache's memory, a
+// large buffer value's bytes into the buffer the value will own) and one
+// CSendOperation per queued message (prefix and body in one gathered call,
+// whose buffer then serves the next message written). Calls are issued on the
 // Winsock manager's thread; their completion routines run there as APCs and
 // call TransferNext, which issues the next piece or hands the result on.
 //
@@ -116,6 +119,16 @@ private:
     // Bytes read past the end of this message while probing the opening
     // bytes: the start of the next message.
     boost::intrusive_ptr<CSmartBuffer> m_pLeftover;
+    // Whether this frame's body goes to the cache as it comes (a large
+    // frame on a socket that takes that): the opening bytes were handed
+    // over, later ones are received into the cache's memory.
+    bool HandsOverAsItComes() const;
+    BOOL m_bHandedOver = FALSE;
+    // The body offset of the first byte not yet in the cache (the body
+    // buffer holds the bytes from there), and whether the call in flight
+    // writes into the cache's memory.
+    int m_nBodyBase = 0;
+    BOOL m_bIntoCache = FALSE;
 };
 
 class CSendOperation : public CSocketOperation

@@ -61,5 +61,7 @@ public:
 
     // The bag's bytes as they go on the wire, made by the writing thread
     // while the bag is its own; null: the socket makes them from the bag.
+    // Let go once they are sent, so that their memory can serve the next
+    // message.
     boost::intrusive_ptr<CSmartBuffer> m_pBytes;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "corevalues/values/qorvaluesimple.h"
 #include "corevalues/values/qorvaluesimplearray.h"
@@ -380,6 +381,18 @@ CSockMessage* RichFactory(UINT)
     return MakeRich(false);
 }
 
+// Every message the cached bytes complete, into `out`.
+void DrainMessages(CPacketData& data, CSockProtocol* protocol, std::vector<boost::intrusive_ptr<CSockMessage>>& out)
+{
+    for (;;) {
+        boost::intrusive_ptr<CSockMessage> message;
+        ASSERT_EQ(data.ReadData(protocol, message), 1);
+        if (!message)
+            break;
+        out.push_back(message);
+    }
+}
+
 }  // namespace
 
 TEST(PacketData, MessagesComeOutWholeAndOnceAcrossPieces)
@@ -395,15 +408,7 @@ TEST(PacketData, MessagesComeOutWholeAndOnceAcrossPieces)
     for (std::size_t cut = 0; cut <= stream.size(); ++cut) {
         CPacketData data;
         std::vector<boost::intrusive_ptr<CSockMessage>> out;
-        auto drain = [&] {
-            for (;;) {
-                boost::intrusive_ptr<CSockMessage> message;
-                ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
-                if (!message)
-                    break;
-                out.push_back(message);
-            }
-        };
+        auto drain = [&] { DrainMessages(data, protocol.get(), out); };
         data.GetCacher()->AddNewPacket(stream.data(), static_cast<int>(cut));
         drain();
         data.GetCacher()->AddNewPacket(stream.data() + cut, static_cast<int>(stream.size() - cut));
@@ -437,15 +442,7 @@ TEST(PacketData, HandedOverBuffersAreReadInPlaceOrAppended)
         CPacketData data;
         CPacketCacher& cacher = *data.GetCacher();
         std::vector<boost::intrusive_ptr<CSockMessage>> out;
-        auto drain = [&] {
-            for (;;) {
-                boost::intrusive_ptr<CSockMessage> message;
-                ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
-                if (!message)
-                    break;
-                out.push_back(message);
-            }
-        };
+        auto drain = [&] { DrainMessages(data, protocol.get(), out); };
         const boost::intrusive_ptr<CSmartBuffer> first = piece(0, cut);
         boost::intrusive_ptr<CSmartBuffer> previous;
         ASSERT_EQ(cacher.TakeNewPacket(first.get(), previous), 1);
@@ -558,4 +555,272 @@ TEST(PacketData, ProtocolMayReadAWholeMessageItself)
     ASSERT_TRUE(message);
     EXPECT_EQ(message->GetPropertyValue(1)->GetBYTEValue(), 0x2A);
     EXPECT_EQ(protocol->calls, 2);
+}
+
+// --------------------------------------------------- receiving in place
+
+namespace {
+
+// Message 78: an int, a buffer, an int.
+CSockMessage* BlobFactory(UINT)
+{
+    auto* m = new CSockMessage(78);
+    m->AddInt(0);
+    m->AddValue(new CSmartBufferValue());
+    m->AddInt(0);
+    return m;
+}
+
+Bytes BlobBody(int payload, int before = 11, int after = -7)
+{
+    boost::intrusive_ptr<CSockMessage> m(new CSockMessage(78));
+    m->AddValue(before);
+    boost::intrusive_ptr<CSmartBuffer> bytes(new CSmartBuffer());
+    for (int i = 0; i < payload; ++i) {
+        const BYTE b = static_cast<BYTE>(i * 13 + 5);
+        bytes->Write(&b, 1);
+    }
+    m->AddValue(new CSmartBufferValue(bytes));
+    m->AddValue(after);
+    return BodyOf(m.get());
+}
+
+// Writes `bytes` into the cache the way a receive does: at the targets the
+// cache gives, at most `step` at a time; `read` runs whenever a value's
+// buffer is complete, as the socket reads then.
+void ReceiveInPlace(CPacketCacher& cacher, const std::uint8_t* bytes, int count, int step, int minimumDirect,
+                    std::vector<unsigned char*>* targets = nullptr, const std::function<void()>& read = {})
+{
+    int done = 0;
+    while (done < count) {
+        int granted = 0;
+        unsigned char* target =
+            cacher.GetReceiveTarget(std::min(step, count - done), 65536, minimumDirect, granted);
+        ASSERT_NE(target, nullptr);
+        ASSERT_GT(granted, 0);
+        std::memcpy(target, bytes + done, static_cast<size_t>(granted));
+        cacher.ReceivedInPlace(granted);
+        if (targets)
+            targets->push_back(target);
+        done += granted;
+        if (read && cacher.IsDirectComplete())
+            read();
+    }
+}
+
+}  // namespace
+
+// A large buffer value whose bytes are still coming gets its own buffer at
+// once and the rest of its bytes are received straight into it: the message
+// is the same as when it comes whole, and the value holds the very memory
+// the bytes were received into. Other bytes go behind the cached ones.
+TEST(PacketData, LargeBufferValuesAreReceivedIntoTheirOwnBuffer)
+{
+    boost::intrusive_ptr<prototest::TestProtocol> protocol(new prototest::TestProtocol());
+    protocol->Declare(78, BlobFactory);
+    constexpr int kPayload = 300000;
+    const Bytes body = BlobBody(kPayload);
+    const Bytes next = BlobBody(3, 1, 2);
+    Bytes stream = body;
+    stream.insert(stream.end(), next.begin(), next.end());
+    const int payloadAt = 4 + 4 + 4;  // id, int, count
+
+    struct Case {
+        int opening;  // bytes handed over before receiving in place
+        int step;
+        int minimumDirect;
+        bool direct;
+    } cases[] = {
+        {payloadAt, 65536, 1000, true},        // right behind the count
+        {payloadAt + 1, 100000, 1000, true},   // one byte of it cached
+        {16384, 1 << 20, 1000, true},          // a whole opening cached
+        {payloadAt - 1, 65536, 1000, false},   // the count not whole yet
+        {16384, 65536, kPayload + 1, false},   // smaller than the minimum
+        {16384, 65536, 0, false},              // asked for none
+    };
+    for (const Case& c : cases) {
+        CPacketData data;
+        CPacketCacher& cacher = *data.GetCacher();
+        std::vector<boost::intrusive_ptr<CSockMessage>> out;
+        auto drain = [&] { DrainMessages(data, protocol.get(), out); };
+        ASSERT_EQ(cacher.AddNewPacket(stream.data(), c.opening), 1);
+        drain();
+        std::vector<unsigned char*> targets;
+        ReceiveInPlace(cacher, stream.data() + c.opening, static_cast<int>(stream.size()) - c.opening, c.step,
+                       c.minimumDirect, &targets, drain);
+        EXPECT_FALSE(cacher.IsDirectPending()) << c.opening;
+        drain();
+        ASSERT_EQ(out.size(), 2u) << c.opening;
+        EXPECT_EQ(Value(out[0].get(), 1)->GetIntValue(), 11);
+        auto* blob = static_cast<CBufferValueBase*>(Value(out[0].get(), 2));
+        ASSERT_EQ(blob->GetSize(), static_cast<DWORD>(kPayload));
+        const Bytes got(blob->GetBuffer()->GetReadBuffer(0), blob->GetBuffer()->GetReadBuffer(0) + kPayload);
+        EXPECT_TRUE(got == Bytes(body.begin() + payloadAt, body.begin() + payloadAt + kPayload)) << c.opening;
+        EXPECT_EQ(Value(out[0].get(), 3)->GetIntValue(), -7);
+        EXPECT_EQ(Value(out[1].get(), 1)->GetIntValue(), 1);
+        EXPECT_EQ(Value(out[1].get(), 3)->GetIntValue(), 2);
+        const unsigned char* first = blob->GetBuffer()->GetReadBuffer(0);
+        const bool intoValue = targets[0] >= first && targets[0] < first + kPayload;
+        EXPECT_EQ(intoValue, c.direct) << c.opening;
+        EXPECT_EQ(cacher.GetUnreadSize(), 0);
+    }
+}
+
+// The cached bytes stay in order whatever comes meanwhile: bytes added the
+// ordinary way behind a value's buffer that is still filling, a reader that
+// reads those bytes otherwise, a value that spans several receives.
+TEST(PacketData, BytesStayInOrderAroundAValueReceivedInPlace)
+{
+    boost::intrusive_ptr<prototest::TestProtocol> protocol(new prototest::TestProtocol());
+    protocol->Declare(78, BlobFactory);
+    constexpr int kPayload = 200000;
+    const Bytes body = BlobBody(kPayload);
+    const int split = 100000;
+
+    // Half in place, the rest appended: the value's bytes join the cache.
+    {
+        CPacketData data;
+        CPacketCacher& cacher = *data.GetCacher();
+        boost::intrusive_ptr<CSockMessage> message;
+        cacher.AddNewPacket(body.data(), 20);
+        ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+        ReceiveInPlace(cacher, body.data() + 20, split - 20, 30000, 1000);
+        ASSERT_TRUE(cacher.IsDirectPending());
+        EXPECT_FALSE(cacher.IsDirectComplete());
+        ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+        EXPECT_FALSE(message);
+        ASSERT_EQ(cacher.AddNewPacket(body.data() + split, static_cast<int>(body.size()) - split), 1);
+        EXPECT_FALSE(cacher.IsDirectPending());
+        ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+        ASSERT_TRUE(message);
+        auto* blob = static_cast<CBufferValueBase*>(Value(message.get(), 2));
+        ASSERT_EQ(blob->GetSize(), static_cast<DWORD>(kPayload));
+        EXPECT_EQ(*blob->GetBuffer()->GetReadBuffer(kPayload - 1), body[12 + kPayload - 1]);
+        EXPECT_EQ(Value(message.get(), 3)->GetIntValue(), -7);
+    }
+    // A complete value buffer folded back: an ordinary reader finds the bytes.
+    {
+        CPacketData data;
+        CPacketCacher& cacher = *data.GetCacher();
+        boost::intrusive_ptr<CSockMessage> message;
+        cacher.AddNewPacket(body.data(), 20);
+        ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+        ReceiveInPlace(cacher, body.data() + 20, 12 + kPayload - 20, 1 << 20, 1000);
+        ASSERT_TRUE(cacher.IsDirectComplete());
+        cacher.FoldDirect();
+        EXPECT_FALSE(cacher.IsDirectPending());
+        EXPECT_EQ(cacher.GetUnreadSize(), 4 + kPayload);
+        ASSERT_EQ(cacher.AddNewPacket(body.data() + 12 + kPayload, 4), 1);
+        ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+        ASSERT_TRUE(message);
+        EXPECT_EQ(static_cast<CBufferValueBase*>(Value(message.get(), 2))->GetSize(), static_cast<DWORD>(kPayload));
+        EXPECT_EQ(Value(message.get(), 3)->GetIntValue(), -7);
+    }
+}
+
+// A count announcing far more than has come takes memory only as the bytes
+// come: the value's buffer starts at what is there plus 1 MiB at most and
+// then at most doubles.
+TEST(PacketData, AnAnnouncedValueIsNotAllocatedBeforeItsBytesCome)
+{
+    boost::intrusive_ptr<prototest::TestProtocol> protocol(new prototest::TestProtocol());
+    protocol->Declare(78, BlobFactory);
+    CPacketData data;
+    CPacketCacher& cacher = *data.GetCacher();
+    const Bytes head = Hex("4e000000 0b000000 00000004 41 42");  // 64 MiB announced, 2 bytes there
+    cacher.AddNewPacket(head.data(), static_cast<int>(head.size()));
+    boost::intrusive_ptr<CSockMessage> message;
+    ASSERT_EQ(data.ReadData(protocol.get(), message), 1);
+    int granted = 0;
+    const int huge = 64 * 1024 * 1024;
+    ASSERT_NE(cacher.GetReceiveTarget(huge, 65536, 1000, granted), nullptr);
+    ASSERT_TRUE(cacher.IsDirectPending());
+    EXPECT_LE(granted, (1 << 20) + 4096);
+    EXPECT_GT(granted, 0);
+    cacher.ReceivedInPlace(granted);
+    int more = 0;
+    ASSERT_NE(cacher.GetReceiveTarget(huge, 65536, 1000, more), nullptr);
+    EXPECT_LE(more, 2 + granted + 4096);
+    cacher.ReceivedInPlace(0);
+    // While bytes are being received in place, no second target is given.
+    int again = 0;
+    ASSERT_NE(cacher.GetReceiveTarget(10, 65536, 1000, again), nullptr);
+    EXPECT_EQ(cacher.GetReceiveTarget(10, 65536, 1000, again), nullptr);
+    EXPECT_EQ(again, 0);
+}
+
+// Bytes of several messages, large values among them, fed in pieces of
+// random sizes, now appended, now received in place (sometimes fewer bytes
+// than the room given), read at random moments: the messages are always
+// the same.
+TEST(PacketData, MessagesAreTheSameHoweverTheBytesReachTheCache)
+{
+    boost::intrusive_ptr<prototest::TestProtocol> protocol(new prototest::TestProtocol());
+    protocol->Declare(78, BlobFactory);
+    const int payloads[] = {0, 5, 200000, 140000, 1, 300000, 131072};
+    std::vector<Bytes> bodies;
+    Bytes stream;
+    for (int i = 0; i < static_cast<int>(std::size(payloads)); ++i) {
+        bodies.push_back(BlobBody(payloads[i], i, -i));
+        stream.insert(stream.end(), bodies.back().begin(), bodies.back().end());
+    }
+    int inPlaceValues = 0;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (int round = 0; round < 60; ++round) {
+        CPacketData data;
+        CPacketCacher& cacher = *data.GetCacher();
+        std::vector<boost::intrusive_ptr<CSockMessage>> out;
+        auto read = [&] {
+            DrainMessages(data, protocol.get(), out);
+            if (cacher.IsDirectComplete()) {
+                cacher.FoldDirect();
+                DrainMessages(data, protocol.get(), out);
+            }
+        };
+        std::size_t done = 0;
+        while (done < stream.size()) {
+            const int piece = static_cast<int>(
+                std::min<std::size_t>(1 + next(round % 2 ? 70000 : 5000), stream.size() - done));
+            if (next(2) == 0) {
+                ASSERT_EQ(cacher.AddNewPacket(stream.data() + done, piece), 1);
+                done += static_cast<std::size_t>(piece);
+            } else {
+                int granted = 0;
+                unsigned char* target = cacher.GetReceiveTarget(piece, 65536, 131072, granted);
+                ASSERT_NE(target, nullptr);
+                ASSERT_GT(granted, 0);
+                const int n = next(4) == 0 ? 1 + static_cast<int>(next(static_cast<std::uint32_t>(granted))) : granted;
+                std::memcpy(target, stream.data() + done, static_cast<std::size_t>(n));
+                cacher.ReceivedInPlace(n);
+                done += static_cast<std::size_t>(n);
+                if (cacher.IsDirectComplete()) {
+                    ++inPlaceValues;
+                    read();
+                }
+            }
+            if (next(3) == 0)
+                read();
+        }
+        read();
+        ASSERT_EQ(out.size(), std::size(payloads)) << round;
+        for (int i = 0; i < static_cast<int>(std::size(payloads)); ++i) {
+            EXPECT_EQ(Value(out[i].get(), 1)->GetIntValue(), i) << round;
+            auto* blob = static_cast<CBufferValueBase*>(Value(out[i].get(), 2));
+            ASSERT_EQ(blob->GetSize(), static_cast<DWORD>(payloads[i])) << round << "/" << i;
+            const Bytes& body = bodies[static_cast<std::size_t>(i)];
+            if (payloads[i] > 0)
+                EXPECT_EQ(std::memcmp(blob->GetBuffer()->GetReadBuffer(0), body.data() + 12,
+                                      static_cast<std::size_t>(payloads[i])),
+                          0)
+                    << round << "/" << i;
+            EXPECT_EQ(Value(out[i].get(), 3)->GetIntValue(), -i) << round;
+        }
+        EXPECT_EQ(cacher.GetUnreadSize(), 0);
+        EXPECT_FALSE(cacher.IsDirectPending());
+    }
+    EXPECT_GT(inPlaceValues, 20) << "values received in place";
 }

@@ -364,6 +364,92 @@ TEST_F(SockDataPath, AWriteSendsTheBagAsItWasAtTheCall)
     EXPECT_TRUE(body == expected);
 }
 
+// A large value is received straight into its own buffer once its count
+// has come; wherever the stream is cut (in the prefix, in the opening
+// bytes, at the count, in the value), and when the value runs on into the
+// next frames, every message holds exactly its bytes.
+TEST_F(SockDataPath, LargeValuesArriveWholeWhereverTheirBytesAreCut)
+{
+    Connect(NewProtocol().get());
+    ::setsockopt(peer.Fd(), IPPROTO_TCP, TCP_NODELAY, "\1\0\0\0", 4);
+    constexpr int kSize = 600000;
+    boost::intrusive_ptr<CSockMessage> big(MakeDataFilled(4, CString(L"large"), kSize));
+    boost::intrusive_ptr<CSockMessage> small(MakeDataFilled(5, CString(L"s"), 3));
+    const Bytes body = BodyOf(big.get());
+    const Bytes frame = Frame(body);
+    const Bytes tail = FrameOf(small.get());
+    const int payloadAt = 4 + 4 + 4 + 4 + 10 + 4;  // prefix, id, int, string (count, units), count
+    const int cuts[] = {2, 4, 5, payloadAt - 2, payloadAt, payloadAt + 1, 16384 + 3, 16384 + 4, 16384 + 5,
+                        300000, static_cast<int>(frame.size()) - 1};
+    int expected = 0;
+    for (int cut : cuts) {
+        peer.Send(Bytes(frame.begin(), frame.begin() + cut));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Bytes rest(frame.begin() + cut, frame.end());
+        rest.insert(rest.end(), tail.begin(), tail.end());
+        peer.Send(rest);
+        expected += 2;
+    }
+    // The body cut into frames of its own: the value runs across them.
+    const std::vector<std::vector<int>> pieces = {{300000}, {20, 300020}, {16, 500000}, {100, 200, 300000}};
+    for (const std::vector<int>& ends : pieces) {
+        Bytes frames;
+        std::size_t from = 0;
+        for (std::size_t i = 0; i <= ends.size(); ++i) {
+            const std::size_t to = i < ends.size() ? static_cast<std::size_t>(ends[i]) : body.size();
+            const Bytes part = Frame(Bytes(body.begin() + static_cast<std::ptrdiff_t>(from),
+                                           body.begin() + static_cast<std::ptrdiff_t>(to)));
+            frames.insert(frames.end(), part.begin(), part.end());
+            from = to;
+        }
+        frames.insert(frames.end(), tail.begin(), tail.end());
+        peer.Send(frames);
+        expected += 2;
+    }
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_RECEIVECOMPLETE_MESSAGE, expected));
+    const auto delivered = target->CommandsWithId(WM_SOCK_RECEIVECOMPLETE_MESSAGE);
+    ASSERT_EQ(delivered.size(), static_cast<std::size_t>(expected));
+    ASSERT_EQ(body.size(), static_cast<std::size_t>(payloadAt - 4 + kSize));
+    const Bytes payload(body.begin() + payloadAt - 4, body.end());
+    for (std::size_t i = 0; i < delivered.size(); ++i) {
+        CSockMessage* message = MessageOf(delivered[i]);
+        ASSERT_NE(message, nullptr);
+        const bool large = i % 2 == 0;
+        EXPECT_EQ(message->GetPropertyValue(1)->GetIntValue(), large ? 4 : 5) << i;
+        auto* value = static_cast<CBufferValueBase*>(message->GetPropertyValue(3));
+        ASSERT_EQ(value->GetSize(), static_cast<DWORD>(large ? kSize : 3)) << i;
+        if (large) {
+            const CSmartBuffer* buffer = value->GetBuffer();
+            EXPECT_TRUE(Bytes(buffer->GetReadBuffer(0), buffer->GetReadBuffer(0) + kSize) == payload) << i;
+        }
+    }
+}
+
+// Written messages of changing sizes, one after the other: the memory of a
+// sent message serves the next one written, and every frame carries
+// exactly its own message.
+TEST_F(SockDataPath, EveryWrittenMessageCarriesItsOwnBytesWhateverWentBefore)
+{
+    Connect(NewProtocol().get());
+    const int sizes[] = {700000, 10, 2 * 1024 * 1024, 0, 5000, 5 * 1024 * 1024 + 1, 64, 1000000};
+    std::vector<Bytes> received;
+    std::thread reader([&] {
+        Bytes body;
+        while (received.size() < std::size(sizes) && peer.ReceiveFrame(body))
+            received.push_back(body);
+    });
+    std::vector<Bytes> bodies;
+    for (int index = 0; index < static_cast<int>(std::size(sizes)); ++index) {
+        boost::intrusive_ptr<CSockMessage> message(MakeDataFilled(index, CString(L"w"), sizes[index]));
+        bodies.push_back(BodyOf(message.get()));
+        EXPECT_TRUE(socket->Write(message.get(), nullptr, index % 2 ? SOCK_SYNC : SOCK_ASYNC, 30000)) << index;
+    }
+    reader.join();
+    ASSERT_EQ(received.size(), bodies.size());
+    for (std::size_t index = 0; index < bodies.size(); ++index)
+        EXPECT_TRUE(received[index] == bodies[index]) << index;
+}
+
 TEST_F(SockDataPath, FrameTotalsOutsideTheLimitsDropTheLink)
 {
     struct Case {

@@ -261,6 +261,8 @@ public:
         m_bodies.emplace_back(buffer->GetReadBuffer(0), buffer->GetReadBuffer(0) + buffer->GetUsedSize());
         m_threads.push_back(::GetCurrentThreadId());
     }
+    // What is recorded is every body whole.
+    BOOL CachesBodiesAsTheyCome() const override { return FALSE; }
     std::vector<Bytes> Bodies() const
     {
         std::lock_guard lock(m_mutex);
