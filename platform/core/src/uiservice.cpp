@@ -28,6 +28,7 @@ public:
 };
 
 std::atomic<IUiService*> g_service{nullptr};
+std::atomic<AfxMessageBoxRoute> g_afxRoute{nullptr};
 std::mutex g_sinkMutex;
 std::function<void(std::wstring_view, std::wstring_view)> g_sink;
 
@@ -95,6 +96,8 @@ int DefaultMessageBoxAnswer(UINT type)
 
 IUiService* InstallUiService(IUiService* service) { return g_service.exchange(service); }
 
+AfxMessageBoxRoute SetAfxMessageBoxRoute(AfxMessageBoxRoute route) { return g_afxRoute.exchange(route); }
+
 IUiService& GetUiService()
 {
     IUiService* s = g_service.load();
@@ -114,7 +117,9 @@ int MessageBox(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
     return platform::GetUiService().MessageBox(text ? text : L"", caption ? caption : L"Error", type);
 }
 
-int AfxMessageBox(LPCWSTR text, UINT type, UINT)
+int AfxMessageBox(LPCWSTR text, UINT type, UINT helpId)
 {
+    if (platform::AfxMessageBoxRoute route = platform::g_afxRoute.load())
+        return route(text ? text : L"", type, helpId);
     return platform::GetUiService().MessageBox(text ? text : L"", L"", type);
 }

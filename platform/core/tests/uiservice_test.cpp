@@ -111,4 +111,24 @@ TEST(UiService, InstalledServiceReceivesTheCalls)
     platform::SetUiMessageSink(nullptr);
 }
 
+TEST(UiService, AfxMessageBoxTakesItsRouteWhenOneIsSet)
+{
+    static std::vector<std::wstring> routed;
+    routed.clear();
+    auto route = [](LPCWSTR text, UINT type, UINT helpId) {
+        routed.push_back(std::wstring(text) + L"|" + std::to_wstring(type) + L"|" + std::to_wstring(helpId));
+        return IDNO;
+    };
+    platform::AfxMessageBoxRoute previous = platform::SetAfxMessageBoxRoute(route);
+    EXPECT_EQ(AfxMessageBox(L"Save?", MB_YESNO, 12), IDNO);
+    EXPECT_EQ(AfxMessageBox(nullptr, MB_OK), IDNO);
+    EXPECT_EQ(routed, (std::vector<std::wstring>{L"Save?|4|12", L"|0|0"}));
+
+    EXPECT_EQ(platform::SetAfxMessageBoxRoute(previous), +route);
+    platform::SetUiMessageSink([](std::wstring_view, std::wstring_view) {});
+    EXPECT_EQ(AfxMessageBox(L"Save?", MB_YESNO), IDYES);  // the service's default again
+    platform::SetUiMessageSink(nullptr);
+    EXPECT_EQ(routed.size(), 2u);
+}
+
 }  // namespace

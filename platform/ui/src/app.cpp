@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "framework.h"
@@ -17,7 +18,17 @@ using namespace platform::ui::detail;
 
 namespace {
 
-CWinApp* g_app = nullptr;
+// Read by AfxMessageBox on any thread.
+std::atomic<CWinApp*> g_app{nullptr};
+
+// AfxMessageBox goes through the application object when there is one, so a
+// program's DoMessageBox shows every box.
+int RouteMessageBox(LPCWSTR text, UINT type, UINT helpId)
+{
+    if (CWinApp* app = g_app)
+        return app->DoMessageBox(text, type, helpId);
+    return platform::GetUiService().MessageBox(text ? text : L"", L"", type);
+}
 
 // Calls OnIdle while the Qt loop has nothing to do: once per wake-up, with
 // a rising count, until OnIdle answers FALSE. Modal loops keep it quiet.
@@ -68,7 +79,11 @@ const AFX_MSGMAP_ENTRY* FindThreadEntry(const AFX_MSGMAP* map, UINT message)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 CWinApp* AfxGetApp() { return g_app; }
-LPCWSTR AfxGetAppName() { return g_app ? g_app->m_pszAppName : nullptr; }
+LPCWSTR AfxGetAppName()
+{
+    CWinApp* app = g_app;
+    return app ? app->m_pszAppName : nullptr;
+}
 
 int AfxWinMain(int argc, char** argv)
 {
@@ -105,6 +120,7 @@ CWinApp::CWinApp(LPCWSTR lpszAppName)
     m_bAutoDelete = FALSE;
     m_nThreadID = ::GetCurrentThreadId();
     g_app = this;
+    platform::SetAfxMessageBoxRoute(&RouteMessageBox);
     platform::SetCurrentWinThread(this);
     if (m_pszAppName)
         platform::ui::SetApplicationName(m_pszAppName);

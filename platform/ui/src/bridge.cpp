@@ -475,6 +475,8 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
         if (!isPeer || !s->topLevel)
             return false;
         bool active = e->type() == QEvent::WindowActivate;
+        if (active)
+            NoteOnTop(hwnd);
         ::SendMessageW(hwnd, WM_NCACTIVATE, active, 0);
         if (::IsWindow(hwnd))
             ::SendMessageW(hwnd, WM_ACTIVATE, active ? WA_ACTIVE : WA_INACTIVE, 0);

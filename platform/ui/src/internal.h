@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,12 @@ void RegisterBuiltinClasses();
 // the GUI thread at first use; null before.
 HWND DesktopWindow();
 bool IsDesktopWindow(HWND hwnd);
+// The stacking of top-level windows as the layer knows it (offscreen there
+// is no window system to ask): a window goes on top when it is raised,
+// activated or first shown.
+void NoteOnTop(HWND topLevel);
+// The visible top-level window highest in that stacking; null when none.
+HWND TopLevelOnTop();
 // The peer of windows that paint themselves through WM_PAINT (a plain widget).
 PeerBase* MakePlainWindowPeer(WndState& state, QWidget* parent);
 // Work a common control does once it exists (an up-down finds its buddy).
@@ -264,5 +271,16 @@ std::wstring FromQString(const QString& text);
 
 // The wait cursor count (BeginWaitCursor).
 void AdjustWaitCursor(int delta);
+
+// The clipboard as byte blocks for the UI service: text as CF_UNICODETEXT
+// (UTF-16LE) and CF_TEXT (ANSI), each with its terminating zero, and the
+// registered formats as their raw bytes. Each opens the clipboard for
+// `owner` and closes it again; nullopt/false when it cannot be opened (held
+// by an OpenClipboard caller, not the GUI thread).
+std::optional<std::vector<UINT>> ClipboardFormatsAsBytes(HWND owner);
+std::optional<std::vector<BYTE>> ClipboardBytes(HWND owner, UINT format);
+// Replaces the clipboard by the entries; false without a change when one of
+// them has a format that has no MIME type (neither text nor registered).
+bool SetClipboardBytes(HWND owner, const std::vector<platform::ClipboardEntry>& entries);
 
 }  // namespace platform::ui::detail

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QHelpEvent>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -152,6 +153,79 @@ public:
         if (chosen.isEmpty())
             return std::nullopt;
         return FromQString(chosen);
+    }
+
+    // --- windows: their screen peers, on the GUI thread only
+    bool ShowWindowAs(HWND window, WindowShowKind how) override
+    {
+        if (!OnScreen(window, "ShowWindowAs"))
+            return false;
+        switch (how) {
+        case WindowShowKind::Show: ::ShowWindow(window, SW_SHOW); break;
+        case WindowShowKind::Restore: ::ShowWindow(window, SW_RESTORE); break;
+        case WindowShowKind::Minimize: ::ShowWindow(window, SW_MINIMIZE); break;
+        }
+        return ::IsWindow(window) != FALSE;
+    }
+
+    bool IsWindowMinimized(HWND window) override { return State(window) && ::IsIconic(window); }
+
+    HWND ForegroundWindow() override { return IsGuiThread() ? ::GetForegroundWindow() : nullptr; }
+
+    HWND TopWindow() override { return TopLevelOnTop(); }
+
+    bool MakeForegroundWindow(HWND window) override
+    {
+        return OnScreen(window, "MakeForegroundWindow") && ::SetForegroundWindow(window);
+    }
+
+    bool RaiseWindow(HWND window, bool activate) override
+    {
+        if (!OnScreen(window, "RaiseWindow"))
+            return false;
+        if (!::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
+                            SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | (activate ? 0 : SWP_NOACTIVATE)))
+            return false;
+        // SetWindowPos activates top-level windows only; a child's window comes forward with it.
+        return !activate || ::GetForegroundWindow() == ::GetAncestor(window, GA_ROOT) ||
+               ::SetForegroundWindow(window);
+    }
+
+    bool FlashWindowUntilForeground(HWND window, UINT count) override
+    {
+        if (!OnScreen(window, "FlashWindowUntilForeground"))
+            return false;
+        QWidget* top = State(window)->widget->window();
+        if (!top->isActiveWindow())
+            QApplication::alert(top, static_cast<int>(std::min<UINT>(count, 1000) * kFlashPeriodMs));
+        return true;
+    }
+
+    // --- the clipboard
+    std::optional<std::vector<UINT>> ReadClipboardFormats(HWND owner) override
+    {
+        return ClipboardFormatsAsBytes(owner);
+    }
+
+    std::optional<std::vector<BYTE>> ReadClipboard(HWND owner, UINT format) override
+    {
+        return ClipboardBytes(owner, format);
+    }
+
+    bool WriteClipboard(HWND owner, const std::vector<ClipboardEntry>& entries) override
+    {
+        return SetClipboardBytes(owner, entries);
+    }
+
+private:
+    // One flash of a caption: Windows' default rhythm, the caret blink time.
+    static constexpr UINT kFlashPeriodMs = 530;
+
+    // A window with a screen peer that this thread may touch.
+    static bool OnScreen(HWND window, const char* function)
+    {
+        WndState* s = State(window);
+        return s && s->widget && CheckPeerThread(window, function);
     }
 };
 

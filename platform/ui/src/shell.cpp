@@ -180,13 +180,16 @@ ClipboardState& Clip()
     return state;
 }
 
+// Registered formats travel as one MIME type each.
+const QString kRegisteredPrefix = QStringLiteral("application/x-qor-clipboard;name=");
+
 QString MimeOf(UINT format)
 {
     auto& names = Clip().names;
     auto it = names.find(format);
     if (it == names.end())
         return QString();
-    return QStringLiteral("application/x-qor-clipboard;name=") + ToQString(it->second);
+    return kRegisteredPrefix + ToQString(it->second);
 }
 
 void DropHandedOut()
@@ -405,6 +408,138 @@ int CountClipboardFormats()
 }
 
 HWND GetClipboardOwner() { return Clip().owner; }
+
+// --- the clipboard as byte blocks (the UI service)
+namespace platform::ui::detail {
+
+namespace {
+
+// Opens the clipboard for one service call and closes it again.
+class ServiceClipboard {
+public:
+    explicit ServiceClipboard(HWND owner)
+        : m_open(QGuiApplication::instance() && IsGuiThread() && ::OpenClipboard(owner))
+    {
+    }
+    ~ServiceClipboard()
+    {
+        if (m_open)
+            ::CloseClipboard();
+    }
+    ServiceClipboard(const ServiceClipboard&) = delete;
+    ServiceClipboard& operator=(const ServiceClipboard&) = delete;
+    bool IsOpen() const { return m_open; }
+    const QMimeData* Data() const { return m_open ? QGuiApplication::clipboard()->mimeData() : nullptr; }
+
+private:
+    bool m_open;
+};
+
+std::vector<BYTE> WithZero(const std::string& bytes, std::size_t zeroBytes)
+{
+    std::vector<BYTE> out(bytes.begin(), bytes.end());
+    out.resize(out.size() + zeroBytes, 0);
+    return out;
+}
+
+// The text of a CF_UNICODETEXT or CF_TEXT block up to its terminating zero.
+std::wstring TextOfBlock(UINT format, const std::vector<BYTE>& bytes)
+{
+    if (format == CF_UNICODETEXT) {
+        std::size_t units = bytes.size() / 2;
+        for (std::size_t i = 0; i < units; ++i)
+            if (bytes[2 * i] == 0 && bytes[2 * i + 1] == 0) {
+                units = i;
+                break;
+            }
+        return platform::Utf16LEToWide(bytes.data(), units * 2);
+    }
+    std::size_t length = 0;
+    while (length < bytes.size() && bytes[length] != 0)
+        ++length;
+    return platform::CodePageToWide(std::string_view(reinterpret_cast<const char*>(bytes.data()), length), CP_ACP);
+}
+
+}  // namespace
+
+std::optional<std::vector<UINT>> ClipboardFormatsAsBytes(HWND owner)
+{
+    ServiceClipboard clip(owner);
+    if (!clip.IsOpen())
+        return std::nullopt;
+    std::vector<UINT> formats;
+    const QMimeData* mime = clip.Data();
+    if (!mime)
+        return formats;
+    // Qt keeps text as Unicode, so the Unicode form comes first, as on a
+    // clipboard whose text was put there as Unicode.
+    if (mime->hasText()) {
+        formats.push_back(CF_UNICODETEXT);
+        formats.push_back(CF_TEXT);
+    }
+    for (const QString& type : mime->formats()) {
+        if (!type.startsWith(kRegisteredPrefix))
+            continue;
+        std::wstring name = FromQString(type.mid(kRegisteredPrefix.size()));
+        UINT format = ::RegisterClipboardFormatW(name.c_str());
+        if (format && std::find(formats.begin(), formats.end(), format) == formats.end())
+            formats.push_back(format);
+    }
+    return formats;
+}
+
+std::optional<std::vector<BYTE>> ClipboardBytes(HWND owner, UINT format)
+{
+    ServiceClipboard clip(owner);
+    const QMimeData* mime = clip.Data();
+    if (!mime)
+        return std::nullopt;
+    switch (format) {
+    case CF_UNICODETEXT:
+        if (!mime->hasText())
+            return std::nullopt;
+        return WithZero(platform::WideToUtf16LE(FromQString(mime->text())), 2);
+    case CF_TEXT:
+        if (!mime->hasText())
+            return std::nullopt;
+        return WithZero(platform::WideToCodePage(FromQString(mime->text()), CP_ACP), 1);
+    default: {
+        QString type = MimeOf(format);
+        if (type.isEmpty() || !mime->hasFormat(type))
+            return std::nullopt;
+        QByteArray bytes = mime->data(type);
+        return std::vector<BYTE>(bytes.begin(), bytes.end());
+    }
+    }
+}
+
+bool SetClipboardBytes(HWND owner, const std::vector<platform::ClipboardEntry>& entries)
+{
+    auto data = std::make_unique<QMimeData>();
+    const platform::ClipboardEntry* text = nullptr;
+    for (const platform::ClipboardEntry& e : entries) {
+        if (e.format == CF_UNICODETEXT || e.format == CF_TEXT) {
+            // The Unicode form wins; the ANSI one stands in only without it.
+            if (!text || e.format == CF_UNICODETEXT || text->format == CF_TEXT)
+                text = &e;
+            continue;
+        }
+        QString type = MimeOf(e.format);
+        if (type.isEmpty())
+            return false;
+        data->setData(type, QByteArray(reinterpret_cast<const char*>(e.bytes.data()),
+                                       static_cast<qsizetype>(e.bytes.size())));
+    }
+    if (text)
+        data->setText(ToQString(TextOfBlock(text->format, text->bytes)));
+    ServiceClipboard clip(owner);
+    if (!clip.IsOpen() || !::EmptyClipboard())
+        return false;
+    Clip().pending = std::move(data);
+    return true;
+}
+
+}  // namespace platform::ui::detail
 
 // --- tray icons
 namespace {

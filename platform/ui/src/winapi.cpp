@@ -53,6 +53,15 @@ void Raise(QWidget* w)
                                  QGuiApplication::platformName() != QLatin1String("minimal");
     if (canRaise || !w->isWindow())
         w->raise();
+    if (w->isWindow())
+        NoteOnTop(WindowFromWidget(w));
+}
+
+// Top-level windows, highest first (GUI thread only).
+std::vector<HWND>& Stacking()
+{
+    static std::vector<HWND> order;
+    return order;
 }
 
 bool Activate(QWidget* w)
@@ -83,6 +92,28 @@ struct DeferredPositions {
 };
 
 }  // namespace
+
+void NoteOnTop(HWND topLevel)
+{
+    if (!topLevel || !IsGuiThread())
+        return;
+    auto& order = Stacking();
+    order.erase(std::remove_if(order.begin(), order.end(), [&](HWND h) { return h == topLevel || !::IsWindow(h); }),
+                order.end());
+    order.insert(order.begin(), topLevel);
+}
+
+HWND TopLevelOnTop()
+{
+    if (!IsGuiThread())
+        return nullptr;
+    for (HWND h : Stacking()) {
+        WndState* s = State(h);
+        if (s && s->topLevel && s->widget && s->widget->isVisible())
+            return h;
+    }
+    return nullptr;
+}
 
 }  // namespace platform::ui::detail
 
@@ -335,6 +366,8 @@ BOOL ShowWindow(HWND window, int cmdShow)
         activate = true;
         break;
     }
+    if (show && !wasVisible && s->topLevel)
+        NoteOnTop(window);
     if (w && s->topLevel && activate)
         Activate(w);
     if (sizeChanged && ::IsWindow(window)) {

@@ -255,6 +255,69 @@ TEST_F(DispatchTest, ColourMessagesReachTheControlThroughOnChildNotify)
     parent.DestroyWindow();
 }
 
+// A map naming handlers its class inherits: a message handler, a command and
+// its update handler of the base class, and an overload picked by signature.
+class InheritingWnd : public DerivedWnd {
+public:
+    void OnApply() { Log(name + ":apply"); }
+    void OnUpdateApply(CCmdUI* ui) { ui->Enable(FALSE); }
+    void OnOverloaded() { Log(name + ":overloaded"); }
+    void OnOverloaded(UINT id) { Log(name + ":overloaded " + std::to_string(id)); }
+};
+
+class HandlersFromBases : public InheritingWnd {
+public:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(HandlersFromBases, InheritingWnd)
+    ON_WM_SIZE()
+    ON_MESSAGE(WM_APP + 7, &DerivedWnd::OnPing)
+    ON_COMMAND(300, &InheritingWnd::OnApply)
+    ON_UPDATE_COMMAND_UI(304, &InheritingWnd::OnUpdateApply)
+    ON_COMMAND(301, &InheritingWnd::OnOverloaded)
+    ON_COMMAND_RANGE(302, 303, &InheritingWnd::OnOverloaded)
+END_MESSAGE_MAP()
+
+// Handlers convert to an entry's signature only from the class itself or its
+// bases, and only with exactly that signature.
+template <class Sig, auto Fn>
+concept EntryTakes = requires { platform::ui::mm::Handler<Sig>(Fn); };
+static_assert(EntryTakes<void (HandlersFromBases::*)(), &InheritingWnd::OnApply>);
+static_assert(EntryTakes<LRESULT (HandlersFromBases::*)(WPARAM, LPARAM), &DerivedWnd::OnPing>);
+static_assert(!EntryTakes<void (HandlersFromBases::*)(UINT), &InheritingWnd::OnApply>);
+static_assert(!EntryTakes<void (HandlersFromBases::*)(CCmdUI*), &InheritingWnd::OnApply>);
+static_assert(!EntryTakes<void (HandlersFromBases::*)(), &NotifyParent::OnClicked>);
+static_assert(!EntryTakes<void (DerivedWnd::*)(), &InheritingWnd::OnApply>);
+
+TEST_F(DispatchTest, MapEntriesMayNameHandlersOfBaseClasses)
+{
+    LogScope log;
+    HandlersFromBases w;
+    w.name = "w";
+    ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 100, 80), nullptr, 0));
+    log.entries.clear();
+    w.MoveWindow(0, 0, 120, 90);
+    // Its own entry calls the inherited OnSize, which passes on as before.
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"w:derived size", "w:size 120x90"}));
+    EXPECT_EQ(w.SendMessage(WM_APP + 7, 4), 8);
+
+    log.entries.clear();
+    w.SendMessage(WM_COMMAND, 300);
+    w.SendMessage(WM_COMMAND, 301);
+    w.SendMessage(WM_COMMAND, 303);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"w:apply", "w:overloaded", "w:overloaded 303"}));
+
+    struct Probe : CCmdUI {
+        BOOL enabled = TRUE;
+        void Enable(BOOL on) override { enabled = on; }
+    } probe;
+    probe.m_nID = 304;
+    EXPECT_TRUE(probe.DoUpdate(&w, FALSE));
+    EXPECT_FALSE(probe.enabled);
+    w.DestroyWindow();
+}
+
 class PostTarget : public CWnd {
 public:
     std::vector<WPARAM> received;

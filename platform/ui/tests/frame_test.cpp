@@ -142,7 +142,6 @@ class TestApp : public CWinApp {
 public:
     TestApp() : CWinApp(L"Frame Test") {}
     void OnApp() { Log().push_back("app"); }
-    void OnNew() { CWinApp::OnFileNew(); }
     void OnDocAndApp() { Log().push_back("app"); }
     void OnThreadMsg(WPARAM w, LPARAM l) { threadMessages.emplace_back(w, l); }
     BOOL OnIdle(LONG count) override
@@ -157,7 +156,7 @@ public:
 BEGIN_MESSAGE_MAP(TestApp, CWinApp)
     ON_COMMAND(ID_CMD_APP, &TestApp::OnApp)
     ON_COMMAND(ID_CMD_DOC_AND_APP, &TestApp::OnDocAndApp)
-    ON_COMMAND(ID_FILE_NEW, &TestApp::OnNew)
+    ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
     ON_THREAD_MESSAGE(kThreadMessage, &TestApp::OnThreadMsg)
 END_MESSAGE_MAP()
 
@@ -506,6 +505,66 @@ TEST_F(LifecycleTest, MainRunsInitRunAndExit)
         EXPECT_EQ(AfxWinMain(1, argv), 40);
         EXPECT_EQ(app.steps, (std::vector<std::string>{"init", "exit"}));
     }
+}
+
+// An application that shows some boxes its own way.
+class BoxApp : public CWinApp {
+public:
+    BoxApp() : CWinApp(L"Boxes") {}
+    int DoMessageBox(LPCWSTR prompt, UINT type, UINT helpId) override
+    {
+        asked.emplace_back(prompt);
+        return helpId == 77 ? IDNO : CWinApp::DoMessageBox(prompt, type, helpId);
+    }
+    std::vector<std::wstring> asked;
+};
+
+TEST_F(LifecycleTest, MessageBoxesGoThroughTheApplicationObject)
+{
+    messageBoxAnswer = IDYES;
+    {
+        BoxApp app;
+        EXPECT_EQ(AfxMessageBox(L"Save?", MB_YESNO), IDYES);
+        EXPECT_EQ(AfxMessageBox(L"Sure?", MB_YESNO, 77), IDNO);  // the override answers itself
+        EXPECT_EQ(app.asked, (std::vector<std::wstring>{L"Save?", L"Sure?"}));
+        ASSERT_EQ(messageBoxes.size(), 1u);
+        EXPECT_EQ(messageBoxes[0].text, L"Save?");
+        EXPECT_EQ(messageBoxes[0].caption, L"Boxes");
+        EXPECT_EQ(messageBoxes[0].type, static_cast<UINT>(MB_YESNO));
+    }
+    // Without an application object the box goes to the UI service directly.
+    EXPECT_EQ(AfxMessageBox(L"Alone", MB_OK), IDYES);
+    ASSERT_EQ(messageBoxes.size(), 2u);
+    EXPECT_EQ(messageBoxes[1].text, L"Alone");
+}
+
+// A window that keeps what OnCreate received.
+class ContextWnd : public CWnd {
+public:
+    void* params = nullptr;
+    int OnCreate(LPCREATESTRUCT cs)
+    {
+        params = cs->lpCreateParams;
+        return CWnd::OnCreate(cs);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(ContextWnd, CWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(LifecycleTest, CreateHandsTheCreationContextToOnCreate)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    CCreateContext context;
+    ContextWnd child;
+    ASSERT_TRUE(child.Create(nullptr, L"", WS_CHILD, CRect(0, 0, 10, 10), &parent, 1, &context));
+    EXPECT_EQ(child.params, &context);
+    ContextWnd plain;
+    ASSERT_TRUE(plain.Create(nullptr, L"", WS_CHILD, CRect(0, 0, 10, 10), &parent, 2));
+    EXPECT_EQ(plain.params, nullptr);
+    parent.DestroyWindow();
 }
 
 }  // namespace

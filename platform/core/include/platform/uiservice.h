@@ -135,6 +135,12 @@ IUiService& GetUiService();
 // The answer the non-interactive default gives for a message-box type.
 int DefaultMessageBoxAnswer(UINT type);
 
+// Where AfxMessageBox goes: the UI layer routes it through its application
+// object (which may show it its own way); null sends it straight to the
+// service. Returns the route set before; thread-safe.
+using AfxMessageBoxRoute = int (*)(LPCWSTR text, UINT type, UINT helpId);
+AfxMessageBoxRoute SetAfxMessageBoxRoute(AfxMessageBoxRoute route);
+
 // Where the non-interactive default reports what it was asked; an empty
 // function restores the stderr line. Returns nothing; thread-safe.
 void SetUiMessageSink(std::function<void(std::wstring_view caption, std::wstring_view text)> sink);
@@ -143,7 +149,7 @@ void SetUiMessageSink(std::function<void(std::wstring_view caption, std::wstring
 
 // Win32 and MFC shapes that forward to the service. A null caption is
 // "Error", as Windows shows; AfxMessageBox has no caption of its own here
-// (the UI service shows the program's name).
+// (the UI service shows the program's name) and takes its route if one is set.
 int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 inline int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {

@@ -72,6 +72,11 @@ using HKEY = HKEY__*;
 #define _T(x) L##x
 #define _TEXT(x) L##x
 
+// Calling-convention markers of callbacks: x86-64 Linux has one convention.
+#ifndef CALLBACK
+#define CALLBACK
+#endif
+
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1));
 inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
 inline constexpr int MAX_PATH = 260;

@@ -107,6 +107,6 @@ LPCWSTR AfxGetAppName();
 // handler void (WPARAM, LPARAM).
 #define ON_THREAD_MESSAGE(message, memberFxn) \
     PLATFORM_MM_ENTRY(message, 0, 0, 0, VoidMessage, void (ThisClass::*)(WPARAM, LPARAM), memberFxn)
-#define ON_REGISTERED_THREAD_MESSAGE(nMessageVariable, memberFxn)                                   \
-    {0xC000, 0, 0, 0, &(nMessageVariable),                                                            \
-     &::platform::ui::mm::VoidMessage<ThisClass, static_cast<void (ThisClass::*)(WPARAM, LPARAM)>(memberFxn)>},
+#define ON_REGISTERED_THREAD_MESSAGE(nMessageVariable, memberFxn) \
+    {0xC000, 0, 0, 0, &(nMessageVariable),                         \
+     PLATFORM_MM_THUNK(VoidMessage, void (ThisClass::*)(WPARAM, LPARAM), memberFxn)},

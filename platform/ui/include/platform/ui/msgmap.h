@@ -1,13 +1,14 @@
 #pragma once
-// Message maps in MFC's spelling. Each entry names a handler through a
-// static_cast to the signature its message needs, so a handler with the wrong
-// parameters or result is a compile-time error, and a thunk that unpacks the
-// message's parameters for it.
+// Message maps in MFC's spelling. Each entry converts its handler to the
+// signature its message needs, so a handler with the wrong parameters or
+// result is a compile-time error, and calls it through a thunk that unpacks
+// the message's parameters. The handler may be a base class's member.
 //
 //   BEGIN_MESSAGE_MAP(CMyDialog, CDialog)
 //       ON_WM_SIZE()
 //       ON_BN_CLICKED(IDC_APPLY, &CMyDialog::OnApply)
 //       ON_NOTIFY(NM_DBLCLK, IDC_LIST, &CMyDialog::OnDblClkList)
+//       ON_COMMAND(ID_FILE_NEW, &CWinApp::OnFileNew)
 //   END_MESSAGE_MAP()
 #include "platform/ui/wnd.h"
 
@@ -31,113 +32,123 @@ C* T(CCmdTarget* t)
     return static_cast<C*>(t);
 }
 
+// The handler of an entry as the member pointer its signature asks for. The
+// conversion is implicit, so a handler of a base class is taken, one of
+// another signature or of an unrelated class is a compile-time error, and
+// the signature picks among overloads.
+template <class Sig>
+constexpr Sig Handler(Sig handler)
+{
+    return handler;
+}
+
 // --- window messages
-template <class C, void (C::*F)()>
-BOOL Void(CCmdTarget* t, MsgCall&)
+template <class C>
+BOOL Void(CCmdTarget* t, MsgCall&, void (C::*F)())
 {
     (T<C>(t)->*F)();
     return TRUE;
 }
-template <class C, int (C::*F)(LPCREATESTRUCT)>
-BOOL Create(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Create(CCmdTarget* t, MsgCall& c, int (C::*F)(LPCREATESTRUCT))
 {
     c.result = (T<C>(t)->*F)(reinterpret_cast<LPCREATESTRUCT>(c.lParam));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, int, int)>
-BOOL Size(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Size(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, int, int))
 {
     (T<C>(t)->*F)(static_cast<UINT>(c.wParam), GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, LPRECT)>
-BOOL Sizing(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Sizing(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, LPRECT))
 {
     (T<C>(t)->*F)(static_cast<UINT>(c.wParam), reinterpret_cast<LPRECT>(c.lParam));
     c.result = TRUE;
     return TRUE;
 }
-template <class C, void (C::*F)(int, int)>
-BOOL Move(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Move(CCmdTarget* t, MsgCall& c, void (C::*F)(int, int))
 {
     (T<C>(t)->*F)(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam));
     return TRUE;
 }
-template <class C, BOOL (C::*F)(CDC*)>
-BOOL EraseBkgnd(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL EraseBkgnd(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(CDC*))
 {
     c.result = (T<C>(t)->*F)(Dc(reinterpret_cast<HDC>(c.wParam)));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT_PTR)>
-BOOL Timer(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Timer(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT_PTR))
 {
     (T<C>(t)->*F)(static_cast<UINT_PTR>(c.wParam));
     return TRUE;
 }
-template <class C, void (C::*F)(BOOL, UINT)>
-BOOL ShowWindow(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL ShowWindow(CCmdTarget* t, MsgCall& c, void (C::*F)(BOOL, UINT))
 {
     (T<C>(t)->*F)(static_cast<BOOL>(c.wParam), static_cast<UINT>(c.lParam));
     return TRUE;
 }
-template <class C, void (C::*F)(CWnd*)>
-BOOL WndArg(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL WndArg(CCmdTarget* t, MsgCall& c, void (C::*F)(CWnd*))
 {
     (T<C>(t)->*F)(Wnd(reinterpret_cast<HWND>(c.wParam)));
     return TRUE;
 }
-template <class C, void (C::*F)(CWnd*)>
-BOOL WndArgL(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL WndArgL(CCmdTarget* t, MsgCall& c, void (C::*F)(CWnd*))
 {
     (T<C>(t)->*F)(Wnd(reinterpret_cast<HWND>(c.lParam)));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, CPoint)>
-BOOL Mouse(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Mouse(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, CPoint))
 {
     (T<C>(t)->*F)(static_cast<UINT>(c.wParam), Pt(c.lParam));
     return TRUE;
 }
-template <class C, BOOL (C::*F)(UINT, short, CPoint)>
-BOOL MouseWheel(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL MouseWheel(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(UINT, short, CPoint))
 {
     c.result = (T<C>(t)->*F)(Lo(c.wParam), static_cast<short>(Hi(c.wParam)), Pt(c.lParam));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, UINT, UINT)>
-BOOL Key(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Key(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, UINT, UINT))
 {
     (T<C>(t)->*F)(static_cast<UINT>(c.wParam), KeyRepeat(c.lParam), KeyFlags(c.lParam));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, LPARAM)>
-BOOL SysCommand(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL SysCommand(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, LPARAM))
 {
     (T<C>(t)->*F)(static_cast<UINT>(c.wParam), c.lParam);
     return TRUE;
 }
-template <class C, void (C::*F)(CWnd*, CPoint)>
-BOOL ContextMenu(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL ContextMenu(CCmdTarget* t, MsgCall& c, void (C::*F)(CWnd*, CPoint))
 {
     (T<C>(t)->*F)(Wnd(reinterpret_cast<HWND>(c.wParam)), Pt(c.lParam));
     return TRUE;
 }
-template <class C, BOOL (C::*F)(CWnd*, UINT, UINT)>
-BOOL SetCursor(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL SetCursor(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(CWnd*, UINT, UINT))
 {
     c.result = (T<C>(t)->*F)(Wnd(reinterpret_cast<HWND>(c.wParam)), Lo(static_cast<WPARAM>(c.lParam)),
                              Hi(static_cast<WPARAM>(c.lParam)));
     return TRUE;
 }
-template <class C, void (C::*F)(MINMAXINFO*)>
-BOOL MinMax(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL MinMax(CCmdTarget* t, MsgCall& c, void (C::*F)(MINMAXINFO*))
 {
     (T<C>(t)->*F)(reinterpret_cast<MINMAXINFO*>(c.lParam));
     return TRUE;
 }
-template <class C, HBRUSH (C::*F)(CDC*, CWnd*, UINT)>
-BOOL CtlColor(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL CtlColor(CCmdTarget* t, MsgCall& c, HBRUSH (C::*F)(CDC*, CWnd*, UINT))
 {
     UINT type = c.message >= WM_CTLCOLORMSGBOX && c.message <= WM_CTLCOLORSTATIC ? c.message - WM_CTLCOLORMSGBOX
                                                                                    : CTLCOLOR_DLG;
@@ -145,8 +156,8 @@ BOOL CtlColor(CCmdTarget* t, MsgCall& c)
         (T<C>(t)->*F)(Dc(reinterpret_cast<HDC>(c.wParam)), Wnd(reinterpret_cast<HWND>(c.lParam)), type));
     return TRUE;
 }
-template <class C, HBRUSH (C::*F)(CDC*, UINT)>
-BOOL CtlColorReflect(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL CtlColorReflect(CCmdTarget* t, MsgCall& c, HBRUSH (C::*F)(CDC*, UINT))
 {
     auto* ctl = reinterpret_cast<AFX_CTLCOLOR*>(c.lParam);
     HBRUSH brush = (T<C>(t)->*F)(Dc(ctl->hDC), ctl->nCtlType);
@@ -155,239 +166,239 @@ BOOL CtlColorReflect(CCmdTarget* t, MsgCall& c)
     c.result = reinterpret_cast<LRESULT>(brush);
     return TRUE;
 }
-template <class C, class S, void (C::*F)(int, S*)>
-BOOL ItemStruct(CCmdTarget* t, MsgCall& c)
+template <class C, class S>
+BOOL ItemStruct(CCmdTarget* t, MsgCall& c, void (C::*F)(int, S*))
 {
     (T<C>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<S*>(c.lParam));
     c.result = TRUE;
     return TRUE;
 }
-template <class C, class S, void (C::*F)(S*)>
-BOOL ItemStructReflect(CCmdTarget* t, MsgCall& c)
+template <class C, class S>
+BOOL ItemStructReflect(CCmdTarget* t, MsgCall& c, void (C::*F)(S*))
 {
     (T<C>(t)->*F)(reinterpret_cast<S*>(c.lParam));
     c.result = TRUE;
     return TRUE;
 }
-template <class C, int (C::*F)(int, LPCOMPAREITEMSTRUCT)>
-BOOL CompareItem(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL CompareItem(CCmdTarget* t, MsgCall& c, int (C::*F)(int, LPCOMPAREITEMSTRUCT))
 {
     c.result = (T<C>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<LPCOMPAREITEMSTRUCT>(c.lParam));
     return TRUE;
 }
-template <class C, int (C::*F)(LPCOMPAREITEMSTRUCT)>
-BOOL CompareItemReflect(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL CompareItemReflect(CCmdTarget* t, MsgCall& c, int (C::*F)(LPCOMPAREITEMSTRUCT))
 {
     c.result = (T<C>(t)->*F)(reinterpret_cast<LPCOMPAREITEMSTRUCT>(c.lParam));
     return TRUE;
 }
-template <class C, int (C::*F)(UINT, CListBox*, UINT)>
-BOOL KeyToItem(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL KeyToItem(CCmdTarget* t, MsgCall& c, int (C::*F)(UINT, CListBox*, UINT))
 {
     c.result = (T<C>(t)->*F)(Lo(c.wParam), ListBox(reinterpret_cast<HWND>(c.lParam)), Hi(c.wParam));
     return TRUE;
 }
-template <class C, int (C::*F)(UINT, UINT)>
-BOOL KeyToItemReflect(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL KeyToItemReflect(CCmdTarget* t, MsgCall& c, int (C::*F)(UINT, UINT))
 {
     c.result = (T<C>(t)->*F)(Lo(c.wParam), Hi(c.wParam));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, UINT, CScrollBar*)>
-BOOL Scroll(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Scroll(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, UINT, CScrollBar*))
 {
     (T<C>(t)->*F)(Lo(c.wParam), Hi(c.wParam), ScrollBar(reinterpret_cast<HWND>(c.lParam)));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, UINT)>
-BOOL ScrollReflect(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL ScrollReflect(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, UINT))
 {
     (T<C>(t)->*F)(Lo(c.wParam), Hi(c.wParam));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, LPARAM)>
-BOOL ParentNotify(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL ParentNotify(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, LPARAM))
 {
     (T<C>(t)->*F)(static_cast<UINT>(c.wParam), c.lParam);
     return TRUE;
 }
-template <class C, LRESULT (C::*F)(CPoint)>
-BOOL NcHitTest(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL NcHitTest(CCmdTarget* t, MsgCall& c, LRESULT (C::*F)(CPoint))
 {
     c.result = (T<C>(t)->*F)(Pt(c.lParam));
     return TRUE;
 }
-template <class C, void (C::*F)(BOOL, NCCALCSIZE_PARAMS*)>
-BOOL NcCalcSize(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL NcCalcSize(CCmdTarget* t, MsgCall& c, void (C::*F)(BOOL, NCCALCSIZE_PARAMS*))
 {
     (T<C>(t)->*F)(static_cast<BOOL>(c.wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(c.lParam));
     return TRUE;
 }
-template <class C, BOOL (C::*F)(BOOL)>
-BOOL BoolArg(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL BoolArg(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(BOOL))
 {
     c.result = (T<C>(t)->*F)(static_cast<BOOL>(c.wParam));
     return TRUE;
 }
-template <class C, void (C::*F)(BOOL)>
-BOOL VoidBoolArg(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL VoidBoolArg(CCmdTarget* t, MsgCall& c, void (C::*F)(BOOL))
 {
     (T<C>(t)->*F)(static_cast<BOOL>(c.wParam));
     return TRUE;
 }
-template <class C, BOOL (C::*F)()>
-BOOL BoolVoid(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL BoolVoid(CCmdTarget* t, MsgCall& c, BOOL (C::*F)())
 {
     c.result = (T<C>(t)->*F)();
     return TRUE;
 }
-template <class C, void (C::*F)(WINDOWPOS*)>
-BOOL WindowPos(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL WindowPos(CCmdTarget* t, MsgCall& c, void (C::*F)(WINDOWPOS*))
 {
     (T<C>(t)->*F)(reinterpret_cast<WINDOWPOS*>(c.lParam));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, CWnd*, BOOL)>
-BOOL Activate(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Activate(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, CWnd*, BOOL))
 {
     (T<C>(t)->*F)(Lo(c.wParam), Wnd(reinterpret_cast<HWND>(c.lParam)), static_cast<BOOL>(Hi(c.wParam)));
     return TRUE;
 }
-template <class C, void (C::*F)(BOOL, DWORD)>
-BOOL ActivateApp(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL ActivateApp(CCmdTarget* t, MsgCall& c, void (C::*F)(BOOL, DWORD))
 {
     (T<C>(t)->*F)(static_cast<BOOL>(c.wParam), static_cast<DWORD>(c.lParam));
     return TRUE;
 }
-template <class C, UINT (C::*F)()>
-BOOL UintVoid(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL UintVoid(CCmdTarget* t, MsgCall& c, UINT (C::*F)())
 {
     c.result = static_cast<LRESULT>((T<C>(t)->*F)());
     return TRUE;
 }
-template <class C, int (C::*F)(CWnd*, UINT, UINT)>
-BOOL MouseActivate(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL MouseActivate(CCmdTarget* t, MsgCall& c, int (C::*F)(CWnd*, UINT, UINT))
 {
     c.result = (T<C>(t)->*F)(Wnd(reinterpret_cast<HWND>(c.wParam)), Lo(static_cast<WPARAM>(c.lParam)),
                              Hi(static_cast<WPARAM>(c.lParam)));
     return TRUE;
 }
-template <class C, BOOL (C::*F)(HELPINFO*)>
-BOOL HelpInfo(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL HelpInfo(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(HELPINFO*))
 {
     c.result = (T<C>(t)->*F)(reinterpret_cast<HELPINFO*>(c.lParam));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, LPCWSTR)>
-BOOL SettingChange(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL SettingChange(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, LPCWSTR))
 {
     (T<C>(t)->*F)(static_cast<UINT>(c.wParam), reinterpret_cast<LPCWSTR>(c.lParam));
     return TRUE;
 }
-template <class C, BOOL (C::*F)(CWnd*, COPYDATASTRUCT*)>
-BOOL CopyData(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL CopyData(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(CWnd*, COPYDATASTRUCT*))
 {
     c.result = (T<C>(t)->*F)(Wnd(reinterpret_cast<HWND>(c.wParam)), reinterpret_cast<COPYDATASTRUCT*>(c.lParam));
     return TRUE;
 }
-template <class C, HCURSOR (C::*F)()>
-BOOL QueryDragIcon(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL QueryDragIcon(CCmdTarget* t, MsgCall& c, HCURSOR (C::*F)())
 {
     c.result = reinterpret_cast<LRESULT>((T<C>(t)->*F)());
     return TRUE;
 }
-template <class C, void (C::*F)(int, STYLESTRUCT*)>
-BOOL StyleChange(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL StyleChange(CCmdTarget* t, MsgCall& c, void (C::*F)(int, STYLESTRUCT*))
 {
     (T<C>(t)->*F)(static_cast<int>(c.wParam), reinterpret_cast<STYLESTRUCT*>(c.lParam));
     return TRUE;
 }
-template <class C, void (C::*F)(UINT, CWnd*)>
-BOOL EnterIdle(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL EnterIdle(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, CWnd*))
 {
     (T<C>(t)->*F)(static_cast<UINT>(c.wParam), Wnd(reinterpret_cast<HWND>(c.lParam)));
     return TRUE;
 }
-template <class C, void (C::*F)(HANDLE)>
-BOOL DropFiles(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL DropFiles(CCmdTarget* t, MsgCall& c, void (C::*F)(HANDLE))
 {
     (T<C>(t)->*F)(reinterpret_cast<HANDLE>(c.wParam));
     return TRUE;
 }
-template <class C, LRESULT (C::*F)()>
-BOOL LresultVoid(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL LresultVoid(CCmdTarget* t, MsgCall& c, LRESULT (C::*F)())
 {
     c.result = (T<C>(t)->*F)();
     return TRUE;
 }
 
 // --- ON_MESSAGE and friends
-template <class C, LRESULT (C::*F)(WPARAM, LPARAM)>
-BOOL Message(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Message(CCmdTarget* t, MsgCall& c, LRESULT (C::*F)(WPARAM, LPARAM))
 {
     c.result = (T<C>(t)->*F)(c.wParam, c.lParam);
     return TRUE;
 }
-template <class C, void (C::*F)(WPARAM, LPARAM)>
-BOOL VoidMessage(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL VoidMessage(CCmdTarget* t, MsgCall& c, void (C::*F)(WPARAM, LPARAM))
 {
     (T<C>(t)->*F)(c.wParam, c.lParam);
     return TRUE;
 }
 
 // --- commands and notifications
-template <class C, void (C::*F)()>
-BOOL Command(CCmdTarget* t, MsgCall&)
+template <class C>
+BOOL Command(CCmdTarget* t, MsgCall&, void (C::*F)())
 {
     (T<C>(t)->*F)();
     return TRUE;
 }
-template <class C, BOOL (C::*F)(UINT)>
-BOOL CommandEx(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL CommandEx(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(UINT))
 {
     return (T<C>(t)->*F)(c.nID);
 }
-template <class C, void (C::*F)(UINT)>
-BOOL CommandRange(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL CommandRange(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT))
 {
     (T<C>(t)->*F)(c.nID);
     return TRUE;
 }
-template <class C, BOOL (C::*F)()>
-BOOL CommandReflectEx(CCmdTarget* t, MsgCall&)
+template <class C>
+BOOL CommandReflectEx(CCmdTarget* t, MsgCall&, BOOL (C::*F)())
 {
     return (T<C>(t)->*F)();
 }
-template <class C, void (C::*F)(CCmdUI*)>
-BOOL UpdateUI(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL UpdateUI(CCmdTarget* t, MsgCall& c, void (C::*F)(CCmdUI*))
 {
     auto* ui = static_cast<CCmdUI*>(c.pExtra);
     ui->m_bContinueRouting = FALSE;
     (T<C>(t)->*F)(ui);
     return !ui->m_bContinueRouting;
 }
-template <class C, void (C::*F)(NMHDR*, LRESULT*)>
-BOOL Notify(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL Notify(CCmdTarget* t, MsgCall& c, void (C::*F)(NMHDR*, LRESULT*))
 {
     auto* n = static_cast<AFX_NOTIFY*>(c.pExtra);
     (T<C>(t)->*F)(n->pNMHDR, n->pResult);
     return TRUE;
 }
-template <class C, BOOL (C::*F)(NMHDR*, LRESULT*)>
-BOOL NotifyReflectEx(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL NotifyReflectEx(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(NMHDR*, LRESULT*))
 {
     auto* n = static_cast<AFX_NOTIFY*>(c.pExtra);
     return (T<C>(t)->*F)(n->pNMHDR, n->pResult);
 }
-template <class C, void (C::*F)(UINT, NMHDR*, LRESULT*)>
-BOOL NotifyRange(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL NotifyRange(CCmdTarget* t, MsgCall& c, void (C::*F)(UINT, NMHDR*, LRESULT*))
 {
     auto* n = static_cast<AFX_NOTIFY*>(c.pExtra);
     (T<C>(t)->*F)(c.nID, n->pNMHDR, n->pResult);
     return TRUE;
 }
-template <class C, BOOL (C::*F)(UINT, NMHDR*, LRESULT*)>
-BOOL NotifyEx(CCmdTarget* t, MsgCall& c)
+template <class C>
+BOOL NotifyEx(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(UINT, NMHDR*, LRESULT*))
 {
     auto* n = static_cast<AFX_NOTIFY*>(c.pExtra);
     return (T<C>(t)->*F)(c.nID, n->pNMHDR, n->pResult);
@@ -424,10 +435,18 @@ BOOL NotifyEx(CCmdTarget* t, MsgCall& c)
     return &messageMap;                                                                    \
     }
 
+// The entry's call: thunk `kind` unpacks the message for handler `fn`, which
+// must convert implicitly to `sig` (a member of ThisClass or of one of its
+// bases with exactly that signature).
+#define PLATFORM_MM_THUNK(kind, sig, fn)                                                 \
+    [](CCmdTarget* target_, ::platform::ui::MsgCall& call_) -> BOOL {                    \
+        return ::platform::ui::mm::kind<ThisClass>(target_, call_,                       \
+                                                   ::platform::ui::mm::Handler<sig>(fn)); \
+    }
 // An entry calling thunk `kind` with the handler `fn` checked against `sig`.
 #define PLATFORM_MM_ENTRY(msg, code, id, lastId, kind, sig, fn)                                              \
     {static_cast<UINT>(msg), static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(lastId), nullptr, \
-     &::platform::ui::mm::kind<ThisClass, static_cast<sig>(fn)>},
+     PLATFORM_MM_THUNK(kind, sig, fn)},
 #define PLATFORM_MM_WM(msg, kind, sig, fn) PLATFORM_MM_ENTRY(msg, 0, 0, 0, kind, sig, &ThisClass::fn)
 
 // --- window messages
@@ -480,34 +499,24 @@ BOOL NotifyEx(CCmdTarget* t, MsgCall& c)
 #define ON_WM_CTLCOLOR_REFLECT()                                                                          \
     PLATFORM_MM_ENTRY(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0, CtlColorReflect, HBRUSH (ThisClass::*)(CDC*, UINT), \
                       &ThisClass::CtlColor)
-#define ON_WM_DRAWITEM()                                                                                  \
-    {WM_DRAWITEM, 0, 0, 0, nullptr,                                                                       \
-     &::platform::ui::mm::ItemStruct<ThisClass, DRAWITEMSTRUCT,                                           \
-                                     static_cast<void (ThisClass::*)(int, LPDRAWITEMSTRUCT)>(&ThisClass::OnDrawItem)>},
-#define ON_WM_DRAWITEM_REFLECT()                                                                       \
-    {WM_REFLECT_BASE + WM_DRAWITEM, 0, 0, 0, nullptr,                                                  \
-     &::platform::ui::mm::ItemStructReflect<ThisClass, DRAWITEMSTRUCT,                                 \
-                                            static_cast<void (ThisClass::*)(LPDRAWITEMSTRUCT)>(&ThisClass::DrawItem)>},
-#define ON_WM_MEASUREITEM()                                                                                 \
-    {WM_MEASUREITEM, 0, 0, 0, nullptr,                                                                      \
-     &::platform::ui::mm::ItemStruct<ThisClass, MEASUREITEMSTRUCT,                                          \
-                                     static_cast<void (ThisClass::*)(int, LPMEASUREITEMSTRUCT)>(           \
-                                         &ThisClass::OnMeasureItem)>},
-#define ON_WM_MEASUREITEM_REFLECT()                                                                             \
-    {WM_REFLECT_BASE + WM_MEASUREITEM, 0, 0, 0, nullptr,                                                        \
-     &::platform::ui::mm::ItemStructReflect<ThisClass, MEASUREITEMSTRUCT,                                       \
-                                            static_cast<void (ThisClass::*)(LPMEASUREITEMSTRUCT)>(              \
-                                                &ThisClass::MeasureItem)>},
-#define ON_WM_DELETEITEM()                                                                                    \
-    {WM_DELETEITEM, 0, 0, 0, nullptr,                                                                         \
-     &::platform::ui::mm::ItemStruct<ThisClass, DELETEITEMSTRUCT,                                             \
-                                     static_cast<void (ThisClass::*)(int, LPDELETEITEMSTRUCT)>(              \
-                                         &ThisClass::OnDeleteItem)>},
-#define ON_WM_DELETEITEM_REFLECT()                                                                            \
-    {WM_REFLECT_BASE + WM_DELETEITEM, 0, 0, 0, nullptr,                                                       \
-     &::platform::ui::mm::ItemStructReflect<ThisClass, DELETEITEMSTRUCT,                                      \
-                                            static_cast<void (ThisClass::*)(LPDELETEITEMSTRUCT)>(             \
-                                                &ThisClass::DeleteItem)>},
+#define ON_WM_DRAWITEM()                                                                  \
+    PLATFORM_MM_ENTRY(WM_DRAWITEM, 0, 0, 0, ItemStruct,                                   \
+                      void (ThisClass::*)(int, LPDRAWITEMSTRUCT), &ThisClass::OnDrawItem)
+#define ON_WM_DRAWITEM_REFLECT()                                                   \
+    PLATFORM_MM_ENTRY(WM_REFLECT_BASE + WM_DRAWITEM, 0, 0, 0, ItemStructReflect,   \
+                      void (ThisClass::*)(LPDRAWITEMSTRUCT), &ThisClass::DrawItem)
+#define ON_WM_MEASUREITEM()                                                                     \
+    PLATFORM_MM_ENTRY(WM_MEASUREITEM, 0, 0, 0, ItemStruct,                                      \
+                      void (ThisClass::*)(int, LPMEASUREITEMSTRUCT), &ThisClass::OnMeasureItem)
+#define ON_WM_MEASUREITEM_REFLECT()                                                      \
+    PLATFORM_MM_ENTRY(WM_REFLECT_BASE + WM_MEASUREITEM, 0, 0, 0, ItemStructReflect,      \
+                      void (ThisClass::*)(LPMEASUREITEMSTRUCT), &ThisClass::MeasureItem)
+#define ON_WM_DELETEITEM()                                                                    \
+    PLATFORM_MM_ENTRY(WM_DELETEITEM, 0, 0, 0, ItemStruct,                                     \
+                      void (ThisClass::*)(int, LPDELETEITEMSTRUCT), &ThisClass::OnDeleteItem)
+#define ON_WM_DELETEITEM_REFLECT()                                                     \
+    PLATFORM_MM_ENTRY(WM_REFLECT_BASE + WM_DELETEITEM, 0, 0, 0, ItemStructReflect,     \
+                      void (ThisClass::*)(LPDELETEITEMSTRUCT), &ThisClass::DeleteItem)
 #define ON_WM_COMPAREITEM() \
     PLATFORM_MM_WM(WM_COMPAREITEM, CompareItem, int (ThisClass::*)(int, LPCOMPAREITEMSTRUCT), OnCompareItem)
 #define ON_WM_COMPAREITEM_REFLECT()                                                                   \
@@ -588,9 +597,9 @@ BOOL NotifyEx(CCmdTarget* t, MsgCall& c)
 #define ON_MESSAGE_VOID(message, memberFxn) \
     PLATFORM_MM_ENTRY(message, 0, 0, 0, Void, void (ThisClass::*)(), memberFxn)
 // The message id is read from the variable when the message arrives.
-#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)                                           \
-    {0xC000, 0, 0, 0, &(nMessageVariable),                                                             \
-     &::platform::ui::mm::Message<ThisClass, static_cast<LRESULT (ThisClass::*)(WPARAM, LPARAM)>(memberFxn)>},
+#define ON_REGISTERED_MESSAGE(nMessageVariable, memberFxn)    \
+    {0xC000, 0, 0, 0, &(nMessageVariable),                      \
+     PLATFORM_MM_THUNK(Message, LRESULT (ThisClass::*)(WPARAM, LPARAM), memberFxn)},
 
 // --- commands
 #define ON_COMMAND(id, memberFxn) \
@@ -601,12 +610,10 @@ BOOL NotifyEx(CCmdTarget* t, MsgCall& c)
     PLATFORM_MM_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, CommandRange, void (ThisClass::*)(UINT), memberFxn)
 #define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
     PLATFORM_MM_ENTRY(WM_COMMAND, CN_COMMAND, id, idLast, CommandEx, BOOL (ThisClass::*)(UINT), memberFxn)
-#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                          \
-    {WM_COMMAND, 0xFFFFFFFFu, static_cast<UINT>(id), static_cast<UINT>(id), nullptr,                 \
-     &::platform::ui::mm::UpdateUI<ThisClass, static_cast<void (ThisClass::*)(CCmdUI*)>(memberFxn)>},
-#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn)                                            \
-    {WM_COMMAND, 0xFFFFFFFFu, static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr,             \
-     &::platform::ui::mm::UpdateUI<ThisClass, static_cast<void (ThisClass::*)(CCmdUI*)>(memberFxn)>},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn) \
+    PLATFORM_MM_ENTRY(WM_COMMAND, 0xFFFFFFFFu, id, id, UpdateUI, void (ThisClass::*)(CCmdUI*), memberFxn)
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) \
+    PLATFORM_MM_ENTRY(WM_COMMAND, 0xFFFFFFFFu, id, idLast, UpdateUI, void (ThisClass::*)(CCmdUI*), memberFxn)
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
     PLATFORM_MM_ENTRY(WM_COMMAND, static_cast<WORD>(wNotifyCode), id, id, Command, void (ThisClass::*)(), memberFxn)
 #define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                               \
