@@ -20,9 +20,6 @@ using namespace updatefiles;
 
 namespace {
 
-constexpr DWORD kInfo = 0x1;
-constexpr DWORD kError = 0x4;
-constexpr DWORD kDebug = 0x8;
 const wchar_t* const kClient = L"CQorAppUpdateMng";
 const wchar_t* const kCommand = L"-SOCK_MSG_COMMAND-";
 const wchar_t* const kCopyFiles = L"CQorAppUpdateMng::CopyFiles";
@@ -64,14 +61,14 @@ int CQorAppUpdateMng::ProcessFileCRCRequest(CSockMessage* message)
     const CString path = ReadTargetPath(message, folder, file);
     CString text;
     text.Format(L"FILE_CRC = '%s'", path.GetString());
-    Log(L"-", L"CQorAppUpdateMng::ProcessRecvMessage", kInfo, text);
+    Log(L"-", L"CQorAppUpdateMng::ProcessRecvMessage", LOG_LEVEL_INFO, text);
     DWORD crc = 0;
     CString native;
     const CQorError resolved = QorResolveUpdatePath(path, native);
     if (resolved.IsSuccess())
         CUtils::ComputeFileCRC(native, crc);
     else
-        Log(kClient, L"CQorAppUpdateMng::ProcessRecvMessage", kError, resolved.GetDisplayName());
+        Log(kClient, L"CQorAppUpdateMng::ProcessRecvMessage", LOG_LEVEL_ERROR, resolved.GetDisplayName());
     boost::intrusive_ptr<CSockMessage> reply = MakeReply(SOCK_MSG_FILE_CRC_RESPONSE);
     SetFieldString(reply.get(), 1, folder);
     SetFieldString(reply.get(), 2, file);
@@ -88,7 +85,7 @@ int CQorAppUpdateMng::ProcessFileChunk(CSockMessage* message)
     const CString path = ReadTargetPath(message, folder, file);
     CString text;
     text.Format(L"Receiving chunk for file = '%s'", path.GetString());
-    Log(kCommand, L"CQorAppUpdateMng::ProcessRecvMessage", kInfo, text);
+    Log(kCommand, L"CQorAppUpdateMng::ProcessRecvMessage", LOG_LEVEL_INFO, text);
     bool doRegister = false;
     CString account;
     DWORD high = 0;
@@ -125,10 +122,10 @@ int CQorAppUpdateMng::ProcessFileChunk(CSockMessage* message)
         FILETIME time{low, high};
         if (resolved.IsFailed()) {
             m_strLastError = resolved.GetDisplayName();
-            Log(kClient, L"CQorAppUpdateMng::ProcessRecvMessage", kError, m_strLastError);
+            Log(kClient, L"CQorAppUpdateMng::ProcessRecvMessage", LOG_LEVEL_ERROR, m_strLastError);
         } else if (!SaveCopyBuffer(data, target, &time, account, file)) {
             m_strLastError.Format(L"SaveBuffer to temp file fail for %s", path.GetString());
-            Log(kClient, L"CQorAppUpdateMng::ProcessRecvMessage", kError, m_strLastError);
+            Log(kClient, L"CQorAppUpdateMng::ProcessRecvMessage", LOG_LEVEL_ERROR, m_strLastError);
         } else {
             success = true;
             m_bFileReceived = 1;
@@ -158,7 +155,7 @@ int CQorAppUpdateMng::SaveCopyBuffer(const boost::intrusive_ptr<CQorProperty>& d
         temp = NewQorFile(CUtils::GetTempFolder(), L"");
         if (temp.IsEmpty()) {
             m_strLastError = L"CUtils::GetTempFileName fail!";
-            Log(kClient, L"CQorAppUpdateMng::SaveCopyBuffer", kError, m_strLastError);
+            Log(kClient, L"CQorAppUpdateMng::SaveCopyBuffer", LOG_LEVEL_ERROR, m_strLastError);
             return 0;
         }
         create = 1;
@@ -183,7 +180,7 @@ int CQorAppUpdateMng::SaveBuffer(const boost::intrusive_ptr<CQorProperty>& data,
     const int fd = ::open(Bytes(path).c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT | O_TRUNC : 0), 0600);
     if (fd < 0) {
         m_strLastError.Format(L"Fail to create file %s", path.GetString());
-        Log(kClient, L"CQorAppUpdateMng::SaveBuffer", kError, m_strLastError);
+        Log(kClient, L"CQorAppUpdateMng::SaveBuffer", LOG_LEVEL_ERROR, m_strLastError);
         return 0;
     }
     // Every write is checked: a full disk is a failed chunk, not a short file.
@@ -205,7 +202,7 @@ int CQorAppUpdateMng::SaveBuffer(const boost::intrusive_ptr<CQorProperty>& data,
     }
     if (!ok) {
         m_strLastError.Format(L"Fail to write file %s with '%s'", path.GetString(), ErrnoText(error).GetString());
-        Log(kClient, L"CQorAppUpdateMng::SaveBuffer", kError, m_strLastError);
+        Log(kClient, L"CQorAppUpdateMng::SaveBuffer", LOG_LEVEL_ERROR, m_strLastError);
         return 0;
     }
     return 1;
@@ -225,7 +222,7 @@ CQorError CQorAppUpdateMng::EnsureManifest()
             return CQorError(CString(L"The update is not signed; unsigned updates are not allowed"));
         m_bUnsigned = true;
         m_bManifestChecked = true;
-        Log(kClient, L"CQorAppUpdateMng::EnsureManifest", kError,
+        Log(kClient, L"CQorAppUpdateMng::EnsureManifest", LOG_LEVEL_ERROR,
             CString(L"Accepting an unsigned update (AllowUnsignedUpdates is set)"));
         return CQorError();
     }
@@ -246,7 +243,7 @@ CQorError CQorAppUpdateMng::EnsureManifest()
 
 int CQorAppUpdateMng::ProcessRegister(CSockMessage*)
 {
-    Log(L"-", L"CQorAppUpdateMng::ProcessRecvMessage", kInfo, CString(L"REGISTER"));
+    Log(L"-", L"CQorAppUpdateMng::ProcessRecvMessage", LOG_LEVEL_INFO, CString(L"REGISTER"));
     const int result = Register();
     boost::intrusive_ptr<CSockMessage> reply = MakeReply(SOCK_MSG_REGISTER_RESULT);
     FillResponse(reply.get(), result != 0);
@@ -268,7 +265,7 @@ int CQorAppUpdateMng::Register()
         CString message;
         ::Register(path, message, 1);
         m_strLastError.Format(L"Register fail for %s with '%s'", path.GetString(), message.GetString());
-        Log(kClient, L"CQorAppUpdateMng::Register", kError, m_strLastError);
+        Log(kClient, L"CQorAppUpdateMng::Register", LOG_LEVEL_ERROR, m_strLastError);
         result = 0;
     }
     m_registerList.clear();
@@ -314,11 +311,11 @@ int CQorAppUpdateMng::InstallNewFile(const CString& fresh, const CString& target
             ::unlink(Bytes(fresh).c_str());
             m_strLastError.Format(L"Fail to get temp file for %s with '%s'", target.GetString(),
                                   ErrnoText(error).GetString());
-            Log(kClient, kCopyFiles, kError, m_strLastError);
+            Log(kClient, kCopyFiles, LOG_LEVEL_ERROR, m_strLastError);
             return 0;
         }
         text.Format(L"Backup Moving '%s' to '%s'", target.GetString(), backup.GetString());
-        Log(kCommand, kCopyFiles, kDebug, text);
+        Log(kCommand, kCopyFiles, LOG_LEVEL_DEBUG, text);
         // The backup is a second name of the old file: the target stays
         // in place until the rename replaces it.
         ::unlink(Bytes(backup).c_str());
@@ -347,7 +344,7 @@ int CQorAppUpdateMng::CopyFiles()
     const CQorError trusted = EnsureManifest();
     if (trusted.IsFailed()) {
         m_strLastError = trusted.GetDisplayName();
-        Log(kClient, kCopyFiles, kError, m_strLastError);
+        Log(kClient, kCopyFiles, LOG_LEVEL_ERROR, m_strLastError);
         return 0;
     }
     // Every file is checked before the first one is installed.
@@ -356,7 +353,7 @@ int CQorAppUpdateMng::CopyFiles()
             const CQorError checked = m_manifest.CheckFile(m_tempToModuleFile[temp], temp);
             if (checked.IsFailed()) {
                 m_strLastError = checked.GetDisplayName();
-                Log(kClient, kCopyFiles, kError, m_strLastError);
+                Log(kClient, kCopyFiles, LOG_LEVEL_ERROR, m_strLastError);
                 return 0;
             }
         }
@@ -375,18 +372,18 @@ int CQorAppUpdateMng::CopyFiles()
                 ::unlink(Bytes(fresh).c_str());
             m_strLastError.Format(L"Fail to get temp file for %s with '%s'", target.GetString(),
                                   ErrnoText(error).GetString());
-            Log(kClient, kCopyFiles, kError, m_strLastError);
+            Log(kClient, kCopyFiles, LOG_LEVEL_ERROR, m_strLastError);
             return 0;
         }
         text.Format(L"Copying '%s' to '%s'", temp.GetString(), target.GetString());
-        Log(kCommand, kCopyFiles, kDebug, text);
+        Log(kCommand, kCopyFiles, LOG_LEVEL_DEBUG, text);
         if (!InstallNewFile(fresh, target, account, m_tempToModuleFile[temp]))
             return 0;
         text.Format(L"Delete '%s'", temp.GetString());
-        Log(kCommand, kCopyFiles, kDebug, text);
+        Log(kCommand, kCopyFiles, LOG_LEVEL_DEBUG, text);
         if (::unlink(Bytes(temp).c_str()) != 0) {
             text.Format(L"Could not delete file: %s --- %s", temp.GetString(), ErrnoText(errno).GetString());
-            Log(L"DeleteFile", kCopyFiles, kError, text);
+            Log(L"DeleteFile", kCopyFiles, LOG_LEVEL_ERROR, text);
         }
     }
     m_tempToTarget.clear();
@@ -423,7 +420,7 @@ void CQorAppUpdateMng::Purge()
     auto remove = [&](const CString& path) {
         if (::unlink(Bytes(path).c_str()) != 0 && errno != ENOENT) {
             text.Format(L"Could not delete file: %s --- %s", path.GetString(), ErrnoText(errno).GetString());
-            Log(L"__DeleteFiles", L"__DeleteFiles", kError, text);
+            Log(L"__DeleteFiles", L"__DeleteFiles", LOG_LEVEL_ERROR, text);
         }
     };
     for (const auto& [target, backup] : m_backups)

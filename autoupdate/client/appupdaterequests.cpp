@@ -27,9 +27,6 @@
 
 namespace {
 
-constexpr DWORD kInfo = 0x1;
-constexpr DWORD kError = 0x4;
-constexpr DWORD kDebug = 0x8;
 constexpr DWORD kAccount = 0x10;
 const wchar_t* const kCommand = L"-SOCK_MSG_COMMAND-";
 
@@ -173,11 +170,11 @@ int CQorAppUpdateMng::ProcessFileOperationRequest(CSockMessage* message)
     CString text;
     text.Format(L"Receiving file operation message: Operation(%d), Source(%s), Destination(%s)", operation,
                 source.GetString(), destination.GetString());
-    Log(kCommand, function, kDebug, text);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, text);
     ParseCommandLine(source);
     ParseCommandLine(destination);
     text.Format(L"Expanding paths: Source(%s), Destination(%s)", source.GetString(), destination.GetString());
-    Log(kCommand, function, kDebug, text);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, text);
 
     bool success = true;
     CString from;
@@ -189,12 +186,12 @@ int CQorAppUpdateMng::ProcessFileOperationRequest(CSockMessage* message)
     if (resolved.IsFailed()) {
         success = false;
         m_strLastError = resolved.GetDisplayName();
-        Log(kCommand, function, kError, m_strLastError);
+        Log(kCommand, function, LOG_LEVEL_ERROR, m_strLastError);
     } else {
         auto fail = [&](const CString& failure) {
             success = false;
             m_strLastError = failure;
-            Log(kCommand, function, kError, failure);
+            Log(kCommand, function, LOG_LEVEL_ERROR, failure);
         };
         switch (operation) {
         case 2:
@@ -253,7 +250,7 @@ int CQorAppUpdateMng::ProcessFileOperationRequest(CSockMessage* message)
     else
         text.Format(L"File operation fail: Operation(%d), Source(%s), Destination(%s)", operation,
                     source.GetString(), destination.GetString());
-    Log(kCommand, function, success ? kDebug : kError, text);
+    Log(kCommand, function, success ? LOG_LEVEL_DEBUG : LOG_LEVEL_ERROR, text);
     boost::intrusive_ptr<CSockMessage> reply = MakeReply(SOCK_MSG_FSO_RESPONSE);
     SetFieldString(reply.get(), 1, source);
     SetFieldString(reply.get(), 2, destination);
@@ -279,10 +276,10 @@ int CQorAppUpdateMng::ProcessSHGetFolderPathRequest(CSockMessage* message)
     }
     CString text;
     text.Format(L"SHGETFOLDERPATH for %s", path.GetString());
-    Log(kCommand, function, kDebug, text);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, text);
     const CString expanded = CUtils::ShellExpandEnvironment(path);
     text.Format(L"SHGETFOLDERPATH for %s return %s", path.GetString(), expanded.GetString());
-    Log(kCommand, function, kInfo, text);
+    Log(kCommand, function, LOG_LEVEL_INFO, text);
     boost::intrusive_ptr<CSockMessage> reply = MakeReply(SOCK_MSG_SHGETFOLDERPATH_RESPONSE);
     SetFieldString(reply.get(), 1, expanded);
     SetFieldBool(reply.get(), 2, true);
@@ -306,7 +303,7 @@ int CQorAppUpdateMng::ProcessGetSessionInfoRequest(CSockMessage* message)
     }
     CString text;
     text.Format(L"GETSESSIONINFO for %s", name.GetString());
-    Log(kCommand, function, kDebug, text);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, text);
     CString value;
     bool success = true;
     if (name.CompareNoCase(qorupdater::pszSI_VAR_PID) == 0) {
@@ -336,7 +333,7 @@ int CQorAppUpdateMng::ProcessGetSessionInfoRequest(CSockMessage* message)
         text.Format(L"GETSESSIONINFO for %s return %s", name.GetString(), value.GetString());
     else
         text.Format(L"GETSESSIONINFO for %s fail", name.GetString());
-    Log(kCommand, function, success ? kDebug : kError, text);
+    Log(kCommand, function, success ? LOG_LEVEL_DEBUG : LOG_LEVEL_ERROR, text);
     boost::intrusive_ptr<CSockMessage> reply = MakeReply(SOCK_MSG_GETSESSIONINFO_RESPONSE);
     SetFieldString(reply.get(), 1, value);
     SetFieldBool(reply.get(), 2, success);
@@ -395,7 +392,7 @@ int CQorAppUpdateMng::ProcessLaunchModuleRequest(CSockMessage* message)
     const CString fullPath = GetFilePath(folder, file);
     ParseCommandLine(commandLine);
     text.Format(L"Expanding data: FilePath(%s), CMD(%s)", fullPath.GetString(), commandLine.GetString());
-    Log(kCommand, function, kDebug, text);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, text);
 
     // Nothing runs that the signed update does not name, and nothing outside
     // the folders an update may change.
@@ -425,9 +422,9 @@ int CQorAppUpdateMng::ProcessLaunchModuleRequest(CSockMessage* message)
         m_strLastError.Format(L"Run fail for %s with %s", fullPath.GetString(), result.GetDisplayName().GetString());
     if (success) {
         text.Format(L"LAUNCH_MODULE for %s return 0x%04X", fullPath.GetString(), code);
-        Log(kCommand, function, kDebug, text);
+        Log(kCommand, function, LOG_LEVEL_DEBUG, text);
     } else {
-        Log(kCommand, function, kError, m_strLastError);
+        Log(kCommand, function, LOG_LEVEL_ERROR, m_strLastError);
     }
     if (!current)
         return success ? 1 : 0;
@@ -437,7 +434,7 @@ int CQorAppUpdateMng::ProcessLaunchModuleRequest(CSockMessage* message)
     const int kind = GetFieldSimpleType(reply.get(), 3);
     text.Format(L"LMResponse_RESULT: MINOR_VERSION(%d) ValueSimpleType(%d)",
                 CApplicationProtocol::GetMinorVersion(m_pProtocol.get()), kind);
-    Log(kCommand, function, kDebug, text);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, text);
     if (kind == QORVALUE_SIMPLE_BOOL)
         SetFieldBool(reply.get(), 3, success);
     else
@@ -478,7 +475,7 @@ int CQorAppUpdateMng::ProcessRegisterModuleRequest(CSockMessage* message)
     ParseCommandLine(folder);
     const CString fullPath = GetFilePath(folder, file);
     text.Format(L"Expanding data: FilePath(%s)", fullPath.GetString());
-    Log(kCommand, function, kDebug, text);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, text);
     CString native;
     CQorError result = QorResolveUpdatePath(fullPath, native);
     if (result.IsSuccess()) {
@@ -487,7 +484,7 @@ int CQorAppUpdateMng::ProcessRegisterModuleRequest(CSockMessage* message)
         result = Win32Failure(ERROR_NOT_SUPPORTED, registerText);
     }
     m_strLastError.Format(L"Register fail for %s with %s", fullPath.GetString(), result.GetDisplayName().GetString());
-    Log(kCommand, function, kError, m_strLastError);
+    Log(kCommand, function, LOG_LEVEL_ERROR, m_strLastError);
     boost::intrusive_ptr<CSockMessage> reply = MakeReply(SOCK_MSG_REGISTER_RESPONSE);
     SetFieldString(reply.get(), 1, fullPath);
     SetFieldDWORD(reply.get(), 2, result.GetSCode());
@@ -518,10 +515,10 @@ int CQorAppUpdateMng::ProcessSendBinaryFileRequest(CSockMessage* message)
     }
     CString text;
     text.Format(L"SEND_BINARY_FILE_REQUEST for %s - %s", folder.GetString(), file.GetString());
-    Log(kCommand, function, kDebug, text);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, text);
     const CString fullPath = GetFilePath(folder, file);
     text.Format(L"Expanding data: FilePath(%s)", fullPath.GetString());
-    Log(kCommand, function, kDebug, text);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, text);
     boost::intrusive_ptr<CSmartBuffer> bytes;
     if (!ExtractBuffer(message, 3, bytes)) {
         m_strLastError = WrongField(request, L"SBFRequest_Buffer");
@@ -537,7 +534,7 @@ int CQorAppUpdateMng::ProcessSendBinaryFileRequest(CSockMessage* message)
     bool success = false;
     if (result.IsFailed()) {
         m_strLastError = result.GetDisplayName();
-        Log(kCommand, function, kError, m_strLastError);
+        Log(kCommand, function, LOG_LEVEL_ERROR, m_strLastError);
     } else {
         // Written beside the target, flushed, then renamed over it: the
         // target is never truncated in place, and a later failure of the
@@ -547,13 +544,13 @@ int CQorAppUpdateMng::ProcessSendBinaryFileRequest(CSockMessage* message)
         const CString fresh = updatefiles::NewQorFile(folder, L"new");
         if (fresh.IsEmpty()) {
             m_strLastError.Format(L"Fail to create file %s", fullPath.GetString());
-            Log(kCommand, function, kError, m_strLastError);
+            Log(kCommand, function, LOG_LEVEL_ERROR, m_strLastError);
         } else if (!SaveBuffer(boost::intrusive_ptr<CQorProperty>(message->GetPropertyByIdx(3)), fresh, nullptr, 1)) {
             ::unlink(Bytes(fresh).c_str());
         } else if (!updatefiles::SyncFile(fresh)) {
             m_strLastError.Format(L"Fail to write file %s with '%s'", fullPath.GetString(),
                                   updatefiles::ErrnoText(errno).GetString());
-            Log(kCommand, function, kError, m_strLastError);
+            Log(kCommand, function, LOG_LEVEL_ERROR, m_strLastError);
             ::unlink(Bytes(fresh).c_str());
         } else {
             success = InstallNewFile(fresh, native, CString(), file) != 0;
@@ -593,18 +590,18 @@ int CQorAppUpdateMng::ProcessDisplayMsgBoxRequest(CSockMessage* message)
     }
     CString line;
     line.Format(L"SOCK_MSG_DISPLAY_MSGBOX_REQUEST for Text(%s) Type(0x%04X)", text.GetString(), type);
-    Log(kCommand, function, kDebug, line);
+    Log(kCommand, function, LOG_LEVEL_DEBUG, line);
     // The UI service shows the box on the user-interface thread.
     const int answer = ::AfxMessageBox(text.GetString(), type, 0);
     const bool success = answer != 0;
     if (success) {
         line.Format(L"SOCK_MSG_DISPLAY_MSGBOX_REQUEST - Success MessageBox: Text(%s) Type(0x%04X)",
                     text.GetString(), type);
-        Log(kCommand, function, kDebug, line);
+        Log(kCommand, function, LOG_LEVEL_DEBUG, line);
     } else {
         m_strLastError.Format(L"MessageBox fail with '%s'",
                               CQorError(static_cast<DWORD>(::GetLastError())).GetDisplayName().GetString());
-        Log(kCommand, function, kError, m_strLastError);
+        Log(kCommand, function, LOG_LEVEL_ERROR, m_strLastError);
     }
     boost::intrusive_ptr<CSockMessage> reply = MakeReply(SOCK_MSG_DISPLAY_MSGBOX_RESPONSE);
     SetFieldInt(reply.get(), 1, answer);

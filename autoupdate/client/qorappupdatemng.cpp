@@ -25,10 +25,6 @@
 
 namespace {
 
-constexpr DWORD kInfo = 0x1;
-constexpr DWORD kWarning = 0x2;
-constexpr DWORD kError = 0x4;
-constexpr DWORD kDebug = 0x8;
 const wchar_t* const kClient = L"CQorAppUpdateMng";
 const wchar_t* const kDash = L"-";
 const wchar_t* const kCommand = L"-SOCK_MSG_COMMAND-";
@@ -56,7 +52,7 @@ void DeleteTempFilesIn(const std::filesystem::path& folder, const CQorAppUpdateM
             CString text;
             text.Format(L"Could not delete file: %s --- %s", Narrowed(entry.string()).GetString(),
                         Narrowed(removed.message()).GetString());
-            log->LogDirect(CString(L"DeleteFile"), CString(L"DeleteTempFiles"), kError, text);
+            log->LogDirect(CString(L"DeleteFile"), CString(L"DeleteTempFiles"), LOG_LEVEL_ERROR, text);
         }
     }
 }
@@ -183,7 +179,7 @@ int CQorAppUpdateMng::InitInstance()
             if (read.IsSuccess())
                 security.m_strPublicKeyPem = pem;
             else
-                Log(kClient, L"CQorAppUpdateMng::InitInstance", kError, read.GetDisplayName());
+                Log(kClient, L"CQorAppUpdateMng::InitInstance", LOG_LEVEL_ERROR, read.GetDisplayName());
         }
         security.m_bAllowUnsigned =
             ::GetPrivateProfileIntW(L"Updater", L"AllowUnsignedUpdates", 0, ini.GetString()) != 0;
@@ -275,7 +271,7 @@ int CQorAppUpdateMng::CheckUpdates(const CString& address, WORD port, const CStr
     CString text;
     text.Format(L"Start Checking updates for '%s' on '%s':%d", applicationName.GetString(), address.GetString(),
                 static_cast<int>(port));
-    Log(kDash, L"CQorAppUpdateMng::CheckUpdates", kInfo, text);
+    Log(kDash, L"CQorAppUpdateMng::CheckUpdates", LOG_LEVEL_INFO, text);
     if (address.IsEmpty() || port == 0)
         return 0;
     Clear();
@@ -299,14 +295,14 @@ int CQorAppUpdateMng::CreateConnection()
         return 1;
     if (m_nPort == 0 || m_strAddress.IsEmpty())
         return 0;
-    Log(kDash, L"CQorAppUpdateMng::CreateConnection", kInfo, CString(L"Start"));
+    Log(kDash, L"CQorAppUpdateMng::CreateConnection", LOG_LEVEL_INFO, CString(L"Start"));
     if (m_pConnection && m_pConnection->IsConnected())
         return 1;
     CloseConnection();
     ++m_nConnAttempts;
     CString text;
     text.Format(L"ConnAttempts:%d - ConnAttemptsTrials:%d", m_nConnAttempts, m_nMaxConnAttempts);
-    Log(kClient, L"CQorAppUpdateMng::CreateConnection", kInfo, text);
+    Log(kClient, L"CQorAppUpdateMng::CreateConnection", LOG_LEVEL_INFO, text);
     if (m_nConnAttempts > m_nMaxConnAttempts) {
         StopQorTimer(m_pReconnectTimer, true);
         m_bFinished = 1;
@@ -321,7 +317,7 @@ int CQorAppUpdateMng::CreateConnection()
         return 1;
     text.Format(L"Fail to Init TCP/IP communication with %s:%d. Error:%d", m_strAddress.GetString(),
                 static_cast<int>(m_nPort), static_cast<int>(result.GetCode()));
-    Log(kClient, L"CQorAppUpdateMng::CreateConnection", kError, text);
+    Log(kClient, L"CQorAppUpdateMng::CreateConnection", LOG_LEVEL_ERROR, text);
     StartReconnectTimer();
     return 0;
 }
@@ -362,7 +358,7 @@ BOOL CQorAppUpdateMng::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& c
         text.Format(L"WM_SOCK_CONNECTIONDOWN for %s",
                     socket != nullptr && !socket->GetAddress().IsEmpty() ? socket->GetAddress().GetString()
                                                                          : L"Unknown");
-        Log(kClient, kProcessCommand, kInfo, text);
+        Log(kClient, kProcessCommand, LOG_LEVEL_INFO, text);
         // Only the connection in use matters; an old one going down is not
         // a reason to connect again.
         if (socket != nullptr && socket != m_pConnection.get())
@@ -376,30 +372,30 @@ BOOL CQorAppUpdateMng::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& c
         text.Format(L"WM_SOCK_CONNECTED with %s",
                     socket != nullptr && !socket->GetAddress().IsEmpty() ? socket->GetAddress().GetString()
                                                                          : L"Unknown");
-        Log(kClient, kProcessCommand, kInfo, text);
+        Log(kClient, kProcessCommand, LOG_LEVEL_INFO, text);
         return FALSE;
     }
     case WM_SOCK_INIT:
-        Log(kClient, kProcessCommand, kInfo, CString(L"WM_SOCK_INIT"));
+        Log(kClient, kProcessCommand, LOG_LEVEL_INFO, CString(L"WM_SOCK_INIT"));
         return FALSE;
     case WM_SOCK_RECEIVECOMPLETE_MESSAGE:
-        Log(kClient, kProcessCommand, kInfo, CString(L"WM_SOCK_RECEIVECOMPLETE_MESSAGE"));
+        Log(kClient, kProcessCommand, LOG_LEVEL_INFO, CString(L"WM_SOCK_RECEIVECOMPLETE_MESSAGE"));
         ProcessRecvMessage(dynamic_cast<CSockMessage*>(data));
         return FALSE;
     case WM_SOCK_PROTOCOL_CHECK: {
-        Log(kClient, kProcessCommand, kInfo, CString(L"WM_SOCK_PROTOCOL_CHECK"));
+        Log(kClient, kProcessCommand, LOG_LEVEL_INFO, CString(L"WM_SOCK_PROTOCOL_CHECK"));
         auto* check = dynamic_cast<CProtocolCheckData*>(data);
         if (check != nullptr && check->m_data.accepted) {
             CheckUpdates();
             return FALSE;
         }
         if (!m_pConnection) {
-            Log(kClient, kProcessCommand, kError, CString(L"WM_SOCK_PROTOCOL_CHECK Failed for:'UNKNOWN'"));
+            Log(kClient, kProcessCommand, LOG_LEVEL_ERROR, CString(L"WM_SOCK_PROTOCOL_CHECK Failed for:'UNKNOWN'"));
             NotifyUpdateFail();
             return FALSE;
         }
         text.Format(L"WM_SOCK_PROTOCOL_CHECK Failed for:'%s'", m_pConnection->GetAddress().GetString());
-        Log(kClient, kProcessCommand, kError, text);
+        Log(kClient, kProcessCommand, LOG_LEVEL_ERROR, text);
         CloseConnection();
         NotifyUpdateFail();
         return FALSE;
@@ -409,12 +405,12 @@ BOOL CQorAppUpdateMng::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& c
         if (message == nullptr || !m_pConnection || !m_pConnection->IsConnected())
             return TRUE;
         text.Format(L"Send messageid: 0x%04X", message->GetMsgID());
-        Log(kClient, kProcessCommand, kInfo, text);
+        Log(kClient, kProcessCommand, LOG_LEVEL_INFO, text);
         return m_pConnection->Write(message, this, SOCK_ASYNC, 0xFFFFFFFF);
     }
     default:
         text.Format(L"Unhandled command. ID=0x%04X", command->GetCommandID());
-        Log(kClient, kProcessCommand, kWarning, text);
+        Log(kClient, kProcessCommand, LOG_LEVEL_WARNING, text);
         return FALSE;
     }
 }
@@ -530,7 +526,7 @@ int CQorAppUpdateMng::WriteError(UINT id)
 {
     CString text;
     text.Format(L"Operation(%d) fail with %s", static_cast<int>(id), m_strLastError.GetString());
-    Log(kCommand, L"CQorAppUpdateMng::WriteError", kError, text);
+    Log(kCommand, L"CQorAppUpdateMng::WriteError", LOG_LEVEL_ERROR, text);
     switch (id) {
     case SOCK_MSG_LAUNCH_MODULE_REQUEST:
     case SOCK_MSG_LAUNCH_MODULE_RESPONSE:
@@ -603,7 +599,7 @@ int CQorAppUpdateMng::ProcessRecvMessage(CSockMessage* message)
     // A reply reports what its own request did, nothing older.
     m_strLastError.Empty();
     CString name;
-    auto logName = [&](const wchar_t* text) { Log(kCommand, kRecv, kDebug, CString(text)); };
+    auto logName = [&](const wchar_t* text) { Log(kCommand, kRecv, LOG_LEVEL_DEBUG, CString(text)); };
     // Requests answered by their handler (an error reply when it cannot),
     // and requests only passed to the observers.
     using Handler = int (CQorAppUpdateMng::*)(CSockMessage*);
@@ -656,7 +652,7 @@ int CQorAppUpdateMng::ProcessRecvMessage(CSockMessage* message)
     case SOCK_MSG_UPDATE_END: {
         CString text;
         text.Format(L"UPDATE_END restart:%d", m_bFileReceived);
-        Log(kDash, kRecv, kInfo, text);
+        Log(kDash, kRecv, LOG_LEVEL_INFO, text);
         ProcessUpdateEnd(message);
         return 1;
     }
@@ -665,7 +661,7 @@ int CQorAppUpdateMng::ProcessRecvMessage(CSockMessage* message)
     default: {
         CString text;
         text.Format(L"Unknown Sock Message: 0x%04X", id);
-        Log(kCommand, kRecv, kError, text);
+        Log(kCommand, kRecv, LOG_LEVEL_ERROR, text);
         boost::intrusive_ptr<CSockMessage> unknown(CApplicationProtocol::GetUnknownMessage(id));
         return Write(unknown.get());
     }

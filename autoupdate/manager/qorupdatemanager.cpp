@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr DWORD kInfo = 0x1;
-constexpr DWORD kWarning = 0x2;
 const wchar_t* const kHelperName = L"QorUpdaterHelper.exe";
 const wchar_t* const kHelperPack = L"QorUpdaterHelperPack.exe";
 const wchar_t* const kHelperIni = L"QorUpdaterHelper.ini";
@@ -134,7 +132,7 @@ CQorUpdateDataPtr CQorUpdateManager::Data() const
 int CQorUpdateManager::InitInstance(CQorPropertyBag* bag, const CString& path)
 {
     m_strPath = path;
-    LogDirect(CString(L"CQorUpdateManager::InitInstance"), kInfo, CString(L"InitInstance"));
+    LogDirect(CString(L"CQorUpdateManager::InitInstance"), LOG_LEVEL_INFO, CString(L"InitInstance"));
     Load(bag);
     InitHelperApp();
     OpenSockets();
@@ -145,7 +143,7 @@ int CQorUpdateManager::InitInstance(CQorPropertyBag* bag, const CString& path)
 
 void CQorUpdateManager::ExitInstance()
 {
-    LogDirect(CString(L"CQorUpdateManager::ExitInstance"), kInfo, CString(L"ExitInstance"));
+    LogDirect(CString(L"CQorUpdateManager::ExitInstance"), LOG_LEVEL_INFO, CString(L"ExitInstance"));
     StopQorTimer(m_pReconnectTimer, true);
     StopQorTimer(m_pReloadTimer, true);
     boost::intrusive_ptr<CUpdateSockMng> sockets;
@@ -423,7 +421,7 @@ BOOL CQorUpdateManager::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& 
     }
     CString text;
     text.Format(L"Unhandled command. ID=%d", static_cast<int>(command->GetCommandID()));
-    LogDirect(CString(L"CQorUpdateManager::ProcessCommand"), kWarning, text);
+    LogDirect(CString(L"CQorUpdateManager::ProcessCommand"), LOG_LEVEL_WARNING, text);
     return FALSE;
 }
 
@@ -431,7 +429,7 @@ int CQorUpdateManager::ProcessRecvMessage(CSockMessage* message)
 {
     CString text;
     text.Format(L"Receive message: %d", message != nullptr ? static_cast<int>(message->GetMsgID()) : -1);
-    LogDirect(CString(L"CQorUpdateManager::ProcessRecvMessage"), kInfo, text);
+    LogDirect(CString(L"CQorUpdateManager::ProcessRecvMessage"), LOG_LEVEL_INFO, text);
     return 1;
 }
 
@@ -521,12 +519,12 @@ int CQorUpdateManager::OpenSocket(const boost::intrusive_ptr<CSockAddr>& address
     if (!sockets->StartServerManager(*address, 0, 1)) {
         text.Format(L"Failed to connect on ip %s and port %d", address->GetIP().GetString(),
                     static_cast<int>(address->GetPort()));
-        LogDirect(CString(L"CQorUpdateManager::OpenSocket"), kInfo, text);
+        LogDirect(CString(L"CQorUpdateManager::OpenSocket"), LOG_LEVEL_INFO, text);
         return 0;
     }
     text.Format(L"Connected on ip %s and port %d", address->GetIP().GetString(),
                 static_cast<int>(address->GetPort()));
-    LogDirect(CString(L"CQorUpdateManager::OpenSocket"), kInfo, text);
+    LogDirect(CString(L"CQorUpdateManager::OpenSocket"), LOG_LEVEL_INFO, text);
     return 1;
 }
 
@@ -536,7 +534,7 @@ int CQorUpdateManager::CloseSocket(const boost::intrusive_ptr<CSockAddr>& addres
         return 0;
     CString text;
     text.Format(L"Stoping socket on %s", static_cast<CString>(*address).GetString());
-    LogDirect(CString(L"CQorUpdateManager::CloseSocket"), kInfo, text);
+    LogDirect(CString(L"CQorUpdateManager::CloseSocket"), LOG_LEVEL_INFO, text);
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_pSockMng)
         m_pSockMng->CloseServerConnection(*address);

@@ -20,10 +20,6 @@
 
 namespace {
 
-constexpr DWORD kInfo = 0x1;
-constexpr DWORD kWarning = 0x2;
-constexpr DWORD kError = 0x4;
-constexpr DWORD kDebug = 0x8;
 const wchar_t* const kReceived = L"CUpdateSockDataMng::OnMessageReceived";
 const wchar_t* const kRequest = L"CUpdateSockDataMng::ProcessRecvMessage";
 
@@ -139,10 +135,10 @@ public:
             CString text;
             if (!success) {
                 text.Format(L"SHGETFOLDERPATH_RESPONSE fail for Path(%s)", asked.GetString());
-                JobLog(source, kError, text);
+                JobLog(source, LOG_LEVEL_ERROR, text);
             } else {
                 text.Format(L"SHGETFOLDERPATH_RESPONSE Path(%s) Expanded(%s)", asked.GetString(), expanded.GetString());
-                JobLog(source, kInfo, text);
+                JobLog(source, LOG_LEVEL_INFO, text);
                 for (int i = 0; i < m_pApplication->GetNbLaunchModule(); ++i) {
                     const boost::intrusive_ptr<CLaunchModule> module = m_pApplication->GetLaunchModule(i);
                     if (module->GetModulePath() == asked)
@@ -201,7 +197,7 @@ public:
             ExtractDWORD(message, 3, crc);
             text.Format(L"Receiving CRC 0x%04X for file %s with existing CRC 0x%04X", crc,
                         JoinPath(folder, file).GetString(), m_dwCRC);
-            JobLog(source, kDebug, text);
+            JobLog(source, LOG_LEVEL_DEBUG, text);
             // The client answers 0 for a file it cannot read, which is also
             // the checksum of an empty file: 0 never counts as a match.
             if (m_bCrcKnown && crc != 0 && crc == m_dwCRC) {
@@ -228,7 +224,7 @@ public:
         SetFieldString(reply.get(), 2, m_pModule->GetModuleFile());
         text.Format(L"Requesting CRC for file %s with existing CRC 0x%04X", m_pModule->GetModuleFile().GetString(),
                     m_dwCRC);
-        JobLog(source, kDebug, text);
+        JobLog(source, LOG_LEVEL_DEBUG, text);
         return 1;
     }
     int IsDone() const override { return m_differing.GetSize() == 0 ? 1 : 0; }
@@ -281,11 +277,11 @@ public:
                 ExtractString(message, 2, error);
                 text.Format(L"Fail to sent file %s with error %s", first->GetSourcePath().GetString(),
                             error.GetString());
-                JobLog(source, kError, text);
+                JobLog(source, LOG_LEVEL_ERROR, text);
                 m_senders.erase(m_senders.begin());
             } else {
                 text.Format(L"File %s sent!", first->GetSourcePath().GetString());
-                JobLog(source, kDebug, text);
+                JobLog(source, LOG_LEVEL_DEBUG, text);
                 if (first->IsEOF()) {
                     first->SetUpdated(1);
                     m_pModule->SetModulePath(first->GetFileModulePtr()->GetModulePath());
@@ -298,7 +294,7 @@ public:
         const boost::intrusive_ptr<CFileModuleSender> sender = m_senders.front();
         const boost::intrusive_ptr<CFileModule> target = sender->GetFileModulePtr();
         text.Format(L"sending file '%s'", target->GetModuleFile().GetString());
-        JobLog(source, kInfo, text);
+        JobLog(source, LOG_LEVEL_INFO, text);
         const FILETIME time = LastWriteOf(JoinPath(m_strSource, target->GetModuleFile()));
         target->SetUAC(owner->ComputeUAC(target->GetUAC()));
         const DWORD chunk = m_pContext->m_nVersion >= 5 ? UPDATE_CHUNK_SIZE_V5 : UPDATE_CHUNK_SIZE_WHOLE;
@@ -358,7 +354,7 @@ int CUpdateSockDataMng::WritePacket(CSockMessage* message)
     if (message == nullptr || !socket || !WasConnected() || GetConnectionData() != nullptr)
         return 0;
     if (!socket->Write(message, nullptr, SOCK_ASYNC, 60000)) {
-        LogDirect(CString(L"CMultiSockDataManager"), CString(L"CMultiSockDataManager::WritePacket"), kError,
+        LogDirect(CString(L"CMultiSockDataManager"), CString(L"CMultiSockDataManager::WritePacket"), LOG_LEVEL_ERROR,
                   CString(L"Failed to send packet!!"));
         return 0;
     }
@@ -411,7 +407,7 @@ CString CUpdateSockDataMng::ComputeUAC(const CString& account) const
     else if (text.CompareNoCase(qorupdater::pszComputerDomain) == 0)
         text = byDomain(m_context.m_strComputerDomain);
     if (text == CString(pszCurrentUser) || text.IsEmpty()) {
-        JobLog(L"ComputeUAC", kDebug, CString(L"send user account: CurrentUser"));
+        JobLog(L"ComputeUAC", LOG_LEVEL_DEBUG, CString(L"send user account: CurrentUser"));
         return text;
     }
     CUserAccount parsed;
@@ -430,7 +426,7 @@ CString CUpdateSockDataMng::ComputeUAC(const CString& account) const
     const CString shortForm = parsed.GetShortUAC();
     CString line;
     line.Format(L"send user account: %s", shortForm.GetString());
-    JobLog(L"ComputeUAC", kDebug, line);
+    JobLog(L"ComputeUAC", LOG_LEVEL_DEBUG, line);
     return shortForm;
 }
 
@@ -491,7 +487,7 @@ CQorError CUpdateSockDataMng::OnMessageReceived(CSockMessage* message)
         DWORD unknown = 0;
         ExtractDWORD(message, 1, unknown);
         text.Format(L"Client Report : Unknown Sock Message: 0x%04X", unknown);
-        LogDirect(CString(kReceived), kError, text);
+        LogDirect(CString(kReceived), LOG_LEVEL_ERROR, text);
         Continue();
         break;
     }
@@ -501,7 +497,7 @@ CQorError CUpdateSockDataMng::OnMessageReceived(CSockMessage* message)
         ExtractDWORD(message, 1, failed);
         ExtractString(message, 2, error);
         text.Format(L"Error on message: 0x%04X with %s", failed, error.GetString());
-        LogDirect(CString(kReceived), kError, text);
+        LogDirect(CString(kReceived), LOG_LEVEL_ERROR, text);
         if (failed == 22 || failed == 23 || failed == 26 || failed == 27 || failed == 28 || failed == 29) {
             m_bSuccess = 0;
             End();
@@ -519,7 +515,7 @@ CQorError CUpdateSockDataMng::OnMessageReceived(CSockMessage* message)
         CString path;
         ExtractString(message, 1, path);
         text.Format(L"Response %d for %s: %s", static_cast<int>(id), path.GetString(), success ? L"ok" : L"fail");
-        LogDirect(CString(kReceived), success ? kInfo : kError, text);
+        LogDirect(CString(kReceived), success ? LOG_LEVEL_INFO : LOG_LEVEL_ERROR, text);
         if (success) {
             Continue();
         } else {
@@ -529,7 +525,7 @@ CQorError CUpdateSockDataMng::OnMessageReceived(CSockMessage* message)
         break;
     }
     case SOCK_MSG_SHGETFOLDERPATH_RESPONSE: {
-        LogDirect(CString(kReceived), kDebug, CString(L"SHGETFOLDERPATH_RESPONSE"));
+        LogDirect(CString(kReceived), LOG_LEVEL_DEBUG, CString(L"SHGETFOLDERPATH_RESPONSE"));
         if (m_pCurrentJob) {
             boost::intrusive_ptr<CSockMessage> reply;
             if (m_pCurrentJob->OnReceive(message, reply)) {
@@ -544,12 +540,12 @@ CQorError CUpdateSockDataMng::OnMessageReceived(CSockMessage* message)
     }
     case SOCK_MSG_GETSESSIONINFO_RESPONSE:
     case SOCK_MSG_DISPLAY_MSGBOX_RESPONSE:
-        LogDirect(CString(kReceived), kDebug, CString(L"Response received"));
+        LogDirect(CString(kReceived), LOG_LEVEL_DEBUG, CString(L"Response received"));
         if (id == SOCK_MSG_GETSESSIONINFO_RESPONSE)
             Continue();
         break;
     case SOCK_MSG_LAUNCH_MODULE_RESPONSE: {
-        LogDirect(CString(kReceived), kDebug, CString(L"LAUNCH_MODULE_RESPONSE"));
+        LogDirect(CString(kReceived), LOG_LEVEL_DEBUG, CString(L"LAUNCH_MODULE_RESPONSE"));
         CString path;
         CString error;
         DWORD code = 0;
@@ -560,7 +556,7 @@ CQorError CUpdateSockDataMng::OnMessageReceived(CSockMessage* message)
             m_bRestart = true;
         const int kind = GetFieldSimpleType(message, 3);
         text.Format(L"LMResponse_RESULT: MINOR_VERSION(%d) ValueSimpleType(%d)", m_context.GetMinorVersion(), kind);
-        LogDirect(CString(kReceived), kDebug, text);
+        LogDirect(CString(kReceived), LOG_LEVEL_DEBUG, text);
         bool success = true;
         DWORD result = 0;
         if (kind == QORVALUE_SIMPLE_BOOL) {
@@ -573,12 +569,12 @@ CQorError CUpdateSockDataMng::OnMessageReceived(CSockMessage* message)
         if (!success) {
             text.Format(L"LAUNCH_MODULE_RESPONSE fail Path(%s) ExitCode(0x%04X) Error(%s)", path.GetString(), code,
                         error.GetString());
-            LogDirect(CString(kReceived), kError, text);
+            LogDirect(CString(kReceived), LOG_LEVEL_ERROR, text);
             m_bSuccess = 0;
             End();
         } else {
             text.Format(L"LAUNCH_MODULE_RESPONSE Path(%s) ExitCode(0x%04X)", path.GetString(), code);
-            LogDirect(CString(kReceived), kInfo, text);
+            LogDirect(CString(kReceived), LOG_LEVEL_INFO, text);
             Continue();
         }
         break;
@@ -595,7 +591,7 @@ CQorError CUpdateSockDataMng::ProcessUpdateRequest(CSockMessage* message)
     boost::intrusive_ptr<CSockBase> socket = GetSocket();
     auto* protocol = socket ? dynamic_cast<CApplicationProtocol*>(socket->GetProtocolPtr().get()) : nullptr;
     if (protocol == nullptr) {
-        LogDirect(CString(kRequest), kError, CString(L"Wrong CApplicationProtocol Version"));
+        LogDirect(CString(kRequest), LOG_LEVEL_ERROR, CString(L"Wrong CApplicationProtocol Version"));
         return CQorError(static_cast<EC_ERRORS>(E_INVALIDARG));
     }
     protocol->UpdateRemoteVersion(GetUpdateRequestVersion(message->GetMsgID()));
@@ -608,15 +604,15 @@ CQorError CUpdateSockDataMng::ProcessUpdateRequest(CSockMessage* message)
     };
     CString name;
     if (!ExtractString(message, 1, name)) {
-        missing(1, kError);
+        missing(1, LOG_LEVEL_ERROR);
         return CQorError(static_cast<EC_ERRORS>(E_INVALIDARG));
     }
     if (!ExtractString(message, 2, m_strClientAddress)) {
-        missing(2, kError);
+        missing(2, LOG_LEVEL_ERROR);
         return CQorError(static_cast<EC_ERRORS>(E_INVALIDARG));
     }
     if (!ExtractInt(message, 3, m_nPort)) {
-        missing(3, kError);
+        missing(3, LOG_LEVEL_ERROR);
         return CQorError(static_cast<EC_ERRORS>(E_INVALIDARG));
     }
     if (version >= 3) {
@@ -624,7 +620,7 @@ CQorError CUpdateSockDataMng::ProcessUpdateRequest(CSockMessage* message)
                              &m_context.m_strComputerDomain};
         for (int i = 0; i < 4; ++i) {
             if (!ExtractString(message, 4 + i, *fields[i])) {
-                missing(4 + i, kError);
+                missing(4 + i, LOG_LEVEL_ERROR);
                 return CQorError(static_cast<EC_ERRORS>(E_INVALIDARG));
             }
         }
@@ -633,11 +629,11 @@ CQorError CUpdateSockDataMng::ProcessUpdateRequest(CSockMessage* message)
     if (version >= 5) {
         int announced = 0;
         if (!ExtractString(message, 8, m_strClientVersion))
-            missing(8, kDebug);
+            missing(8, LOG_LEVEL_DEBUG);
         if (!ExtractInt(message, 9, announced))
-            missing(9, kDebug);
+            missing(9, LOG_LEVEL_DEBUG);
         if (!ExtractBuffer(message, 10, extra))
-            missing(10, kDebug);
+            missing(10, LOG_LEVEL_DEBUG);
     }
     protocol->OnReceiveExtraData(extra, this);
     m_context.m_pExtra = protocol->GetExtraData();
@@ -649,10 +645,10 @@ CQorError CUpdateSockDataMng::ProcessUpdateRequest(CSockMessage* message)
                 m_context.m_strComputerName.GetString(), m_context.m_strComputerDomain.GetString(),
                 m_strClientVersion.GetString(), version, UPDATE_PROTOCOL_VERSION, m_context.GetMinorVersion(),
                 protocol->IsHelper() ? 1 : 0);
-    LogDirect(CString(kRequest), kDebug, text);
+    LogDirect(CString(kRequest), LOG_LEVEL_DEBUG, text);
     text.Format(L"Update proccess begin for %s with ip address %s and port %d.", name.GetString(),
                 m_strClientAddress.GetString(), m_nPort);
-    LogDirect(CString(kRequest), kDebug, text);
+    LogDirect(CString(kRequest), LOG_LEVEL_DEBUG, text);
     StartUpdate(name, protocol->IsHelper());
     return CQorError();
 }
@@ -686,7 +682,7 @@ void CUpdateSockDataMng::StartUpdate(const CString& name, bool helper)
             const CQorError formatted = QorFormatUpdaterHelperCommandLine(
                 userName, listening, m_nPort, !m_context.m_pExtra || m_context.GetMinorVersion() < 1, command);
             if (formatted.IsFailed()) {
-                LogDirect(CString(kRequest), kError, formatted.GetDisplayName());
+                LogDirect(CString(kRequest), LOG_LEVEL_ERROR, formatted.GetDisplayName());
                 m_pApplication = application->Clone();
                 m_bSuccess = 0;
                 End();
@@ -852,7 +848,7 @@ bool CUpdateSockDataMng::RunLaunchStep(std::deque<boost::intrusive_ptr<CLaunchMo
             continue;
         CString text;
         text.Format(L"send Launch '%s' with cmd '%s'", module->GetModuleFile().GetString(), module->GetCMD().GetString());
-        LogDirect(CString(L"CUpdateSockDataMng::LaunchModule"), kInfo, text);
+        LogDirect(CString(L"CUpdateSockDataMng::LaunchModule"), LOG_LEVEL_INFO, text);
         module->SetUAC(ComputeUAC(module->GetUAC()));
         boost::intrusive_ptr<CSockMessage> message(CApplicationProtocol::GetCmdMessage(module));
         WritePacket(message.get());
@@ -878,7 +874,7 @@ bool CUpdateSockDataMng::SendManifest()
                 const CString file = job->GetModule()->GetModuleFile();
                 const CQorError added = manifest.AddFile(file, JoinPath(job->GetSourceFolder(), file));
                 if (added.IsFailed()) {
-                    LogDirect(CString(L"CUpdateSockDataMng::SendManifest"), kError, added.GetDisplayName());
+                    LogDirect(CString(L"CUpdateSockDataMng::SendManifest"), LOG_LEVEL_ERROR, added.GetDisplayName());
                     m_bSuccess = 0;
                     return false;
                 }
@@ -889,7 +885,7 @@ bool CUpdateSockDataMng::SendManifest()
                 manifest.AddLaunch(launch->GetModulePath(), launch->GetModuleFile(), launch->GetCMD());
         const CQorError signedOk = manifest.Sign(key, m_manifest);
         if (signedOk.IsFailed()) {
-            LogDirect(CString(L"CUpdateSockDataMng::SendManifest"), kError, signedOk.GetDisplayName());
+            LogDirect(CString(L"CUpdateSockDataMng::SendManifest"), LOG_LEVEL_ERROR, signedOk.GetDisplayName());
             m_bSuccess = 0;
             return false;
         }
@@ -978,7 +974,7 @@ void CUpdateSockDataMng::Fail(CSockMessage* message)
     CString text;
     text.Format(L"Update proccess fail for IP:%s - %s", socket ? socket->GetAddress().GetString() : L"UNK",
                 error.GetString());
-    LogDirect(CString(kReceived), kError, text);
+    LogDirect(CString(kReceived), LOG_LEVEL_ERROR, text);
     End();
 }
 
@@ -987,7 +983,7 @@ void CUpdateSockDataMng::End()
     if (m_pApplication) {
         CString text;
         text.Format(L"Update proccess end for %s.", m_pApplication->GetApplicationName().GetString());
-        LogDirect(CString(L"CUpdateSockDataMng::End"), kDebug, text);
+        LogDirect(CString(L"CUpdateSockDataMng::End"), LOG_LEVEL_DEBUG, text);
     }
     boost::intrusive_ptr<CSockMessage> end = Build(SOCK_MSG_UPDATE_END, m_context);
     SetFieldBool(end.get(), 1, m_bSuccess != 0);
@@ -1009,7 +1005,7 @@ CQorError CUpdateSockDataMng::OnConnectionDown()
 {
     boost::intrusive_ptr<CSockBase> socket = GetSocket();
     const bool error = socket && socket->GetSockLastError() != 0;
-    LogDirect(CString(L"CUpdateSockDataMng::OnConnectionDown"), error ? kError : kDebug,
+    LogDirect(CString(L"CUpdateSockDataMng::OnConnectionDown"), error ? LOG_LEVEL_ERROR : LOG_LEVEL_DEBUG,
               CString(L"OnConnectionDown"));
     if (m_nStep >= 0 && m_nStep < 10 && m_pApplication && m_pManager != nullptr && m_bCounted)
         m_pManager->OnUpdateEnd(m_pApplication->GetBaseApplicationName(), m_bSuccess, m_bUpdated);

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the updater tests: a private temporary folder per test, file
-// writing and reading, and bytes from hex.
+// writing and reading, bytes from hex, the socket processor and the update
+// roots.
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <stdlib.h>
@@ -15,6 +16,9 @@
 #include <vector>
 
 #include "autoupdate/client/qorappupdatemng.h"
+#include "autoupdate/common/qorupdater.h"
+#include "baselib/sysinfo/utils.h"
+#include "netlink/socket/wsamanager.h"
 #include "platform/cstring.h"
 #include "platform/textconv.h"
 
@@ -115,6 +119,22 @@ inline KeyPair NewKeyPair()
     KeyPair pair{PemOf(key, true), PemOf(key, false)};
     EVP_PKEY_free(key);
     return pair;
+}
+
+// Starts the process's socket processor unless it runs already.
+inline bool StartSockets()
+{
+    CWSAManager& sockets = CWSAManager::GetInstance();
+    return sockets.IsUp() || sockets.StartProcessor(20000).IsSuccess();
+}
+
+// Update paths may lie below the install folder and the temporary folder.
+inline void SetUpdateRoots(const CString& installFolder)
+{
+    CStringArray roots;
+    roots.Add(installFolder);
+    roots.Add(CUtils::GetTempFolder());
+    QorSetUpdatePathRoots(roots);
 }
 
 inline std::string Narrow(const CString& text) { return platform::WideToUtf8(std::wstring_view(text.GetString())); }

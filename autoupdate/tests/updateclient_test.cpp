@@ -102,14 +102,8 @@ class UpdateClientTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CWSAManager& manager = CWSAManager::GetInstance();
-        if (!manager.IsUp()) {
-            ASSERT_TRUE(manager.StartProcessor(20000).IsSuccess());
-        }
-        CStringArray roots;
-        roots.Add(m_install.Text());
-        roots.Add(CUtils::GetTempFolder());
-        QorSetUpdatePathRoots(roots);
+        ASSERT_TRUE(updtest::StartSockets());
+        updtest::SetUpdateRoots(m_install.Text());
         m_keys = NewKeyPair();
         m_processor = new CCommandProcessor(0, L"UpdTestClient");
         ASSERT_TRUE(m_processor->StartProcessor(20000).IsSuccess());

@@ -87,15 +87,9 @@ class UpdateManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CWSAManager& sockets = CWSAManager::GetInstance();
-        if (!sockets.IsUp()) {
-            ASSERT_TRUE(sockets.StartProcessor(20000).IsSuccess());
-        }
+        ASSERT_TRUE(updtest::StartSockets());
         CUpdateApplication::SetCounterFilePath(m_data.Text("UpdateApplication.ini"));
-        CStringArray roots;
-        roots.Add(m_install.Text());
-        roots.Add(CUtils::GetTempFolder());
-        QorSetUpdatePathRoots(roots);
+        updtest::SetUpdateRoots(m_install.Text());
         m_keys = updtest::NewKeyPair();
         m_port = FreePort();
 
@@ -579,10 +573,7 @@ private:
 TEST_F(UpdateManagerTest, HelperProgramUpdatesTheApplicationOnASecondConnection)
 {
     const ScopedTempFolder temp(m_data / "tmp");
-    CStringArray roots;
-    roots.Add(m_install.Text());
-    roots.Add(CUtils::GetTempFolder());
-    QorSetUpdatePathRoots(roots);
+    updtest::SetUpdateRoots(m_install.Text());
     InstallHelperPack(m_data / "Helper");
     m_manager->SetHelperFolder(m_data.Text("Helper"));
     updtest::WriteFile(m_source / "app.bin", "new application");

@@ -241,6 +241,17 @@ private:
 
 namespace {
 CQorError Truncated() { return CQorError(CString(L"CArchiveException: 3, Attempted to read past the end of the archive")); }
+
+// The version byte in front of each part: only version 0 is known.
+CQorError ReadVersion0(CQorEncryptReader& in)
+{
+    unsigned version = 0;
+    if (!in.U8(version))
+        return Truncated();
+    if (version != 0)
+        return UnknownVersion(static_cast<int>(version));
+    return CQorError();
+}
 } // namespace
 
 CCryptKeyBase::CCryptKeyBase() : m_strProvider(L"Microsoft Enhanced Cryptographic Provider v1.0") {}
@@ -257,11 +268,8 @@ void CCryptKeyBase::Write(std::string& out) const
 
 CQorError CCryptKeyBase::Read(CQorEncryptReader& in)
 {
-    unsigned version = 0;
-    if (!in.U8(version))
-        return Truncated();
-    if (version != 0)
-        return UnknownVersion(static_cast<int>(version));
+    if (CQorError e = ReadVersion0(in); e.IsFailed())
+        return e;
     std::uint32_t type = 0, alg = 0;
     if (!in.String(m_strContainer) || !in.String(m_strProvider) || !in.U32(type) || !in.U32(alg))
         return Truncated();
@@ -306,13 +314,10 @@ void CBLOBKey::Write(std::string& out) const
 CQorError CBLOBKey::Read(CQorEncryptReader& in)
 {
     CQorError e = CCryptKeyBase::Read(in);
+    if (e.IsSuccess())
+        e = ReadVersion0(in);
     if (e.IsFailed())
         return e;
-    unsigned version = 0;
-    if (!in.U8(version))
-        return Truncated();
-    if (version != 0)
-        return UnknownVersion(static_cast<int>(version));
     std::uint32_t blobType = 0;
     std::uint64_t n = 0;
     if (!in.U32(blobType) || !in.Count(n) || n > in.Left())
@@ -356,14 +361,7 @@ void CPasswordKey::Write(std::string& out) const
 CQorError CPasswordKey::Read(CQorEncryptReader& in)
 {
     CQorError e = CCryptKeyBase::Read(in);
-    if (e.IsFailed())
-        return e;
-    unsigned version = 0;
-    if (!in.U8(version))
-        return Truncated();
-    if (version != 0)
-        return UnknownVersion(static_cast<int>(version));
-    return CQorError();
+    return e.IsFailed() ? e : ReadVersion0(in);
 }
 
 void CQorEncryptHeader::Write(std::string& out) const
@@ -384,11 +382,8 @@ void CQorEncryptHeader::Write(std::string& out) const
 CQorError CQorEncryptHeader::Read(const unsigned char* data, std::size_t size)
 {
     CQorEncryptReader in(data, size);
-    unsigned version = 0;
-    if (!in.U8(version))
-        return Truncated();
-    if (version != 0)
-        return UnknownVersion(static_cast<int>(version));
+    if (CQorError e = ReadVersion0(in); e.IsFailed())
+        return e;
     std::uint32_t kind = 0;
     if (!in.U32(kind))
         return Truncated();

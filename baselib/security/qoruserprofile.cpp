@@ -14,6 +14,7 @@
 #include "baselib/runtime/logwriter.h"
 #include "baselib/security/qorlogonsettings.h"
 #include "baselib/security/secretwipe.h"
+#include "baselib/security/userentry.h"
 #include "platform/textconv.h"
 #include "platform/winerror.h"
 
@@ -82,17 +83,9 @@ CString HostName()
 
 bool PasswdOf(const std::string& name, passwd& entry, std::vector<char>& buffer)
 {
-    buffer.assign(16384, '\0');
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        passwd* found = nullptr;
-        const int rc = ::getpwnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found);
-        if (rc == 0)
-            return found != nullptr;
-        if (rc != ERANGE)
-            return false;
-        buffer.assign(buffer.size() * 4, '\0');
-    }
-    return false;
+    return qoruserentry::Lookup(
+        [&name](passwd* e, char* b, std::size_t n, passwd** r) { return ::getpwnam_r(name.c_str(), e, b, n, r); },
+        entry, buffer);
 }
 
 void FreeEnvironment(char** env)

@@ -380,6 +380,18 @@ struct Packer {
         used += bytes;
         return at;
     }
+    // Tells the bytes needed, then puts the fixed part in front of the texts
+    // when everything fits.
+    template <class Fixed>
+    DWORD Finish(const Fixed& fixed, LPDWORD bytesNeeded) const
+    {
+        if (bytesNeeded)
+            *bytesNeeded = used;
+        if (!fits())
+            return ERROR_INSUFFICIENT_BUFFER;
+        std::memcpy(base, &fixed, sizeof fixed);
+        return 0;
+    }
 };
 
 std::mutex g_lockMutex;
@@ -717,10 +729,8 @@ BOOL ControlService(SC_HANDLE service, DWORD control, LPSERVICE_STATUS status)
         signal = SIGRTMIN + static_cast<int>(control - 128);
         break;
     }
-    if (NeedAccess(service, access) != 0)
-        return Result(ERROR_ACCESS_DENIED);
     QorUnitInfo info;
-    DWORD rc = LoadService(service, info);
+    DWORD rc = LoadWithAccess(service, access, info);
     if (rc != 0)
         return Result(rc);
     if (!IsActive(info))
@@ -755,10 +765,8 @@ BOOL QueryServiceStatus(SC_HANDLE service, LPSERVICE_STATUS status)
         return Result(ERROR_INVALID_HANDLE);
     if (status == nullptr)
         return Result(ERROR_INVALID_PARAMETER);
-    if (NeedAccess(service, SERVICE_QUERY_STATUS) != 0)
-        return Result(ERROR_ACCESS_DENIED);
     QorUnitInfo info;
-    const DWORD rc = LoadService(service, info);
+    const DWORD rc = LoadWithAccess(service, SERVICE_QUERY_STATUS, info);
     if (rc != 0)
         return Result(rc);
     FillStatus(info, *status);
@@ -775,10 +783,8 @@ BOOL QueryServiceStatusEx(SC_HANDLE service, int infoLevel, LPBYTE buffer, DWORD
         *bytesNeeded = sizeof(SERVICE_STATUS_PROCESS);
     if (buffer == nullptr || bufferSize < sizeof(SERVICE_STATUS_PROCESS))
         return Result(ERROR_INSUFFICIENT_BUFFER);
-    if (NeedAccess(service, SERVICE_QUERY_STATUS) != 0)
-        return Result(ERROR_ACCESS_DENIED);
     QorUnitInfo info;
-    const DWORD rc = LoadService(service, info);
+    const DWORD rc = LoadWithAccess(service, SERVICE_QUERY_STATUS, info);
     if (rc != 0)
         return Result(rc);
     SERVICE_STATUS status{};
@@ -843,12 +849,7 @@ BOOL QueryServiceConfigW(SC_HANDLE service, QUERY_SERVICE_CONFIGW* config, DWORD
     packer.Add(CString());
     fixed.lpServiceStartName = packer.Add(texts.user.IsEmpty() ? CString(L"LocalSystem") : texts.user);
     fixed.lpDisplayName = packer.Add(texts.display);
-    if (bytesNeeded)
-        *bytesNeeded = packer.used;
-    if (config == nullptr || packer.used > bufferSize)
-        return Result(ERROR_INSUFFICIENT_BUFFER);
-    *config = fixed;
-    return Result(0);
+    return Result(packer.Finish(fixed, bytesNeeded));
 }
 
 BOOL QueryServiceConfig2W(SC_HANDLE service, DWORD infoLevel, LPBYTE buffer, DWORD bufferSize, LPDWORD bytesNeeded)
@@ -857,10 +858,8 @@ BOOL QueryServiceConfig2W(SC_HANDLE service, DWORD infoLevel, LPBYTE buffer, DWO
         return Result(ERROR_INVALID_HANDLE);
     if (infoLevel != SERVICE_CONFIG_DESCRIPTION)
         return Result(ERROR_INVALID_LEVEL);
-    if (NeedAccess(service, SERVICE_QUERY_CONFIG) != 0)
-        return Result(ERROR_ACCESS_DENIED);
     QorUnitInfo info;
-    const DWORD rc = LoadService(service, info);
+    const DWORD rc = LoadWithAccess(service, SERVICE_QUERY_CONFIG, info);
     if (rc != 0)
         return Result(rc);
     ServiceConfigTexts texts;
@@ -868,12 +867,7 @@ BOOL QueryServiceConfig2W(SC_HANDLE service, DWORD infoLevel, LPBYTE buffer, DWO
     Packer packer{buffer, buffer ? bufferSize : 0, sizeof(SERVICE_DESCRIPTIONW)};
     SERVICE_DESCRIPTIONW fixed{};
     fixed.lpDescription = texts.description.IsEmpty() ? nullptr : packer.Add(texts.description);
-    if (bytesNeeded)
-        *bytesNeeded = packer.used;
-    if (buffer == nullptr || packer.used > bufferSize)
-        return Result(ERROR_INSUFFICIENT_BUFFER);
-    std::memcpy(buffer, &fixed, sizeof fixed);
-    return Result(0);
+    return Result(packer.Finish(fixed, bytesNeeded));
 }
 
 namespace {
@@ -1120,12 +1114,7 @@ BOOL QueryServiceLockStatusW(SC_HANDLE manager, QUERY_SERVICE_LOCK_STATUSW* lock
     QUERY_SERVICE_LOCK_STATUSW fixed{};
     fixed.fIsLocked = locked ? 1 : 0;
     fixed.lpLockOwner = packer.Add(CString());
-    if (bytesNeeded)
-        *bytesNeeded = packer.used;
-    if (lockStatus == nullptr || packer.used > bufferSize)
-        return Result(ERROR_INSUFFICIENT_BUFFER);
-    *lockStatus = fixed;
-    return Result(0);
+    return Result(packer.Finish(fixed, bytesNeeded));
 }
 
 BOOL SetServiceObjectSecurity(SC_HANDLE service, DWORD, void*)

@@ -10,6 +10,7 @@
 #include "baselib/buffers/archivebuff.h"
 #include "baselib/runtime/seexception.h"
 #include "baselib/security/secretwipe.h"
+#include "baselib/security/userentry.h"
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/textconv.h"
@@ -19,21 +20,20 @@ const wchar_t CUserAccount::m_pszSep[2] = {L'\u00F7', L'\0'};
 
 namespace {
 
-// getpw*_r and getgr*_r want a buffer; ERANGE asks for a bigger one.
-template <class Entry, class Call>
-bool LookupEntry(Call call, Entry& entry, std::vector<char>& buffer)
+// Runs body over an archive on buffer (store or load); an archive exception
+// becomes a failed result with its text.
+template <class Body>
+CQorError WithBufferArchive(CSmartBuffer* buffer, unsigned int mode, Body body)
 {
-    buffer.assign(16384, '\0');
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        Entry* found = nullptr;
-        const int rc = call(&entry, buffer.data(), buffer.size(), &found);
-        if (rc == 0)
-            return found != nullptr;
-        if (rc != ERANGE)
-            return false;
-        buffer.assign(buffer.size() * 4, '\0');
+    if (buffer == nullptr)
+        return CQorError(E_INVALIDARG);
+    try {
+        CArchiveBuff ar(buffer, mode);
+        return body(ar);
+    } catch (CException* e) {
+        CExceptionDeleter deleter(e);
+        return CQorError(GetExceptionErrorString(*e));
     }
-    return false;
 }
 
 CString ShortHostName()
@@ -157,7 +157,7 @@ void CUserAccount::FromCurrentUser()
     passwd entry{};
     std::vector<char> buffer;
     const uid_t uid = ::geteuid();
-    if (LookupEntry<passwd>(
+    if (qoruserentry::Lookup(
             [uid](passwd* e, char* b, size_t n, passwd** r) { return ::getpwuid_r(uid, e, b, n, r); }, entry,
             buffer) &&
         entry.pw_name != nullptr) {
@@ -182,17 +182,17 @@ CString CUserAccount::LookupSID(const CString& name)
     const std::string narrow = platform::WideToUtf8(name.GetView());
     std::vector<char> buffer;
     passwd user{};
-    if (LookupEntry<passwd>([&narrow](passwd* e, char* b, size_t n,
-                                      passwd** r) { return ::getpwnam_r(narrow.c_str(), e, b, n, r); },
-                            user, buffer)) {
+    if (qoruserentry::Lookup(
+            [&narrow](passwd* e, char* b, size_t n, passwd** r) { return ::getpwnam_r(narrow.c_str(), e, b, n, r); },
+            user, buffer)) {
         CString sid;
         sid.Format(L"S-1-22-1-%u", static_cast<unsigned>(user.pw_uid));
         return sid;
     }
     group grp{};
-    if (LookupEntry<group>([&narrow](group* e, char* b, size_t n,
-                                     group** r) { return ::getgrnam_r(narrow.c_str(), e, b, n, r); },
-                           grp, buffer)) {
+    if (qoruserentry::Lookup(
+            [&narrow](group* e, char* b, size_t n, group** r) { return ::getgrnam_r(narrow.c_str(), e, b, n, r); },
+            grp, buffer)) {
         CString sid;
         sid.Format(L"S-1-22-2-%u", static_cast<unsigned>(grp.gr_gid));
         return sid;
@@ -257,40 +257,25 @@ CQorError CUserAccount::Serialize0(CArchive& ar)
 
 CQorError CUserAccount::Save(CSmartBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return CQorError(E_INVALIDARG);
-    try {
-        CArchiveBuff ar(buffer, CArchive::store);
+    return WithBufferArchive(buffer, CArchive::store, [this](CArchiveBuff& ar) {
         CQorError error = SerializeQor(ar);
         ar.Close();
         return error;
-    } catch (CException* e) {
-        CExceptionDeleter deleter(e);
-        return CQorError(GetExceptionErrorString(*e));
-    }
+    });
 }
 
 CQorError CUserAccount::Load(CSmartBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return CQorError(E_INVALIDARG);
-    try {
-        CArchiveBuff ar(buffer, CArchive::load);
+    return WithBufferArchive(buffer, CArchive::load, [this](CArchiveBuff& ar) {
         CQorError error = SerializeQor(ar);
         ar.Close();
         return error;
-    } catch (CException* e) {
-        CExceptionDeleter deleter(e);
-        return CQorError(GetExceptionErrorString(*e));
-    }
+    });
 }
 
 CQorError CUserAccount::Save(const CArray<CUserAccount>& accounts, CSmartBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return CQorError(E_INVALIDARG);
-    try {
-        CArchiveBuff ar(buffer, CArchive::store);
+    return WithBufferArchive(buffer, CArchive::store, [&accounts](CArchiveBuff& ar) -> CQorError {
         ar << static_cast<DWORD>(accounts.GetSize());
         for (INT_PTR i = 0; i < accounts.GetSize(); ++i) {
             // SerializeQor is not const: store through a copy.
@@ -301,18 +286,12 @@ CQorError CUserAccount::Save(const CArray<CUserAccount>& accounts, CSmartBuffer*
         }
         ar.Close();
         return CQorErrorOKClass();
-    } catch (CException* e) {
-        CExceptionDeleter deleter(e);
-        return CQorError(GetExceptionErrorString(*e));
-    }
+    });
 }
 
 CQorError CUserAccount::Load(CArray<CUserAccount>& accounts, CSmartBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return CQorError(E_INVALIDARG);
-    try {
-        CArchiveBuff ar(buffer, CArchive::load);
+    return WithBufferArchive(buffer, CArchive::load, [&accounts](CArchiveBuff& ar) -> CQorError {
         DWORD count = 0;
         ar >> count;
         // A version byte and three one-byte strings at the least.
@@ -326,8 +305,5 @@ CQorError CUserAccount::Load(CArray<CUserAccount>& accounts, CSmartBuffer* buffe
         }
         ar.Close();
         return CQorErrorOKClass();
-    } catch (CException* e) {
-        CExceptionDeleter deleter(e);
-        return CQorError(GetExceptionErrorString(*e));
-    }
+    });
 }

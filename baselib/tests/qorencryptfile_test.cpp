@@ -159,6 +159,14 @@ TEST_F(QorEncryptFileTest, ReadsGoldenFileBuiltFromTheFormat)
     ASSERT_TRUE(QorDecryptFile(W(golden).c_str(), nullptr, L"pw", TRUE).IsSuccess());
     EXPECT_EQ(Get(dir / "g.txt"), "abc");
 
+    // The password key's own version byte is checked too.
+    std::string newer = file;
+    newer[12 + header.size() - 36 - 14 - 1] = '\x01';
+    const fs::path newerPath = dir / "newer.qorenc";
+    Put(newerPath, newer);
+    EXPECT_EQ(static_cast<std::uint32_t>(QorDecryptFile(W(newerPath).c_str(), nullptr, L"pw", TRUE).GetCode()),
+              0xA0C80212u);
+
     // And our writer produces that same header for the same inputs.
     CQorEncryptHeader h;
     auto key = std::make_unique<CPasswordKey>();
@@ -195,6 +203,7 @@ TEST_F(QorEncryptFileTest, RefusesEmptyTruncatedAndForeignInput)
         {good.substr(0, 8) + std::string("\xF0\xFF\xFF\xFF", 4) + good.substr(12), 0x80070026u},  // huge length
         {good.substr(0, 12) + '\x01' + good.substr(13), 0xA0C80212u},       // unknown header version
         {good.substr(0, 13) + '\x07' + good.substr(14), 0x80004001u},       // unknown key kind
+        {good.substr(0, 17) + '\x01' + good.substr(18), 0xA0C80212u},       // unknown key version
     };
     for (const Case& c : cases) {
         Put(bad, c.bytes);

@@ -5,6 +5,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,67 @@ TEST_F(ScmClientTest, AcceptedControlsAndDescription)
     ASSERT_NE(config, nullptr);
     EXPECT_EQ(CString(config->lpDisplayName), CString(L"Sample service"));
     delete[] reinterpret_cast<BYTE*>(config);
+}
+
+TEST_F(ScmClientTest, QueriesTellTheSizeNeededAndFillOnlyABufferThatHoldsIt)
+{
+    ASSERT_TRUE(CreateSample().IsSuccess());
+    SERVICE_DESCRIPTIONW change{const_cast<LPWSTR>(L"Watches the queues")};
+    ASSERT_TRUE(::ChangeServiceConfig2W(service, SERVICE_CONFIG_DESCRIPTION, &change));
+
+    // Each query: no buffer, one byte short, then exactly the size it asked for.
+    struct Query {
+        const char* name;
+        std::function<BOOL(BYTE*, DWORD, DWORD*)> call;
+        std::size_t fixedSize;
+        std::function<CString(const BYTE*)> text;
+        const wchar_t* expected;
+    };
+    const Query queries[] = {
+        {"config",
+         [&](BYTE* b, DWORD size, DWORD* needed) {
+             return ::QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(b), size, needed);
+         },
+         sizeof(QUERY_SERVICE_CONFIGW),
+         [](const BYTE* b) { return CString(reinterpret_cast<const QUERY_SERVICE_CONFIGW*>(b)->lpDisplayName); },
+         L"Sample service"},
+        {"description",
+         [&](BYTE* b, DWORD size, DWORD* needed) {
+             return ::QueryServiceConfig2W(service, SERVICE_CONFIG_DESCRIPTION, b, size, needed);
+         },
+         sizeof(SERVICE_DESCRIPTIONW),
+         [](const BYTE* b) { return CString(reinterpret_cast<const SERVICE_DESCRIPTIONW*>(b)->lpDescription); },
+         L"Watches the queues"},
+        {"lock status",
+         [&](BYTE* b, DWORD size, DWORD* needed) {
+             return ::QueryServiceLockStatusW(manager, reinterpret_cast<QUERY_SERVICE_LOCK_STATUSW*>(b), size,
+                                              needed);
+         },
+         sizeof(QUERY_SERVICE_LOCK_STATUSW),
+         [](const BYTE* b) { return CString(reinterpret_cast<const QUERY_SERVICE_LOCK_STATUSW*>(b)->lpLockOwner); },
+         L""},
+    };
+    for (const Query& q : queries) {
+        SCOPED_TRACE(q.name);
+        DWORD needed = 0;
+        EXPECT_FALSE(q.call(nullptr, 0, &needed));
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+        ASSERT_GT(needed, q.fixedSize);
+
+        std::vector<BYTE> shortBuffer(needed - 1, 0xCD);
+        DWORD again = 0;
+        EXPECT_FALSE(q.call(shortBuffer.data(), needed - 1, &again));
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+        EXPECT_EQ(again, needed);
+        // The fixed part is only written once everything fits.
+        for (std::size_t at = 0; at < q.fixedSize; ++at)
+            ASSERT_EQ(shortBuffer[at], 0xCD) << at;
+
+        std::vector<BYTE> buffer(needed, 0xCD);
+        ASSERT_TRUE(q.call(buffer.data(), needed, &again));
+        EXPECT_EQ(again, needed);
+        EXPECT_EQ(q.text(buffer.data()), CString(q.expected));
+    }
 }
 
 TEST_F(ScmClientTest, EnumerationVisitsEveryEntryWhateverTheCallbackSays)

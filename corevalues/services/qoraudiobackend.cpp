@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <type_traits>
 
 #include "corevalues/services/qoraudiopulsebackend.h"
 
@@ -15,6 +16,32 @@ float ClampLevel(float level)
     if (!(level >= 0.0f))  // NaN too
         return 0.0f;
     return level > 1.0f ? 1.0f : level;
+}
+
+// One field of the device or session find() returns, read under lock.
+template <class Find, class Item, class T>
+HRESULT ReadFound(std::recursive_mutex& lock, Find find, T Item::*field, T* out)
+{
+    if (!out)
+        return E_POINTER;
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    Item* item = find();
+    if (!item)
+        return E_QOR_AUDIO_NOT_FOUND;
+    *out = item->*field;
+    return S_OK;
+}
+
+// The same written: false when find() has nothing.
+template <class Find, class Item, class T>
+bool WriteFound(std::recursive_mutex& lock, Find find, T Item::*field, std::type_identity_t<T> value)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    Item* item = find();
+    if (!item)
+        return false;
+    item->*field = value;
+    return true;
 }
 
 }  // namespace
@@ -346,37 +373,18 @@ HRESULT CQorAudioScriptedBackend::ActivateEndpointVolume(const CString& deviceId
 
 HRESULT CQorAudioScriptedBackend::GetEndpointMute(const CString& deviceId, BOOL* mute)
 {
-    if (!mute)
-        return E_POINTER;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    Device* device = FindDevice(deviceId);
-    if (!device)
-        return E_QOR_AUDIO_NOT_FOUND;
-    *mute = device->mute;
-    return S_OK;
+    return ReadFound(m_lock, [&] { return FindDevice(deviceId); }, &Device::mute, mute);
 }
 
 HRESULT CQorAudioScriptedBackend::GetEndpointVolume(const CString& deviceId, float* level)
 {
-    if (!level)
-        return E_POINTER;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    Device* device = FindDevice(deviceId);
-    if (!device)
-        return E_QOR_AUDIO_NOT_FOUND;
-    *level = device->level;
-    return S_OK;
+    return ReadFound(m_lock, [&] { return FindDevice(deviceId); }, &Device::level, level);
 }
 
 HRESULT CQorAudioScriptedBackend::SetEndpointMute(const CString& deviceId, BOOL mute, const GUID& context)
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        Device* device = FindDevice(deviceId);
-        if (!device)
-            return E_QOR_AUDIO_NOT_FOUND;
-        device->mute = mute ? TRUE : FALSE;
-    }
+    if (!WriteFound(m_lock, [&] { return FindDevice(deviceId); }, &Device::mute, mute ? TRUE : FALSE))
+        return E_QOR_AUDIO_NOT_FOUND;
     NotifyEndpoint(deviceId, context);
     return S_OK;
 }
@@ -385,13 +393,8 @@ HRESULT CQorAudioScriptedBackend::SetEndpointVolume(const CString& deviceId, flo
 {
     if (!(level >= 0.0f && level <= 1.0f))
         return E_INVALIDARG;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        Device* device = FindDevice(deviceId);
-        if (!device)
-            return E_QOR_AUDIO_NOT_FOUND;
-        device->level = level;
-    }
+    if (!WriteFound(m_lock, [&] { return FindDevice(deviceId); }, &Device::level, level))
+        return E_QOR_AUDIO_NOT_FOUND;
     NotifyEndpoint(deviceId, context);
     return S_OK;
 }
@@ -480,38 +483,19 @@ HRESULT CQorAudioScriptedBackend::ListSessions(const CString& deviceId, std::vec
 
 HRESULT CQorAudioScriptedBackend::GetSessionMute(const CString& deviceId, const CString& sessionId, BOOL* mute)
 {
-    if (!mute)
-        return E_POINTER;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    Session* session = FindSession(deviceId, sessionId);
-    if (!session)
-        return E_QOR_AUDIO_NOT_FOUND;
-    *mute = session->mute;
-    return S_OK;
+    return ReadFound(m_lock, [&] { return FindSession(deviceId, sessionId); }, &Session::mute, mute);
 }
 
 HRESULT CQorAudioScriptedBackend::GetSessionVolume(const CString& deviceId, const CString& sessionId, float* level)
 {
-    if (!level)
-        return E_POINTER;
-    std::lock_guard<std::recursive_mutex> lock(m_lock);
-    Session* session = FindSession(deviceId, sessionId);
-    if (!session)
-        return E_QOR_AUDIO_NOT_FOUND;
-    *level = session->level;
-    return S_OK;
+    return ReadFound(m_lock, [&] { return FindSession(deviceId, sessionId); }, &Session::level, level);
 }
 
 HRESULT CQorAudioScriptedBackend::SetSessionMute(const CString& deviceId, const CString& sessionId, BOOL mute,
                                                  const GUID& context)
 {
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        Session* session = FindSession(deviceId, sessionId);
-        if (!session)
-            return E_QOR_AUDIO_NOT_FOUND;
-        session->mute = mute ? TRUE : FALSE;
-    }
+    if (!WriteFound(m_lock, [&] { return FindSession(deviceId, sessionId); }, &Session::mute, mute ? TRUE : FALSE))
+        return E_QOR_AUDIO_NOT_FOUND;
     NotifySession(deviceId, sessionId, context);
     return S_OK;
 }
@@ -521,13 +505,8 @@ HRESULT CQorAudioScriptedBackend::SetSessionVolume(const CString& deviceId, cons
 {
     if (!(level >= 0.0f && level <= 1.0f))
         return E_INVALIDARG;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_lock);
-        Session* session = FindSession(deviceId, sessionId);
-        if (!session)
-            return E_QOR_AUDIO_NOT_FOUND;
-        session->level = level;
-    }
+    if (!WriteFound(m_lock, [&] { return FindSession(deviceId, sessionId); }, &Session::level, level))
+        return E_QOR_AUDIO_NOT_FOUND;
     NotifySession(deviceId, sessionId, context);
     return S_OK;
 }

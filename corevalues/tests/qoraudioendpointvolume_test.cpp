@@ -194,4 +194,47 @@ TEST_F(AudioVolumeTest, SessionRegistrationFailures)
     speaker->Release();
 }
 
+
+TEST_F(AudioVolumeTest, ScriptedLevelsAndMutesAnswerForKnownPlacesOnly)
+{
+    m_backend->AddSession(L"spk-usb", CQorAudioSessionDesc{L"s-one", 1}, 0.8f, TRUE);
+    const GUID context = QorCreateAudioEventContext();
+    BOOL mute = FALSE;
+    float level = 0.0f;
+
+    // Endpoint: read, written, read back; a level outside 0..1 is refused.
+    EXPECT_EQ(S_OK, m_backend->SetEndpointMute(L"spk-usb", 7, context));
+    EXPECT_EQ(S_OK, m_backend->GetEndpointMute(L"spk-usb", &mute));
+    EXPECT_EQ(TRUE, mute);
+    EXPECT_EQ(S_OK, m_backend->SetEndpointVolume(L"spk-usb", 0.3f, context));
+    EXPECT_EQ(S_OK, m_backend->GetEndpointVolume(L"spk-usb", &level));
+    EXPECT_FLOAT_EQ(0.3f, level);
+    EXPECT_EQ(E_INVALIDARG, m_backend->SetEndpointVolume(L"spk-usb", 1.5f, context));
+
+    // Session: starts as added, then as written.
+    EXPECT_EQ(S_OK, m_backend->GetSessionVolume(L"spk-usb", L"s-one", &level));
+    EXPECT_FLOAT_EQ(0.8f, level);
+    EXPECT_EQ(S_OK, m_backend->SetSessionMute(L"spk-usb", L"s-one", FALSE, context));
+    EXPECT_EQ(S_OK, m_backend->GetSessionMute(L"spk-usb", L"s-one", &mute));
+    EXPECT_EQ(FALSE, mute);
+    EXPECT_EQ(S_OK, m_backend->SetSessionVolume(L"spk-usb", L"s-one", 0.0f, context));
+    EXPECT_EQ(S_OK, m_backend->GetSessionVolume(L"spk-usb", L"s-one", &level));
+    EXPECT_FLOAT_EQ(0.0f, level);
+    EXPECT_EQ(E_INVALIDARG, m_backend->SetSessionVolume(L"spk-usb", L"s-one", -0.1f, context));
+
+    // Unknown places and missing outputs.
+    EXPECT_EQ(E_QOR_AUDIO_NOT_FOUND, m_backend->GetEndpointMute(L"nowhere", &mute));
+    EXPECT_EQ(E_QOR_AUDIO_NOT_FOUND, m_backend->GetEndpointVolume(L"nowhere", &level));
+    EXPECT_EQ(E_QOR_AUDIO_NOT_FOUND, m_backend->SetEndpointMute(L"nowhere", TRUE, context));
+    EXPECT_EQ(E_QOR_AUDIO_NOT_FOUND, m_backend->SetEndpointVolume(L"nowhere", 0.5f, context));
+    EXPECT_EQ(E_QOR_AUDIO_NOT_FOUND, m_backend->GetSessionMute(L"spk-usb", L"s-none", &mute));
+    EXPECT_EQ(E_QOR_AUDIO_NOT_FOUND, m_backend->GetSessionVolume(L"spk-usb", L"s-none", &level));
+    EXPECT_EQ(E_QOR_AUDIO_NOT_FOUND, m_backend->SetSessionMute(L"spk-usb", L"s-none", TRUE, context));
+    EXPECT_EQ(E_QOR_AUDIO_NOT_FOUND, m_backend->SetSessionVolume(L"spk-usb", L"s-none", 0.5f, context));
+    EXPECT_EQ(E_POINTER, m_backend->GetEndpointMute(L"spk-usb", nullptr));
+    EXPECT_EQ(E_POINTER, m_backend->GetEndpointVolume(L"spk-usb", nullptr));
+    EXPECT_EQ(E_POINTER, m_backend->GetSessionMute(L"spk-usb", L"s-one", nullptr));
+    EXPECT_EQ(E_POINTER, m_backend->GetSessionVolume(L"spk-usb", L"s-one", nullptr));
+}
+
 }  // namespace

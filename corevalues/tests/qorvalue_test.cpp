@@ -2,6 +2,9 @@
 // operations every array kind inherits, and the archive convention.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "corevalues/values/qorvalue.h"
@@ -243,6 +246,18 @@ TEST(QorValueTest, SharedNullValueAndClones)
     EXPECT_EQ(static_cast<double>(CQorValueSimple(2.5, 0)), 2.5);
     EXPECT_EQ(static_cast<LONG>(CQorValueSimple(-3)), -3);
     EXPECT_STREQ(static_cast<CString>(CQorValueSimple(7)).GetString(), L"7");
+}
+
+TEST(QorValueTest, CloneOrNullTurnsCopyFailuresIntoNull)
+{
+    std::unique_ptr<CQorValue> made(QorCloneOrNull([] { return new CQorValueSimple(9); }));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetIntValue(), 9);
+    EXPECT_EQ(QorCloneOrNull([]() -> CQorValue* { AfxThrowArchiveException(CArchiveException::endOfFile); }),
+              nullptr);
+    EXPECT_EQ(QorCloneOrNull([]() -> CQorValue* { throw std::bad_alloc(); }), nullptr);
+    // Anything else is not a copy failure and reaches the caller.
+    EXPECT_THROW(QorCloneOrNull([]() -> CQorValue* { throw std::runtime_error("other"); }), std::runtime_error);
 }
 
 }  // namespace

@@ -640,6 +640,32 @@ TEST(QorValueSimpleCompareTest, TextsCompareOrdinally)
     EXPECT_EQ(CQorValueSimple(L"12").IsEqualValue(CQorValueSimple(12)), 1);
 }
 
+TEST(QorValueSimpleCompareTest, TextsOrderStrictlyAndWithEquality)
+{
+    struct Case {
+        const char* left;
+        const char* right;
+        int less;
+        int lessOrEqual;
+    };
+    const Case cases[] = {
+        {"abc", "abd", 1, 1},
+        {"abc", "abc", 0, 1},
+        {"abd", "abc", 0, 0},
+        {"", "a", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.left) + " ? " + c.right);
+        const CQorValueSimple narrow(c.left);
+        const CQorValueSimple wide(CString(CStringA(c.left)));
+        const CQorValueSimple right(c.right);
+        EXPECT_EQ(narrow.IsLessThanValue(right), c.less);
+        EXPECT_EQ(narrow.IsLessThanOrEqualValue(right), c.lessOrEqual);
+        EXPECT_EQ(wide.IsLessThanValue(right), c.less);
+        EXPECT_EQ(wide.IsLessThanOrEqualValue(right), c.lessOrEqual);
+    }
+}
+
 TEST(QorValueSimpleCompareTest, TimesAndSpans)
 {
     EXPECT_EQ(CQorValueSimple(CQorTime(100)).IsLessThanValue(CQorValueSimple(CQorTime(200))), 1);

@@ -215,9 +215,8 @@ void CQorCustomRequestParams::SetArguments(const CQorRequestArguments& arguments
 
 CQorError CQorCustomRequestParams::SerializeQor(CArchive& ar)
 {
-    return QorSerializeGuard([&]() -> CQorError {
+    return QorSerializeVersioned(ar, GetCurrentQorSerializeVersion(), [&](BYTE) -> CQorError {
         if (ar.IsStoring()) {
-            ar << GetCurrentQorSerializeVersion();
             ar << m_strSeparatorStart;
             ar << m_strSeparatorEnd;
             ar << static_cast<int>(m_arguments.GetCount());
@@ -231,10 +230,6 @@ CQorError CQorCustomRequestParams::SerializeQor(CArchive& ar)
             }
             return CQorErrorOKClass();
         }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
         // Read aside and taken over at the end, so a failed read changes
         // nothing.
         CString start;
@@ -355,15 +350,6 @@ int CQorCustomRequest::FormatRequestTyped(const CString& requestTemplate, CStrin
 
 CQorError CQorCustomRequest::SerializeQor(CArchive& ar)
 {
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentQorSerializeVersion();
-            return m_params.SerializeQor(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
-        return m_params.SerializeQor(ar);
-    });
+    return QorSerializeVersioned(ar, GetCurrentQorSerializeVersion(),
+                                 [&](BYTE) { return m_params.SerializeQor(ar); });
 }

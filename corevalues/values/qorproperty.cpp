@@ -224,9 +224,8 @@ int CQorProperty::GetStringValue(CString& out) const
 
 CQorError CQorProperty::SerializeQor(CArchive& ar)
 {
-    return QorSerializeGuard([&]() -> CQorError {
+    return QorSerializeVersioned(ar, GetCurrentQorSerializeVersion(), [&](BYTE version) -> CQorError {
         if (ar.IsStoring()) {
-            ar << GetCurrentQorSerializeVersion();
             ar << static_cast<int>(m_class) << m_id;
             if (m_value) {
                 ar << 1;
@@ -241,11 +240,6 @@ CQorError CQorProperty::SerializeQor(CArchive& ar)
             ar << m_name << m_description << static_cast<DWORD>(m_flags) << static_cast<int>(m_trend);
             return CQorErrorOKClass();
         }
-
-        BYTE version = 0;
-        ar >> version;
-        if (version > 1)
-            return QorUnknownSerializeVersion(version);
         int propClass = 0, id = 0, hasValue = 0;
         ar >> propClass >> id >> hasValue;
         m_class = static_cast<QORPROPERTY_CLASS>(propClass);

@@ -539,17 +539,7 @@ CQorError CQorPropertyBag::SerializeQor(CArchive& ar)
     CQorError error = CQorProperty::SerializeQor(ar);
     if (error.IsFailed())
         return error;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentSerializeVersion();
-        } else {
-            BYTE version = 0;
-            ar >> version;
-            if (version != 0)
-                return QorUnknownSerializeVersion(version);
-        }
-        return SerializeBody(ar);
-    });
+    return QorSerializeVersioned(ar, GetCurrentSerializeVersion(), [&](BYTE) { return SerializeBody(ar); });
 }
 
 CQorError CQorPropertyBag::SerializeBody(CArchive& ar)
@@ -678,15 +668,7 @@ CQorError CQorPropertyBagFilter::SerializeQor(CArchive& ar)
     CQorError error = CQorPropertyBag::SerializeQor(ar);
     if (error.IsFailed())
         return error;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << BYTE(0);
-        } else {
-            BYTE version = 0;
-            ar >> version;
-            if (version != 0)
-                return QorUnknownSerializeVersion(version);
-        }
+    return QorSerializeVersioned(ar, BYTE(0), [&](BYTE) -> CQorError {
         CQorError body = SerializeBody(ar);
         if (body.IsFailed())
             return body;

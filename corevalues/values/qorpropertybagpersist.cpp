@@ -63,20 +63,24 @@ CQorError SerializeToBlob(CQorPropertyBag& bag, std::string& blob)
     return result;
 }
 
+// The bag a file holds from where it stands; once the bag is read, a
+// failing close of the archive loses nothing and is ignored.
+boost::intrusive_ptr<CQorPropertyBag> LoadFromFile(CFile& file)
+{
+    CArchive ar(&file, CArchive::load, kArchiveBuffer);
+    boost::intrusive_ptr<CQorPropertyBag> bag = LoadQorPropertyBag(ar);
+    try {
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return bag;
+}
+
 boost::intrusive_ptr<CQorPropertyBag> LoadFromBlob(BYTE* data, UINT length)
 {
     CMemFile file(data, length, 0);
-    boost::intrusive_ptr<CQorPropertyBag> bag;
-    {
-        CArchive ar(&file, CArchive::load, kArchiveBuffer);
-        bag = LoadQorPropertyBag(ar);
-        try {
-            ar.Close();
-        } catch (CException* e) {
-            e->Delete();
-        }
-    }
-    return bag;
+    return LoadFromFile(file);
 }
 
 struct KeyCloser {
@@ -172,16 +176,7 @@ boost::intrusive_ptr<CQorPropertyBag> LoadQorPropertyBag(const wchar_t* path, CL
         return nullptr;
     }
 
-    boost::intrusive_ptr<CQorPropertyBag> bag;
-    {
-        CArchive ar(&file, CArchive::load, kArchiveBuffer);
-        bag = LoadQorPropertyBag(ar);
-        try {
-            ar.Close();
-        } catch (CException* e) {
-            e->Delete();
-        }
-    }
+    boost::intrusive_ptr<CQorPropertyBag> bag = LoadFromFile(file);
     try {
         file.Close();
     } catch (CException* e) {

@@ -67,17 +67,7 @@ bool CQorSharedState::operator==(const CQorSharedState& other) const
 
 CQorError CQorSharedState::SerializeQor(CArchive& ar)
 {
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentQorSerializeVersion();
-            return Serialize0(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
-        return Serialize0(ar);
-    });
+    return QorSerializeVersioned(ar, GetCurrentQorSerializeVersion(), [&](BYTE) { return Serialize0(ar); });
 }
 
 CQorError CQorSharedState::Serialize0(CArchive& ar)
@@ -247,9 +237,8 @@ void CQorSharedStateArray::TakeOver(CQorSharedStateArray& other)
 
 CQorError CQorSharedStateArray::SerializeQor(CArchive& ar)
 {
-    return QorSerializeGuard([&]() -> CQorError {
+    return QorSerializeVersioned(ar, GetCurrentQorSerializeVersion(), [&](BYTE) -> CQorError {
         if (ar.IsStoring()) {
-            ar << GetCurrentQorSerializeVersion();
             ar << static_cast<int>(GetCount());
             for (INT_PTR i = 0; i < GetSize(); ++i) {
                 const CQorSharedStatePtr& state = CArray::GetAt(i);
@@ -261,10 +250,6 @@ CQorError CQorSharedStateArray::SerializeQor(CArchive& ar)
             }
             return CQorErrorOKClass();
         }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
         int count = 0;
         ar >> count;
         if (count < 0) {

@@ -37,17 +37,7 @@ CQorError CQorValue::Serialize0(CArchive& /*ar*/)
 
 CQorError CQorValue::SerializeQor(CArchive& ar)
 {
-    return QorSerializeGuard([&]() -> CQorError {
-        BYTE version = 0;
-        if (ar.IsStoring()) {
-            ar << version;
-        } else {
-            ar >> version;
-            if (version != 0)
-                return QorUnknownSerializeVersion(version);
-        }
-        return Serialize0(ar);
-    });
+    return QorSerializeVersioned(ar, BYTE(0), [&](BYTE) { return Serialize0(ar); });
 }
 
 int CQorValue::GetVersion4Sock()

@@ -20,6 +20,7 @@
 //     (CQorValueConstructor::ConstructQorValueFromArchive).
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include <boost/intrusive_ptr.hpp>
@@ -156,6 +157,21 @@ extern const boost::intrusive_ptr<CQorValue> QOR_VALUE_NULL;
 // A new reference to a clone of value, or QOR_VALUE_NULL when it gives none.
 boost::intrusive_ptr<CQorValue> QorCloneValue(const CQorValue& value);
 
+// The body of a Clone that copies containers: make (a callable returning the
+// new value) runs, and an MFC exception (deleted) or a failed allocation
+// while copying gives nullptr. Any other exception passes on.
+template <class Make>
+CQorValue* QorCloneOrNull(Make&& make)
+{
+    try {
+        return std::forward<Make>(make)();
+    } catch (CException* e) {
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+    }
+    return nullptr;
+}
+
 // --- helpers of the archive convention, for every SerializeQor
 
 // The failed result for a version byte the reader does not know:
@@ -179,6 +195,28 @@ CQorError QorSerializeGuard(Body&& body) noexcept
     } catch (...) {
         return CQorError(L"Unknown exception while serializing");
     }
+}
+
+// The version byte in front of a body, guarded as by QorSerializeGuard.
+// Storing writes current and runs body(current); loading reads the byte,
+// fails for a version newer than current and runs body(version), so a body
+// that knows older forms picks its reader from the version it is given.
+// (The archive is a template parameter only because CArchive is incomplete
+// here; every caller passes a CArchive.)
+template <class Archive, class Body>
+CQorError QorSerializeVersioned(Archive& ar, BYTE current, Body&& body) noexcept
+{
+    return QorSerializeGuard([&]() -> CQorError {
+        BYTE version = current;
+        if (ar.IsStoring()) {
+            ar << version;
+        } else {
+            ar >> version;
+            if (version > current)
+                return QorUnknownSerializeVersion(version);
+        }
+        return body(version);
+    });
 }
 
 // A count in the archive count form (WORD below 0xFFFF, else 0xFFFF and a

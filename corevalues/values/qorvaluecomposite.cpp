@@ -75,15 +75,11 @@ void CQorValueComposite::CloneElementsFrom(const CQorValueComposite& other)
 
 CQorValue* CQorValueComposite::Clone() const
 {
-    try {
+    return QorCloneOrNull([this] {
         std::unique_ptr<CQorValueComposite> clone(new CQorValueComposite());
         clone->CloneElementsFrom(*this);
         return clone.release();
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::bad_alloc&) {
-    }
-    return nullptr;
+    });
 }
 
 void CQorValueComposite::Clear()
@@ -270,17 +266,7 @@ void CQorValueComposite::ResetValueFlags(int index, DWORD mask)
 CQorError CQorValueComposite::SerializeQor(CArchive& ar)
 {
     // The composite's form has no CQorValue part: its own version comes first.
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentQorSerializeVersion();
-            return Serialize0(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
-        return Serialize0(ar);
-    });
+    return QorSerializeVersioned(ar, GetCurrentQorSerializeVersion(), [&](BYTE) { return Serialize0(ar); });
 }
 
 CQorError CQorValueComposite::Serialize0(CArchive& ar)
@@ -364,13 +350,7 @@ boost::intrusive_ptr<CQorValue> CQorValueValuesPtrArray::ConstructCQorValueValue
 
 CQorValue* CQorValueValuesPtrArray::Clone() const
 {
-    try {
-        return new CQorValueValuesPtrArray(*this);
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::bad_alloc&) {
-    }
-    return nullptr;
+    return QorCloneOrNull([this] { return new CQorValueValuesPtrArray(*this); });
 }
 
 int CQorValueValuesPtrArray::GetNrElements() const
@@ -427,17 +407,7 @@ CQorError CQorValueValuesPtrArray::SerializeQor(CArchive& ar)
     CQorError base = CQorValue::SerializeQor(ar);
     if (base.IsFailed())
         return base;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentSerializeVersion();
-            return Serialize0(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
-        return Serialize0(ar);
-    });
+    return QorSerializeVersioned(ar, GetCurrentSerializeVersion(), [&](BYTE) { return Serialize0(ar); });
 }
 
 CQorError CQorValueValuesPtrArray::Serialize0(CArchive& ar)

@@ -64,17 +64,7 @@ CQorError CQorValueFolder::SerializeQor(CArchive& ar)
     CQorError base = CQorValue::SerializeQor(ar);
     if (base.IsFailed())
         return base;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentSerializeVersion();
-            return Serialize0(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
-        return Serialize0(ar);
-    });
+    return QorSerializeVersioned(ar, GetCurrentSerializeVersion(), [&](BYTE) { return Serialize0(ar); });
 }
 
 CQorError CQorValueFolder::Serialize0(CArchive& ar)
@@ -163,21 +153,8 @@ CQorError CQorValueFile::SerializeQor(CArchive& ar)
     CQorError base = CQorValue::SerializeQor(ar);
     if (base.IsFailed())
         return base;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << CQorValueFile::GetCurrentSerializeVersion();
-            return Serialize1(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        switch (version) {
-        case 0:
-            return Serialize0(ar);
-        case 1:
-            return Serialize1(ar);
-        default:
-            return QorUnknownSerializeVersion(version);
-        }
+    return QorSerializeVersioned(ar, CQorValueFile::GetCurrentSerializeVersion(), [&](BYTE version) {
+        return version == 0 ? Serialize0(ar) : Serialize1(ar);
     });
 }
 
@@ -324,17 +301,8 @@ CQorError CQorValueFileLocation::SerializeQor(CArchive& ar)
     CQorError file = CQorValueFile::SerializeQor(ar);
     if (file.IsFailed())
         return file;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << CQorValueFileLocation::GetCurrentSerializeVersion();
-            return Serialize0(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
-        return Serialize0(ar);
-    });
+    return QorSerializeVersioned(ar, CQorValueFileLocation::GetCurrentSerializeVersion(),
+                                 [&](BYTE) { return Serialize0(ar); });
 }
 
 CQorError CQorValueFileLocation::Serialize0(CArchive& ar)

@@ -48,15 +48,11 @@ boost::intrusive_ptr<CQorValue> CQorValueLogSettings::ConstructCQorValueLogSetti
 
 CQorValue* CQorValueLogSettings::Clone() const
 {
-    try {
+    return QorCloneOrNull([this] {
         std::unique_ptr<CQorValueLogSettings> clone(new CQorValueLogSettings(NoElements{}));
         clone->CloneElementsFrom(*this);
         return clone.release();
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::bad_alloc&) {
-    }
-    return nullptr;
+    });
 }
 
 int CQorValueLogSettings::GetLogEnabled() const

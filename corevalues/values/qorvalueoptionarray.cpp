@@ -45,17 +45,7 @@ CQorError COptionPair::Serialize0(CArchive& ar)
 
 CQorError COptionPair::SerializeQor(CArchive& ar)
 {
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentQorSerializeVersion();
-            return Serialize0(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
-        return Serialize0(ar);
-    });
+    return QorSerializeVersioned(ar, GetCurrentQorSerializeVersion(), [&](BYTE) { return Serialize0(ar); });
 }
 
 // ---------------------------------------------------------------- CQorValueOptionPair
@@ -116,21 +106,8 @@ CQorError CQorValueOptionPair::SerializeQor(CArchive& ar)
     CQorError base = CQorValue::SerializeQor(ar);
     if (base.IsFailed())
         return base;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentSerializeVersion();
-            return Serialize1(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        switch (version) {
-        case 0:
-            return Serialize0(ar);
-        case 1:
-            return Serialize1(ar);
-        default:
-            return QorUnknownSerializeVersion(version);
-        }
+    return QorSerializeVersioned(ar, GetCurrentSerializeVersion(), [&](BYTE version) {
+        return version == 0 ? Serialize0(ar) : Serialize1(ar);
     });
 }
 
@@ -227,13 +204,7 @@ CString CQorValueOptionArray::GetSelectOptionDesc() const
 
 CQorValue* CQorValueOptionArray::Clone() const
 {
-    try {
-        return new CQorValueOptionArray(*this);
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::bad_alloc&) {
-    }
-    return nullptr;
+    return QorCloneOrNull([this] { return new CQorValueOptionArray(*this); });
 }
 
 void CQorValueOptionArray::Clear()
@@ -323,21 +294,8 @@ CQorError CQorValueOptionArray::SerializeQor(CArchive& ar)
     CQorError base = CQorValue::SerializeQor(ar);
     if (base.IsFailed())
         return base;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentSerializeVersion();
-            return Serialize1(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        switch (version) {
-        case 0:
-            return Serialize0(ar);
-        case 1:
-            return Serialize1(ar);
-        default:
-            return QorUnknownSerializeVersion(version);
-        }
+    return QorSerializeVersioned(ar, GetCurrentSerializeVersion(), [&](BYTE version) {
+        return version == 0 ? Serialize0(ar) : Serialize1(ar);
     });
 }
 

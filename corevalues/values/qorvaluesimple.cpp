@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <limits>
 #include <locale.h>
 #include <string>
@@ -991,13 +992,21 @@ int CQorValueSimple::SetValueConvert(const CQorValue& other)
 
 // --- arithmetic
 
+template <class Op>
+int CQorValueSimple::CombineIntegers(const CQorValue& other, Op op)
+{
+    const int sub = GetValueSimpleType();
+    if (!IsIntegerSub(sub))
+        return 0;
+    SetBits(op(m_payload.u64, OtherInteger(sub, other)), WidthOf(sub));
+    return 1;
+}
+
 int CQorValueSimple::AddValue(const CQorValue& other)
 {
     const int sub = GetValueSimpleType();
-    if (IsIntegerSub(sub)) {
-        SetBits(m_payload.u64 + OtherInteger(sub, other), WidthOf(sub));
-        return 1;
-    }
+    if (IsIntegerSub(sub))
+        return CombineIntegers(other, std::plus<std::uint64_t>());
     switch (sub) {
     case QORVALUE_SIMPLE_BOOL:
         SetBoolValue((m_payload.u64 & 0xFF) != 0 || other.GetBoolValue());
@@ -1035,10 +1044,8 @@ int CQorValueSimple::AddValue(const CQorValue& other)
 int CQorValueSimple::SubstractValue(const CQorValue& other)
 {
     const int sub = GetValueSimpleType();
-    if (IsIntegerSub(sub)) {
-        SetBits(m_payload.u64 - OtherInteger(sub, other), WidthOf(sub));
-        return 1;
-    }
+    if (IsIntegerSub(sub))
+        return CombineIntegers(other, std::minus<std::uint64_t>());
     switch (sub) {
     case QORVALUE_SIMPLE_BOOL:
         SetBoolValue(((m_payload.u64 & 0xFF) != 0) != other.GetBoolValue());
@@ -1083,10 +1090,8 @@ int CQorValueSimple::SubstractValue(const CQorValue& other)
 int CQorValueSimple::MultiplyValue(const CQorValue& other)
 {
     const int sub = GetValueSimpleType();
-    if (IsIntegerSub(sub)) {
-        SetBits(m_payload.u64 * OtherInteger(sub, other), WidthOf(sub));
-        return 1;
-    }
+    if (IsIntegerSub(sub))
+        return CombineIntegers(other, std::multiplies<std::uint64_t>());
     if (IsDoubleSub(sub)) {
         SetDoubleValue(BitsToDouble(m_payload.u64) * other.GetDoubleValue());
         return 1;
@@ -1125,16 +1130,21 @@ bool DivideIntegerBits(uint64_t dividend, uint64_t divisor, int width, bool isSi
 
 }  // namespace
 
+int CQorValueSimple::DivideIntegers(const CQorValue& other, bool remainder)
+{
+    const int sub = GetValueSimpleType();
+    uint64_t result = 0;
+    if (!DivideIntegerBits(m_payload.u64, OtherInteger(sub, other), WidthOf(sub), IsSignedSub(sub), remainder, result))
+        return 0;
+    SetBits(result, WidthOf(sub));
+    return 1;
+}
+
 int CQorValueSimple::DivideValue(const CQorValue& other)
 {
     const int sub = GetValueSimpleType();
-    if (IsIntegerSub(sub)) {
-        uint64_t quotient = 0;
-        if (!DivideIntegerBits(m_payload.u64, OtherInteger(sub, other), WidthOf(sub), IsSignedSub(sub), false, quotient))
-            return 0;
-        SetBits(quotient, WidthOf(sub));
-        return 1;
-    }
+    if (IsIntegerSub(sub))
+        return DivideIntegers(other, false);
     if (IsDoubleSub(sub)) {
         const double divisor = other.GetDoubleValue();
         if (!(std::fabs(divisor) > 1e-6))
@@ -1148,13 +1158,8 @@ int CQorValueSimple::DivideValue(const CQorValue& other)
 int CQorValueSimple::ModuloValue(const CQorValue& other)
 {
     const int sub = GetValueSimpleType();
-    if (IsIntegerSub(sub)) {
-        uint64_t remainder = 0;
-        if (!DivideIntegerBits(m_payload.u64, OtherInteger(sub, other), WidthOf(sub), IsSignedSub(sub), true, remainder))
-            return 0;
-        SetBits(remainder, WidthOf(sub));
-        return 1;
-    }
+    if (IsIntegerSub(sub))
+        return DivideIntegers(other, true);
     if (IsDoubleSub(sub)) {
         const int32_t a = Trunc32(BitsToDouble(m_payload.u64));
         const int32_t b = Trunc32(other.GetDoubleValue());
@@ -1281,26 +1286,27 @@ enum class Order { Less, LessOrEqual };
 static int CompareSimple(int sub, std::uint64_t bits, std::int64_t seconds,
                          const CQorValue& other, Order order);
 
-int CQorValueSimple::IsLessThanValue(const CQorValue& other) const
+int CQorValueSimple::OrdersBefore(const CQorValue& other, bool orEqual) const
 {
     const int sub = GetValueSimpleType();
-    const bool wideText = sub == QORVALUE_SIMPLE_STRINGW;
-    const bool narrowText = sub == QORVALUE_SIMPLE_STRINGA;
-    if (wideText)
-        return CompareUtf16(m_payload.pStrW ? *m_payload.pStrW : CString(), other.GetStringValueW()) < 0 ? 1 : 0;
-    if (narrowText)
-        return CompareBytes(m_payload.pStrA ? *m_payload.pStrA : CStringA(), other.GetStringValueA()) < 0 ? 1 : 0;
-    return CompareSimple(sub, m_payload.u64, ObjectSeconds(), other, Order::Less);
+    int c;
+    if (sub == QORVALUE_SIMPLE_STRINGW)
+        c = CompareUtf16(m_payload.pStrW ? *m_payload.pStrW : CString(), other.GetStringValueW());
+    else if (sub == QORVALUE_SIMPLE_STRINGA)
+        c = CompareBytes(m_payload.pStrA ? *m_payload.pStrA : CStringA(), other.GetStringValueA());
+    else
+        return CompareSimple(sub, m_payload.u64, ObjectSeconds(), other, orEqual ? Order::LessOrEqual : Order::Less);
+    return (orEqual ? c <= 0 : c < 0) ? 1 : 0;
+}
+
+int CQorValueSimple::IsLessThanValue(const CQorValue& other) const
+{
+    return OrdersBefore(other, false);
 }
 
 int CQorValueSimple::IsLessThanOrEqualValue(const CQorValue& other) const
 {
-    const int sub = GetValueSimpleType();
-    if (sub == QORVALUE_SIMPLE_STRINGW)
-        return CompareUtf16(m_payload.pStrW ? *m_payload.pStrW : CString(), other.GetStringValueW()) <= 0 ? 1 : 0;
-    if (sub == QORVALUE_SIMPLE_STRINGA)
-        return CompareBytes(m_payload.pStrA ? *m_payload.pStrA : CStringA(), other.GetStringValueA()) <= 0 ? 1 : 0;
-    return CompareSimple(sub, m_payload.u64, ObjectSeconds(), other, Order::LessOrEqual);
+    return OrdersBefore(other, true);
 }
 
 // Numbers, times and spans: -1/0/1 by the width and signedness of this
@@ -1340,29 +1346,17 @@ static int CompareSimple(int sub, std::uint64_t bits, std::int64_t seconds,
 
 int CQorValueSimple::BitwiseORValue(const CQorValue& other)
 {
-    const int sub = GetValueSimpleType();
-    if (!IsIntegerSub(sub))
-        return 0;
-    SetBits(m_payload.u64 | OtherInteger(sub, other), WidthOf(sub));
-    return 1;
+    return CombineIntegers(other, std::bit_or<std::uint64_t>());
 }
 
 int CQorValueSimple::BitwiseANDValue(const CQorValue& other)
 {
-    const int sub = GetValueSimpleType();
-    if (!IsIntegerSub(sub))
-        return 0;
-    SetBits(m_payload.u64 & OtherInteger(sub, other), WidthOf(sub));
-    return 1;
+    return CombineIntegers(other, std::bit_and<std::uint64_t>());
 }
 
 int CQorValueSimple::BitwiseXORValue(const CQorValue& other)
 {
-    const int sub = GetValueSimpleType();
-    if (!IsIntegerSub(sub))
-        return 0;
-    SetBits(m_payload.u64 ^ OtherInteger(sub, other), WidthOf(sub));
-    return 1;
+    return CombineIntegers(other, std::bit_xor<std::uint64_t>());
 }
 
 int CQorValueSimple::BitwiseNOTValue()
@@ -1432,21 +1426,8 @@ CQorError CQorValueSimple::SerializeQor(CArchive& ar)
     CQorError base = CQorValue::SerializeQor(ar);
     if (base.IsFailed())
         return base;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << static_cast<BYTE>(GetCurrentSerializeVersion());
-            return Serialize1(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        switch (version) {
-        case 0:
-            return Serialize0(ar);
-        case 1:
-            return Serialize1(ar);
-        default:
-            return QorUnknownSerializeVersion(version);
-        }
+    return QorSerializeVersioned(ar, static_cast<BYTE>(GetCurrentSerializeVersion()), [&](BYTE version) {
+        return version == 0 ? Serialize0(ar) : Serialize1(ar);
     });
 }
 

@@ -182,6 +182,15 @@ private:
     void SetBits(std::uint64_t bits, int width) noexcept;
     std::int64_t IntegerAsInt64() const noexcept;
     int StepValue(int step);
+    // Integer sub-types only: this value becomes op(this, other) at its own
+    // width; 0 (nothing done) for any other sub-type.
+    template <class Op>
+    int CombineIntegers(const CQorValue& other, Op op);
+    // Integer sub-types: this value becomes the quotient (or remainder) of
+    // this and other; 0 and unchanged for a zero divisor.
+    int DivideIntegers(const CQorValue& other, bool remainder);
+    // 1 when this value orders before other (or equal to it with orEqual).
+    int OrdersBefore(const CQorValue& other, bool orEqual) const;
 
     union Payload {
         std::uint64_t u64;

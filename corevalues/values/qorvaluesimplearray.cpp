@@ -118,13 +118,7 @@ T CQorValueSimpleArray<T, TypeId>::InitialElement()
 template <class T, unsigned int TypeId>
 CQorValue* CQorValueSimpleArray<T, TypeId>::Clone() const
 {
-    try {
-        return new CQorValueSimpleArray(*this);
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::bad_alloc&) {
-    }
-    return nullptr;
+    return QorCloneOrNull([this] { return new CQorValueSimpleArray(*this); });
 }
 
 template <class T, unsigned int TypeId>
@@ -223,9 +217,8 @@ CQorError CQorValueSimpleArray<T, TypeId>::SerializeQor(CArchive& ar)
     CQorError base = CQorValue::SerializeQor(ar);
     if (base.IsFailed())
         return base;
-    return QorSerializeGuard([&]() -> CQorError {
+    return QorSerializeVersioned(ar, static_cast<BYTE>(0), [&](BYTE) -> CQorError {
         if (ar.IsStoring()) {
-            ar << static_cast<BYTE>(0);
             const INT_PTR n = BaseArray::GetSize();
             ar.WriteCount(static_cast<DWORD_PTR>(n));
             if constexpr (IsTextArray<TypeId>()) {
@@ -244,10 +237,6 @@ CQorError CQorValueSimpleArray<T, TypeId>::SerializeQor(CArchive& ar)
             }
             return CQorErrorOKClass();
         }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
         const DWORD_PTR count = QorReadCheckedCount(ar, MinElementBytes<T, TypeId>());
         if (count > static_cast<DWORD_PTR>(INT_MAX))
             AfxThrowArchiveException(CArchiveException::badIndex);

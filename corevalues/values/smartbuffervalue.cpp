@@ -44,13 +44,7 @@ boost::intrusive_ptr<CQorValue> CSmartBufferValue::ConstructCQorSmartBufferValue
 
 CQorValue* CSmartBufferValue::Clone() const
 {
-    try {
-        return new CSmartBufferValue(*this);
-    } catch (CException* e) {
-        e->Delete();
-    } catch (const std::bad_alloc&) {
-    }
-    return nullptr;
+    return QorCloneOrNull([this] { return new CSmartBufferValue(*this); });
 }
 
 int CSmartBufferValue::Attach(const boost::intrusive_ptr<CSmartBuffer>& buffer)
@@ -83,17 +77,7 @@ CQorError CSmartBufferValue::SerializeQor(CArchive& ar)
     CQorError base = CQorValue::SerializeQor(ar);
     if (base.IsFailed())
         return base;
-    return QorSerializeGuard([&]() -> CQorError {
-        if (ar.IsStoring()) {
-            ar << GetCurrentSerializeVersion();
-            return Serialize0(ar);
-        }
-        BYTE version = 0;
-        ar >> version;
-        if (version != 0)
-            return QorUnknownSerializeVersion(version);
-        return Serialize0(ar);
-    });
+    return QorSerializeVersioned(ar, GetCurrentSerializeVersion(), [&](BYTE) { return Serialize0(ar); });
 }
 
 CQorError CSmartBufferValue::Serialize0(CArchive& ar)

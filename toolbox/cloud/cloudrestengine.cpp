@@ -312,12 +312,26 @@ public:
     // False with a reason when the settings do not name a usable store.
     virtual bool Configure(const std::map<std::string, std::string>& settings, CString& error) = 0;
     virtual const char* StoreName() const = 0;
-    virtual HttpResponse Head(const std::string& container, const std::string& blob) = 0;
-    virtual HttpResponse Get(const std::string& container, const std::string& blob, unsigned long long first,
-                             unsigned long long last) = 0;
+    HttpResponse Head(const std::string& container, const std::string& blob)
+    {
+        HttpRequest r = Make("HEAD", container, blob);
+        return SignAndSend(r);
+    }
+    // The bytes first to last (both included).
+    HttpResponse Get(const std::string& container, const std::string& blob, unsigned long long first,
+                     unsigned long long last)
+    {
+        HttpRequest r = Make("GET", container, blob);
+        r.headers[RangeHeader()] = "bytes=" + std::to_string(first) + "-" + std::to_string(last);
+        return SignAndSend(r);
+    }
     virtual HttpResponse Put(const std::string& container, const std::string& blob, const Bytes& data,
                              const MetaMap& meta) = 0;
-    virtual HttpResponse Delete(const std::string& container, const std::string& blob) = 0;
+    HttpResponse Delete(const std::string& container, const std::string& blob)
+    {
+        HttpRequest r = Make("DELETE", container, blob);
+        return SignAndSend(r);
+    }
     virtual HttpResponse CreateContainer(const std::string& container) = 0;
     // Every blob of the container (all pages).
     virtual bool List(const std::string& container, std::vector<ListedBlob>& out, CString& error) = 0;
@@ -341,6 +355,12 @@ public:
 
 protected:
     virtual std::vector<std::string> Secrets() const = 0;
+    // A request for the container, or for one of its blobs when blob is not
+    // empty, without the store's signature.
+    virtual HttpRequest Make(const char* method, const std::string& container, const std::string& blob) const = 0;
+    virtual HttpResponse SignAndSend(HttpRequest& r) = 0;
+    // The header that asks for a byte range.
+    virtual const char* RangeHeader() const = 0;
 
     static bool ParseEndpoint(std::string url, bool defaultHttp, std::string& scheme, std::string& hostPort,
                               std::string& basePath)
@@ -430,18 +450,6 @@ public:
 
     const char* StoreName() const override { return "Azure"; }
 
-    HttpResponse Head(const std::string& container, const std::string& blob) override
-    {
-        HttpRequest r = Make("HEAD", container, blob);
-        return SignAndSend(r);
-    }
-    HttpResponse Get(const std::string& container, const std::string& blob, unsigned long long first,
-                     unsigned long long last) override
-    {
-        HttpRequest r = Make("GET", container, blob);
-        r.headers["x-ms-range"] = "bytes=" + std::to_string(first) + "-" + std::to_string(last);
-        return SignAndSend(r);
-    }
     HttpResponse Put(const std::string& container, const std::string& blob, const Bytes& data,
                      const MetaMap& meta) override
     {
@@ -451,11 +459,6 @@ public:
         for (const auto& [name, value] : meta)
             r.headers["x-ms-meta-" + name] = value;
         r.body = data;
-        return SignAndSend(r);
-    }
-    HttpResponse Delete(const std::string& container, const std::string& blob) override
-    {
-        HttpRequest r = Make("DELETE", container, blob);
         return SignAndSend(r);
     }
     HttpResponse CreateContainer(const std::string& container) override
@@ -503,7 +506,7 @@ public:
     MetaMap Metadata(const HttpResponse& r) const override { return MetaFromHeaders(r.headers, "x-ms-meta-"); }
 
 private:
-    HttpRequest Make(const char* method, const std::string& container, const std::string& blob) const
+    HttpRequest Make(const char* method, const std::string& container, const std::string& blob) const override
     {
         HttpRequest r;
         r.method = method;
@@ -515,7 +518,7 @@ private:
         return r;
     }
 
-    HttpResponse SignAndSend(HttpRequest& r)
+    HttpResponse SignAndSend(HttpRequest& r) override
     {
         // A body always goes with its type, which the signature covers.
         if (r.method == "PUT" && r.headers.count("content-type") == 0)
@@ -548,6 +551,8 @@ private:
         r.headers["authorization"] = "SharedKey " + m_account + ":" + Base64(HmacSha256(m_key, toSign));
         return Send(r);
     }
+
+    const char* RangeHeader() const override { return "x-ms-range"; }
 
     std::vector<std::string> Secrets() const override
     {
@@ -609,18 +614,6 @@ public:
 
     const char* StoreName() const override { return "S3"; }
 
-    HttpResponse Head(const std::string& container, const std::string& blob) override
-    {
-        HttpRequest r = Make("HEAD", container, blob);
-        return SignAndSend(r);
-    }
-    HttpResponse Get(const std::string& container, const std::string& blob, unsigned long long first,
-                     unsigned long long last) override
-    {
-        HttpRequest r = Make("GET", container, blob);
-        r.headers["range"] = "bytes=" + std::to_string(first) + "-" + std::to_string(last);
-        return SignAndSend(r);
-    }
     HttpResponse Put(const std::string& container, const std::string& blob, const Bytes& data,
                      const MetaMap& meta) override
     {
@@ -629,11 +622,6 @@ public:
         for (const auto& [name, value] : meta)
             r.headers["x-amz-meta-" + Lower(name)] = value;
         r.body = data;
-        return SignAndSend(r);
-    }
-    HttpResponse Delete(const std::string& container, const std::string& blob) override
-    {
-        HttpRequest r = Make("DELETE", container, blob);
         return SignAndSend(r);
     }
     HttpResponse CreateContainer(const std::string& container) override
@@ -676,7 +664,7 @@ public:
     MetaMap Metadata(const HttpResponse& r) const override { return MetaFromHeaders(r.headers, "x-amz-meta-"); }
 
 private:
-    HttpRequest Make(const char* method, const std::string& container, const std::string& blob) const
+    HttpRequest Make(const char* method, const std::string& container, const std::string& blob) const override
     {
         HttpRequest r;
         r.method = method;
@@ -695,7 +683,7 @@ private:
         return r;
     }
 
-    HttpResponse SignAndSend(HttpRequest& r)
+    HttpResponse SignAndSend(HttpRequest& r) override
     {
         const std::string amzDate = FormatTime("%Y%m%dT%H%M%SZ");
         const std::string date = amzDate.substr(0, 8);
@@ -737,6 +725,8 @@ private:
                                      Hex(signature.data(), signature.size());
         return Send(r);
     }
+
+    const char* RangeHeader() const override { return "range"; }
 
     std::vector<std::string> Secrets() const override { return {m_secretKey}; }
 
