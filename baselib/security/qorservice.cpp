@@ -313,7 +313,9 @@ void CQorService::ServiceMain(DWORD, LPWSTR*)
     Log(L"ServiceMain", LOG_LEVEL_INFO, text);
     WriteEvent(EVENTLOG_INFORMATION_TYPE, QOR_EVENT_SERVICE_STARTED, m_strDisplayName);
 
-    BOOL wasPaused = m_bPaused.load();
+    // What the manager was last told: running. A pause that arrived while
+    // the start was being reported is then still seen as a change.
+    BOOL wasPaused = FALSE;
     while (!m_bStopRequested.load()) {
         ::Sleep(1000);
         const BOOL paused = m_bPaused.load();
