@@ -7,12 +7,14 @@
 // so every change, the user's or the code's, goes through the same
 // LVN_ITEMCHANGING/LVN_ITEMCHANGED path.
 #include <QApplication>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -828,6 +830,61 @@ public:
     }
 
     HDC ViewportDC(QPainter* painter) const { return CreateWindowDC(hwnd, painter, -ClientOffset()); }
+
+    // --- info tips
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::ToolTip && (m_exStyle & LVS_EX_INFOTIP)) {
+            auto* he = static_cast<QHelpEvent*>(event);
+            std::wstring text = InfoTip(he->pos() + ClientOffset());
+            if (text.empty()) {
+                QToolTip::hideText();
+                LastToolTipText().clear();
+            } else {
+                QToolTip::showText(he->globalPos(), ToQString(text), viewport());
+                LastToolTipText() = text;
+            }
+            return true;
+        }
+        return ItemViewPeer::viewportEvent(event);
+    }
+
+    // The parent's tip for the item under a client point; empty off the items.
+    std::wstring InfoTip(QPoint client)
+    {
+        LVHITTESTINFO ht{};
+        ht.pt = POINT{client.x(), client.y()};
+        int i = HitTest(ht, false);
+        if (i < 0)
+            return {};
+        std::wstring label = Text(i, SubOfColumn(0));
+        std::vector<wchar_t> buffer(INFOTIPSIZE, L'\0');
+        NMLVGETINFOTIPW nm{};
+        if (LabelFits(i, label))
+            nm.dwFlags = LVGIT_UNFOLDED;
+        else
+            label.copy(buffer.data(), std::min(label.size(), buffer.size() - 1));
+        nm.pszText = buffer.data();
+        nm.cchTextMax = INFOTIPSIZE;
+        nm.iItem = i;
+        nm.iSubItem = 0;
+        nm.lParam = ParamOf(i);
+        SendNotify(hwnd, nm.hdr, LVN_GETINFOTIPW);
+        // The parent may have pointed the text elsewhere or filled the whole
+        // buffer; only what ends inside the buffer is read.
+        if (nm.pszText != buffer.data())
+            return {};
+        buffer.back() = L'\0';
+        return std::wstring(buffer.data());
+    }
+
+    // Whether the item's label shows whole in the first column, with the
+    // margins PaintCell leaves.
+    bool LabelFits(int i, const std::wstring& label) const
+    {
+        int width = CellRect(i, 0).width() - CheckWidth() - IconWidth() - 8;
+        return QFontMetrics(font()).horizontalAdvance(ToQString(label)) <= width;
+    }
 
     LRESULT CustomDraw(NMLVCUSTOMDRAW& nm, DWORD stage, HDC dc)
     {

@@ -1,6 +1,9 @@
 // The standard controls: each control's notification rules (what the user
 // does notifies, what code does mostly not), their messages, and characters
 // filtered by a subclass the way the masked edits of the dialogs do.
+#include <QColor>
+#include <QImage>
+
 #include <string>
 #include <vector>
 
@@ -412,6 +415,74 @@ TEST_F(ControlsTest, MultipleSelectionListBoxesReportTheirSelection)
     EXPECT_EQ(rows[1], 3);
     list.SelItemRange(FALSE, 0, 3);
     EXPECT_EQ(list.GetSelCount(), 0);
+}
+
+// A parent that measures one owner-drawn list box and paints the items of
+// every owner-drawn control, blue when selected.
+class OwnerDrawParent : public CWnd {
+public:
+    std::vector<std::pair<UINT, UINT>> measured;  // (control, type)
+    std::vector<UINT> drawn;                      // item ids
+    void OnMeasureItem(int id, LPMEASUREITEMSTRUCT mis)
+    {
+        measured.emplace_back(static_cast<UINT>(id), mis->CtlType);
+        if (id == 71)
+            mis->itemHeight = 22;
+        else
+            CWnd::OnMeasureItem(id, mis);
+    }
+    void OnDrawItem(int id, LPDRAWITEMSTRUCT dis)
+    {
+        if (dis->CtlType != ODT_LISTBOX) {
+            CWnd::OnDrawItem(id, dis);
+            return;
+        }
+        drawn.push_back(dis->itemID);
+        CDC* dc = CDC::FromHandle(dis->hDC);
+        dc->FillSolidRect(&dis->rcItem, (dis->itemState & ODS_SELECTED) ? RGB(0, 0, 255) : RGB(0, 255, 0));
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OwnerDrawParent, CWnd)
+    ON_WM_MEASUREITEM()
+    ON_WM_DRAWITEM()
+END_MESSAGE_MAP()
+
+TEST_F(ControlsTest, OwnerDrawnListBoxesAskTheirParentToMeasureAndDraw)
+{
+    OwnerDrawParent host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"Owner", WS_POPUP | WS_VISIBLE, CRect(30, 30, 430, 330),
+                              nullptr, 0));
+    const DWORD style = WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | LBS_NOTIFY;
+    CListBox measured, fixed;
+    ASSERT_TRUE(measured.Create(style, CRect(5, 5, 150, 150), &host, 71));
+    ASSERT_TRUE(fixed.Create(style, CRect(160, 5, 300, 150), &host, 72));
+    // Measured once at creation; a parent that changes nothing leaves the
+    // font's item height.
+    EXPECT_EQ(host.measured, (std::vector<std::pair<UINT, UINT>>{{71, ODT_LISTBOX}, {72, ODT_LISTBOX}}));
+    EXPECT_EQ(measured.GetItemHeight(0), 22);
+    EXPECT_EQ(fixed.GetItemHeight(0), 13);
+
+    for (const wchar_t* s : {L"Oracle", L"MariaDB", L"SQLite"})
+        measured.AddString(s);
+    CString text;
+    measured.GetText(0, text);
+    EXPECT_EQ(text, L"MariaDB") << "owner-drawn boxes with strings still sort them";
+    CRect item;
+    ASSERT_NE(measured.GetItemRect(1, &item), LB_ERR);
+    EXPECT_EQ(item.Height(), 22);
+    t::Click(measured.m_hWnd, item.CenterPoint());
+    EXPECT_EQ(measured.GetCurSel(), 1);
+
+    host.drawn.clear();
+    QImage image = t::Grab(measured.m_hWnd);
+    EXPECT_EQ(host.drawn, (std::vector<UINT>{0, 1, 2}));
+    CRect first;
+    measured.GetItemRect(0, &first);
+    EXPECT_EQ(image.pixelColor(item.CenterPoint().x, item.CenterPoint().y), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(first.CenterPoint().x, first.CenterPoint().y), QColor(0, 255, 0));
+    host.DestroyWindow();
 }
 
 TEST_F(ControlsTest, TemplateControlsGetObjectsOfTheirClassUntilSubclassed)

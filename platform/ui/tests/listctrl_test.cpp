@@ -40,6 +40,15 @@ public:
     std::vector<int> subItems;     // sub-items of the CDDS_SUBITEM stages
     std::vector<std::pair<int, std::wstring>> finds;  // LVN_ODFINDITEM: start and text
     int findAnswer = -1;
+    struct TipAsk {
+        int item;
+        DWORD flags;
+        std::wstring given;  // the buffer's text when asked
+        LPARAM lParam;
+        bool operator==(const TipAsk&) const = default;
+    };
+    std::vector<TipAsk> tipAsks;   // LVN_GETINFOTIP
+    std::wstring tipAddition;      // appended to the buffer's text
 
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
     {
@@ -81,6 +90,13 @@ public:
             auto* nm = reinterpret_cast<NMLVFINDITEM*>(lParam);
             finds.emplace_back(nm->iStart, nm->lvfi.psz ? nm->lvfi.psz : L"");
             *pResult = findAnswer;
+            return TRUE;
+        }
+        case LVN_GETINFOTIP: {
+            auto* nm = reinterpret_cast<NMLVGETINFOTIP*>(lParam);
+            tipAsks.push_back({nm->iItem, nm->dwFlags, nm->pszText, nm->lParam});
+            std::wstring tip = nm->pszText + tipAddition;
+            wcsncpy(nm->pszText, tip.c_str(), static_cast<std::size_t>(nm->cchTextMax));
             return TRUE;
         }
         case HDN_ITEMCHANGING:
@@ -529,6 +545,38 @@ TEST_F(ListCtrlTest, UserResizesAColumnWithTrackingNotifications)
     header->GetItemRect(1, &state);
     EXPECT_EQ(state.left, 160) << "the header shows the refused width too";
     parent.refuseHeaderChanging = false;
+}
+
+TEST_F(ListCtrlTest, InfoTipsAskTheParentForTheText)
+{
+    CListCtrl list;
+    MakeList(list, 0, 3);
+    parent.tipAddition = L"Logged on since 8:00";
+    EXPECT_EQ(t::ToolTipAt(list.m_hWnd, RowPoint(list, 1)), L"") << "no tips without the extended style";
+    EXPECT_TRUE(parent.tipAsks.empty());
+
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_INFOTIP);
+    using Ask = ListParent::TipAsk;
+    EXPECT_EQ(t::ToolTipAt(list.m_hWnd, RowPoint(list, 1)), L"Logged on since 8:00");
+    EXPECT_EQ(parent.tipAsks, (std::vector<Ask>{{1, LVGIT_UNFOLDED, L"", 101}})) << "a whole label is not offered";
+
+    // A label cut off by its column comes in the buffer, for the parent to add to.
+    list.SetColumnWidth(0, 30);
+    parent.tipAsks.clear();
+    parent.tipAddition = L": ready";
+    EXPECT_EQ(t::ToolTipAt(list.m_hWnd, RowPoint(list, 2)), L"Agent 2: ready");
+    EXPECT_EQ(parent.tipAsks, (std::vector<Ask>{{2, 0, L"Agent 2", 102}}));
+
+    // No tip when the parent leaves the buffer empty, and none asked off the rows.
+    list.SetColumnWidth(0, 120);
+    parent.tipAsks.clear();
+    parent.tipAddition.clear();
+    EXPECT_EQ(t::ToolTipAt(list.m_hWnd, RowPoint(list, 0)), L"");
+    EXPECT_EQ(parent.tipAsks.size(), 1u);
+    CRect last;
+    list.GetItemRect(2, &last, LVIR_BOUNDS);
+    EXPECT_EQ(t::ToolTipAt(list.m_hWnd, POINT{last.left + 10, last.bottom + 40}), L"");
+    EXPECT_EQ(parent.tipAsks.size(), 1u);
 }
 
 // A header whose items draw themselves.

@@ -25,6 +25,7 @@ public:
     std::vector<HTREEITEM> deleted;
     bool refuseSelChanging = false;
     bool keepEditedLabel = true;
+    bool refuseBeginLabel = false;
     std::vector<std::wstring> endLabels;  // "<cancelled>" for a null text
     bool refuseExpanding = false;
     int dispInfoAsked = 0;
@@ -49,6 +50,7 @@ public:
                 *pResult = refuseExpanding;
             return TRUE;
         }
+        case TVN_BEGINLABELEDIT: *pResult = refuseBeginLabel; return TRUE;
         case TVN_ENDLABELEDIT: {
             auto* nm = reinterpret_cast<NMTVDISPINFO*>(lParam);
             endLabels.push_back(nm->item.pszText ? nm->item.pszText : L"<cancelled>");
@@ -356,6 +358,71 @@ TEST_F(TreeCtrlTest, LabelsAreEditedInPlace)
     tree.EndEditLabelNow(FALSE);
     EXPECT_EQ(parent.endLabels, (std::vector<std::wstring>{L"Skills", L"<cancelled>", L"Refused"}));
     EXPECT_EQ(tree.GetItemText(queues), CString(L"Skills"));
+
+    // A nonzero answer to TVN_BEGINLABELEDIT refuses the editing.
+    parent.refuseBeginLabel = true;
+    EXPECT_EQ(tree.EditLabel(queues), nullptr);
+    EXPECT_EQ(tree.GetEditControl(), nullptr);
+    EXPECT_EQ(parent.endLabels.size(), 3u);
+}
+
+// A dialog holding an editable tree: it keeps every edited label and counts
+// the OK and Cancel commands.
+class TreeDialog : public CDialog {
+public:
+    int oks = 0;
+    int cancels = 0;
+    std::vector<std::wstring> endLabels;
+    void OnOK() override { ++oks; }
+    void OnCancel() override { ++cancels; }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        auto* nm = reinterpret_cast<NMTVDISPINFO*>(lParam);
+        if (nm->hdr.code != TVN_ENDLABELEDIT)
+            return CDialog::OnNotify(wParam, lParam, pResult);
+        endLabels.push_back(nm->item.pszText ? nm->item.pszText : L"<cancelled>");
+        *pResult = TRUE;
+        return TRUE;
+    }
+};
+
+TEST_F(TreeCtrlTest, EnterAndEscapeInALabelEditDoNotEndTheDialog)
+{
+    platform::ui::DialogTemplate d;
+    d.caption = L"Properties";
+    d.style = WS_POPUP | WS_CAPTION | WS_VISIBLE | DS_SETFONT;
+    d.cx = 200;
+    d.cy = 150;
+    d.items = {
+        {.className = WC_TREEVIEW, .id = 1001, .style = TVS_EDITLABELS | TVS_HASBUTTONS | WS_TABSTOP | WS_BORDER,
+         .x = 7, .y = 7, .cx = 186, .cy = 110},
+        {.className = L"Button", .text = L"OK", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 89, .y = 129,
+         .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = BS_PUSHBUTTON | WS_TABSTOP, .x = 143,
+         .y = 129, .cx = 50, .cy = 14},
+    };
+    TreeDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(&d));
+    auto* tree = static_cast<CTreeCtrl*>(dlg.GetDlgItem(1001));
+    ASSERT_NE(tree, nullptr);
+    HTREEITEM item = tree->InsertItem(L"Agent");
+    t::ProcessEvents();
+
+    ASSERT_NE(tree->EditLabel(item), nullptr);
+    t::TypeText(L"Supervisor");
+    t::Key(VK_RETURN);
+    ASSERT_NE(tree->EditLabel(item), nullptr);
+    t::TypeText(L"Other");
+    t::Key(VK_ESCAPE);
+    EXPECT_EQ(dlg.endLabels, (std::vector<std::wstring>{L"Supervisor", L"<cancelled>"}));
+    EXPECT_EQ(tree->GetItemText(item), CString(L"Supervisor"));
+    EXPECT_EQ(dlg.oks, 0);
+    EXPECT_EQ(dlg.cancels, 0);
+
+    // Without an edit the keys are the dialog's again.
+    t::Key(VK_RETURN);
+    EXPECT_EQ(dlg.oks, 1);
+    dlg.DestroyWindow();
 }
 
 // A tree that paints double-buffered: the control paints into its memory

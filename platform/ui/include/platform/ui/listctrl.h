@@ -19,6 +19,10 @@
 //    LVN_ITEMACTIVATE on a double click, LVN_BEGINDRAG (instead of a click)
 //    when an item is moved with the button down, LVN_KEYDOWN before a key acts,
 //    LVN_COLUMNCLICK after the header's HDN_ITEMCLICK.
+//  - With LVS_EX_INFOTIP, a tooltip over an item asks the parent for its
+//    text with LVN_GETINFOTIP (the buffer holds the label when it is cut
+//    off, else it is empty and LVGIT_UNFOLDED is set); no tip shows when the
+//    parent leaves the buffer empty.
 //  - Custom draw (NM_CUSTOMDRAW): CDDS_PREPAINT, then with
 //    CDRF_NOTIFYITEMDRAW CDDS_ITEMPREPAINT per row, with
 //    CDRF_NOTIFYSUBITEMDRAW per cell (CDDS_SUBITEM), post-paint stages on
@@ -578,6 +582,8 @@ struct NMLVGETINFOTIPW {
     LPARAM lParam;
 };
 using NMLVGETINFOTIP = NMLVGETINFOTIPW;
+inline constexpr DWORD LVGIT_UNFOLDED = 0x0001;
+inline constexpr int INFOTIPSIZE = 1024;
 
 // The compare callback of LVM_SORTITEMS (item lParams) and LVM_SORTITEMSEX
 // (item indexes).
