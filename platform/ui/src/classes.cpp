@@ -29,6 +29,7 @@ void RegisterListBoxClass();
 void RegisterScrollBarClass();
 void RegisterCommonControlClasses();
 void RegisterProfUisClasses();
+void RegisterExtBarClasses();
 void RegisterListViewClasses();
 void RegisterTreeViewClass();
 HICON IconFromHandleForWindow(HICON icon, QWidget* widget);
@@ -214,6 +215,7 @@ void RegisterBuiltinClasses()
         RegisterListViewClasses();
         RegisterTreeViewClass();
         RegisterProfUisClasses();
+        RegisterExtBarClasses();
     });
 }
 

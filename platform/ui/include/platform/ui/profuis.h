@@ -383,3 +383,4 @@ HICON LoadIconResource(UINT id, int cx = 0, int cy = 0);
 // The image classes and the further controls (they build on the above).
 #include "platform/ui/extcmdicon.h"
 #include "platform/ui/extcontrols.h"
+#include "platform/ui/extbars.h"

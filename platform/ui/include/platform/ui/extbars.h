@@ -1,0 +1,376 @@
+#pragma once
+// The kit's control bars over the frame's bars.
+//
+// CExtControlBar is a docking bar that paints itself: a caption strip with
+// buttons (close, auto-hide, options menu) above its client part, which its
+// single child window fills. CExtToolControlBar lays out, paints and
+// hit-tests its own buttons (CExtBarButton objects) in a row, or in a column
+// when docked at a side; a button can carry a control window in its place
+// or a drop-down menu. In a dialog template the class "ProfUIS-ControlBar"
+// makes a tool bar that DDX_Control binds. The panel bar
+// hosts one child under a caption with margins, the menu bar shows the
+// top-level items of a menu as buttons that drop their pop-ups, and the
+// status bar and splitter are the frame's own with the kit's names.
+#include <memory>
+#include <vector>
+
+#include "platform/ui/bars.h"
+#include "platform/registry.h"
+#include "platform/ui/commctrl.h"
+#include "platform/ui/menu.h"
+
+class CExtControlBar;
+class CExtToolControlBar;
+class CExtCmdIcon;
+
+// --- caption buttons
+class CExtBarNcAreaButton : public CObject {
+    DECLARE_DYNAMIC(CExtBarNcAreaButton)
+public:
+    explicit CExtBarNcAreaButton(CExtControlBar* pBar);
+    ~CExtBarNcAreaButton() override;
+    CExtControlBar* GetBar() const { return m_pBar; }
+    // What a click on the button does.
+    virtual void OnNcAreaClicked(CPoint point);
+    virtual void OnNcAreaDraw(CDC& dc, const CRect& rc);
+
+    CRect m_rc;  // in the bar's client coordinates, set by the bar's layout
+
+protected:
+    // The button's glyph, one character drawn in its middle.
+    virtual const wchar_t* Glyph() const { return L""; }
+    CExtControlBar* m_pBar;
+};
+
+// Hides the bar.
+class CExtBarNcAreaButtonClose : public CExtBarNcAreaButton {
+    DECLARE_DYNAMIC(CExtBarNcAreaButtonClose)
+public:
+    using CExtBarNcAreaButton::CExtBarNcAreaButton;
+    void OnNcAreaClicked(CPoint point) override;
+
+protected:
+    const wchar_t* Glyph() const override { return L"\u00d7"; }
+};
+
+// Switches the bar's auto-hide mode (the toolkit docks without sliding
+// panes, so the mode is only kept for the caller).
+class CExtBarNcAreaButtonAutoHide : public CExtBarNcAreaButton {
+    DECLARE_DYNAMIC(CExtBarNcAreaButtonAutoHide)
+public:
+    using CExtBarNcAreaButton::CExtBarNcAreaButton;
+    void OnNcAreaClicked(CPoint point) override;
+
+protected:
+    const wchar_t* Glyph() const override { return L"\u25aa"; }
+};
+
+// Drops a menu of the docking frame's bars; choosing one shows or hides it.
+class CExtBarNcAreaButtonMenu : public CExtBarNcAreaButton {
+    DECLARE_DYNAMIC(CExtBarNcAreaButtonMenu)
+public:
+    using CExtBarNcAreaButton::CExtBarNcAreaButton;
+    void OnNcAreaClicked(CPoint point) override;
+
+protected:
+    const wchar_t* Glyph() const override { return L"\u25be"; }
+};
+
+// --- the docking bar
+class CExtControlBar : public CControlBar {
+    DECLARE_DYNAMIC(CExtControlBar)
+public:
+    CExtControlBar();
+    ~CExtControlBar() override;
+
+    virtual BOOL Create(LPCWSTR lpszWindowName, CWnd* pParentWnd, UINT nID = 0xE805,
+                        DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS |
+                                        CBRS_FLYBY | CBRS_SIZE_DYNAMIC | CBRS_HIDE_INPLACE);
+
+    // Caption buttons: created once by OnNcAreaButtonsReinitialize when the
+    // bar is made; the bar owns them.
+    virtual void OnNcAreaButtonsReinitialize();
+    void NcButtons_Add(CExtBarNcAreaButton* pNcAreaButton);
+    void NcButtons_RemoveAll();
+    int NcButtons_GetCount() const { return static_cast<int>(m_ncButtons.size()); }
+    CExtBarNcAreaButton* NcButtons_GetAt(int nIndex) const;
+
+    // Whether the bar shows a caption strip; its height in pixels (0 without one).
+    virtual bool IsBarWithCaption() const { return true; }
+    int GetCaptionHeight() const;
+    // The part of the client area under the caption.
+    CRect GetContentRect() const;
+
+    bool AutoHideModeGet() const { return m_autoHide; }
+    void AutoHideModeSet(bool bAutoHide);
+
+    // Whether the bar lies in a row (top or bottom, or so aligned when
+    // not docked in a frame) rather than in a column.
+    bool IsDockedHorizontally() const;
+    // Measures and places the content again.
+    virtual void RecalcLayout();
+
+    // Paints the bar's background (the face colour).
+    virtual void DoEraseBk(CDC* pDC);
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // The size the bar asks of the frame's layout.
+    virtual CSize CalcDesiredSize();
+
+    // A frame's "show/hide bar" command: shows the bar with that id when
+    // hidden and hides it when shown (false when there is no such bar).
+    static bool DoFrameBarCheckCmd(CFrameWnd* pFrame, UINT nBarID, bool bResizableCheckmarks = false);
+    // Checks the command's item while the bar with the command's id is visible.
+    static void DoFrameBarCheckUpdate(CFrameWnd* pFrame, CCmdUI* pCmdUI, bool bResizableCheckmarks = false);
+
+    // Which of the frame's bars are shown, and the frame's placement, kept
+    // under <company>\<product>\<profile>\ControlBars. Save takes the frame's
+    // placement when pFrameWp is null. Load shows and hides the bars it
+    // finds, fills pFrameWp when given, and answers whether a saved state
+    // was there.
+    static bool ProfileBarStateSave(CFrameWnd* pFrame, LPCWSTR sSectionNameCompany, LPCWSTR sSectionNameProduct,
+                                    LPCWSTR sSectionNameProfile, LPWINDOWPLACEMENT pFrameWp = nullptr,
+                                    bool bSerializeFixedBarsState = true, bool bSerializeResizableBarsState = true,
+                                    HKEY hKeyRoot = HKEY_CURRENT_USER);
+    static bool ProfileBarStateLoad(CFrameWnd* pFrame, LPCWSTR sSectionNameCompany, LPCWSTR sSectionNameProduct,
+                                    LPCWSTR sSectionNameProfile, LPWINDOWPLACEMENT pFrameWp = nullptr,
+                                    bool bSerializeFixedBarsState = true, bool bSerializeResizableBarsState = true,
+                                    HKEY hKeyRoot = HKEY_CURRENT_USER);
+
+protected:
+    BOOL CreateExtBar(LPCWSTR lpszWindowName, CWnd* pParentWnd, UINT nID, DWORD dwStyle);
+    // Places the content (children, buttons) after a change of size.
+    virtual void OnRecalcLayout();
+    // Tells the frame's layout the bar's new desired size.
+    void UpdateDesiredSize();
+    // The window commands of the bar go to: its owner, else its parent.
+    HWND CommandTarget() const;
+
+    void OnPaint();
+    void OnSize(UINT nType, int cx, int cy);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    // A child window made later (a panel's content) is laid out at once.
+    void OnParentNotify(UINT message, LPARAM lParam);
+    virtual void OnClientLButtonDown(CPoint) {}
+    virtual void OnClientLButtonUp(CPoint) {}
+    virtual void PaintClient(CDC&) {}
+    DECLARE_MESSAGE_MAP()
+
+private:
+    std::vector<std::unique_ptr<CExtBarNcAreaButton>> m_ncButtons;
+    CExtBarNcAreaButton* m_pressedNc = nullptr;
+    bool m_autoHide = false;
+    void LayoutNcButtons();
+};
+
+// --- the tool bar and its buttons
+inline constexpr UINT TBBS_HIDDEN = 0x00080000;
+
+class CExtBarButton : public CObject {
+    DECLARE_DYNAMIC(CExtBarButton)
+public:
+    explicit CExtBarButton(CExtToolControlBar* pBar = nullptr, UINT nCmdID = ID_SEPARATOR, UINT nStyle = 0);
+    ~CExtBarButton() override;
+
+    CExtToolControlBar* GetBar() const { return m_pBar; }
+    UINT GetCmdID(bool bEffective = true) const;
+    void SetCmdID(UINT nCmdID) { m_nCmdID = nCmdID; }
+    UINT GetStyle() const { return m_nStyle; }
+    void SetStyle(UINT nStyle) { m_nStyle = nStyle; }
+    void ModifyStyle(UINT nAdd, UINT nRemove = 0) { m_nStyle = (m_nStyle & ~nRemove) | nAdd; }
+    bool IsSeparator() const { return (m_nStyle & TBBS_SEPARATOR) != 0; }
+    bool IsVisible() const { return (m_nStyle & TBBS_HIDDEN) == 0; }
+    bool IsDisabled() const { return (m_nStyle & TBBS_DISABLED) != 0; }
+    bool IsPressed() const { return (m_nStyle & TBBS_CHECKED) != 0; }
+
+    // The text shown: the button's own, else the command string's tip part.
+    virtual CString GetText() const;
+    void SetText(LPCWSTR lpszText) { m_text = lpszText ? lpszText : L""; }
+    // The button's icon; none by default.
+    virtual CExtCmdIcon* GetIconPtr() { return nullptr; }
+
+    // The size the button wants in a horizontal (or vertical) bar; stored
+    // as its active size.
+    virtual CSize CalculateLayout(CDC& dc, CSize sizePreCalc, BOOL bHorz);
+    virtual void PaintCompound(CDC& dc, bool bPaintParentChain = false, bool bPaintChildren = true,
+                               bool bPaintOneNearestChildrenLevelOnly = false);
+    virtual bool IsHorzBarOrientation() const { return true; }
+    CRect Rect() const { return m_rc; }
+    void SetRect(const CRect& rc);
+    CSize m_ActiveSize;
+
+    // A control shown in the button's place. The bar works on its window
+    // handle, so a control object that goes first leaves nothing dangling.
+    CWnd* CtrlGet() const { return m_pCtrl; }
+    HWND CtrlHwnd() const { return m_hCtrl && ::IsWindow(m_hCtrl) ? m_hCtrl : nullptr; }
+    void CtrlSet(CWnd* pCtrl, bool bCtrlAutoDestroyed);
+
+    // The drop-down: a menu whose first pop-up (bPopupMenu) or which itself
+    // is shown under the button.
+    HMENU GetMenu() const { return m_hMenu; }
+    void SetMenu(HMENU hMenu, bool bPopupMenu, bool bAutoDestroyMenu);
+    bool IsAbleToTrackMenu(bool bCustomizeMode = false) const;
+    // With a separated drop-down only the arrow part opens the menu; the
+    // rest sends the command.
+    void SetSeparatedDropDown(bool bSet = true) { m_separatedDropDown = bSet; }
+    bool GetSeparatedDropDown() const { return m_separatedDropDown; }
+    void SetNoRotateVerticalLayout(bool bSet = true) { m_noRotate = bSet; }
+    bool GetNoRotateVerticalLayout() const { return m_noRotate; }
+    // The width of the drop-down arrow part.
+    static int DropDownArrowWidth();
+    // The part of the button that opens the menu (empty without a menu).
+    CRect DropDownRect() const;
+
+    // Shows the drop-down under the button; the chosen command goes to the bar's owner.
+    virtual void OnTrackPopup();
+    // A click released over the button: the command goes to the bar's owner.
+    virtual void OnDeliverCmd();
+
+private:
+    friend class CExtToolControlBar;
+    CExtToolControlBar* m_pBar;
+    UINT m_nCmdID;
+    UINT m_nStyle;
+    CString m_text;
+    CRect m_rc;
+    CWnd* m_pCtrl = nullptr;
+    HWND m_hCtrl = nullptr;
+    bool m_ctrlAutoDestroyed = false;
+    HMENU m_hMenu = nullptr;
+    bool m_popupMenu = true;
+    bool m_autoDestroyMenu = false;
+    bool m_separatedDropDown = false;
+    bool m_noRotate = false;
+    void ReleaseMenu();
+};
+
+class CExtToolControlBar : public CExtControlBar {
+    DECLARE_DYNAMIC(CExtToolControlBar)
+public:
+    CExtToolControlBar();
+    ~CExtToolControlBar() override;
+
+    BOOL Create(LPCWSTR lpszWindowName, CWnd* pParentWnd, UINT nID = AFX_IDW_TOOLBAR,
+                DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY |
+                                CBRS_SIZE_DYNAMIC) override;
+    bool IsBarWithCaption() const override { return false; }
+
+    // The buttons: command ids, ID_SEPARATOR for a separator.
+    BOOL SetButtons(const UINT* lpIDArray = nullptr, int nIDCount = 0);
+    // A registered tool bar resource.
+    BOOL LoadToolBar(UINT nIDResource);
+    // nPos -1: at the end.
+    BOOL InsertButton(int nPos = -1, UINT nCmdID = ID_SEPARATOR, BOOL bDoRecalcLayout = TRUE);
+    BOOL RemoveButton(int nPos, BOOL bDoRecalcLayout = TRUE);
+    void RemoveAllButtons();
+    int GetButtonsCount() const { return static_cast<int>(m_buttons.size()); }
+    CExtBarButton* GetButton(int nIndex) const;
+    int CommandToIndex(UINT nIDFind) const;
+    UINT GetButtonID(int nIndex) const;
+    void GetButtonRect(int nIndex, LPRECT lpRect) const;
+    UINT GetButtonStyle(int nIndex) const;
+    void SetButtonStyle(int nIndex, UINT nStyle);
+
+    // Puts the control in the button's place (null takes it away); the bar
+    // moves it with the button and, with bCtrlAutoDestroyed, destroys it.
+    BOOL SetButtonCtrl(int nIndex, CWnd* pCtrl = nullptr, bool bCtrlAutoDestroyed = false);
+    CWnd* GetButtonCtrl(int nIndex) const;
+    // Gives the button a drop-down menu. bPopupMenu: the menu's first pop-up
+    // is what drops down; bAutoDestroyMenu: the bar destroys the menu.
+    BOOL SetButtonMenu(int nIndex, HMENU hMenu, BOOL bPopupMenu = TRUE, BOOL bAutoDestroyMenu = TRUE,
+                       BOOL bDoRecalcLayout = TRUE);
+    HMENU GetButtonMenu(int nIndex) const;
+    // The button whose menu is open now; -1 when none.
+    int GetMenuTrackingButton() const { return m_trackingButton; }
+
+    // Lays the buttons out again.
+    void RecalcLayout() override;
+
+    // Makes the button object for a command (the bar owns it).
+    virtual CExtBarButton* OnCreateBarCommandBtn(UINT nCmdID, UINT nStyle = 0);
+    // The content-expand button at the bar's end; buttons that do not fit
+    // stay cut off here, so there is none.
+    virtual CExtBarButton* OnCreateBarRightBtn() { return nullptr; }
+
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    CSize CalcDesiredSize() override;
+
+protected:
+    // Places the buttons left to right (top to bottom in a column) from
+    // their active sizes.
+    virtual void _RecalcPositionsImpl();
+    void OnRecalcLayout() override;
+    void PaintClient(CDC& dc) override;
+    void OnClientLButtonDown(CPoint point) override;
+    void OnClientLButtonUp(CPoint point) override;
+    int HitTest(CPoint point) const;
+
+private:
+    friend class CExtBarButton;
+    std::vector<CExtBarButton*> m_buttons;
+    int m_pressedButton = -1;
+    int m_trackingButton = -1;
+    // With CBRS_TOOLTIPS: one tool per button that has a tip.
+    CToolTipCtrl m_tips;
+    int m_tipTools = 0;
+    void MeasureButtons();
+    void PlaceControls();
+    void UpdateToolTips();
+};
+
+// A docking panel that hosts one child window under its caption.
+class CExtPanelControlBar : public CExtToolControlBar {
+    DECLARE_DYNAMIC(CExtPanelControlBar)
+public:
+    CExtPanelControlBar();
+    BOOL Create(LPCWSTR lpszWindowName, CWnd* pParentWnd, UINT nID = 0xE806,
+                DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
+                                CBRS_SIZE_DYNAMIC) override;
+    bool IsBarWithCaption() const override { return true; }
+    // The size of the hosted child; the bar is that plus margins and caption.
+    virtual CSize _GetChildSize() const;
+    CSize CalcDesiredSize() override;
+
+    // Space kept free around the child.
+    CRect m_rcMargins;
+
+protected:
+    void OnRecalcLayout() override;
+};
+
+// The frame's menu as a bar of buttons, each dropping its pop-up.
+class CExtMenuControlBar : public CExtToolControlBar {
+    DECLARE_DYNAMIC(CExtMenuControlBar)
+public:
+    CExtMenuControlBar();
+    ~CExtMenuControlBar() override;
+    BOOL Create(LPCWSTR lpszWindowName, CWnd* pParentWnd, UINT nID = 0xE810,
+                DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_TOOLTIPS | CBRS_FLYBY |
+                                CBRS_SIZE_DYNAMIC) override;
+    // Shows the menu resource as the bar's buttons; the frame's own menu
+    // bar goes away.
+    BOOL LoadMenuBar(UINT nResourceID);
+    // The same from a menu the bar does not own.
+    BOOL SetMenuHandle(HMENU hMenu);
+    HMENU GetMenu() const { return m_hMenu; }
+    // Rebuilds the buttons from the menu.
+    BOOL UpdateMenuBar(BOOL bDoRecalcLayout = TRUE);
+
+private:
+    HMENU m_hMenu = nullptr;
+    bool m_ownsMenu = false;
+    void ReleaseMenu();
+};
+
+// --- the status bar and the splitter
+class CExtStatusControlBar : public CStatusBar {
+    DECLARE_DYNAMIC(CExtStatusControlBar)
+public:
+    // The tooltip of a pane.
+    void SetTipText(int nIndex, LPCWSTR lpszText);
+    CString GetTipText(int nIndex) const;
+};
+
+class CExtSplitterWnd : public CSplitterWnd {
+    DECLARE_DYNAMIC(CExtSplitterWnd)
+};
