@@ -4,6 +4,7 @@
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -93,7 +94,17 @@ bool Decode(const std::string& field, std::string& out)
         out += static_cast<char>(hi << 4 | lo);
         i += 2;
     }
-    return true;
+    // Names end at a NUL once they are texts, so one inside a field would
+    // quietly name something shorter than what was written.
+    return out.find('\0') == std::string::npos;
+}
+
+// Digits only, and no more than the size can hold.
+bool ParseSize(const std::string& field, std::uint64_t& size)
+{
+    const char* const end = field.data() + field.size();
+    const auto [stop, error] = std::from_chars(field.data(), end, size);
+    return !field.empty() && error == std::errc() && stop == end;
 }
 
 std::vector<std::string> SplitFields(std::string_view line)
@@ -393,10 +404,10 @@ CQorError CUpdateManifest::Parse(std::string_view text)
             m_strApplication = FromUtf8(a);
             haveApplication = true;
         } else if (fields[0] == "file" && fields.size() == 4) {
-            if (!IsSha256Hex(fields[1]) || fields[2].empty() || fields[2].size() > 20 ||
-                fields[2].find_first_not_of("0123456789") != std::string::npos || !Decode(fields[3], a) || a.empty())
+            std::uint64_t size = 0;
+            if (!IsSha256Hex(fields[1]) || !ParseSize(fields[2], size) || !Decode(fields[3], a) || a.empty())
                 return malformed("file");
-            AddFileDigest(FromUtf8(a), fields[1], std::stoull(fields[2]));
+            AddFileDigest(FromUtf8(a), fields[1], size);
         } else if (fields[0] == "launch" && fields.size() == 4) {
             if (!Decode(fields[1], a) || !Decode(fields[2], b) || !Decode(fields[3], c))
                 return malformed("launch");

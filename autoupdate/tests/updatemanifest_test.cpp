@@ -46,6 +46,32 @@ TEST(UpdateManifest, TextFormRoundTrips)
     }
 }
 
+TEST(UpdateManifest, FieldsThatWouldReadBackDifferentlyAreRefused)
+{
+    const std::string header = "QORUPDATEMANIFEST 1\nfile " + QorSha256Hex("abc", 3) + " ";
+    const std::string cases[] = {
+        header + "99999999999999999999 a.dll\n",    // beyond what a size holds
+        header + "18446744073709551616 a.dll\n",    // one past the largest size
+        header + "-3 a.dll\n",
+        header + "3 a.dll%00.txt\n",                // would name "a.dll"
+        header + "3 " + std::string(1, '\0') + "a.dll\n",  // would name nothing
+        "QORUPDATEMANIFEST 1\nlaunch x setup.exe%00.bat %00\n",
+        "QORUPDATEMANIFEST 1\napplication A%00B\n",
+    };
+    for (const std::string& bad : cases) {
+        CUpdateManifest broken;
+        EXPECT_TRUE(broken.Parse(bad).IsFailed()) << bad;
+        EXPECT_TRUE(broken.GetFiles().empty());
+        EXPECT_TRUE(broken.GetLaunches().empty());
+    }
+    // The largest size and an escaped empty field still read.
+    CUpdateManifest largest;
+    ASSERT_TRUE(largest.Parse(header + "18446744073709551615 a.dll\nlaunch %00 run.exe %00\n").IsSuccess());
+    ASSERT_EQ(largest.GetFiles().size(), 1u);
+    EXPECT_EQ(largest.GetFiles()[0].m_size, 18446744073709551615u);
+    EXPECT_TRUE(largest.CheckLaunch(L"", L"run.exe", L"").IsSuccess());
+}
+
 TEST(UpdateManifest, SignaturesOfEachKeyKind)
 {
     for (const char* kind : {"ED25519", "RSA", "EC"}) {

@@ -244,7 +244,10 @@ TEST_F(UtilUACTest, CommandLineCommands)
 TEST_F(UtilUACTest, HelperServesItsRequesterThroughSharedMemory)
 {
     CUtilUAC::m_dwHelperIdleMs = 3000;
-    CUtilUAC::m_bIsUsingCommandLine = TRUE;
+    // The requester must wait for the thread's channel, never start a helper
+    // program of its own: that program would be this test program, running
+    // every test again beside this one.
+    CUtilUAC::m_bIsUsingCommandLine = FALSE;
     CUserAccount::GetCurrentQorSerializeVersion();
     // The helper side in a thread of this process: the channel is named after
     // the account and the requester's process id, which is ours.
@@ -264,7 +267,7 @@ TEST_F(UtilUACTest, HelperServesItsRequesterThroughSharedMemory)
     const fs::path source = File("big.bin", content);
     const fs::path target = folder.Path() / "big.copy";
     CQorError copied;
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
         copied = CUtilUAC::SharedMemCopy(W(source), W(target), 0, L"", &writer, 1);
         if (copied != CQorError(QOR_E_HELPER_UNAVAILABLE))
             break;
