@@ -157,11 +157,9 @@ TEST_F(DocViewTest, DocumentsSaveToAndOpenFromFiles)
 TEST_F(DocViewTest, ProfileSettingsRoundTripUnderTheRegistryKey)
 {
     app->SetRegistryKey(L"Qor Test");
-    // A section of its own each run: the settings outlive a test in its program.
-    static int run = 0;
-    CString sectionName;
-    sectionName.Format(L"Layout%d", ++run);
-    LPCWSTR section = sectionName.GetString();
+    // The registry outlives a run of the test: start from no stored value.
+    LPCWSTR section = L"Layout";
+    app->WriteProfileString(section, L"Width", nullptr);
     EXPECT_EQ(app->GetProfileInt(section, L"Width", 640), 640u);  // nothing stored yet
     EXPECT_TRUE(app->WriteProfileInt(section, L"Width", 800));
     EXPECT_EQ(app->GetProfileInt(section, L"Width", 640), 800u);
