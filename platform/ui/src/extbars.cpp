@@ -13,6 +13,7 @@
 #include "platform/ui/docview.h"
 #include "platform/ui/extbars.h"
 #include "platform/ui/extcmdicon.h"
+#include "platform/ui/extpopup.h"
 #include "platform/ui/msgmap.h"
 #include "platform/ui/resources.h"
 
@@ -614,6 +615,12 @@ void CExtBarButton::SetMenu(HMENU hMenu, bool bPopupMenu, bool bAutoDestroyMenu)
 
 bool CExtBarButton::IsAbleToTrackMenu(bool) const { return m_hMenu && ::IsMenu(m_hMenu) && !IsSeparator(); }
 
+CExtPopupMenuWnd* CExtBarButton::OnCreatePopupMenuWnd()
+{
+    return CExtPopupMenuWnd::InstantiatePopupMenu(m_pBar ? m_pBar->m_hWnd : nullptr, RUNTIME_CLASS(CExtPopupMenuWnd),
+                                                  this, 0);
+}
+
 void CExtBarButton::OnTrackPopup()
 {
     if (!IsAbleToTrackMenu() || !m_pBar)
@@ -628,8 +635,12 @@ void CExtBarButton::OnTrackPopup()
     auto self = std::find(bar->m_buttons.begin(), bar->m_buttons.end(), this);
     bar->m_trackingButton = static_cast<int>(self - bar->m_buttons.begin());
     HWND target = bar->CommandTarget();
-    UINT command = static_cast<UINT>(
-        ::TrackPopupMenu(drop, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, at.x, at.y, 0, target, nullptr));
+    CExtPopupMenuWnd* popup = OnCreatePopupMenuWnd();
+    UINT command = 0;
+    if (popup && !(popup->UpdateFromMenu(target, CMenu::FromHandle(drop)) &&
+                   popup->TrackPopupMenu(TPMX_LEFTALIGN | TPMX_DO_MESSAGE_LOOP | TPMX_NO_WM_COMMAND, at.x, at.y,
+                                         nullptr, nullptr, nullptr, &command)))
+        delete popup;  // not shown, so still ours
     if (!::IsWindow(barWnd))
         return;  // the command's handler may not find the bar any more
     bar->m_trackingButton = -1;

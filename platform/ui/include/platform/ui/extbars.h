@@ -22,6 +22,7 @@
 class CExtControlBar;
 class CExtToolControlBar;
 class CExtCmdIcon;
+class CExtPopupMenuWnd;
 
 // --- caption buttons
 class CExtBarNcAreaButton : public CObject {
@@ -221,6 +222,10 @@ public:
     // The part of the button that opens the menu (empty without a menu).
     CRect DropDownRect() const;
 
+    // The pop-up that shows the drop-down, made for the bar's window (which
+    // gets its closed notification) with this button as its creator; the
+    // caller owns it. Derived buttons return pop-ups of their own classes.
+    virtual CExtPopupMenuWnd* OnCreatePopupMenuWnd();
     // Shows the drop-down under the button; the chosen command goes to the bar's owner.
     virtual void OnTrackPopup();
     // A click released over the button: the command goes to the bar's owner.

@@ -384,3 +384,4 @@ HICON LoadIconResource(UINT id, int cx = 0, int cy = 0);
 #include "platform/ui/extcmdicon.h"
 #include "platform/ui/extcontrols.h"
 #include "platform/ui/extbars.h"
+#include "platform/ui/extpopup.h"

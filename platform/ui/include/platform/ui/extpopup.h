@@ -1,0 +1,145 @@
+#pragma once
+// The kit's pop-up menu: a list of items (commands, separators, sub-menus)
+// that code fills by hand or from an HMENU and then tracks at a screen
+// point. Tracking builds a menu tree and shows it through TrackPopupMenu, so
+// the owner sees WM_INITMENUPOPUP and tests choose items as in any menu.
+//
+// Ownership follows the kit: a pop-up is made on the heap (new or
+// InstantiatePopupMenu); once TrackPopupMenu has succeeded the pop-up deletes
+// itself when it closes; when it fails the caller still owns it.
+#include <memory>
+#include <vector>
+
+#include "platform/ui/menu.h"
+#include "platform/ui/frame.h"
+
+// Tracking flags. The low bits align the menu to the point as TPM_ does.
+inline constexpr UINT TPMX_LEFTALIGN = 0x0001;
+inline constexpr UINT TPMX_RIGHTALIGN = 0x0003;
+inline constexpr UINT TPMX_ALIGN_MASK = 0x000F;
+// The call waits until the menu closes; the chosen command can then be
+// handed back to the caller.
+inline constexpr UINT TPMX_DO_MESSAGE_LOOP = 0x0080;
+// With TPMX_DO_MESSAGE_LOOP: the chosen command is handed back (through
+// lpnResultCmdID) and not sent to the command receiver.
+inline constexpr UINT TPMX_NO_WM_COMMAND = 0x0100;
+inline constexpr UINT TPMX_NO_CMD_UI = 0x0200;
+inline constexpr UINT TPMX_NO_HIDE_RARELY = 0x0400;
+inline constexpr UINT TPMX_NO_SHADOWS = 0x0800;
+
+class CExtPopupMenuWnd;
+
+class CExtPopupBaseWnd : public CWnd {
+    DECLARE_DYNCREATE(CExtPopupBaseWnd)
+public:
+    // Registered messages. g_nMsgNotifyMenuClosed is sent when a tracked
+    // menu has closed, to the window the pop-up was instantiated for (else
+    // its command receiver): wParam = the chosen command (0: none), lParam =
+    // the closing pop-up (valid during the call only).
+    static const UINT g_nMsgNotifyMenuClosed;
+    // Sent to the command receiver before a menu is shown; lParam = the pop-up.
+    static const UINT g_nMsgPrepareMenu;
+    static const UINT g_nMsgPopupDrawItem;
+};
+
+class CExtPopupMenuWnd : public CExtPopupBaseWnd {
+    DECLARE_DYNCREATE(CExtPopupMenuWnd)
+public:
+    static bool g_bMenuExpanding;
+    static bool g_bMenuHighlightRarely;
+    static bool g_bMenuLargeIcons;
+
+    class MENUITEMDATA {
+    public:
+        UINT GetCmdID() const { return m_nCmdID; }
+        bool IsSeparator() const { return m_nCmdID == ID_SEPARATOR && !m_popup; }
+        bool IsPopup() const { return m_popup != nullptr; }
+        CExtPopupMenuWnd* GetPopup() const { return m_popup.get(); }
+        CString GetText() const { return m_text; }
+        void SetText(LPCWSTR text) { m_text = text ? text : L""; }
+        HWND GetCmdReceiver() const { return m_hWndCmdReceiver; }
+        bool GetCheck() const { return m_check; }
+        void Check(bool bCheck) { m_check = bCheck; }
+        bool IsEnabled() const { return m_enabled; }
+        void Enable(bool bEnable) { m_enabled = bEnable; }
+        bool IsBold() const { return m_bold; }
+        void SetBold(bool bBold = true) { m_bold = bBold; }
+        bool IsToolButton() const { return m_toolButton; }
+        void SetToolButton(bool bToolButton = true) { m_toolButton = bToolButton; }
+        LPARAM LParamGet() const { return m_lParam; }
+        void LParamSet(LPARAM lParam) { m_lParam = lParam; }
+
+    private:
+        friend class CExtPopupMenuWnd;
+        UINT m_nCmdID = ID_SEPARATOR;
+        CString m_text;
+        HWND m_hWndCmdReceiver = nullptr;
+        bool m_check = false;
+        bool m_enabled = true;
+        bool m_bold = false;
+        bool m_toolButton = false;
+        LPARAM m_lParam = 0;
+        std::unique_ptr<CExtPopupMenuWnd> m_popup;
+    };
+
+    CExtPopupMenuWnd();
+    ~CExtPopupMenuWnd() override;
+
+    // A pop-up of the run-time class (which must derive from this class),
+    // for the window (its command receiver until CreatePopupMenu or
+    // UpdateFromMenu names another; the closed notification stays with it);
+    // null for a class that cannot be made.
+    static CExtPopupMenuWnd* InstantiatePopupMenu(HWND hWndCmdReceiver, CRuntimeClass* pRTC,
+                                                  CObject* pCreatorObject, LPARAM lParam);
+    CObject* GetCreatorObject() const { return m_pCreatorObject; }
+    LPARAM GetInstantiateLParam() const { return m_instantiateLParam; }
+
+    // Starts an empty menu whose commands go to hWndCmdReceiver.
+    virtual BOOL CreatePopupMenu(HWND hWndCmdReceiver);
+    HWND GetCmdReceiverHWND() const { return m_hWndCmdReceiver; }
+    // Replaces the items by those of pBuildMenu (its first pop-up when
+    // bPopupMenu is false and the menu is a bar); FALSE for no menu.
+    virtual BOOL UpdateFromMenu(HWND hWndCmdReceiver, CMenu* pBuildMenu, bool bPopupMenu = true,
+                                bool bTopLevel = true, bool bNoRefToCmdMngr = false);
+
+    int ItemGetCount() const { return static_cast<int>(m_items.size()); }
+    MENUITEMDATA& ItemGetInfo(int nPos);
+    const MENUITEMDATA& ItemGetInfo(int nPos) const;
+    UINT ItemGetCmdID(int nPos) const;
+    // The first position of the command; -1 when none.
+    int ItemFindPosForCmdID(UINT nCmdID, int nPosStart = -1) const;
+    // A command (ID_SEPARATOR: a separator) at nPos (-1: the end).
+    virtual BOOL ItemInsert(UINT nCmdID = ID_SEPARATOR, int nPos = -1, LPCWSTR sText = nullptr,
+                            HWND hWndSpecCmdReceiver = nullptr);
+    // A sub-menu at nPos; the menu takes ownership of pSpecPopup.
+    BOOL ItemInsertSpecPopup(CExtPopupMenuWnd* pSpecPopup, int nPos = -1, LPCWSTR sText = nullptr);
+    BOOL ItemRemove(int nPos = -1);  // -1: every item
+    void ItemSetPopupText(int nPos, LPCWSTR sText) { ItemGetInfo(nPos).SetText(sText); }
+
+    // Shows the menu at the screen point. Answers FALSE (the caller still
+    // owns the pop-up) when it cannot be shown; otherwise the pop-up is
+    // gone when the call returns.
+    virtual BOOL TrackPopupMenu(UINT nTrackFlags, int x, int y, LPCRECT lpRect = nullptr,
+                                LPVOID pCbPaintCombinedCookie = nullptr, void* pCbPaintCombinedContent = nullptr,
+                                UINT* lpnResultCmdID = nullptr, bool bCookieIsObject = false);
+    // The flags of the tracking under way (0 before it starts).
+    UINT TrackFlagsGet() const { return m_trackFlags; }
+
+protected:
+    // Just before the menu is shown: prepares the pop-up (derived menus fill
+    // or change items here), then _SyncItems.
+    virtual void _Init();
+    // Brings the items up to date before they are shown.
+    virtual void _SyncItems();
+
+private:
+    std::vector<MENUITEMDATA> m_items;
+    HWND m_hWndCmdReceiver = nullptr;
+    HWND m_hWndNotify = nullptr;
+    CObject* m_pCreatorObject = nullptr;
+    LPARAM m_instantiateLParam = 0;
+    UINT m_trackFlags = 0;
+    BOOL InsertItem(MENUITEMDATA&& item, int nPos, LPCWSTR sText);
+    void AppendTo(HMENU menu) const;
+    void BuildFrom(HMENU menu, HWND receiver);
+};
