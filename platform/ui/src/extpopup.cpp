@@ -129,6 +129,21 @@ BOOL CExtPopupMenuWnd::ItemInsertSpecPopup(CExtPopupMenuWnd* pSpecPopup, int nPo
     return InsertItem(std::move(item), nPos, sText);
 }
 
+BOOL CExtPopupMenuWnd::ItemInsertSpecPopup(CExtPopupMenuWnd* pSpecPopup, int nPos, LPCWSTR sText,
+                                           const CExtCmdIcon& icon)
+{
+    if (!ItemInsertSpecPopup(pSpecPopup, nPos, sText))
+        return FALSE;
+    ItemGetInfo(nPos < 0 ? ItemGetCount() - 1 : nPos).SetPopupIcon(icon);
+    return TRUE;
+}
+
+bool CExtPopupMenuWnd::MENUITEMDATA::SetPopupIcon(const CExtCmdIcon& icon)
+{
+    m_icon.AssignFromOther(icon);
+    return true;
+}
+
 BOOL CExtPopupMenuWnd::ItemRemove(int nPos)
 {
     if (nPos < 0) {
@@ -177,6 +192,30 @@ HWND ItemReceiver(const CExtPopupMenuWnd& popup, UINT command)
 
 }  // namespace
 
+void CExtPopupMenuWnd::_GetItemRect(int nIndex, RECT& rcItem, bool) const
+{
+    int top = 0;
+    for (int i = 0; i < nIndex && i < ItemGetCount(); ++i)
+        top += m_items[static_cast<size_t>(i)].IsSeparator() ? kSeparatorHeight : kItemHeight;
+    int height = 0;
+    if (nIndex >= 0 && nIndex < ItemGetCount())
+        height = m_items[static_cast<size_t>(nIndex)].IsSeparator() ? kSeparatorHeight : kItemHeight;
+    rcItem = RECT{0, top, kMenuWidth, top + height};
+}
+
+int CExtPopupMenuWnd::_HitTest(const CPoint& point) const
+{
+    for (int i = 0; i < ItemGetCount(); ++i) {
+        RECT rc;
+        _GetItemRect(i, rc);
+        if (point.x >= rc.left && point.x < rc.right && point.y >= rc.top && point.y < rc.bottom)
+            return i;
+    }
+    return -1;
+}
+
+bool CExtPopupMenuWnd::_OnMouseClick(UINT, CPoint, bool&) { return false; }
+
 void CExtPopupMenuWnd::_Init() { _SyncItems(); }
 
 void CExtPopupMenuWnd::_SyncItems() {}
@@ -195,12 +234,32 @@ BOOL CExtPopupMenuWnd::TrackPopupMenu(UINT nTrackFlags, int x, int y, LPCRECT, L
     if (m_items.empty())
         return FALSE;
 
-    HMENU menu = ::CreatePopupMenu();
-    AppendTo(menu);
+    // A hidden window stands for the menu while it is tracked, so derived
+    // menus see a menu window in their click handling.
+    if (!GetSafeHwnd())
+        CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(x, y, x + kMenuWidth, y + kItemHeight), nullptr, 0);
     UINT align = (nTrackFlags & TPMX_ALIGN_MASK) == TPMX_RIGHTALIGN ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
-    auto command = static_cast<UINT>(
-        ::TrackPopupMenu(menu, align | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, receiver, nullptr));
-    ::DestroyMenu(menu);
+    UINT command = 0;
+    for (;;) {
+        HMENU menu = ::CreatePopupMenu();
+        AppendTo(menu);
+        command = static_cast<UINT>(
+            ::TrackPopupMenu(menu, align | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY, x, y, 0, receiver, nullptr));
+        ::DestroyMenu(menu);
+        int pos = command ? ItemFindPosForCmdID(command) : -1;
+        if (pos < 0)
+            break;
+        // A click the menu consumed leaves it open: it shows again with the
+        // items as the click left them.
+        RECT rc;
+        _GetItemRect(pos, rc);
+        bool noEat = false;
+        if (!_OnMouseClick(WM_LBUTTONUP, CPoint((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2), noEat))
+            break;
+        command = 0;
+    }
+    if (GetSafeHwnd())
+        DestroyWindow();
 
     // Only a caller that waited can take the command; otherwise it goes to
     // its receiver, so a choice is never lost.

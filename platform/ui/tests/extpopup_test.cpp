@@ -277,3 +277,117 @@ TEST_F(ExtPopupTest, AToolBarDropsItsButtonsOwnPopUpAndHearsItClose)
 }
 
 }  // namespace
+
+// Ticks its check items (40..49) without closing; any other item closes it.
+class CPopupTestTickingMenu : public CExtPopupMenuWnd {
+    DECLARE_DYNCREATE(CPopupTestTickingMenu)
+public:
+    static inline std::vector<UINT> clicked;
+    static inline bool hadWindow = false;
+    static inline std::vector<bool> ticksAtClose;  // of every check item, when another item closes the menu
+
+protected:
+    bool _OnMouseClick(UINT message, CPoint point, bool& bNoEat) override
+    {
+        hadWindow = GetSafeHwnd() != nullptr;
+        int pos = _HitTest(point);
+        if (message != WM_LBUTTONUP || pos < 0)
+            return CExtPopupMenuWnd::_OnMouseClick(message, point, bNoEat);
+        UINT id = ItemGetCmdID(pos);
+        clicked.push_back(id);
+        if (id < 40 || id > 49) {
+            ticksAtClose.clear();
+            for (int i = 0; i < ItemGetCount(); ++i)
+                if (ItemGetCmdID(i) >= 40 && ItemGetCmdID(i) <= 49)
+                    ticksAtClose.push_back(ItemGetInfo(i).GetCheck());
+            return CExtPopupMenuWnd::_OnMouseClick(message, point, bNoEat);
+        }
+        MENUITEMDATA& item = ItemGetInfo(pos);
+        item.Check(!item.GetCheck());
+        RECT rc;
+        _GetItemRect(pos, rc);
+        InvalidateRect(&rc);
+        return true;
+    }
+};
+IMPLEMENT_DYNCREATE(CPopupTestTickingMenu, CExtPopupMenuWnd)
+
+TEST_F(ExtPopupTest, AMenuThatConsumesClicksStaysOpenUntilAnotherItemIsChosen)
+{
+    struct Case {
+        const char* name;
+        std::vector<UINT> choices;
+        std::vector<UINT> commands;      // sent to the receiver
+        std::vector<bool> ticksAtClose;  // of items 40, 41, 42 as the closing item is chosen
+    };
+    const Case cases[] = {
+        {"tick two, then apply", {40, 42, 50}, {50}, {true, false, true}},
+        {"tick and untick, then apply", {41, 41, 40, 50}, {50}, {true, false, false}},
+        {"tick, then dismiss", {41, 0}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        receiver.commands.clear();
+        CPopupTestTickingMenu::clicked.clear();
+        CPopupTestTickingMenu::hadWindow = false;
+        CPopupTestTickingMenu::ticksAtClose.clear();
+        auto* popup = static_cast<CPopupTestTickingMenu*>(CExtPopupMenuWnd::InstantiatePopupMenu(
+            receiver.GetSafeHwnd(), RUNTIME_CLASS(CPopupTestTickingMenu), nullptr, 0));
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE(popup->CreatePopupMenu(receiver.GetSafeHwnd()));
+        popup->ItemInsert(ID_SEPARATOR);  // rows below a separator still hit their own item
+        for (UINT id : {40u, 41u, 42u})
+            popup->ItemInsert(id, -1, L"Check");
+        popup->ItemInsert(ID_SEPARATOR);
+        popup->ItemInsert(50, -1, L"Apply");
+        for (UINT choice : c.choices)
+            t::ChooseInNextPopupMenu(choice);
+        EXPECT_TRUE(popup->TrackPopupMenu(0, 100, 100));
+        t::ProcessEvents();
+        EXPECT_EQ(t::PendingPopupMenuChoices(), 0u);
+        EXPECT_EQ(receiver.commands, c.commands);
+        std::vector<UINT> expectClicked;
+        for (UINT choice : c.choices)
+            if (choice)
+                expectClicked.push_back(choice);
+        EXPECT_EQ(CPopupTestTickingMenu::clicked, expectClicked);
+        EXPECT_TRUE(CPopupTestTickingMenu::hadWindow);
+        EXPECT_EQ(CPopupTestTickingMenu::ticksAtClose, c.ticksAtClose);
+    }
+}
+
+TEST_F(ExtPopupTest, ItemsCarryIconsScaledCopiesAndSubMenuIcons)
+{
+    CExtCmdIcon icon;
+    ASSERT_TRUE(icon.m_bmpNormal.FromColor(RGB(200, 0, 0), CSize(16, 16)));
+    auto* popup = new CExtPopupMenuWnd;
+    ASSERT_TRUE(popup->CreatePopupMenu(receiver.GetSafeHwnd()));
+    ASSERT_TRUE(popup->ItemInsert(10, -1, L"Plain"));
+    EXPECT_TRUE(popup->ItemGetInfo(0).GetIcon().IsEmpty());
+
+    // A scaled copy set on a command item; the original stays as it was.
+    CExtCmdIcon scaled;
+    ASSERT_TRUE(scaled.CreateScaledCopy(icon, CSize(24, 24)));
+    EXPECT_TRUE(popup->ItemGetInfo(0).SetPopupIcon(scaled));
+    popup->ItemGetInfo(0).MeasureItem(nullptr);
+    EXPECT_EQ(popup->ItemGetInfo(0).GetIcon().GetSize(), CSize(24, 24));
+    EXPECT_EQ(icon.GetSize(), CSize(16, 16));
+
+    // A sub-menu inserted in front with a copy of the item's icon.
+    auto* sub = new CExtPopupMenuWnd;
+    sub->ItemInsert(11, -1, L"Inside");
+    ASSERT_TRUE(popup->ItemInsertSpecPopup(sub, 0, L"&Panels", popup->ItemGetInfo(0).GetIcon()));
+    ASSERT_EQ(popup->ItemGetCount(), 2);
+    EXPECT_TRUE(popup->ItemGetInfo(0).IsPopup());
+    EXPECT_EQ(popup->ItemGetInfo(0).GetText(), CString(L"&Panels"));
+    EXPECT_EQ(popup->ItemGetInfo(0).GetIcon().GetSize(), CSize(24, 24));
+    // Appended at the end (-1) without an icon.
+    ASSERT_TRUE(popup->ItemInsertSpecPopup(new CExtPopupMenuWnd, -1, L"Empty", CExtCmdIcon()));
+    EXPECT_TRUE(popup->ItemGetInfo(2).GetIcon().IsEmpty());
+    // A failed insertion leaves the pop-up with its caller.
+    auto* stray = new CExtPopupMenuWnd;
+    EXPECT_FALSE(popup->ItemInsertSpecPopup(stray, 9, L"Out of range", icon));
+    EXPECT_EQ(popup->ItemGetCount(), 3);
+    delete stray;
+    delete popup;
+}

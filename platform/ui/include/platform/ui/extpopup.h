@@ -10,8 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/menu.h"
+#include "platform/ui/extcmdicon.h"
 #include "platform/ui/frame.h"
+#include "platform/ui/menu.h"
 
 // Tracking flags. The low bits align the menu to the point as TPM_ does.
 inline constexpr UINT TPMX_LEFTALIGN = 0x0001;
@@ -68,6 +69,14 @@ public:
         void SetToolButton(bool bToolButton = true) { m_toolButton = bToolButton; }
         LPARAM LParamGet() const { return m_lParam; }
         void LParamSet(LPARAM lParam) { m_lParam = lParam; }
+        // The item's icon (empty: none); sub-menus and commands alike.
+        CExtCmdIcon& GetIcon() { return m_icon; }
+        const CExtCmdIcon& GetIcon() const { return m_icon; }
+        // Gives the item a copy of the icon (an empty one clears it).
+        bool SetPopupIcon(const CExtCmdIcon& icon);
+        // Rows take their size from the menu's fixed layout, so there is
+        // nothing to measure; kept so callers may ask after a change.
+        void MeasureItem(const CDC* pDC = nullptr) { (void)pDC; }
 
     private:
         friend class CExtPopupMenuWnd;
@@ -79,6 +88,7 @@ public:
         bool m_bold = false;
         bool m_toolButton = false;
         LPARAM m_lParam = 0;
+        CExtCmdIcon m_icon;
         std::unique_ptr<CExtPopupMenuWnd> m_popup;
     };
 
@@ -113,6 +123,8 @@ public:
                             HWND hWndSpecCmdReceiver = nullptr);
     // A sub-menu at nPos; the menu takes ownership of pSpecPopup.
     BOOL ItemInsertSpecPopup(CExtPopupMenuWnd* pSpecPopup, int nPos = -1, LPCWSTR sText = nullptr);
+    // The same with the sub-menu item showing a copy of the icon.
+    BOOL ItemInsertSpecPopup(CExtPopupMenuWnd* pSpecPopup, int nPos, LPCWSTR sText, const CExtCmdIcon& icon);
     BOOL ItemRemove(int nPos = -1);  // -1: every item
     void ItemSetPopupText(int nPos, LPCWSTR sText) { ItemGetInfo(nPos).SetText(sText); }
 
@@ -125,7 +137,26 @@ public:
     // The flags of the tracking under way (0 before it starts).
     UINT TrackFlagsGet() const { return m_trackFlags; }
 
+    // Item geometry in the menu window's client coordinates: one row per
+    // item, separators thinner. _HitTest answers the item under the point,
+    // -1 for none.
+    static constexpr int kItemHeight = 22;
+    static constexpr int kSeparatorHeight = 8;
+    static constexpr int kMenuWidth = 200;
+    virtual void _GetItemRect(int nIndex, RECT& rcItem, bool bIncludeIndent = true) const;
+    int _HitTest(const CPoint& point) const;
+    // No-ops kept for derived menus that stay open: the row menu keeps no
+    // hover focus and no capture of its own between clicks.
+    void _ItemFocusCancel(BOOL bRepaint) { (void)bRepaint; }
+    void _SetCapture() {}
+
 protected:
+    // A click on an item while the menu is tracked (client coordinates;
+    // the menu has a window then). Answers true when the click was consumed:
+    // the menu then stays open with its items as they are now. The base
+    // consumes nothing, so the item's command is chosen and the menu closes.
+    virtual bool _OnMouseClick(UINT message, CPoint point, bool& bNoEat);
+
     // Just before the menu is shown: prepares the pop-up (derived menus fill
     // or change items here), then _SyncItems.
     virtual void _Init();
