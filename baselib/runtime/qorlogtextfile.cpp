@@ -4,14 +4,11 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -22,6 +19,7 @@
 #include <vector>
 
 #include "baselib/buffers/qorarchive.h"
+#include "baselib/runtime/backgroundpasses.h"
 #include "platform/env.h"
 #include "platform/fileshare.h"
 #include "platform/knownfolders.h"
@@ -197,70 +195,9 @@ CString EncodingDescription()
 
 std::atomic<LONG> g_archiveBusy{0};
 
-class CArchivePasses
+CBackgroundPasses& ArchivePasses()
 {
-public:
-    ~CArchivePasses()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_stopping = true;
-        m_changed.notify_all();
-        // A pass ends at its next file once it sees the flag; its current file
-        // is finished, never cut off.
-        m_changed.wait(lock, [this] { return m_running == 0; });
-    }
-
-    bool Start(CQorLogTextFile::ZipJob* job, DWORD (*pass)(void*))
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_stopping)
-            return false;
-        try {
-            std::thread([this, job, pass] {
-                // Background priority for the whole pass: the thread is ours
-                // and ends with it, so nothing needs restoring.
-                ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
-                pass(job);
-                std::lock_guard<std::mutex> done(m_lock);
-                --m_running;
-                m_changed.notify_all();
-            }).detach();
-        } catch (const std::system_error&) {
-            return false;
-        }
-        ++m_running;
-        return true;
-    }
-
-    // Sleeps for the delay; false when the process is ending.
-    bool Sleep(DWORD ms)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return !m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
-    }
-
-    bool Stopping()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_stopping;
-    }
-
-    bool WaitIdle(DWORD ms)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_running == 0; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_running = 0;
-    bool m_stopping = false;
-};
-
-CArchivePasses& ArchivePasses()
-{
-    static CArchivePasses passes;
+    static CBackgroundPasses passes;
     return passes;
 }
 
@@ -602,7 +539,11 @@ void CQorLogTextFile::ZipOldLogs(BOOL delayed)
     } catch (const std::bad_alloc&) {
         return;
     }
-    if (ArchivePasses().Start(job.get(), &CQorLogTextFile::ZipLogsProc))
+    ZipJob* const pass = job.get();
+    if (ArchivePasses().Start([pass] {
+            QorLowerThreadToBackgroundPriority();
+            CQorLogTextFile::ZipLogsProc(pass);
+        }))
         job.release();
 }
 

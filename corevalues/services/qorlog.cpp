@@ -8,14 +8,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "baselib/runtime/backgroundpasses.h"
 #include "baselib/sysinfo/appversion.h"
 #include "baselib/sysinfo/qorcominitializer.h"
 #include "baselib/sysinfo/separators.h"
@@ -93,70 +92,10 @@ std::atomic<LONG> g_oldDaysBusy{0};
 std::atomic<DWORD> g_delayMin{1200000};
 std::atomic<DWORD> g_delayMax{1800000};
 
-class COldDaysPasses
+CBackgroundPasses& OldDaysPasses()
 {
-public:
-    // At exit: passes end at their next file (the file they work on is
-    // finished, never cut off) and no new one starts.
-    void Stop()
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_stopping = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_running == 0; });
-    }
-
-    bool Start(CQorLog::OldDaysJob* job)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_stopping)
-            return false;
-        try {
-            std::thread([this, job] {
-                CQorLog::OldDaysWorkProc(job);
-                std::lock_guard<std::mutex> done(m_lock);
-                --m_running;
-                m_changed.notify_all();
-            }).detach();
-        } catch (const std::system_error&) {
-            return false;
-        }
-        ++m_running;
-        return true;
-    }
-
-    // Sleeps for the delay; false when the process is ending.
-    bool Sleep(DWORD ms)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return !m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping; });
-    }
-
-    bool Stopping()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_stopping;
-    }
-
-    bool WaitIdle(DWORD ms)
-    {
-        std::unique_lock<std::mutex> lock(m_lock);
-        return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_running == 0; });
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    int m_running = 0;
-    bool m_stopping = false;
-};
-
-// Never destroyed: a log closed late in the exit (a static sink) may still
-// ask it for a pass, which it then refuses; the passes are stopped at exit.
-COldDaysPasses& OldDaysPasses()
-{
-    static COldDaysPasses* const passes = [] {
-        auto* made = new COldDaysPasses;
+    static CBackgroundPasses* const passes = [] {
+        auto* made = new CBackgroundPasses;
         std::atexit([] { OldDaysPasses().Stop(); });
         return made;
     }();
@@ -601,7 +540,8 @@ void CQorLog::StartOldDaysWork(bool delayed)
         return;
     if (job->name.IsEmpty())
         return;
-    if (OldDaysPasses().Start(job.get()))
+    OldDaysJob* const pass = job.get();
+    if (OldDaysPasses().Start([pass] { CQorLog::OldDaysWorkProc(pass); }))
         job.release();
 }
 
