@@ -8,12 +8,13 @@
 // Reported per body size: messages per second and MB/s of both, and
 // ours / plain as "ratio" (1 means as fast as the plain loop).
 //
-// The stream pair's both ends live in this one process, so one thread (the
-// Winsock manager's) carries both the sending and the receiving of every
-// byte, where the plain loop has a thread for each end. A third anchor shows
-// what that shape allows at best: the same plain frames with both ends of
-// the TCP pair served by one thread (non-blocking sockets and poll), as
-// "plain_1thread_*" and "ratio_1thread".
+// Both ends of the stream pair live in this one process. A write hands its
+// frame to the socket on the writing thread while nothing is queued, so the
+// sending is mostly this benchmark's thread's and the receiving the Winsock
+// manager's, as with the plain loop's two threads; what the socket does not
+// take at once, the manager sends. A third anchor shows what one thread
+// serving both ends of a TCP pair allows (the same plain frames,
+// non-blocking sockets and poll), as "plain_1thread_*" and "ratio_1thread".
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>

@@ -1,6 +1,7 @@
 #include "netlink/protocol/packetcacher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -117,6 +118,44 @@ bool DumpArray(CQorValue* value, CSmartBuffer& buffer)
 // most what it already holds or this much, whichever is more.
 constexpr int kDirectGrowthStep = 1048576;
 
+// A socket keeps at most this many buffers of values received in place,
+// each for a value of at most this size, and this much memory in them
+// together.
+constexpr std::size_t kMaxLentBuffers = 8;
+constexpr int kMaxLentValue = 2 * 1048576;
+constexpr long long kMaxLentBytes = 8 * 1048576;
+
+// An empty buffer for a value of `count` bytes received in place: one of
+// `lent` that nobody else holds, else a new one, kept in `lent` when there
+// is room.
+boost::intrusive_ptr<CSmartBuffer> TakeValueBuffer(CLentBuffers* lent, int count)
+{
+    if (lent == nullptr || count > kMaxLentValue)
+        return new CSmartBuffer(CSmartBuffer::DefaultGranularity);
+    for (auto it = lent->begin(); it != lent->end();) {
+        if ((*it)->GetRefCount() != 1) {
+            ++it;
+            continue;
+        }
+        // Only the list holds it: whatever its last reader did with it is
+        // done before it is filled again.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((*it)->IsExternal() || (*it)->GetTotalAllocatedSize() > kMaxLentValue + CSmartBuffer::DefaultGranularity) {
+            it = lent->erase(it);
+            continue;
+        }
+        (*it)->Clear();
+        return *it;
+    }
+    boost::intrusive_ptr<CSmartBuffer> fresh(new CSmartBuffer(CSmartBuffer::DefaultGranularity));
+    long long held = count;
+    for (const boost::intrusive_ptr<CSmartBuffer>& buffer : *lent)
+        held += buffer->GetTotalAllocatedSize();
+    if (lent->size() < kMaxLentBuffers && held <= kMaxLentBytes)
+        lent->push_back(fresh);
+    return fresh;
+}
+
 CString ExceptionText(CException* e)
 {
     wchar_t text[1025] = {};
@@ -218,13 +257,14 @@ int CPacketCacher::TakeNewPacket(CSmartBuffer* bytes, boost::intrusive_ptr<CSmar
     return 1;
 }
 
-unsigned char* CPacketCacher::GetReceiveTarget(int want, int allowance, int minimumDirect, int& granted)
+unsigned char* CPacketCacher::GetReceiveTarget(int want, int allowance, int minimumDirect, int& granted,
+                                               CLentBuffers* lent)
 {
     granted = 0;
     if (want <= 0 || m_bReading || m_bReceivingInPlace)
         return nullptr;
     if (!m_pDirect && minimumDirect > 0)
-        StartDirect(minimumDirect);
+        StartDirect(minimumDirect, lent);
     // Bytes that follow a value's complete buffer belong behind it.
     if (IsDirectComplete())
         FoldDirect();
@@ -268,7 +308,7 @@ void CPacketCacher::ReceivedInPlace(int count)
     }
 }
 
-void CPacketCacher::StartDirect(int minimum)
+void CPacketCacher::StartDirect(int minimum, CLentBuffers* lent)
 {
     // Only right where the reader stopped at that value, with nothing read
     // since, and only while its bytes are still missing.
@@ -283,7 +323,7 @@ void CPacketCacher::StartDirect(int minimum)
     std::memcpy(&count, m_pBuffer->GetReadBuffer(m_nStalledAt), 4);
     if (count != m_nStalledCount)
         return;
-    boost::intrusive_ptr<CSmartBuffer> direct(new CSmartBuffer(CSmartBuffer::DefaultGranularity));
+    boost::intrusive_ptr<CSmartBuffer> direct = TakeValueBuffer(lent, count);
     const int reach = static_cast<int>(
         std::min<long long>(count, static_cast<long long>(held) + std::max(held, kDirectGrowthStep)));
     if (!direct->EnsureMinSize(reach))
@@ -350,6 +390,39 @@ int CPacketCacher::WriteBag(CQorPropertyBag* bag)
         WriteValue(property->GetPropValue());
     }
     return 1;
+}
+
+void CPacketCacher::WriteByReference(int minimum, std::vector<CPacketReference>* references)
+{
+    m_nReferenceMinimum = std::max(minimum, 1);
+    m_pReferences = references;
+    m_llReferenced = 0;
+}
+
+bool CPacketCacher::JoinReferences(CSmartBuffer& bytes, const std::vector<CPacketReference>& references)
+{
+    if (references.empty())
+        return true;
+    const int head = bytes.GetUsedSize();
+    long long total = head;
+    for (const CPacketReference& reference : references)
+        total += reference.length;
+    if (total > INT_MAX || !bytes.EnsureMinSize(static_cast<int>(total)) || !bytes.SetUsedSize(static_cast<int>(total)))
+        return false;
+    unsigned char* data = bytes.GetAt(0);
+    // From the last piece to the first, each written bytes' piece moves up
+    // behind the noted bytes before it, and those fill the gap below it.
+    long long shift = total - head;
+    for (std::size_t j = references.size(); j-- > 0;) {
+        const CPacketReference& reference = references[j];
+        const int end = j + 1 < references.size() ? references[j + 1].offset : head;
+        std::memmove(data + reference.offset + shift, data + reference.offset,
+                     static_cast<std::size_t>(end - reference.offset));
+        shift -= reference.length;
+        std::memcpy(data + reference.offset + shift, reference.bytes, static_cast<std::size_t>(reference.length));
+    }
+    bytes.SetWritePointer(static_cast<int>(total), SMART_BUFFER_BEGIN);
+    return true;
 }
 
 int CPacketCacher::WriteValue(CQorValue* value)
@@ -433,6 +506,13 @@ int CPacketCacher::WriteBufferValue(CQorValue* value)
         return 0;
     if (n == 0)
         return 1;
+    if (m_pReferences != nullptr && n >= m_nReferenceMinimum && dynamic_cast<CSmartBufferValue*>(value) != nullptr &&
+        buffer->GetBuffer() != nullptr && buffer->GetBuffer()->GetUsedSize() >= n &&
+        static_cast<long long>(GetSize()) + m_llReferenced + n <= INT_MAX - 4) {
+        m_pReferences->push_back({m_pBuffer->GetWritePointer(), buffer->GetBuffer()->GetReadBuffer(0), n});
+        m_llReferenced += n;
+        return 1;
+    }
     unsigned char* target = m_pBuffer->GetBufferAtWritePointer(n);
     if (target == nullptr)
         return 0;

@@ -26,6 +26,7 @@
 // allocated for them. A cacher and its CPacketData are used on one thread
 // (the socket manager's, or the caller's outside sockets); no locks.
 #include <memory>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -43,6 +44,22 @@ class CSockProtocol;
 // A new reading cacher's growth step: consumed bytes are released from the
 // front in whole steps of it.
 inline constexpr int PACKET_CACHER_GRANULARITY = 2048;
+
+// The buffers that large values received in place were given, kept by
+// their socket: one that nobody else holds any more (its message was let
+// go) serves a later value, so a steady stream of large values does not
+// take fresh memory, which the system must clear first, for every one. A
+// few are kept, for values of a bounded size only.
+using CLentBuffers = std::vector<boost::intrusive_ptr<CSmartBuffer>>;
+
+// The bytes of a buffer value that writing left in the value's own memory
+// (CPacketCacher::WriteByReference): they belong at `offset` of the
+// written bytes.
+struct CPacketReference {
+    int offset;
+    const unsigned char* bytes;
+    int length;
+};
 
 class CPacketCacher : public virtual CReferenceCount
 {
@@ -84,8 +101,11 @@ public:
     // cached bytes. `granted` (at most `want`) is how many may be written:
     // cached bytes grow by at most `allowance` beyond the memory they hold,
     // a value's buffer by at most what it holds or 1 MiB, never beyond its
-    // declared size. Null when no memory can be had.
-    unsigned char* GetReceiveTarget(int want, int allowance, int minimumDirect, int& granted);
+    // declared size. A value's buffer comes from `lent` when one there is
+    // free (and is kept there while there is room). Null when no memory can
+    // be had.
+    unsigned char* GetReceiveTarget(int want, int allowance, int minimumDirect, int& granted,
+                                    CLentBuffers* lent = nullptr);
     // `count` bytes (0 when the receive failed) were written at the last
     // target. Until then that memory stays where it is: consumed bytes are
     // not released meanwhile.
@@ -99,6 +119,14 @@ public:
 
     // Appends the body of bag; always 1.
     int WriteBag(CQorPropertyBag* bag);
+    // From now on the bytes of buffer values of at least `minimum` bytes
+    // are not copied: their count is written and their bytes noted in
+    // `references` (null: everything is copied again). The values must
+    // stay as they are while the noted bytes are used.
+    void WriteByReference(int minimum, std::vector<CPacketReference>* references);
+    // Puts the noted bytes into `bytes` at their places: the same bytes as
+    // writing everything would have given. False when memory is short.
+    static bool JoinReferences(CSmartBuffer& bytes, const std::vector<CPacketReference>& references);
     // Reads values into the bag's unfilled value properties (after asking
     // the protocol's CustomReadBag, when a protocol is given): 1 when every
     // value is filled, 0 when bytes are missing or the bag is null.
@@ -148,7 +176,7 @@ private:
     int ReadValueUnguarded(CQorValue* value);
     // Moves the cached bytes of the large buffer value the reader stopped at
     // into the buffer the value will own, when there is such a value.
-    void StartDirect(int minimum);
+    void StartDirect(int minimum, CLentBuffers* lent);
 
     boost::intrusive_ptr<CSmartBuffer> m_pBuffer;
     int m_nReadPos = 0;
@@ -166,6 +194,11 @@ private:
     // all come (the offset of its count; -1: it did not) and its count.
     int m_nStalledAt = -1;
     int m_nStalledCount = 0;
+    // Writing by reference: from which size on, where the bytes are noted,
+    // and how many are noted.
+    int m_nReferenceMinimum = 0;
+    std::vector<CPacketReference>* m_pReferences = nullptr;
+    long long m_llReferenced = 0;
 };
 
 using CPacketCacherPtr = boost::intrusive_ptr<CPacketCacher>;

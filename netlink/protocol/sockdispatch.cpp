@@ -3,12 +3,16 @@
 // one send operation; received bytes are cached and turned into messages for
 // the protocol or into the bags of waiting read requests.
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <vector>
 
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "netlink/protocol/packetcacher.h"
+#include "netlink/protocol/sockframe.h"
 #include "netlink/protocol/sockcacher.h"
 #include "netlink/protocol/sockhttphooks.h"
 #include "netlink/protocol/sockmessage.h"
@@ -37,11 +41,19 @@ constexpr int kMinSpareSendBuffer = 65536;
 // received straight into the buffer it will own.
 constexpr int kMinInPlaceValue = 131072;
 
-// The bytes of a bag as they go on the wire, in `into` when given.
+// Buffer values from this size on are handed to the socket from their own
+// memory when it takes the whole frame at the call.
+constexpr int kMinReferencedValue = 65536;
+
+// The bytes of a bag as they go on the wire, in `into` when given; with
+// `references`, the large buffer values' bytes are only noted there.
 boost::intrusive_ptr<CSmartBuffer> SerializeBag(CQorPropertyBag* bag,
-                                                boost::intrusive_ptr<CSmartBuffer> into = nullptr)
+                                                boost::intrusive_ptr<CSmartBuffer> into = nullptr,
+                                                std::vector<CPacketReference>* references = nullptr)
 {
     CPacketCacher writer(std::move(into));
+    if (references != nullptr)
+        writer.WriteByReference(kMinReferencedValue, references);
     writer.WriteBag(bag);
     return writer.GetBuffer();
 }
@@ -127,10 +139,43 @@ BOOL CSockBase::Write(CQorPropertyBag* bag, CCommandTarget* target, T_SOCKSYNC s
     request->m_pBag = bag;
     // Encoded here, while the bag is the caller's: what goes out is the bag
     // as it was at this call, and the socket's thread, which carries every
-    // socket's traffic, only sends.
-    request->m_pBytes = SerializeBag(bag, TakeSpareSendBuffer());
-    if (!PostCommand(WM_SOCK_SEND, request.get()))
-        return FALSE;
+    // socket's traffic, does no encoding.
+    std::vector<CPacketReference> references;
+    boost::intrusive_ptr<CSmartBuffer> bytes = SerializeBag(bag, TakeSpareSendBuffer(), &references);
+    {
+        // While nothing written before is still on its way, the frame goes
+        // to the socket from here, large values straight from their own
+        // memory, and only what the socket does not take now is left to the
+        // socket's thread: a writer does its own copying into the socket,
+        // as with a blocking send, and the socket's thread is free for the
+        // receiving.
+        std::lock_guard gate(m_pSendGate->m_lock);
+        if (m_pSendGate->m_nOutstanding.load(std::memory_order_acquire) == 0 && SendsAtTheCall()) {
+            const long long frame = FrameSize(*bytes, references);
+            request->m_nSentAtCall = SendFrameNow(*bytes, references);
+            if (request->m_nSentAtCall == frame) {
+                KeepSpareSendBuffer(std::move(bytes));
+                request->Complete(1, nullptr, this);
+                return sync == SOCK_ASYNC ? TRUE : IsConnected();
+            }
+        }
+        // What waits is a copy of the bag as it is now.
+        if (!CPacketCacher::JoinReferences(*bytes, references)) {
+            if (request->m_nSentAtCall > 0)
+                ::shutdown(m_hSocket, SD_BOTH);
+            return FALSE;
+        }
+        request->m_pBytes = std::move(bytes);
+        request->Count(m_pSendGate);
+        // Posted under the gate, so that a frame begun here is finished
+        // before any later write's bytes.
+        if (!PostCommand(WM_SOCK_SEND, request.get())) {
+            // A frame cut short must not be taken for the start of another.
+            if (request->m_nSentAtCall > 0)
+                ::shutdown(m_hSocket, SD_BOTH);
+            return FALSE;
+        }
+    }
     if (sync == SOCK_ASYNC)
         return TRUE;
     if (!WaitForRequest(*request, timeout, L"CSockBase::Write",
@@ -202,7 +247,9 @@ BOOL CSockBase::AddNewWrite(CSockWriteData* request)
     CQorError error;
     if (request->m_pBytes) {
         length = request->m_pBytes->GetUsedSize();
+        m_nSentAtCall = request->m_nSentAtCall;
         error = InternalSend(request->m_pBytes.get());
+        m_nSentAtCall = 0;
     } else {
         error = WriteBag(request->m_pBag.get(), length);
     }
@@ -233,6 +280,53 @@ BOOL CSockBase::AddNewWrite(CSockWriteData* request)
     request->Complete(0, nullptr, this);
     RequestDisconnect(FALSE, error.IsWin32() ? static_cast<int>(error.GetSCode()) : WSAENETDOWN);
     return FALSE;
+}
+
+BOOL CSockBase::SendsAtTheCall() const
+{
+    return m_bPacketSize && (m_nType == SOCK_TYPE_STREAM_CLIENT || m_nType == SOCK_TYPE_STREAM_SERVER_CLIENT) &&
+           m_nMaxDatagramSize <= 0 && m_nHttpState == SOCK_HTTP_NO && IsConnected() && m_hSocket != INVALID_SOCKET;
+}
+
+long long CSockBase::FrameSize(const CSmartBuffer& bytes, const std::vector<CPacketReference>& references)
+{
+    long long size = 4 + static_cast<long long>(bytes.GetUsedSize());
+    for (const CPacketReference& reference : references)
+        size += reference.length;
+    return size;
+}
+
+int CSockBase::SendFrameNow(const CSmartBuffer& bytes, const std::vector<CPacketReference>& references)
+{
+    const long long body = FrameSize(bytes, references) - 4;
+    if (body > INT_MAX - 4)
+        return 0;
+    BYTE prefix[4];
+    QorEncodeFramePrefix(static_cast<DWORD>(body) + 4, m_bNetworkOrder, prefix);
+    // The prefix, then the written bytes with the noted values' bytes at
+    // their places.
+    std::vector<WSABUF> buffers;
+    buffers.reserve(2 + 2 * references.size());
+    buffers.push_back({4, reinterpret_cast<char*>(prefix)});
+    int from = 0;
+    auto addWritten = [&](int to) {
+        if (to > from)
+            buffers.push_back({static_cast<ULONG>(to - from), reinterpret_cast<char*>(bytes.GetAt(from))});
+        from = to;
+    };
+    for (const CPacketReference& reference : references) {
+        addWritten(reference.offset);
+        buffers.push_back({static_cast<ULONG>(reference.length),
+                           reinterpret_cast<char*>(const_cast<unsigned char*>(reference.bytes))});
+    }
+    addWritten(bytes.GetUsedSize());
+    DWORD sent = 0;
+    // A failed socket takes nothing: the socket's thread meets the failure
+    // with the queued frame and ends the connection as always.
+    if (::WSASendNow(m_hSocket, buffers.data(), static_cast<DWORD>(buffers.size()), &sent) != 0)
+        return 0;
+    AddSockStatistics(static_cast<long>(sent));
+    return static_cast<int>(sent);
 }
 
 CQorError CSockBase::WriteBag(CQorPropertyBag* bag, int& length)
@@ -278,7 +372,7 @@ unsigned char* CSockBase::GetCacheReceiveTarget(int want, int allowance, int& gr
     if (!m_pCacher || m_pCacher->IsBroken())
         return nullptr;
     CPacketData& data = m_pCacher->EnsurePacketData(nullptr);
-    return data.m_pCacher->GetReceiveTarget(want, allowance, kMinInPlaceValue, granted);
+    return data.m_pCacher->GetReceiveTarget(want, allowance, kMinInPlaceValue, granted, &m_aLentValueBuffers);
 }
 
 void CSockBase::CacheReceivedInPlace(int count, BOOL frameEnd)

@@ -1,6 +1,7 @@
 #include "netlink/socket/sockbase.h"
 
 #include <cstring>
+#include <mutex>
 
 #include "netlink/protocol/sockcacher.h"
 #include "netlink/protocol/sockmessage.h"
@@ -237,7 +238,13 @@ CSockAddr CSockBase::GetSockAddr()
 
 BOOL CSockBase::GetLocalAddress(CSockAddr& address)
 {
-    if (m_bLocalAddrCached && IsConnected()) {
+    // Owners ask from their own threads, also while the socket starts: a
+    // listener's handle exists a moment before it is bound, and reads
+    // 0.0.0.0:0 then. Only an address read while connected is kept: the
+    // handle is bound by then and stays so.
+    CSingleLock lock(&m_csShared, TRUE);
+    const BOOL connected = IsConnected();
+    if (m_bLocalAddrCached && connected) {
         address = m_LocalAddr;
         return TRUE;
     }
@@ -247,9 +254,11 @@ BOOL CSockBase::GetLocalAddress(CSockAddr& address)
         return FALSE;
     char ip[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &local.sin_addr, ip, sizeof(ip));
-    m_LocalAddr.SetAddr(ip, ntohs(local.sin_port));
-    m_bLocalAddrCached = 1;
-    address = m_LocalAddr;
+    address.SetAddr(ip, ntohs(local.sin_port));
+    if (connected) {
+        m_LocalAddr = address;
+        m_bLocalAddrCached = 1;
+    }
     return TRUE;
 }
 
@@ -490,8 +499,12 @@ void CSockBase::OnConnectionDown()
 
 void CSockBase::OnConnectionUP()
 {
-    SetConnected(TRUE);
-    OnNewProtocol();
+    {
+        // Writers wait for the protocol version, which goes first.
+        std::lock_guard gate(m_pSendGate->m_lock);
+        SetConnected(TRUE);
+        OnNewProtocol();
+    }
     SignalBlockingOperation();
     if (m_pCommandTarget)
         m_pCommandTarget->PostCommand(WM_SOCK_CONNECTED, this);
@@ -548,6 +561,7 @@ void CSockBase::CloseInternal(BOOL leaveRegistry)
     boost::intrusive_ptr<CSockBase> self(GetRefCount() > 0 ? this : nullptr);
     DropLeftovers(L"CSockBase::CloseInternal");
     m_pSpareReceiveBuffer.reset();
+    m_aLentValueBuffers.clear();
     DropSpareSendBuffers();
     CStateMachine::SetCommandProcessor(nullptr);
     StopKeepAliveTimers();
@@ -556,8 +570,12 @@ void CSockBase::CloseInternal(BOOL leaveRegistry)
     CString message;
     message.Format(L"SOCKET %d", SocketNumber(m_hSocket));
     Log(L"CSockBase::CloseInternal", kDebug, message);
-    ::closesocket(m_hSocket);
-    SetConnected(FALSE);
+    {
+        // Not under a writer handing bytes to the socket (CSockBase::Write).
+        std::lock_guard gate(m_pSendGate->m_lock);
+        ::closesocket(m_hSocket);
+        SetConnected(FALSE);
+    }
     // Null before the handle reads as closed, so that whoever sees it closed
     // also finds the socket in Null.
     JumpStateSync(SOCK_STATE_NULL, nullptr);

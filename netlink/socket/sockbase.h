@@ -16,6 +16,10 @@
 //   overlapped operations (sockoperation.h) and the send queue (InternalSend,
 //   ActivateFirstSendOperation, RemoveSendOperationTriggerNext, the bytes in
 //   the driver, ProcessMemoryIncrease); the requests (sockrwdata.h).
+// - Writes: the writing thread encodes the bag and, while no earlier write
+//   is still on its way, hands the frame to the socket itself (large buffer
+//   values straight from their memory); what the socket does not take then
+//   is queued, as a copy, for the manager's thread (CSockSendGate).
 // - netlink/protocol: Read, the three Write forms, AddNewRead, AddNewWrite,
 //   WriteBag, CacheReceived, the receive into the cache's memory
 //   (CachesBodiesAsTheyCome, GetCacheReceiveTarget, CacheReceivedInPlace),
@@ -51,6 +55,7 @@ class CQorHttpResponse;
 class CSendOperation;
 class CSocketOperation;
 struct Sock_OVERLAPPED;
+struct CPacketReference;
 
 void intrusive_ptr_add_ref(const CSockProtocol* p);
 void intrusive_ptr_release(const CSockProtocol* p);
@@ -299,6 +304,11 @@ public:
     boost::intrusive_ptr<CSmartBuffer> TakeSpareSendBuffer();
     void DropSpareSendBuffers();
 
+    // Whether a writing thread may hand a frame to the socket itself (a
+    // connected stream with the length prefix, not carrying HTTP), while no
+    // earlier write is still on its way; asked under the send gate.
+    BOOL SendsAtTheCall() const;
+
     // Pending sends and requests (manager thread).
     int GetSendOperationCount() const { return static_cast<int>(m_aSendOperations.GetCount()); }
     DWORD GetPendingSendBytes() const { return m_dwPendingSendBytes; }
@@ -330,6 +340,12 @@ protected:
     virtual void InternalConnect(int error);
     virtual void InternalAccept(int error);
     CQorError MakeWaitEvent();
+    // With the send gate held and nothing on its way: hands the frame of
+    // `bytes` (with the noted values' bytes at their places) to the socket
+    // as far as it takes it without waiting; the bytes it took (prefix
+    // included), of FrameSize.
+    int SendFrameNow(const CSmartBuffer& bytes, const std::vector<CPacketReference>& references);
+    static long long FrameSize(const CSmartBuffer& bytes, const std::vector<CPacketReference>& references);
     void Log(const wchar_t* source, DWORD level, const CString& message) const;
 
     sockaddr m_PeerAddr{};
@@ -357,13 +373,18 @@ protected:
     long long m_llSpareSendBytes = 0;
     // How many are kept, readable without the lock.
     std::atomic<int> m_nSpareSendBuffers{0};
+    // The buffers of large values received in place, whose memory serves
+    // later values once their messages are let go (CLentBuffers; manager
+    // thread).
+    std::vector<boost::intrusive_ptr<CSmartBuffer>> m_aLentValueBuffers;
     boost::intrusive_ptr<CCommandTarget> m_pCommandTarget;
     HANDLE m_hWaitEvent = nullptr;
     CSockAddr m_OtherParty;
     boost::intrusive_ptr<CSockProtocol> m_pProtocol;
     BOOL m_bVersionSent = FALSE;
     std::shared_ptr<CSockHttpParams> m_pHttpParams;
-    int m_nHttpState = SOCK_HTTP_NO;
+    // Read by writing threads too (see SendsAtTheCall).
+    std::atomic<int> m_nHttpState{SOCK_HTTP_NO};
     volatile LONG m_lKeepAliveInterval = 0;
     volatile LONG m_lKeepAliveTimeout = 0;
     boost::intrusive_ptr<CTimer> m_pKeepAliveTimer;
@@ -373,8 +394,13 @@ protected:
     CSockAddr m_LocalAddr;
     BYTE m_bLocalAddrCached = 0;
     DWORD m_dwBytesInDriver = 0;
+    // Orders the writers, and counts the writes still on their way.
+    std::shared_ptr<CSockSendGate> m_pSendGate = std::make_shared<CSockSendGate>();
+    // The bytes of the frame that InternalSend queues next that the writing
+    // thread already handed to the socket (manager thread).
+    int m_nSentAtCall = 0;
     // Guards what other threads touch too: the wait event, the two timers,
-    // the protocol pointer, the spare send buffers.
+    // the protocol pointer, the spare send buffers, the kept local address.
     mutable CCriticalSection m_csShared;
 };
 

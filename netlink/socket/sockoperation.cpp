@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 #include "netlink/protocol/sockframe.h"
@@ -421,6 +422,20 @@ CSendOperation::CSendOperation(CSockBase* socket) : CSocketOperation(KindSend, s
 
 CSendOperation::~CSendOperation() = default;
 
+void CSendOperation::SetAlreadySent(int count)
+{
+    if (count <= 0)
+        return;
+    if (!m_pSocket->UsesPacketSize() || m_pSocket->GetHttpState() == SOCK_HTTP_YES) {
+        m_nTransferred = count;
+    } else if (count < 4) {
+        m_nPrefixSent = count;
+    } else {
+        m_bFirst = FALSE;
+        m_nTransferred = count - 4;
+    }
+}
+
 CQorError CSendOperation::Activate()
 {
     CSocketOperation::Activate();
@@ -435,12 +450,12 @@ CQorError CSendOperation::Activate()
         BYTE prefix[4];
         QorEncodeFramePrefix(static_cast<DWORD>(m_nTotal), socket->UsesNetworkOrder(), prefix);
         std::memcpy(&m_dwPrefix, prefix, 4);
-        m_Buffers[0].buf = reinterpret_cast<char*>(&m_dwPrefix);
-        m_Buffers[0].len = 4;
+        m_Buffers[0].buf = reinterpret_cast<char*>(&m_dwPrefix) + m_nPrefixSent;
+        m_Buffers[0].len = static_cast<ULONG>(4 - m_nPrefixSent);
         m_Buffers[1].buf = body;
         m_Buffers[1].len = static_cast<ULONG>(rest);
         count = 2;
-        handed = 4 + static_cast<DWORD>(rest);
+        handed = static_cast<DWORD>(4 - m_nPrefixSent) + static_cast<DWORD>(rest);
     } else {
         m_Buffers[0].buf = body;
         m_Buffers[0].len = static_cast<ULONG>(rest);
@@ -491,14 +506,15 @@ void CSendOperation::TransferNext(DWORD error, DWORD bytes)
     if (m_bFirst) {
         m_bFirst = FALSE;
         if (m_bPrefixInCall) {
-            if (bytes < 4) {
+            const int prefixLeft = 4 - m_nPrefixSent;
+            if (bodyBytes < prefixLeft) {
                 CString message;
                 message.Format(L"WSASend - sock %d, < 1 int transferred", SocketNumber(socket->GetSocket()));
                 Log(socket, L"CSendOperation::TransferNext", kError, message);
                 socket->RequestDisconnect(FALSE, WSAENETDOWN);
                 return;
             }
-            bodyBytes -= 4;
+            bodyBytes -= prefixLeft;
         }
     }
     m_nTransferred += bodyBytes;
@@ -550,6 +566,11 @@ CQorError CSockBase::InternalSend(CSmartBuffer* buffer)
     operation->SetBody(buffer);
     operation->SetRequestCount(1);
     operation->SetTotal(buffer->GetUsedSize() + 4);
+    operation->SetAlreadySent(m_nSentAtCall);
+    {
+        std::lock_guard gate(m_pSendGate->m_lock);
+        operation->Count(m_pSendGate);
+    }
     m_aSendOperations.Add(operation);
     m_dwPendingSendBytes += static_cast<DWORD>(buffer->GetUsedSize());
     return ActivateFirstSendOperation();

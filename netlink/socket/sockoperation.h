@@ -1,17 +1,20 @@
 #pragma once
-// The overlapped operations through which every byte of a socket moves: one
-// CRecvOperation per message received (it reads the 4-byte length prefix,
-// then the body, in calls of at most 1 MiB; a large body's opening bytes go
-// to the cache at once and the rest straight into the cache's memory, a
-// large buffer value's bytes into the buffer the value will own) and one
-// CSendOperation per queued message (prefix and body in one gathered call,
-// whose buffer then serves the next message written). Calls are issued on the
-// Winsock manager's thread; their completion routines run there as APCs and
+// The overlapped operations through which a socket's bytes move on the
+// Winsock manager's thread: one CRecvOperation per message received (it
+// reads the 4-byte length prefix, then the body, in calls of at most 1 MiB;
+// a large body's opening bytes go to the cache at once and the rest
+// straight into the cache's memory, a large buffer value's bytes into the
+// buffer the value will own) and one CSendOperation per queued message
+// (prefix and body in one gathered call, whose buffer then serves the next
+// message written; a frame the writing thread began is finished from where
+// it stopped). Their completion routines run on that thread as APCs and
 // call TransferNext, which issues the next piece or hands the result on.
 //
 // Wire form on a socket that uses packet size: a 4-byte length that counts
 // itself (little-endian, big-endian with network order), then the body.
 // Without packet size, and on connections carrying HTTP, no prefix.
+#include <memory>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/buffers/smartbuffer.h"
@@ -147,10 +150,18 @@ public:
     int GetRequestCount() const { return m_nRequestCount; }
     void SetTotal(int total) { m_nTotal = total; }
     int GetTotal() const { return m_nTotal; }
+    // The first `count` bytes of the frame (prefix included) are already
+    // out: the operation sends the rest.
+    void SetAlreadySent(int count);
+    // Counts the operation among the socket's writes on their way.
+    void Count(std::shared_ptr<CSockSendGate> gate) { m_Ticket.Take(std::move(gate)); }
 
 protected:
     int m_nRequestCount = 1;
-    // Whether the call in flight carries the length prefix.
+    // Whether the call in flight carries the length prefix, and how many
+    // of its bytes went out before.
     BOOL m_bPrefixInCall = FALSE;
     DWORD m_dwPrefix = 0;
+    int m_nPrefixSent = 0;
+    CSockSendTicket m_Ticket;
 };

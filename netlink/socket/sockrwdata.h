@@ -3,6 +3,10 @@
 // socket's thread, and how such a request ends. A synchronous request has an
 // auto-reset event that its caller waits on; a request that is destroyed
 // while it still has the event signals it first, so no caller waits forever.
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/buffers/smartbuffer.h"
@@ -17,6 +21,44 @@ class CSockBase;
 enum T_SOCKSYNC : int {
     SOCK_SYNC = 0,
     SOCK_ASYNC = 1,
+};
+
+// A socket's writes still on their way: while any is, a new write queues
+// behind them on the socket's thread; while none is, the writing thread
+// hands its bytes to the socket itself. The lock orders the writers and
+// keeps the handle open under such a hand-over (CSockBase::Write).
+class CSockSendGate
+{
+public:
+    std::recursive_mutex m_lock;
+    // Write requests and send operations alive.
+    std::atomic<int> m_nOutstanding{0};
+};
+
+// A write counted at its socket's gate for as long as it lives.
+class CSockSendTicket
+{
+public:
+    CSockSendTicket() = default;
+    ~CSockSendTicket()
+    {
+        if (m_pGate)
+            m_pGate->m_nOutstanding.fetch_sub(1, std::memory_order_release);
+    }
+    CSockSendTicket(const CSockSendTicket&) = delete;
+    CSockSendTicket& operator=(const CSockSendTicket&) = delete;
+
+    // Counts the holder at `gate`, once.
+    void Take(std::shared_ptr<CSockSendGate> gate)
+    {
+        if (m_pGate || !gate)
+            return;
+        m_pGate = std::move(gate);
+        m_pGate->m_nOutstanding.fetch_add(1, std::memory_order_relaxed);
+    }
+
+private:
+    std::shared_ptr<CSockSendGate> m_pGate;
 };
 
 class CSockRWData : public CGenericData
@@ -59,9 +101,18 @@ class CSockWriteData : public CSockRWData
 public:
     using CSockRWData::CSockRWData;
 
+    // Counts the request among the socket's writes still on their way.
+    void Count(std::shared_ptr<CSockSendGate> gate) { m_Ticket.Take(std::move(gate)); }
+    // How many bytes of the frame (prefix included) the writing thread
+    // already handed to the socket.
+    int m_nSentAtCall = 0;
+
     // The bag's bytes as they go on the wire, made by the writing thread
     // while the bag is its own; null: the socket makes them from the bag.
     // Let go once they are sent, so that their memory can serve the next
     // message.
     boost::intrusive_ptr<CSmartBuffer> m_pBytes;
+
+private:
+    CSockSendTicket m_Ticket;
 };

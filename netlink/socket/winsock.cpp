@@ -1088,14 +1088,24 @@ int recvfrom(SOCKET s, char* buffer, int length, int flags, sockaddr* from, int*
 
 namespace {
 
+// The state of the socket a transfer of `buffers` (their total in `total`)
+// goes through; null, with the error set, for bad buffers or an unknown
+// socket.
+StatePtr TransferState(SOCKET s, LPWSABUF buffers, DWORD count, DWORD& total)
+{
+    if (int error = CheckBuffers(buffers, count, total)) {
+        WSASetLastError(error);
+        return {};
+    }
+    return LookupOrFail(s);
+}
+
 int IssueTransfer(SOCKET s, bool receive, LPWSABUF buffers, DWORD count, LPDWORD transferred,
                   LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine, sockaddr* from,
                   LPINT fromLength, const sockaddr* to, int toLength)
 {
     DWORD total = 0;
-    if (int error = CheckBuffers(buffers, count, total))
-        return Fail(error);
-    StatePtr state = LookupOrFail(s);
+    StatePtr state = TransferState(s, buffers, count, total);
     if (!state)
         return SOCKET_ERROR;
     if (!overlapped) {
@@ -1163,6 +1173,50 @@ int WSASend(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD sent, DWORD, LPWSAO
             LPWSAOVERLAPPED_COMPLETION_ROUTINE routine)
 {
     return IssueTransfer(s, false, buffers, count, sent, overlapped, routine, nullptr, nullptr, nullptr, 0);
+}
+
+int WSASendNow(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD sent)
+{
+    if (sent)
+        *sent = 0;
+    DWORD total = 0;
+    StatePtr state = TransferState(s, buffers, count, total);
+    if (!state)
+        return SOCKET_ERROR;
+    int fd = -1;
+    {
+        std::lock_guard lock(state->lock);
+        if (state->closed)
+            return Fail(WSAENOTSOCK);
+        if (!state->sends.empty())
+            return Fail(WSAEWOULDBLOCK);
+        fd = state->fd;
+    }
+    // Not under the state's lock: the receives of the socket go on meanwhile.
+    PendingOp op;
+    op.buffers.assign(buffers, buffers + count);
+    op.total = total;
+    while (op.done < total) {
+        std::vector<iovec> vectors = IoVectors(op, op.done);
+        msghdr message{};
+        message.msg_iov = vectors.data();
+        message.msg_iovlen = vectors.size();
+        const ssize_t n = ::sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK || op.done > 0)
+                break;
+            return FailErrno();
+        }
+        op.done += static_cast<DWORD>(n);
+    }
+    if (op.done == 0 && total > 0)
+        return Fail(WSAEWOULDBLOCK);
+    if (sent)
+        *sent = op.done;
+    WSASetLastError(0);
+    return 0;
 }
 
 int WSARecvFrom(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD received, LPDWORD flags, sockaddr* from,

@@ -216,6 +216,14 @@ int WSARecvFrom(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD received, LPDWO
 int WSASendTo(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD sent, DWORD flags, const sockaddr* to, int toLength,
               LPWSAOVERLAPPED overlapped, LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
 
+// Hands the bytes to a stream socket at once, as far as it takes them,
+// never waiting and never queuing: 0 with the count in *sent (maybe fewer
+// than given), or SOCKET_ERROR with WSAEWOULDBLOCK when it takes none or an
+// overlapped send of the socket is still pending (the bytes would overtake
+// it), else with the socket's error. The caller keeps other sends of the
+// socket from starting and the socket from closing until it returns.
+int WSASendNow(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD sent);
+
 // Cancels the pending transfers that the calling thread issued on the
 // socket: each completes with 995 as an APC on its thread. FALSE with
 // ERROR_INVALID_HANDLE for an unknown socket.

@@ -14,6 +14,7 @@
 #include "proto_test_util.h"
 
 using prototest::BodyOf;
+using prototest::BytesOf;
 using prototest::Bytes;
 using prototest::Hex;
 
@@ -250,6 +251,45 @@ TEST(PacketFraming, OnlyValueSlotsTravel)
     // Values that are not carried write nothing either.
     packet->AddValue(new CQorValueSimple(CString(L"simple text")));
     EXPECT_EQ(BodyOf(packet.get()), Hex("01000000 02000000"));
+}
+
+// Large buffer values written by reference and joined in afterwards give
+// the very bytes of writing everything; only the values from the given size
+// on are left out, each noted once.
+TEST(PacketFraming, ValuesWrittenByReferenceJoinToTheSameBytes)
+{
+    constexpr int kMinimum = 65536;
+    const std::vector<std::vector<int>> bags = {
+        {}, {10}, {70000}, {70000, 5, 200000}, {5, 70000}, {kMinimum - 1, kMinimum}, {0, 100000, 0},
+    };
+    for (const std::vector<int>& sizes : bags) {
+        boost::intrusive_ptr<CSockMessage> message(new CSockMessage(78));
+        std::size_t large = 0;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            message->AddValue(static_cast<int>(i));
+            boost::intrusive_ptr<CSmartBuffer> bytes(new CSmartBuffer());
+            for (int k = 0; k < sizes[i]; ++k) {
+                const BYTE b = static_cast<BYTE>(k * 5 + i);
+                bytes->Write(&b, 1);
+            }
+            message->AddValue(new CSmartBufferValue(bytes));
+            large += sizes[i] >= kMinimum ? 1 : 0;
+        }
+        message->AddValue(-1);
+        const Bytes whole = BodyOf(message.get());
+
+        CPacketCacher writer;
+        std::vector<CPacketReference> references;
+        writer.WriteByReference(kMinimum, &references);
+        writer.WriteBag(message.get());
+        EXPECT_EQ(references.size(), large) << sizes.size();
+        std::size_t noted = 0;
+        for (const CPacketReference& reference : references)
+            noted += static_cast<std::size_t>(reference.length);
+        EXPECT_EQ(static_cast<std::size_t>(writer.GetSize()) + noted, whole.size());
+        ASSERT_TRUE(CPacketCacher::JoinReferences(*writer.GetBuffer(), references));
+        EXPECT_TRUE(BytesOf(*writer.GetBuffer()) == whole) << sizes.size();
+    }
 }
 
 // ------------------------------------------------------------- reading
@@ -589,13 +629,14 @@ Bytes BlobBody(int payload, int before = 11, int after = -7)
 // cache gives, at most `step` at a time; `read` runs whenever a value's
 // buffer is complete, as the socket reads then.
 void ReceiveInPlace(CPacketCacher& cacher, const std::uint8_t* bytes, int count, int step, int minimumDirect,
-                    std::vector<unsigned char*>* targets = nullptr, const std::function<void()>& read = {})
+                    std::vector<unsigned char*>* targets = nullptr, const std::function<void()>& read = {},
+                    CLentBuffers* lent = nullptr)
 {
     int done = 0;
     while (done < count) {
         int granted = 0;
         unsigned char* target =
-            cacher.GetReceiveTarget(std::min(step, count - done), 65536, minimumDirect, granted);
+            cacher.GetReceiveTarget(std::min(step, count - done), 65536, minimumDirect, granted, lent);
         ASSERT_NE(target, nullptr);
         ASSERT_GT(granted, 0);
         std::memcpy(target, bytes + done, static_cast<size_t>(granted));
@@ -663,6 +704,68 @@ TEST(PacketData, LargeBufferValuesAreReceivedIntoTheirOwnBuffer)
         const bool intoValue = targets[0] >= first && targets[0] < first + kPayload;
         EXPECT_EQ(intoValue, c.direct) << c.opening;
         EXPECT_EQ(cacher.GetUnreadSize(), 0);
+    }
+}
+
+// The buffers large values were received into serve later values once
+// their messages are let go: a released one is filled again, one a message
+// still holds never is (its bytes stay as they were), and values above the
+// kept size get buffers that are not kept.
+TEST(PacketData, ReleasedValueBuffersServeLaterValues)
+{
+    boost::intrusive_ptr<prototest::TestProtocol> protocol(new prototest::TestProtocol());
+    protocol->Declare(78, BlobFactory);
+    struct Case {
+        int payload;
+        bool releaseFirst;
+        bool reused;
+        std::size_t kept;
+    } cases[] = {
+        {300000, true, true, 1},
+        {300000, false, false, 2},
+        {3 * 1024 * 1024, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        CPacketData data;
+        CPacketCacher& cacher = *data.GetCacher();
+        CLentBuffers lent;
+        std::vector<boost::intrusive_ptr<CSockMessage>> out;
+        auto drain = [&] { DrainMessages(data, protocol.get(), out); };
+        auto receive = [&](const Bytes& body) {
+            ASSERT_EQ(cacher.AddNewPacket(body.data(), 16384), 1);
+            drain();
+            ReceiveInPlace(cacher, body.data() + 16384, static_cast<int>(body.size()) - 16384, 65536, 131072,
+                           nullptr, drain, &lent);
+            drain();
+        };
+        const Bytes first = BlobBody(c.payload, 1);
+        const Bytes second = BlobBody(c.payload, 2);
+        receive(first);
+        ASSERT_EQ(out.size(), 1u) << c.payload;
+        boost::intrusive_ptr<CSmartBuffer> firstBuffer(
+            static_cast<CBufferValueBase*>(Value(out[0].get(), 2))->GetBuffer());
+        const CSmartBuffer* firstAddress = firstBuffer.get();
+        if (c.releaseFirst) {
+            out.clear();
+            firstBuffer.reset();
+        }
+        receive(second);
+        ASSERT_EQ(out.size(), c.releaseFirst ? 1u : 2u) << c.payload;
+        CSmartBuffer* secondBuffer = static_cast<CBufferValueBase*>(Value(out.back().get(), 2))->GetBuffer();
+        // (A buffer let go may come back at the same address from the
+        // allocator: only a held one is told apart by its address.)
+        if (c.reused)
+            EXPECT_EQ(secondBuffer, firstAddress);
+        else if (!c.releaseFirst)
+            EXPECT_NE(secondBuffer, firstAddress);
+        EXPECT_EQ(lent.size(), c.kept) << c.payload;
+        const int payloadAt = 4 + 4 + 4;
+        auto payloadOf = [&](const Bytes& body) {
+            return Bytes(body.begin() + payloadAt, body.begin() + payloadAt + c.payload);
+        };
+        EXPECT_TRUE(BytesOf(*secondBuffer) == payloadOf(second));
+        if (!c.releaseFirst)
+            EXPECT_TRUE(BytesOf(*firstBuffer) == payloadOf(first));
     }
 }
 

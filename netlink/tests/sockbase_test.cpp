@@ -210,6 +210,23 @@ TEST_F(SockBaseTest, SentMessagesLeaveInOrderBehindLittleEndianPrefixes)
     client->Close(SOCK_SYNC, 30000);
 }
 
+// A frame whose opening bytes a writer already handed to the socket is
+// finished by the socket's thread from where that left off, also inside
+// the length prefix.
+TEST_F(SockBaseTest, AFrameBegunAtTheCallIsFinishedFromWhereItStopped)
+{
+    boost::intrusive_ptr<TestClient> client = Connect();
+    Bytes body(70000);
+    for (size_t i = 0; i < body.size(); ++i)
+        body[i] = static_cast<std::uint8_t>(i * 11 + 3);
+    const Bytes frame = Frame(body);
+    for (int already : {0, 1, 3, 4, 5, 40000, static_cast<int>(frame.size()) - 1}) {
+        ASSERT_TRUE(client->SendBodyAfter(frame, already).IsSuccess()) << already;
+        EXPECT_TRUE(socktest::RawRecv(m_peer, frame.size()) == frame) << already;
+    }
+    client->Close(SOCK_SYNC, 30000);
+}
+
 struct RefusedPrefix {
     Bytes prefix;
 };
@@ -390,6 +407,35 @@ TEST_F(SockServerTest, AFramedMessageIsNotTakenForHttp)
     accepted->Close(SOCK_SYNC, 30000);
     listener->Close(SOCK_SYNC, 30000);
     ::close(peer);
+}
+
+// Owners poll a listener's address from their own threads while it starts.
+// A reading taken after its handle is made but before it is bound (0.0.0.0:0)
+// must not stand for the listener once it listens.
+TEST_F(SockServerTest, LocalAddressReadWhileStartingDoesNotHideTheListeningPort)
+{
+    boost::intrusive_ptr<TestListener> listener(new TestListener);
+    listener->AdoptHandle(::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED));
+    ASSERT_NE(INVALID_SOCKET, listener->GetSocket());
+    CSockAddr local;
+    ASSERT_TRUE(listener->GetLocalAddress(local));
+    EXPECT_EQ(0, local.GetPort());
+
+    ASSERT_TRUE(listener->Init(CSockAddr(L"127.0.0.1", 0), nullptr, SOCK_SYNC, 30000).IsSuccess());
+    ASSERT_NE(0, listener->Port());
+    // Read twice: once from the handle, once from what the listening socket
+    // keeps.
+    for (int reading = 0; reading < 2; ++reading) {
+        ASSERT_TRUE(listener->GetLocalAddress(local));
+        EXPECT_EQ(listener->Port(), local.GetPort());
+        EXPECT_TRUE(local.IsLocalHost());
+    }
+    const int peer = socktest::RawConnect(local.GetPort());
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(WaitUntil([&] { return listener->Accepted().size() == 1; }));
+    ::close(peer);
+    listener->Accepted()[0]->Close(SOCK_SYNC, 30000);
+    listener->Close(SOCK_SYNC, 30000);
 }
 
 TEST(SockKeepalive, SocketKeepaliveUsesLinuxForms)

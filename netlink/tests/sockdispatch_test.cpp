@@ -450,6 +450,46 @@ TEST_F(SockDataPath, EveryWrittenMessageCarriesItsOwnBytesWhateverWentBefore)
         EXPECT_TRUE(received[index] == bodies[index]) << index;
 }
 
+// Writers on several threads while the peer reads nothing yet: frames the
+// socket takes only in part at the call are finished before any other
+// write's bytes, so every frame arrives whole, each writer's in its order.
+TEST_F(SockDataPath, WritersOnSeveralThreadsNeverCutIntoEachOthersFrames)
+{
+    Connect(NewProtocol().get());
+    constexpr int kWriters = 3;
+    const int sizes[] = {400000, 10, 150000, 1000000, 0, 70000};
+    std::vector<Bytes> bodies[kWriters];
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        for (int i = 0; i < static_cast<int>(std::size(sizes)); ++i) {
+            boost::intrusive_ptr<CSockMessage> message(MakeDataFilled(w * 100 + i, CString(L"t"), sizes[i]));
+            bodies[w].push_back(BodyOf(message.get()));
+        }
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < static_cast<int>(std::size(sizes)); ++i) {
+                boost::intrusive_ptr<CSockMessage> message(MakeDataFilled(w * 100 + i, CString(L"t"), sizes[i]));
+                EXPECT_TRUE(socket->Write(message.get(), nullptr, SOCK_ASYNC, INFINITE));
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    std::size_t next[kWriters] = {};
+    for (std::size_t n = 0; n < kWriters * std::size(sizes); ++n) {
+        Bytes body;
+        ASSERT_TRUE(peer.ReceiveFrame(body)) << n;
+        ASSERT_GE(body.size(), 8u);
+        int number = 0;
+        std::memcpy(&number, body.data() + 4, 4);
+        const int w = number / 100;
+        ASSERT_TRUE(w >= 0 && w < kWriters) << number;
+        ASSERT_LT(next[w], std::size(sizes));
+        EXPECT_TRUE(body == bodies[w][next[w]]) << number;
+        EXPECT_EQ(number % 100, static_cast<int>(next[w]));
+        ++next[w];
+    }
+}
+
 TEST_F(SockDataPath, FrameTotalsOutsideTheLimitsDropTheLink)
 {
     struct Case {

@@ -294,6 +294,30 @@ public:
         return result;
     }
 
+    // Queues one message on the manager thread whose first `alreadySent`
+    // frame bytes the test hands to the socket itself first, as a writer
+    // does at its call.
+    CQorError SendBodyAfter(const Bytes& frame, int alreadySent)
+    {
+        CQorError result;
+        OnManager([&] {
+            WSABUF head{static_cast<ULONG>(alreadySent),
+                        reinterpret_cast<char*>(const_cast<std::uint8_t*>(frame.data()))};
+            DWORD sent = 0;
+            if (alreadySent > 0 && (::WSASendNow(m_hSocket, &head, 1, &sent) != 0 || sent != head.len)) {
+                result = CQorError(static_cast<LONG>(WSAENOBUFS));
+                return;
+            }
+            boost::intrusive_ptr<CSmartBuffer> buffer(new CSmartBuffer(4096));
+            if (frame.size() > 4)
+                buffer->Write(frame.data() + 4, static_cast<int>(frame.size() - 4));
+            m_nSentAtCall = alreadySent;
+            result = InternalSend(buffer.get());
+            m_nSentAtCall = 0;
+        });
+        return result;
+    }
+
 private:
     mutable std::mutex m_mutex;
     std::vector<Bytes> m_bodies;
@@ -381,9 +405,14 @@ public:
     {
     }
 
+    // A handle made before the start and bound only when the listener
+    // starts, like the stream server's between making and binding it.
+    void AdoptHandle(SOCKET handle) { m_hSocket = handle; }
+
     CQorError InternalInit(CSockAddr* address) override
     {
-        m_hSocket = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
+        if (m_hSocket == INVALID_SOCKET)
+            m_hSocket = ::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED);
         sockaddr where = address->GetAddr();
         if (::bind(m_hSocket, &where, sizeof(sockaddr_in)) != 0 || ::listen(m_hSocket, 16) != 0)
             return CQorError(static_cast<LONG>(WSAGetLastError()));

@@ -170,6 +170,77 @@ TEST(WinsockOverlapped, ALargeSendCompletesOnceWhenAllItsBytesAreOut)
     ::close(listener);
 }
 
+// A send at the call hands over what the socket takes, gathered, never
+// waits, and never overtakes an overlapped send still pending: those bytes
+// stay first on the wire.
+TEST(WinsockSendNow, TakesWhatFitsAndNeverOvertakesAPendingSend)
+{
+    unsigned short port = 0;
+    const int listener = socktest::RawListen(port);
+    SOCKET s = ConnectedSocket(port);
+    ASSERT_NE(INVALID_SOCKET, s);
+    const int peer = socktest::RawAccept(listener);
+
+    // Gathered pieces arrive as one run.
+    char a[] = "abc";
+    char b[] = "defgh";
+    WSABUF pieces[3] = {{3, a}, {0, nullptr}, {5, b}};
+    DWORD sent = 0;
+    ASSERT_EQ(0, ::WSASendNow(s, pieces, 3, &sent));
+    EXPECT_EQ(8u, sent);
+    EXPECT_EQ(socktest::Bytes({'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}), socktest::RawRecv(peer, 8));
+
+    // A peer that does not read: the socket takes part, then nothing.
+    Bytes big(4u << 20, 0x11);
+    WSABUF whole{static_cast<ULONG>(big.size()), reinterpret_cast<char*>(big.data())};
+    size_t queued = 0;
+    for (int i = 0; i < 64; ++i) {
+        DWORD took = 0;
+        if (::WSASendNow(s, &whole, 1, &took) != 0) {
+            EXPECT_EQ(WSAEWOULDBLOCK, ::WSAGetLastError());
+            break;
+        }
+        EXPECT_GT(took, 0u);
+        EXPECT_LE(took, whole.len);
+        queued += took;
+    }
+    ASSERT_GT(queued, 0u);
+    DWORD none = 7;
+    EXPECT_EQ(SOCKET_ERROR, ::WSASendNow(s, &whole, 1, &none));
+    EXPECT_EQ(WSAEWOULDBLOCK, ::WSAGetLastError());
+    EXPECT_EQ(0u, none);
+
+    // An overlapped send that must wait, then room again: the send at the
+    // call still refuses while the overlapped one is pending on this
+    // (not alertable) thread.
+    Bytes tail(1000, 0x22);
+    WSABUF later{static_cast<ULONG>(tail.size()), reinterpret_cast<char*>(tail.data())};
+    Recorded done;
+    RecordingOverlapped ov;
+    ov.record = &done;
+    ASSERT_EQ(SOCKET_ERROR, ::WSASend(s, &later, 1, &sent, 0, &ov.overlapped, &CALLBACK_Record));
+    ASSERT_EQ(WSA_IO_PENDING, ::WSAGetLastError());
+    EXPECT_EQ(Bytes(queued, 0x11), socktest::RawRecv(peer, queued));
+    char c = 0x33;
+    WSABUF one{1, &c};
+    EXPECT_EQ(SOCKET_ERROR, ::WSASendNow(s, &one, 1, &none));
+    EXPECT_EQ(WSAEWOULDBLOCK, ::WSAGetLastError());
+    EXPECT_TRUE(AlertableUntil([&] { return done.calls.load() == 1; }));
+    EXPECT_EQ(0u, done.error);
+    EXPECT_EQ(0, ::WSASendNow(s, &one, 1, &none));
+    EXPECT_EQ(1u, none);
+    Bytes after = tail;
+    after.push_back(0x33);
+    EXPECT_EQ(after, socktest::RawRecv(peer, after.size()));
+
+    // A closed socket is refused.
+    ::closesocket(s);
+    EXPECT_EQ(SOCKET_ERROR, ::WSASendNow(s, &one, 1, &none));
+    EXPECT_EQ(WSAENOTSOCK, ::WSAGetLastError());
+    ::close(peer);
+    ::close(listener);
+}
+
 TEST(WinsockOverlapped, CancelledTransfersEndWith995)
 {
     unsigned short port = 0;
