@@ -263,34 +263,6 @@ void CWinApp::OnAppExit()
         ::PostQuitMessage(0);
 }
 
-void CWinApp::SetCommandLine(int argc, const wchar_t* const* argv)
-{
-    m_args.clear();
-    for (int i = 1; i < argc; ++i)
-        m_args.emplace_back(argv[i]);
-    m_argPointers.clear();
-    for (const std::wstring& a : m_args)
-        m_argPointers.push_back(a.c_str());
-}
-
-BOOL CWinApp::ProcessShellCommand(int nShellCommand, const CString& strFileName)
-{
-    enum { FileNew = 0, FileOpen = 1, FileNothing = -1 };
-    switch (nShellCommand) {
-    case FileNew:
-        if (m_templates.empty())
-            return TRUE;
-        OnFileNew();
-        return m_pMainWnd != nullptr;
-    case FileOpen:
-        return OpenDocumentFile(strFileName) != nullptr;
-    case FileNothing:
-        return TRUE;
-    default:
-        return TRUE;
-    }
-}
-
 void CWinApp::SetRegistryKey(LPCWSTR lpszRegistryKey)
 {
     m_registryKey = lpszRegistryKey ? lpszRegistryKey : L"";

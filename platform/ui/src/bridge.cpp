@@ -28,6 +28,7 @@
 #include "internal.h"
 #include "platform/lasterror.h"
 #include "platform/timeutil.h"
+#include "platform/ui/extwrappers.h"
 
 namespace platform::ui::detail {
 
@@ -84,10 +85,20 @@ void Wake(void* context)
         QCoreApplication::postEvent(b, new QEvent(kDrainEvent));
 }
 
-// PeekMessage and GetMessage of the GUI thread keep the Qt loop running.
+void WakeDeferredDrain()
+{
+    if (g_drainDeferred && g_pumpModalDepth != g_modalDepth) {
+        g_drainDeferred = false;
+        Wake(g_bridge);
+    }
+}
+
+// PeekMessage and GetMessage of the GUI thread keep the Qt loop running,
+// also when one is called from a handler inside another's wait (the inner
+// one then owns the queue until it returns, as the outer did).
 bool PumpHook(void*, DWORD waitMs)
 {
-    if (!g_bridge || g_draining || g_pumpModalDepth == g_modalDepth || !IsGuiThread())
+    if (!g_bridge || g_draining || !IsGuiThread())
         return false;
     int outer = g_pumpModalDepth;
     g_pumpModalDepth = g_modalDepth;
@@ -103,11 +114,12 @@ bool PumpHook(void*, DWORD waitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     g_pumpModalDepth = outer;
-    if (g_drainDeferred && outer != g_modalDepth) {
-        // What the caller left in the queue goes to the Qt loop again.
-        g_drainDeferred = false;
-        Wake(g_bridge);
-    }
+    // What a PeekMessage caller left in the queue goes to the Qt loop again.
+    // A GetMessage calls this in a loop until its own message comes, so
+    // waking the drain after each of its waits would only spin (and starve
+    // Qt's timers); what it leaves is drained when the loop next idles.
+    if (waitMs == 0)
+        WakeDeferredDrain();
     return true;
 }
 
@@ -332,7 +344,7 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
         ts.modifiers = static_cast<int>(me->modifiers());
         ts.mouseButtons = static_cast<int>(me->buttons());
         UINT msg = WM_MOUSEMOVE;
-        bool dbl = e->type() == QEvent::MouseButtonDblClick && s->className != L"Button";
+        bool dbl = e->type() == QEvent::MouseButtonDblClick && s->className != L"Button" && s->doubleClicks;
         if (e->type() != QEvent::MouseMove) {
             bool down = e->type() != QEvent::MouseButtonRelease;
             switch (me->button()) {
@@ -526,6 +538,8 @@ void EnsureBridge()
     platform::SetMessageWakeCallback(&Wake, g_bridge);
     platform::SetMessagePumpHook(&PumpHook, g_bridge);
     qAddPostRoutine(&TearDown);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, g_bridge, [] { WakeDeferredDrain(); });
     RegisterBuiltinClasses();
     SetupApplicationLook();
     InstallServices();
@@ -723,8 +737,9 @@ void ProcessMessage(MSG& msg)
     ThreadState& ts = Thread();
     MSG saved = ts.current;
     ts.current = msg;
-    bool eaten = false;
-    if (CWinThread* thread = AfxGetThread())
+    // The kit's hook spies see every message first, as a message hook does.
+    bool eaten = CExtHookSpy::HookSpyDispatch(&msg);
+    if (CWinThread* thread = AfxGetThread(); thread && !eaten)
         eaten = thread->PreTranslateMessage(&msg) != FALSE;
     if (!eaten && msg.hwnd)
         eaten = CWnd::WalkPreTranslateTree(nullptr, &msg) != FALSE;

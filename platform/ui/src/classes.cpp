@@ -32,6 +32,8 @@ void RegisterProfUisClasses();
 void RegisterExtBarClasses();
 void RegisterListViewClasses();
 void RegisterTreeViewClass();
+void RegisterTabControlClass();
+void RegisterExtTabClasses();
 HICON IconFromHandleForWindow(HICON icon, QWidget* widget);
 
 void PeerBase::Notify(UINT code) const
@@ -216,6 +218,8 @@ void RegisterBuiltinClasses()
         RegisterTreeViewClass();
         RegisterProfUisClasses();
         RegisterExtBarClasses();
+        RegisterTabControlClass();
+        RegisterExtTabClasses();
     });
 }
 
@@ -248,6 +252,7 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
         cls.proc = &ClassProc;
         cls.makePeer = &MakePlainPeer;
         cls.style = nClassStyle;
+        cls.registeredByProgram = true;
         cls.background = hbrBackground;
         cls.cursor = hCursor;
         RegisterClass(cls);

@@ -12,6 +12,7 @@
 #include "internal.h"
 #include "platform/exceptions.h"
 #include "platform/lasterror.h"
+#include "platform/uiservice.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
@@ -886,7 +887,29 @@ CWnd* CWnd::SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
 CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
 CWnd* CWnd::SetCapture() { return FromHandle(::SetCapture(m_hWnd)); }
 void CWnd::SetRedraw(BOOL bRedraw) { SendMessage(WM_SETREDRAW, bRedraw); }
-BOOL CWnd::FlashWindow(BOOL) { return FALSE; }
+BOOL CWnd::FlashWindow(BOOL bInvert)
+{
+    HWND top = ::GetAncestor(m_hWnd, GA_ROOT);
+    if (!top || !IsGuiThread())
+        return FALSE;
+    // The caption as drawn: the window's active state, or its opposite after
+    // an odd number of inverting calls. The answer is the state before the call.
+    static std::unordered_map<HWND, bool> inverted;
+    std::erase_if(inverted, [](const auto& entry) { return !::IsWindow(entry.first); });
+    bool active = ::GetActiveWindow() == top;
+    bool wasInverted = inverted.count(top) != 0;
+    bool drawnActive = active != wasInverted;
+    if (bInvert && !wasInverted) {
+        inverted[top] = true;
+        // The toolkit draws no caption of ours: an inactive window asks for
+        // attention once instead.
+        if (!active)
+            platform::GetUiService().FlashWindowUntilForeground(top, 1);
+    } else {
+        inverted.erase(top);
+    }
+    return drawnActive ? TRUE : FALSE;
+}
 
 // --- painting
 void CWnd::Invalidate(BOOL bErase) { ::InvalidateRect(m_hWnd, nullptr, bErase); }

@@ -381,11 +381,25 @@ BOOL CFormView::Create(LPCWSTR, LPCWSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     const platform::ui::DialogTemplate* found = platform::ui::FindDialogTemplate(m_lpszTemplateName);
     if (!found || !pParentWnd)
         return FALSE;
+    // A derived view adjusts its styles in PreCreateWindow (a static edge, a
+    // border); the form keeps what it adds to the template's.
+    CREATESTRUCTW cs{};
+    cs.style = static_cast<LONG>(dwStyle | WS_CHILD);
+    cs.hwndParent = pParentWnd->m_hWnd;
+    cs.hMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID));
+    cs.lpCreateParams = pContext;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    if (!PreCreateWindow(cs))
+        return FALSE;
     // The template as a child dialog: the form is a pane of its frame.
     platform::ui::DialogTemplate child = *found;
     child.style = (child.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME)) | WS_CHILD |
                   DS_CONTROL;
-    child.exStyle |= WS_EX_CONTROLPARENT;
+    child.style |= static_cast<DWORD>(cs.style) & (WS_BORDER | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN | WS_CLIPSIBLINGS);
+    child.exStyle |= WS_EX_CONTROLPARENT | cs.dwExStyle;
     FormHost host;
     if (!host.Make(&child, pParentWnd))
         return FALSE;
@@ -397,8 +411,12 @@ BOOL CFormView::Create(LPCWSTR, LPCWSTR, DWORD dwStyle, const RECT& rect, CWnd* 
     ::SetWindowLongPtrW(hwnd, GWLP_ID, static_cast<LONG_PTR>(nID));
     if (rect.right > rect.left && rect.bottom > rect.top)
         MoveWindow(&rect, FALSE);
-    if (pContext && pContext->m_pCurrentDoc)
-        pContext->m_pCurrentDoc->AddView(this);
+    // The dialog was made by a stand-in object, so the view's own WM_CREATE
+    // (which joins it to its document) comes now that it owns the window.
+    if (::SendMessageW(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
     if (dwStyle & WS_VISIBLE)
         ShowWindow(SW_SHOWNOACTIVATE);
     return TRUE;

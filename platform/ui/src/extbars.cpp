@@ -12,9 +12,11 @@
 #include "framework.h"
 #include "platform/ui/docview.h"
 #include "platform/ui/extbars.h"
+#include "platform/ui/extcmd.h"
 #include "platform/ui/extcmdicon.h"
 #include "platform/ui/extpopup.h"
 #include "platform/ui/msgmap.h"
+#include "platform/ui/profuis.h"
 #include "platform/ui/resources.h"
 
 using namespace platform::ui::detail;
@@ -24,6 +26,7 @@ namespace {
 constexpr int kCaptionHeight = 18;
 constexpr int kNcButtonSize = 14;
 constexpr int kSeparatorWidth = 6;
+constexpr int kChevronSize = 14;  // along the bar
 constexpr int kButtonPadding = 6;  // around a button's text or icon
 constexpr int kBarPadding = 2;     // around the row of buttons
 // The command id of a menu bar's top-level buttons: they drop, never send.
@@ -89,28 +92,13 @@ void CExtBarNcAreaButtonMenu::OnNcAreaClicked(CPoint)
     CFrameWnd* frame = m_pBar->GetDockingFrame();
     if (!frame)
         return;
-    // One item per captioned bar of the frame, checked while it is visible.
-    std::vector<CControlBar*> bars;
-    HMENU menu = ::CreatePopupMenu();
-    for (HWND h = ::GetWindow(frame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(h));
-        if (!bar || ::GetWindowTextLengthW(h) == 0)
-            continue;
-        wchar_t text[256] = L"";
-        ::GetWindowTextW(h, text, 256);
-        bars.push_back(bar);
-        ::AppendMenuW(menu, MF_STRING | (bar->IsVisible() ? MF_CHECKED : 0), bars.size(), text);
-    }
+    auto* popup = new CExtPopupMenuWnd;
     CRect r(m_rc);
     m_pBar->ClientToScreen(&r);
-    HWND bar = m_pBar->m_hWnd;
-    UINT chosen = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTALIGN, r.right, r.bottom, 0,
-                                                     bar, nullptr));
-    ::DestroyMenu(menu);
-    if (chosen >= 1 && chosen <= bars.size() && ::IsWindow(frame->m_hWnd)) {
-        CControlBar* target = bars[chosen - 1];
-        frame->ShowControlBar(target, !target->IsVisible(), FALSE);
-    }
+    if (!popup->CreatePopupMenu(frame->m_hWnd) ||
+        !CExtDockBar::_ConstructDockSiteControlBarPopupMenu(frame, popup, 0, m_pBar, WM_NCLBUTTONDOWN) ||
+        !popup->TrackPopupMenu(TPMX_RIGHTALIGN, r.right, r.bottom))
+        delete popup;  // not shown, so still ours
 }
 
 // --- CExtControlBar
@@ -250,8 +238,9 @@ void CExtControlBar::UpdateDesiredSize()
     if (!dock || !qobject_cast<QMainWindow*>(dock->parentWidget()) || !dock->widget())
         return;
     CSize size = CalcDesiredSize();
+    CSize minimum = CalcMinimumSize();
     QWidget* content = dock->widget();
-    content->setMinimumSize(size.cx, size.cy);
+    content->setMinimumSize(minimum.cx, minimum.cy);
     // A row of buttons keeps its height (a column its width); a captioned
     // bar may grow.
     if (IsBarWithCaption())
@@ -499,7 +488,29 @@ CExtBarButton::~CExtBarButton()
 
 UINT CExtBarButton::GetCmdID(bool) const { return m_nCmdID; }
 
-CString CExtBarButton::GetText() const { return m_text.IsEmpty() ? CommandText(m_nCmdID) : m_text; }
+CExtCmdItem* CExtBarButton::GetCmdItem() const
+{
+    if (!m_pBar || !m_pBar->m_hWnd || IsSeparator())
+        return nullptr;
+    return g_CmdManager->WndCmdGetPtr(m_pBar->m_hWnd, GetCmdID());
+}
+
+CString CExtBarButton::GetText() const
+{
+    if (!m_text.IsEmpty())
+        return m_text;
+    // A command of the bar's profile shows its tool-bar text, even an empty one.
+    if (const CExtCmdItem* item = GetCmdItem())
+        return item->m_sToolbarText;
+    return CommandText(m_nCmdID);
+}
+
+CExtCmdIcon* CExtBarButton::GetIconPtr()
+{
+    if (!m_pBar || !m_pBar->m_hWnd || IsSeparator())
+        return nullptr;
+    return g_CmdManager->WndCmdGetIconPtr(m_pBar->m_hWnd, GetCmdID());
+}
 
 int CExtBarButton::DropDownArrowWidth() { return 12; }
 
@@ -515,12 +526,18 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize, BOOL bHorz)
         m_ActiveSize = CSize(r.Width(), r.Height());
         return m_ActiveSize;
     }
-    CSize text = dc.GetTextExtent(GetText());
+    CString label = GetText();
+    CSize text = label.IsEmpty() ? CSize(0, 0) : dc.GetTextExtent(label);
     CSize size(text.cx + 2 * kButtonPadding, text.cy + kButtonPadding);
-    if (const CExtCmdIcon* icon = const_cast<CExtBarButton*>(this)->GetIconPtr(); icon && !icon->IsEmpty()) {
+    if (const CExtCmdIcon* icon = GetIconPtr(); icon && !icon->IsEmpty()) {
         CSize is = icon->GetSize();
-        size.cx += is.cx + (text.cx ? kButtonPadding / 2 : 0);
-        size.cy = std::max<LONG>(size.cy, is.cy + kButtonPadding);
+        if (TextUnderIcon()) {
+            size.cx = std::max<LONG>(size.cx, is.cx + 2 * kButtonPadding);
+            size.cy += is.cy;
+        } else {
+            size.cx += is.cx + (text.cx ? kButtonPadding / 2 : 0);
+            size.cy = std::max<LONG>(size.cy, is.cy + kButtonPadding);
+        }
     }
     size.cx = std::max<LONG>(size.cx, 22);
     size.cy = std::max<LONG>(size.cy, 22);
@@ -572,20 +589,45 @@ void CExtBarButton::PaintCompound(CDC& dc, bool, bool, bool)
         for (int i = 0; i < 3; ++i)
             dc.FillSolidRect(cx - 2 + i, cy + i, 5 - 2 * i, 1, ::GetSysColor(COLOR_BTNTEXT));
     }
+    CString text = GetText();
     if (CExtCmdIcon* icon = GetIconPtr(); icon && !icon->IsEmpty()) {
         CSize is = icon->GetSize();
-        CRect ir(content.left + kButtonPadding / 2, content.top + (content.Height() - is.cy) / 2, 0, 0);
-        ir.right = ir.left + is.cx;
-        ir.bottom = ir.top + is.cy;
+        bool under = TextUnderIcon();
+        // The icon's place: its own alignment across the part it shares
+        // with the text (the upper part when the text goes under it).
+        CRect area(content);
+        area.DeflateRect(kButtonPadding / 2, kButtonPadding / 2);
+        if (under && !text.IsEmpty())
+            area.bottom = area.top + is.cy;
+        INT align = OnQueryAlignmentIcon();
+        int x = area.left;
+        if ((align & __ALIGN_HORIZ_MASK) == __ALIGN_HORIZ_CENTER || (text.IsEmpty() && !under))
+            x = area.left + (area.Width() - is.cx) / 2;
+        else if ((align & __ALIGN_HORIZ_MASK) == __ALIGN_HORIZ_RIGHT)
+            x = area.right - is.cx;
+        int y = area.top + (area.Height() - is.cy) / 2;
+        if ((align & __ALIGN_VERT_MASK) == __ALIGN_VERT_TOP && !under)
+            y = area.top;
+        CRect ir(x, y, x + is.cx, y + is.cy);
         icon->Paint(nullptr, dc.GetSafeHdc(), ir,
                     IsDisabled() ? CExtCmdIcon::__PAINT_DISABLED : CExtCmdIcon::__PAINT_NORMAL);
-        content.left = ir.right;
+        if (under)
+            content.top = ir.bottom;
+        else
+            content.left = ir.right;
     }
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(::GetSysColor(IsDisabled() ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-    CString text = GetText();
-    dc.DrawText(text, &content, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    INT align = OnQueryAlignmentText();
+    UINT format = DT_SINGLELINE | DT_VCENTER;
+    if ((align & __ALIGN_HORIZ_MASK) == __ALIGN_HORIZ_CENTER)
+        format |= DT_CENTER;
+    else if ((align & __ALIGN_HORIZ_MASK) == __ALIGN_HORIZ_RIGHT)
+        format |= DT_RIGHT;
+    dc.DrawText(text, &content, format);
 }
+
+bool CExtBarButton::TextUnderIcon() const { return (OnQueryAlignmentText() & __ALIGN_VERT_MASK) == __ALIGN_VERT_BOTTOM; }
 
 void CExtBarButton::CtrlSet(CWnd* pCtrl, bool bCtrlAutoDestroyed)
 {
@@ -613,6 +655,8 @@ void CExtBarButton::SetMenu(HMENU hMenu, bool bPopupMenu, bool bAutoDestroyMenu)
     m_autoDestroyMenu = hMenu && bAutoDestroyMenu;
 }
 
+HMENU CExtBarButton::GetDropMenu() const { return m_popupMenu && m_hMenu ? ::GetSubMenu(m_hMenu, 0) : m_hMenu; }
+
 bool CExtBarButton::IsAbleToTrackMenu(bool) const { return m_hMenu && ::IsMenu(m_hMenu) && !IsSeparator(); }
 
 CExtPopupMenuWnd* CExtBarButton::OnCreatePopupMenuWnd()
@@ -625,7 +669,7 @@ void CExtBarButton::OnTrackPopup()
 {
     if (!IsAbleToTrackMenu() || !m_pBar)
         return;
-    HMENU drop = m_popupMenu ? ::GetSubMenu(m_hMenu, 0) : m_hMenu;
+    HMENU drop = GetDropMenu();
     if (!drop)
         return;
     CExtToolControlBar* bar = m_pBar;
@@ -659,6 +703,76 @@ void CExtBarButton::OnDeliverCmd()
     if (target)
         ::SendMessageW(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(m_nCmdID), 0),
                        reinterpret_cast<LPARAM>(m_pBar->m_hWnd));
+}
+
+// --- CExtBarContentExpandButton
+IMPLEMENT_DYNAMIC(CExtBarContentExpandButton, CExtBarButton)
+
+CExtBarContentExpandButton::CExtBarContentExpandButton(CExtToolControlBar* pBar) : CExtBarButton(pBar, 0, 0) {}
+
+CSize CExtBarContentExpandButton::CalculateLayout(CDC&, CSize, BOOL bHorz)
+{
+    m_ActiveSize = bHorz ? CSize(kChevronSize, 22) : CSize(22, kChevronSize);
+    return m_ActiveSize;
+}
+
+void CExtBarContentExpandButton::PaintCompound(CDC& dc, bool, bool, bool)
+{
+    CRect r = Rect();
+    if (r.IsRectEmpty())
+        return;
+    // Two small chevrons pointing along the bar.
+    COLORREF c = ::GetSysColor(COLOR_BTNTEXT);
+    int cx = r.left + r.Width() / 2, cy = r.top + r.Height() / 2;
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i) {
+            dc.FillSolidRect(cx - 4 + 4 * k + i, cy - 2 + i, 1, 1, c);
+            dc.FillSolidRect(cx - 4 + 4 * k + i, cy + 2 - i, 1, 1, c);
+        }
+}
+
+void CExtBarContentExpandButton::OnTrackPopup()
+{
+    CExtToolControlBar* bar = GetBar();
+    if (!bar || m_hidden.empty())
+        return;
+    HWND barWnd = bar->m_hWnd;
+    HWND target = bar->CommandTarget();
+    auto* popup = CExtPopupMenuWnd::InstantiatePopupMenu(barWnd, RUNTIME_CLASS(CExtPopupMenuWnd), this, 0);
+    if (!popup || !popup->CreatePopupMenu(target)) {
+        delete popup;
+        return;
+    }
+    for (CExtBarButton* b : m_hidden) {
+        if (b->IsSeparator()) {
+            if (popup->ItemGetCount() > 0 && !popup->ItemGetInfo(popup->ItemGetCount() - 1).IsSeparator())
+                popup->ItemInsert(ID_SEPARATOR);
+            continue;
+        }
+        if (b->CtrlHwnd())
+            continue;  // a control cannot sit in a menu
+        const CExtCmdItem* cmd = b->GetCmdItem();
+        CString text = cmd && !cmd->m_sMenuText.IsEmpty() ? cmd->m_sMenuText : b->GetText();
+        if (b->IsAbleToTrackMenu()) {
+            auto* sub = new CExtPopupMenuWnd;
+            if (!sub->UpdateFromMenu(target, CMenu::FromHandle(b->GetDropMenu())) || !popup->ItemInsertSpecPopup(sub, -1, text))
+                delete sub;
+            continue;
+        }
+        popup->ItemInsert(b->GetCmdID(), -1, text);
+        CExtPopupMenuWnd::MENUITEMDATA& item = popup->ItemGetInfo(popup->ItemGetCount() - 1);
+        item.Enable(!b->IsDisabled());
+        item.Check(b->IsPressed());
+    }
+    CRect r = Rect();
+    CPoint at(r.left, r.bottom);
+    bar->ClientToScreen(&at);
+    UINT command = 0;
+    if (!popup->TrackPopupMenu(TPMX_LEFTALIGN | TPMX_DO_MESSAGE_LOOP | TPMX_NO_WM_COMMAND, at.x, at.y, nullptr,
+                               nullptr, nullptr, &command))
+        delete popup;  // not shown, so still ours
+    if (command && ::IsWindow(barWnd) && ::IsWindow(target))
+        ::SendMessageW(target, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), reinterpret_cast<LPARAM>(barWnd));
 }
 
 // --- CExtToolControlBar
@@ -719,6 +833,8 @@ BOOL CExtToolControlBar::RemoveButton(int nPos, BOOL bDoRecalcLayout)
         return FALSE;
     CExtBarButton* button = m_buttons[static_cast<std::size_t>(nPos)];
     m_buttons.erase(m_buttons.begin() + nPos);
+    if (m_pRightBtn)
+        std::erase(m_pRightBtn->m_hidden, button);  // the chevron never lists a button that is gone
     m_pressedButton = -1;
     // A control that stays with its owner is hidden with its button.
     if (HWND ctrl = button->CtrlHwnd(); ctrl && !button->m_ctrlAutoDestroyed)
@@ -872,18 +988,64 @@ void CExtToolControlBar::PlaceControls()
         if (HWND ctrl = b->CtrlHwnd()) {
             CRect r = b->Rect();
             ::MoveWindow(ctrl, r.left, r.top, r.Width(), r.Height(), TRUE);
-            ::ShowWindow(ctrl, b->IsVisible() ? SW_SHOWNA : SW_HIDE);
+            ::ShowWindow(ctrl, b->IsVisible() && !IsHiddenByOverflow(b) ? SW_SHOWNA : SW_HIDE);
         }
+}
+
+CExtBarContentExpandButton* CExtToolControlBar::OnCreateBarRightBtn() { return new CExtBarContentExpandButton(this); }
+
+bool CExtToolControlBar::IsHiddenByOverflow(const CExtBarButton* b) const
+{
+    return m_pRightBtn && std::find(m_pRightBtn->m_hidden.begin(), m_pRightBtn->m_hidden.end(), b) !=
+                              m_pRightBtn->m_hidden.end();
+}
+
+void CExtToolControlBar::FitIntoBar()
+{
+    if (!m_pRightBtn)
+        return;
+    CExtBarContentExpandButton& chevron = *m_pRightBtn;
+    chevron.m_hidden.clear();
+    chevron.SetRect(CRect(0, 0, 0, 0));
+    CRect content = GetContentRect();
+    bool horz = IsDockedHorizontally();
+    int end = (horz ? content.right : content.bottom) - kBarPadding;
+    auto far = [horz](const CRect& r) { return horz ? r.right : r.bottom; };
+    bool overflow = false;
+    for (CExtBarButton* b : m_buttons)
+        overflow = overflow || (b->IsVisible() && far(b->Rect()) > end);
+    if (!overflow)
+        return;
+    CClientDC dc(this);
+    CSize size = chevron.CalculateLayout(dc, CSize(0, 0), horz ? TRUE : FALSE);
+    int limit = end - (horz ? size.cx : size.cy);
+    int across = 0;
+    for (CExtBarButton* b : m_buttons) {
+        if (!b->IsVisible())
+            continue;
+        CRect r = b->Rect();
+        across = std::max<int>(across, horz ? r.bottom : r.right);
+        if (far(r) > limit) {
+            chevron.m_hidden.push_back(b);
+            b->SetRect(CRect(r.TopLeft(), r.TopLeft()));
+        }
+    }
+    int start = (horz ? content.top : content.left) + kBarPadding;
+    chevron.SetRect(horz ? CRect(limit, start, end, std::max(across, start + 22))
+                         : CRect(start, limit, std::max(across, start + 22), end));
 }
 
 void CExtToolControlBar::RecalcLayout()
 {
     if (!m_hWnd)
         return;
+    if (!m_rightBtnAsked) {
+        m_rightBtnAsked = true;
+        m_pRightBtn.reset(OnCreateBarRightBtn());
+    }
     MeasureButtons();
     UpdateDesiredSize();
     OnRecalcLayout();
-    UpdateToolTips();
     Invalidate();
 }
 
@@ -898,9 +1060,10 @@ void CExtToolControlBar::UpdateToolTips()
     m_tipTools = 0;
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
         CExtBarButton* b = m_buttons[i];
-        if (b->IsSeparator() || !b->IsVisible() || b->CtrlGet())
+        if (b->IsSeparator() || !b->IsVisible() || b->CtrlGet() || IsHiddenByOverflow(b))
             continue;
-        CString tip = CommandText(b->GetCmdID());
+        const CExtCmdItem* item = b->GetCmdItem();
+        CString tip = item ? item->m_sTipTool : CommandText(b->GetCmdID());
         if (tip.IsEmpty())
             tip = b->GetText();
         if (tip.IsEmpty())
@@ -913,7 +1076,10 @@ void CExtToolControlBar::UpdateToolTips()
 void CExtToolControlBar::OnRecalcLayout()
 {
     _RecalcPositionsImpl();
+    FitIntoBar();
     PlaceControls();
+    // The tips follow the buttons, which a change of the bar's size moves.
+    UpdateToolTips();
 }
 
 CSize CExtToolControlBar::CalcDesiredSize()
@@ -930,11 +1096,31 @@ CSize CExtToolControlBar::CalcDesiredSize()
     return horz ? CSize(along, across + GetCaptionHeight()) : CSize(across, along + GetCaptionHeight());
 }
 
+CSize CExtToolControlBar::CalcMinimumSize()
+{
+    CSize size = CalcDesiredSize();
+    if (!m_pRightBtn)
+        return size;
+    bool horz = IsDockedHorizontally();
+    int along = 2 * kBarPadding + kChevronSize;
+    for (CExtBarButton* b : m_buttons)
+        if (b->IsVisible()) {
+            along += horz ? b->m_ActiveSize.cx : b->m_ActiveSize.cy;
+            break;
+        }
+    LONG& length = horz ? size.cx : size.cy;
+    length = std::min<LONG>(length, along);
+    return size;
+}
+
 void CExtToolControlBar::PaintClient(CDC& dc)
 {
     CFont* old = dc.SelectObject(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
     for (CExtBarButton* b : m_buttons)
-        b->PaintCompound(dc);
+        if (!IsHiddenByOverflow(b))
+            b->PaintCompound(dc);
+    if (m_pRightBtn && !m_pRightBtn->m_hidden.empty())
+        m_pRightBtn->PaintCompound(dc);
     dc.SelectObject(old);
 }
 
@@ -950,6 +1136,10 @@ int CExtToolControlBar::HitTest(CPoint point) const
 
 void CExtToolControlBar::OnClientLButtonDown(CPoint point)
 {
+    if (m_pRightBtn && !m_pRightBtn->m_hidden.empty() && m_pRightBtn->Rect().PtInRect(point)) {
+        m_pRightBtn->OnTrackPopup();
+        return;
+    }
     int hit = HitTest(point);
     CExtBarButton* b = GetButton(hit);
     if (!b || b->IsDisabled())
@@ -1160,6 +1350,55 @@ void RegisterExtBarClasses()
     RegisterClass(cls);
 }
 }  // namespace platform::ui::detail
+
+// --- ribbon groups and their metrics
+IMPLEMENT_DYNAMIC(CExtRibbonButtonGroup, CExtBarButton)
+
+namespace {
+constexpr INT kRibbonGroupHeight = 92;
+constexpr INT kRibbonCaptionHeight = 17;
+}  // namespace
+
+INT CExtPaintManager::Ribbon_GetGroupHeight(const CExtRibbonButtonGroup*, LPARAM) { return kRibbonGroupHeight; }
+INT CExtPaintManager::Ribbon_GroupCaptionGetHeight(const CExtRibbonButtonGroup*, LPARAM)
+{
+    return kRibbonCaptionHeight;
+}
+bool CExtPaintManager::Ribbon_IsPopupGroupWithCaption(CObject*, LPARAM) { return true; }
+CSize CExtPaintManager::Ribbon_GetIconSize(const CObject*, INT nILV, LPARAM)
+{
+    return nILV == 0 ? CSize(16, 16) : CSize(32, 32);
+}
+void CExtPaintManager::Ribbon_PaintGroupBk(CDC& dc, const RECT& rcGroupBk, const CExtRibbonButtonGroup*, LPARAM)
+{
+    dc.FillSolidRect(&rcGroupBk, GetColor(COLOR_3DFACE));
+}
+
+// --- CExtDockBar
+IMPLEMENT_DYNAMIC(CExtDockBar, CControlBar)
+
+bool CExtDockBar::_ConstructDockSiteControlBarPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup, SHORT,
+                                                         CWnd*, UINT, CObject*)
+{
+    if (!pFrame || !pPopup || !::IsWindow(pFrame->m_hWnd))
+        return false;
+    bool any = false;
+    for (HWND h = ::GetWindow(pFrame->m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        auto* bar = dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(h));
+        UINT id = static_cast<UINT>(::GetDlgCtrlID(h));
+        if (!bar || ::GetWindowTextLengthW(h) == 0 || id == 0 || id == ID_SEPARATOR)
+            continue;
+        wchar_t text[256] = L"";
+        ::GetWindowTextW(h, text, 256);
+        if (!pPopup->ItemInsert(id, -1, text, pFrame->m_hWnd))
+            continue;
+        CExtPopupMenuWnd::MENUITEMDATA& item = pPopup->ItemGetInfo(pPopup->ItemGetCount() - 1);
+        item.m_hWndBar = h;
+        item.Check(bar->IsVisible() != FALSE);
+        any = true;
+    }
+    return any;
+}
 
 // --- CExtStatusControlBar
 IMPLEMENT_DYNAMIC(CExtStatusControlBar, CStatusBar)

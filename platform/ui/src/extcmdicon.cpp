@@ -454,6 +454,12 @@ void CExtCmdIcon::OnEmptyGeneratedBitmaps()
         b.Empty();
 }
 
+void CExtCmdIcon::SyncSysColors(CExtPaintManager* pPM)
+{
+    (void)pPM;
+    OnEmptyGeneratedBitmaps();
+}
+
 bool CExtCmdIcon::Scale(const SIZE& newSize)
 {
     if (IsEmpty())

@@ -40,6 +40,9 @@ struct WndState {
     HBRUSH classBackground = nullptr;
     HCURSOR classCursor = nullptr;
     UINT classStyle = 0;
+    // Whether a quick second click arrives as a double click: the controls
+    // always ask for them; a class the program registers only with CS_DBLCLKS.
+    bool doubleClicks = true;
     bool destroying = false;
     bool invalid = false;
     bool redraw = true;
@@ -128,6 +131,7 @@ struct WindowClass {
     UINT style = 0;
     HBRUSH background = nullptr;
     HCURSOR cursor = nullptr;
+    bool registeredByProgram = false;  // AfxRegisterWndClass: CS_DBLCLKS decides double clicks
 };
 
 // Registers or replaces a class (names compare without case).

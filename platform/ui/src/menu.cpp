@@ -3,17 +3,24 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QTest>
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "internal.h"
+#include "menupaint.h"
+#include "platform/ui/gdi.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/testing.h"
 
@@ -155,6 +162,90 @@ std::deque<UINT>& Choices()
 
 // --- the QMenu of a tree
 const char* const kCommandProperty = "platformui.command";
+const char* const kPositionProperty = "platformui.position";
+const char* const kMenuProperty = "platformui.hmenu";
+
+std::function<void(const QImage&)>& ShownMenuHandler()
+{
+    static std::function<void(const QImage&)> handler;
+    return handler;
+}
+
+thread_local platform::ui::detail::MenuItemPainter* t_nextPainter = nullptr;
+
+// The style of a menu whose rows a MenuItemPainter sizes and draws. The
+// menu gets no margins of its own, so its rows start at its top left corner.
+class ItemPaintingStyle : public QProxyStyle {
+public:
+    explicit ItemPaintingStyle(platform::ui::detail::MenuItemPainter* painter) : m_painter(painter) {}
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_MenuPanelWidth || metric == PM_MenuHMargin || metric == PM_MenuVMargin)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+        auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        auto* menu = qobject_cast<const QMenu*>(widget);
+        if (type != CT_MenuItem || !item || !menu)
+            return s;
+        SIZE rs{s.width(), s.height()};
+        m_painter->MeasureItem(MenuOf(menu), item->menuItemType == QStyleOptionMenuItem::Separator, rs);
+        return QSize(rs.cx, rs.cy);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        auto* menu = qobject_cast<const QMenu*>(widget);
+        if (menu && element == CE_MenuEmptyArea) {
+            // The menu paints its empty area last: the rows are done.
+            QProxyStyle::drawControl(element, option, painter, widget);
+            painter->save();
+            painter->setClipping(false);
+            HDC dc = platform::ui::detail::CreateWindowDC(nullptr, painter, QPoint(0, 0));
+            m_painter->ItemsPainted(MenuOf(menu), dc);
+            ::DeleteDC(dc);
+            painter->restore();
+            return;
+        }
+        QAction* action = menu && element == CE_MenuItem ? menu->actionAt(option->rect.center()) : nullptr;
+        if (action && action->property(kPositionProperty).isValid()) {
+            UINT state = 0;
+            if (option->state & State_Selected)
+                state |= ODS_SELECTED;
+            if (!(option->state & State_Enabled))
+                state |= ODS_DISABLED;
+            if (action->isChecked())
+                state |= ODS_CHECKED;
+            if (action->menu() && action->menu()->isVisible())
+                state |= platform::ui::detail::kMenuItemSubMenuOpen;
+            painter->save();
+            HDC dc = platform::ui::detail::CreateWindowDC(nullptr, painter, QPoint(0, 0));
+            bool drawn = m_painter->DrawItem(MenuOf(menu), action->property(kPositionProperty).toUInt(), dc,
+                                             platform::ui::detail::FromQRect(option->rect), state);
+            ::DeleteDC(dc);
+            painter->restore();
+            if (drawn)
+                return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    platform::ui::detail::MenuItemPainter* Painter() const { return m_painter; }
+
+private:
+    static HMENU MenuOf(const QMenu* menu)
+    {
+        return reinterpret_cast<HMENU>(menu->property(kMenuProperty).value<quintptr>());
+    }
+    platform::ui::detail::MenuItemPainter* m_painter;
+};
 
 void Fill(QMenu* qmenu, HMENU menu, HWND owner);
 
@@ -164,6 +255,8 @@ void FillOnShow(QMenu* qmenu, HMENU menu, HWND owner, UINT position)
         // The owner still changes the items (enables, checks) here.
         if (owner && ::IsWindow(owner))
             ::SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(position, FALSE));
+        if (auto* painting = dynamic_cast<ItemPaintingStyle*>(qmenu->style()))
+            painting->Painter()->ItemsInitialized(menu);
         Fill(qmenu, menu, owner);
     });
 }
@@ -185,16 +278,20 @@ void Fill(QMenu* qmenu, HMENU menu, HWND owner)
         if (QMenu* sub = a->menu())
             sub->deleteLater();
     qmenu->clear();
+    qmenu->setProperty(kMenuProperty, QVariant::fromValue(reinterpret_cast<quintptr>(menu)));
+    auto* painting = dynamic_cast<ItemPaintingStyle*>(qmenu->style());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const MenuItem& item = items[i];
         if (item.flags & MF_SEPARATOR) {
-            qmenu->addSeparator();
+            qmenu->addSeparator()->setProperty(kPositionProperty, static_cast<UINT>(i));
             continue;
         }
         QString text = platform::ui::detail::MnemonicText(item.text, false);
         QAction* action;
         if (item.sub) {
             auto* sub = new QMenu(text, qmenu);
+            if (painting)
+                sub->setStyle(painting);
             Fill(sub, item.sub, owner);  // so the pop-up is known before it opens
             FillOnShow(sub, item.sub, owner, static_cast<UINT>(i));
             action = qmenu->addMenu(sub);
@@ -202,6 +299,7 @@ void Fill(QMenu* qmenu, HMENU menu, HWND owner)
             action = qmenu->addAction(text);
             action->setProperty(kCommandProperty, item.id);
         }
+        action->setProperty(kPositionProperty, static_cast<UINT>(i));
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
         if (item.flags & MF_CHECKED) {
             action->setCheckable(true);
@@ -237,6 +335,10 @@ bool PathTo(QMenu* qmenu, UINT command, std::vector<std::pair<QMenu*, QAction*>>
 // pop-up is searched once it is open, for it refills itself as it opens.
 void Drive(QMenu* top, UINT command)
 {
+    // The menu is drawn as the user would see it before anything is chosen.
+    top->repaint();
+    if (auto& shown = ShownMenuHandler())
+        shown(top->grab().toImage());
     QMenu* current = top;
     while (current && current->isVisible()) {
         std::vector<std::pair<QMenu*, QAction*>> path;
@@ -562,7 +664,13 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     QWidget* parent = nullptr;
     if (WndState* s = State(owner))
         parent = s->widget ? s->widget->window() : nullptr;
+    // The style outlives the menu and its sub-menus, which use it too.
+    std::unique_ptr<ItemPaintingStyle> painting;
+    if (MenuItemPainter* painter = std::exchange(t_nextPainter, nullptr))
+        painting = std::make_unique<ItemPaintingStyle>(painter);
     QMenu qmenu(parent);
+    if (painting)
+        qmenu.setStyle(painting.get());
     FillOnShow(&qmenu, menu, owner, 0);
     if (owner)
         ::SendMessageW(owner, WM_ENTERMENULOOP, TRUE, 0);
@@ -709,8 +817,14 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, LPCRECT lpRect
     return ::TrackPopupMenu(m_hMenu, nFlags, x, y, 0, pWnd ? pWnd->GetSafeHwnd() : nullptr, lpRect);
 }
 
+void platform::ui::detail::SetNextMenuPainter(MenuItemPainter* painter) { t_nextPainter = painter; }
+
 // --- test hooks
 namespace platform::ui::testing {
+void SetPopupMenuShownHandler(std::function<void(const QImage& menu)> handler)
+{
+    ShownMenuHandler() = std::move(handler);
+}
 void ChooseInNextPopupMenu(UINT command) { Choices().push_back(command); }
 std::size_t PendingPopupMenuChoices() { return Choices().size(); }
 void ClearPopupMenuChoices() { Choices().clear(); }

@@ -556,52 +556,13 @@ void CExtResizableDialog::EnableSaveRestore(LPCWSTR pszSection, LPCWSTR pszEntry
 
 bool CExtResizableDialog::SaveWindowRect() const
 {
-    if (!m_saveRestore || !m_hWnd)
-        return false;
-    WINDOWPLACEMENT wp{};
-    if (!::GetWindowPlacement(m_hWnd, &wp))
-        return false;
-    CString value;
-    value.Format(L"%d,%d,%d,%d,%u", wp.rcNormalPosition.left, wp.rcNormalPosition.top, wp.rcNormalPosition.right,
-                 wp.rcNormalPosition.bottom, wp.showCmd);
-    CString path = platform::ui::ProfileRoot() + L"\\" + m_section;
-    HKEY key = nullptr;
-    if (::RegCreateKeyEx(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return false;
-    LONG r = ::RegSetValueEx(key, m_entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.GetString()),
-                             static_cast<DWORD>((value.GetLength() + 1) * sizeof(wchar_t)));
-    ::RegCloseKey(key);
-    return r == ERROR_SUCCESS;
+    return m_saveRestore && platform::ui::SaveWindowPlacement(m_hWnd, m_section, m_entry);
 }
 
 bool CExtResizableDialog::LoadWindowRect(bool bForceHideWindow)
 {
-    if (!m_saveRestore || !m_hWnd)
-        return false;
-    CString path = platform::ui::ProfileRoot() + L"\\" + m_section;
-    wchar_t buffer[128] = L"";
-    DWORD size = sizeof buffer;
-    DWORD type = 0;
-    if (::RegGetValue(HKEY_CURRENT_USER, path, m_entry, RRF_RT_REG_SZ, &type, buffer, &size) != ERROR_SUCCESS)
-        return false;
-    int l = 0, t = 0, r = 0, b = 0;
-    unsigned show = SW_SHOWNORMAL;
-    if (std::swscanf(buffer, L"%d,%d,%d,%d,%u", &l, &t, &r, &b, &show) < 4 || r <= l || b <= t)
-        return false;
-    // A saved size below the minimum (an older, smaller template) grows back.
-    if (m_useMinTrack) {
-        r = std::max(r, l + static_cast<int>(m_minTrack.cx));
-        b = std::max(b, t + static_cast<int>(m_minTrack.cy));
-    }
-    WINDOWPLACEMENT wp{};
-    wp.length = sizeof wp;
-    wp.rcNormalPosition = RECT{l, t, r, b};
-    wp.showCmd = bForceHideWindow ? SW_HIDE : (show == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-    if (!IsWindowVisible() && wp.showCmd != SW_SHOWMAXIMIZED) {
-        SetWindowPos(nullptr, l, t, r - l, b - t, SWP_NOZORDER | SWP_NOACTIVATE);
-        return true;
-    }
-    return ::SetWindowPlacement(m_hWnd, &wp) != FALSE;
+    return m_saveRestore && platform::ui::LoadWindowPlacement(m_hWnd, m_section, m_entry,
+                                                              m_useMinTrack ? &m_minTrack : nullptr, bForceHideWindow);
 }
 
 void CExtResizableDialog::OnDestroy()

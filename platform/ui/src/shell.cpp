@@ -386,8 +386,10 @@ int GetClipboardFormatNameW(UINT format, LPWSTR name, int maxCount)
 
 UINT EnumClipboardFormats(UINT format)
 {
+    // Text is kept as Unicode, so its Unicode form comes first (as the UI
+    // service lists it and as Windows does for text put there as Unicode).
     std::vector<UINT> present;
-    for (UINT f : {CF_TEXT, CF_BITMAP, CF_UNICODETEXT})
+    for (UINT f : {CF_UNICODETEXT, CF_TEXT, CF_BITMAP})
         if (IsClipboardFormatAvailable(f))
             present.push_back(f);
     for (auto& [f, n] : Clip().names)

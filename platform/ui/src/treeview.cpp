@@ -681,6 +681,7 @@ public:
 
     // --- label editing
     HWND m_edit = nullptr;
+    HWND m_tooltips = nullptr;  // TVM_SETTOOLTIPS
     HTREEITEM m_editItem = nullptr;
 
     HWND BeginLabelEdit(Node* n)
@@ -1194,6 +1195,11 @@ bool TreePeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     case TVM_ENDEDITLABELNOW: result = EndLabelEdit(wParam != 0) ? TRUE : FALSE; return true;
     case TVM_CREATEDRAGIMAGE: result = 0; return true;
     case TVM_SETINSERTMARK: result = TRUE; return true;
+    case TVM_SETTOOLTIPS:
+        result = reinterpret_cast<LRESULT>(m_tooltips);
+        m_tooltips = reinterpret_cast<HWND>(wParam);
+        return true;
+    case TVM_GETTOOLTIPS: result = reinterpret_cast<LRESULT>(m_tooltips); return true;
     default: return false;
     }
 }

@@ -251,6 +251,7 @@ HWND CreateWindowInternal(CWnd* object, DWORD exStyle, LPCWSTR className, LPCWST
     s->classBackground = cls->background;
     s->classCursor = cls->cursor;
     s->classStyle = cls->style;
+    s->doubleClicks = !cls->registeredByProgram || (cls->style & CS_DBLCLKS) != 0;
     s->topLevel = !child;
     s->isDialog = cls->proc == &DialogProc;
     platform::SetWindowPeer(hwnd, s);
@@ -274,9 +275,6 @@ HWND CreateWindowInternal(CWnd* object, DWORD exStyle, LPCWSTR className, LPCWST
         CWnd* made = cls->makeObject ? cls->makeObject() : new CWnd;
         AttachObject(hwnd, made, true);
     }
-    if (s->object)
-        s->object->PreSubclassWindow();
-
     if (!messageOnly) {
         QWidget* parentWidget = nullptr;
         if (realParent)
@@ -304,6 +302,10 @@ HWND CreateWindowInternal(CWnd* object, DWORD exStyle, LPCWSTR className, LPCWST
             ApplyGeometry(*s);
         }
     }
+    // As the window exists but has had no message yet: a class may make its
+    // own child windows here, and they need this window's peer to live in.
+    if (s->object)
+        s->object->PreSubclassWindow();
 
     CREATESTRUCTW cs{};
     cs.lpCreateParams = param;

@@ -1,6 +1,10 @@
 // Message dispatch: the order of creation and destruction messages, message
 // maps most derived first, reflection to controls, registered messages,
 // posted messages from other threads, timers and self-deleting windows.
+#include <QApplication>
+#include <QWidget>
+
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -460,6 +464,67 @@ TEST_F(DispatchTest, NullObjectsAnswerNullHandles)
 {
     CWnd* none = nullptr;
     EXPECT_EQ(none->GetSafeHwnd(), nullptr);
+}
+
+// Records the button messages a window gets.
+class ClickLogWnd : public CWnd {
+public:
+    std::vector<UINT> seen;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+            seen.push_back(message);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(DispatchTest, ASecondQuickClickIsADoubleClickOnlyForClassesAskingForIt)
+{
+    struct Case {
+        UINT classStyle;
+        std::vector<UINT> expected;
+    };
+    const Case cases[] = {
+        {0, {WM_LBUTTONDOWN, WM_LBUTTONDOWN}},
+        {CS_DBLCLKS, {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}},
+    };
+    for (const Case& c : cases) {
+        ClickLogWnd w;
+        ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(c.classStyle), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 80, 60),
+                               nullptr, 0));
+        platform::ui::testing::DoubleClick(w.m_hWnd, POINT{10, 10});
+        EXPECT_EQ(w.seen, c.expected) << "class style " << c.classStyle;
+        w.DestroyWindow();
+    }
+}
+
+// Makes a child window while it is being subclassed, before its own widget exists.
+class EarlyParentWnd : public CWnd {
+public:
+    ClickLogWnd child;
+    void PreSubclassWindow() override
+    {
+        CWnd::PreSubclassWindow();
+        child.CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS), L"", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 50), this, 5);
+    }
+};
+
+TEST_F(DispatchTest, ChildrenMadeWhileSubclassingLiveInsideTheirParent)
+{
+    auto visibleTopLevels = [] {
+        auto all = QApplication::topLevelWidgets();
+        return std::count_if(all.begin(), all.end(), [](QWidget* w) { return w->isVisible(); });
+    };
+    const auto before = visibleTopLevels();
+    EarlyParentWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 120, 90), nullptr, 0));
+    EXPECT_EQ(visibleTopLevels(), before + 1);  // the parent only; the child is inside it
+    ASSERT_TRUE(::IsWindow(parent.child.m_hWnd));
+    EXPECT_EQ(::GetParent(parent.child.m_hWnd), parent.m_hWnd);
+    EXPECT_TRUE(::IsWindowVisible(parent.child.m_hWnd));
+    platform::ui::testing::Click(parent.child.m_hWnd, POINT{5, 5});
+    EXPECT_EQ(parent.child.seen, std::vector<UINT>{WM_LBUTTONDOWN});
+    parent.DestroyWindow();
 }
 
 }  // namespace

@@ -52,8 +52,24 @@ public:
     NoteForm() : CFormView(IDD_NOTE_FORM) {}
     NoteDoc* Doc() const { return static_cast<NoteDoc*>(GetDocument()); }
     void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_NOTE_TEXT, Doc()->text); }
+    // A view's own creation steps must run for a form too.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override
+    {
+        cs.dwExStyle |= WS_EX_STATICEDGE;
+        return CFormView::PreCreateWindow(cs);
+    }
+    int OnCreate(LPCREATESTRUCT cs)
+    {
+        ++creates;
+        return CFormView::OnCreate(cs);
+    }
+    int creates = 0;
+    DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(NoteForm, CFormView)
+BEGIN_MESSAGE_MAP(NoteForm, CFormView)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
 
 class NoteFrame : public CFrameWnd {
     DECLARE_DYNCREATE(NoteFrame)
@@ -99,6 +115,9 @@ TEST_F(DocViewTest, EachDocumentGetsItsFrameAndFormView)
     POSITION pos = first->GetFirstViewPosition();
     auto* form = dynamic_cast<NoteForm*>(first->GetNextView(pos));
     ASSERT_NE(form, nullptr);
+    EXPECT_EQ(pos, nullptr);  // joined to its document once
+    EXPECT_EQ(form->creates, 1);
+    EXPECT_TRUE(form->GetExStyle() & WS_EX_STATICEDGE);
     CFrameWnd* frame = form->GetParentFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetActiveDocument(), first);

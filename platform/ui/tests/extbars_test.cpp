@@ -434,9 +434,9 @@ TEST_F(ExtBarsTest, TheCaptionsMenuButtonShowsAndHidesTheFramesBars)
     ASSERT_TRUE(second.Create(L"Second", frame, 0xE831, WS_CHILD | WS_VISIBLE | CBRS_RIGHT));
     frame->DockControlBar(&second, AFX_IDW_DOCKBAR_RIGHT);
     ASSERT_EQ(second.NcButtons_GetCount(), 3);
-    // The frame's captioned bars are listed in creation order: tools,
-    // panel, second; choosing the panel hides it.
-    t::ChooseInNextPopupMenu(2);
+    // The frame's captioned bars are listed with their ids as commands;
+    // choosing the panel hides it.
+    t::ChooseInNextPopupMenu(ID_EB_PANEL);
     t::Click(second.m_hWnd, Center(second.NcButtons_GetAt(2)->m_rc));
     t::ProcessEvents();
     EXPECT_FALSE(frame->m_panel.IsVisible());

@@ -202,4 +202,40 @@ TEST_F(NumberTest, LeavingTheFieldPullsTheValueIntoTheRange)
     EXPECT_EQ(edit._GetNumericText(L"x-12.5.3"), L"-12.53");
 }
 
+// Paints through a memory DC that starts from what the window shows, as a
+// kit header's OnPaint does.
+class SurfacePaintWnd : public CWnd {
+public:
+    int paints = 0;
+    COLORREF seen = CLR_INVALID;
+    void OnPaint()
+    {
+        ++paints;
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        CExtMemoryDC mem(&dc, &client, CExtMemoryDC::MDCOPT_TO_MEMORY | CExtMemoryDC::MDCOPT_FILL_SURFACE);
+        seen = mem.GetPixel(client.right - 1, client.bottom - 1);
+        mem.FillSolidRect(0, 0, 10, 10, kBlue);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(SurfacePaintWnd, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+TEST_F(ExtImageTest, AMemoryDcFilledFromTheWindowItPaintsDoesNotPaintItAgain)
+{
+    SurfacePaintWnd w;
+    HBRUSH red = ::CreateSolidBrush(kRed);
+    ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0, nullptr, red), L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 30),
+                           nullptr, 0));
+    QImage shown = t::Grab(w.m_hWnd);
+    EXPECT_EQ(w.paints, 1);       // painted once, not again from inside itself
+    EXPECT_EQ(w.seen, kRed);      // the erased background is what it started from
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(0, 0, 255));
+    w.DestroyWindow();
+    ::DeleteObject(red);
+}
+
 }  // namespace

@@ -140,6 +140,36 @@ TEST_F(GdiTest, LineToLeavesOutItsEndPixel)
     }
 }
 
+TEST_F(GdiTest, AnAlternatePenSetsEveryOtherPixel)
+{
+    const LOGBRUSH solid{BS_SOLID, kRed, 0};
+    struct Case {
+        POINT from, to;
+        bool vertical;
+        std::string pixels;
+    };
+    const Case cases[] = {
+        {{2, 4}, {12, 4}, false, "x.x.x.x.x."},
+        {{5, 1}, {5, 9}, true, "x.x.x.x."},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas;
+        CPen pen;
+        ASSERT_TRUE(pen.CreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &solid));
+        CPen* old = canvas.dc.SelectObject(&pen);
+        canvas.dc.MoveTo(c.from);
+        canvas.dc.LineTo(c.to);
+        canvas.dc.SelectObject(old);
+        std::string drawn = c.vertical ? canvas.Column(c.from.x, c.from.y, c.to.y - 1, kRed)
+                                       : canvas.Row(c.from.y, c.from.x, c.to.x - 1, kRed);
+        EXPECT_EQ(drawn, c.pixels);
+        EXPECT_EQ(canvas.dc.GetPixel(c.to.x, c.to.y), kWhite) << "the end pixel stays out";
+    }
+    const LOGBRUSH hatched{BS_HATCHED, kRed, HS_HORIZONTAL};
+    EXPECT_EQ(::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, &hatched, 0, nullptr), nullptr);
+    EXPECT_EQ(::ExtCreatePen(PS_COSMETIC | PS_ALTERNATE, 1, nullptr, 0, nullptr), nullptr);
+}
+
 TEST_F(GdiTest, SelectingReturnsThePreviousObjectAndRestoreDcUndoesEverything)
 {
     Canvas c;

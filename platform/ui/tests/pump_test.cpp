@@ -3,6 +3,7 @@
 // still receives its own messages, posted from other threads, in order.
 #include <QTimer>
 
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -102,6 +103,60 @@ TEST_F(PumpTest, MessagesTheCallerLeavesReachTheQtLoopLater)
     EXPECT_TRUE(receiver.got.empty());
     EXPECT_TRUE(t::WaitFor([&] { return !receiver.got.empty(); }, 2000));
     EXPECT_EQ(receiver.got, std::vector<WPARAM>{1});
+}
+
+TEST_F(PumpTest, AGetMessageInsideAnotherWaitStillServesQt)
+{
+    // The outer GetMessage pumps Qt; a Qt timer's handler waits for a
+    // message of its own with GetMessage; a second Qt timer must fire while
+    // that inner wait runs, and each wait receives its own message.
+    HWND target = receiver.m_hWnd;
+    bool innerTimerFired = false;
+    bool innerGot = false;
+    bool firedDuringInner = false;
+    QTimer::singleShot(5, [&] {
+        QTimer::singleShot(5, [&] { innerTimerFired = true; });
+        std::thread late([target] {
+            ::Sleep(40);
+            ::PostMessageW(target, WM_APP + 2, 2, 0);
+        });
+        MSG inner{};
+        innerGot = ::GetMessageW(&inner, target, WM_APP + 2, WM_APP + 2) == TRUE && inner.wParam == 2;
+        firedDuringInner = innerTimerFired;
+        late.join();
+        ::PostMessageW(target, WM_APP + 1, 1, 0);
+    });
+    MSG outer{};
+    BOOL r = ::GetMessageW(&outer, target, WM_APP + 1, WM_APP + 1);
+    EXPECT_EQ(r, TRUE);
+    EXPECT_EQ(outer.wParam, 1u);
+    EXPECT_TRUE(innerGot);
+    EXPECT_TRUE(firedDuringInner) << "Qt events were processed inside the inner wait";
+    EXPECT_TRUE(receiver.got.empty());
+}
+
+TEST_F(PumpTest, AGetMessageWaitingBesideOtherMessagesDoesNotSpin)
+{
+    // A message the wait does not take stays queued for the Qt side; the
+    // wait itself must sleep, not keep waking the drain.
+    HWND target = receiver.m_hWnd;
+    ::PostMessageW(target, WM_APP + 1, 7, 0);
+    std::thread late([target] {
+        ::Sleep(150);
+        ::PostMessageW(target, WM_APP + 2, 2, 0);
+    });
+    timespec before{}, after{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    MSG msg{};
+    BOOL r = ::GetMessageW(&msg, target, WM_APP + 2, WM_APP + 2);
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    late.join();
+    EXPECT_EQ(r, TRUE);
+    double cpuMs = (after.tv_sec - before.tv_sec) * 1e3 + (after.tv_nsec - before.tv_nsec) / 1e6;
+    EXPECT_LT(cpuMs, 75.0) << "the wait used the processor for most of its 150 ms";
+    // What it left reaches its window through the Qt side.
+    EXPECT_TRUE(t::WaitFor([&] { return !receiver.got.empty(); }, 2000));
+    EXPECT_EQ(receiver.got, std::vector<WPARAM>{7});
 }
 
 }  // namespace

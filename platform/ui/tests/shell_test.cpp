@@ -116,6 +116,12 @@ TEST_F(ShellTest, RegisteredFormatsKeepTheirBytes)
     ::GlobalUnlock(static_cast<HGLOBAL>(back));
     EXPECT_EQ(::GetClipboardData(other), nullptr);
     EXPECT_EQ(TextOf(::GetClipboardData(CF_UNICODETEXT)), L"rows as text");
+    // Listed as the UI service lists them: the Unicode text first.
+    std::vector<UINT> listed;
+    for (UINT f = ::EnumClipboardFormats(0); f; f = ::EnumClipboardFormats(f))
+        listed.push_back(f);
+    EXPECT_EQ(listed, (std::vector<UINT>{CF_UNICODETEXT, CF_TEXT, rows}));
+    EXPECT_EQ(::CountClipboardFormats(), 3);
     ::CloseClipboard();
 }
 

@@ -298,6 +298,20 @@ TEST_F(TreeCtrlTest, TextCallbacksAndSorting)
     EXPECT_EQ(order, (std::vector<DWORD_PTR>{3, 2, 1}));
 }
 
+TEST_F(TreeCtrlTest, TheTreeKeepsTheTooltipControlItIsGiven)
+{
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 300, 300), &parent, 63));
+    CToolTipCtrl tips, other;
+    ASSERT_TRUE(tips.Create(&parent));
+    ASSERT_TRUE(other.Create(&parent));
+    EXPECT_EQ(tree.SendMessage(TVM_GETTOOLTIPS), 0);
+    EXPECT_EQ(tree.SendMessage(TVM_SETTOOLTIPS, reinterpret_cast<WPARAM>(tips.m_hWnd)), 0) << "none before";
+    EXPECT_EQ(tree.SendMessage(TVM_SETTOOLTIPS, reinterpret_cast<WPARAM>(other.m_hWnd)),
+              reinterpret_cast<LRESULT>(tips.m_hWnd));
+    EXPECT_EQ(tree.SendMessage(TVM_GETTOOLTIPS), reinterpret_cast<LRESULT>(other.m_hWnd));
+}
+
 TEST_F(TreeCtrlTest, DeletingTheCaretSelectsANeighbour)
 {
     CTreeCtrl tree;

@@ -217,4 +217,71 @@ TEST_F(UiServiceTest, WindowCallsFromAnotherThreadChangeNothing)
     w.DestroyWindow();
 }
 
+// Forwards to the layer's service and notes the windows that asked for attention.
+class FlashRecorder final : public platform::IUiService {
+public:
+    explicit FlashRecorder(platform::IUiService& inner) : m_inner(inner) {}
+    int MessageBox(std::wstring_view text, std::wstring_view caption, UINT type) override
+    {
+        return m_inner.MessageBox(text, caption, type);
+    }
+    std::optional<std::wstring> PickFile(platform::FileDialogKind kind, std::wstring_view title,
+                                         std::wstring_view filter, std::wstring_view initialPath) override
+    {
+        return m_inner.PickFile(kind, title, filter, initialPath);
+    }
+    std::optional<std::wstring> PickFolder(std::wstring_view title, std::wstring_view initialPath) override
+    {
+        return m_inner.PickFolder(title, initialPath);
+    }
+    bool FlashWindowUntilForeground(HWND window, UINT count) override
+    {
+        flashed.push_back(window);
+        return m_inner.FlashWindowUntilForeground(window, count);
+    }
+    std::vector<HWND> flashed;
+
+private:
+    platform::IUiService& m_inner;
+};
+
+TEST_F(UiServiceTest, FlashWindowInvertsTheCaptionAndAnswersTheStateBefore)
+{
+    CWnd a, b;
+    MakeWindow(a, L"A", 20);
+    MakeWindow(b, L"B", 260);
+    ASSERT_TRUE(ui.MakeForegroundWindow(b.m_hWnd));
+    ASSERT_TRUE(t::WaitFor([&] { return ::GetActiveWindow() == b.m_hWnd; }, 2000));
+    FlashRecorder recorder(ui);
+    platform::IUiService* before = platform::InstallUiService(&recorder);
+    struct Step {
+        CWnd* window;
+        BOOL invert;
+        BOOL drawnActiveBefore;
+        std::size_t attentionCalls;  // so far
+    };
+    const Step steps[] = {
+        {&a, TRUE, FALSE, 1},   // inactive caption; shown as active now, and the window asks for attention
+        {&a, TRUE, TRUE, 1},    // back to inactive
+        {&a, TRUE, FALSE, 2},
+        {&a, FALSE, TRUE, 2},   // FALSE puts the real state back
+        {&a, FALSE, FALSE, 2},
+        {&b, TRUE, TRUE, 2},    // the active window needs no attention
+        {&b, TRUE, FALSE, 2},
+        {&b, FALSE, TRUE, 2},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(i++);
+        EXPECT_EQ(s.window->FlashWindow(s.invert), s.drawnActiveBefore);
+        EXPECT_EQ(recorder.flashed.size(), s.attentionCalls);
+    }
+    EXPECT_EQ(recorder.flashed.front(), a.m_hWnd);
+    CWnd none;
+    EXPECT_FALSE(none.FlashWindow(TRUE)) << "no window";
+    platform::InstallUiService(before);
+    a.DestroyWindow();
+    b.DestroyWindow();
+}
+
 }  // namespace

@@ -178,6 +178,7 @@ QPen DcPen(const Dc& dc)
     case PS_DOT: pen.setStyle(Qt::DotLine); break;
     case PS_DASHDOT: pen.setStyle(Qt::DashDotLine); break;
     case PS_DASHDOTDOT: pen.setStyle(Qt::DashDotDotLine); break;
+    case PS_ALTERNATE: pen.setDashPattern({1.0, 1.0}); break;
     default: pen.setStyle(Qt::SolidLine); break;
     }
     int cap = p->penStyle & 0xF00;
@@ -766,6 +767,29 @@ BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop)
 
 namespace {
 
+// Whether a paint event is being handled for the widget or one inside it
+// (grabbing the widget would paint those again).
+bool InsidePaintOf(const QWidget* widget)
+{
+    for (const platform::ui::detail::PaintContext* pc : platform::ui::detail::Thread().paints) {
+        const QWidget* painting = pc->widget;
+        if (painting && (painting == widget || widget->isAncestorOf(painting)))
+            return true;
+    }
+    return false;
+}
+
+COLORREF BackgroundOf(const platform::ui::detail::WndState& ws)
+{
+    if (ObjRef brush = GetObj(reinterpret_cast<HGDIOBJ>(ws.classBackground), Kind::Brush)) {
+        if (brush->sysColorIndex >= 0)
+            return ::GetSysColor(brush->sysColorIndex);
+        if (brush->brushStyle == BS_SOLID)
+            return brush->color;
+    }
+    return ::GetSysColor(COLOR_3DFACE);
+}
+
 // The pixels of a DC in logical coordinates, as a source of a blit.
 bool SourceImage(HDC src, QRect logical, QImage& out, bool& mono, COLORREF& bk)
 {
@@ -783,6 +807,14 @@ bool SourceImage(HDC src, QRect logical, QImage& out, bool& mono, COLORREF& bk)
         platform::ui::detail::WndState* ws = platform::ui::detail::State(s->hwnd);
         if (ws && ws->widget) {
             mono = false;
+            if (InsidePaintOf(ws->widget)) {
+                // Grabbing a widget while it paints would paint it again from
+                // inside its own paint. What the window shows at this point
+                // is its erased background, so that is the source.
+                out = QImage(device.size(), QImage::Format_RGB32);
+                out.fill(Color(BackgroundOf(*ws)));
+                return true;
+            }
             out = ws->widget->grab(device.translated(s->origin)).toImage().convertToFormat(QImage::Format_RGB32);
             return true;
         }

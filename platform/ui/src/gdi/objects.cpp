@@ -251,6 +251,17 @@ HPEN CreatePenIndirect(const LOGPEN* pen)
     return pen ? CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor) : nullptr;
 }
 
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD, const DWORD*)
+{
+    if (!brush || brush->lbStyle != BS_SOLID) {
+        ::SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    // The alternate style is a cosmetic one: one pixel wide.
+    int w = (static_cast<int>(style) & PS_STYLE_MASK) == PS_ALTERNATE ? 1 : static_cast<int>(std::min<DWORD>(width, 0x7FFF));
+    return CreatePen(static_cast<int>(style & 0xFFFF), w, brush->lbColor);
+}
+
 HBRUSH CreateSolidBrush(COLORREF color)
 {
     auto o = std::make_shared<GdiObj>();
@@ -746,6 +757,11 @@ CPen::CPen(int nPenStyle, int nWidth, COLORREF crColor) { CreatePen(nPenStyle, n
 CPen* CPen::FromHandle(HPEN hPen) { return static_cast<CPen*>(WrapperFor(hPen)); }
 BOOL CPen::CreatePen(int nPenStyle, int nWidth, COLORREF crColor) { return Attach(::CreatePen(nPenStyle, nWidth, crColor)); }
 BOOL CPen::CreatePenIndirect(LOGPEN* lpLogPen) { return Attach(::CreatePenIndirect(lpLogPen)); }
+BOOL CPen::CreatePen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int nStyleCount, const DWORD* lpStyle)
+{
+    return Attach(::ExtCreatePen(static_cast<DWORD>(nPenStyle), static_cast<DWORD>(std::max(nWidth, 0)), pLogBrush,
+                                 static_cast<DWORD>(std::max(nStyleCount, 0)), lpStyle));
+}
 int CPen::GetLogPen(LOGPEN* pLogPen) { return ::GetObjectW(m_hObject, sizeof(LOGPEN), pLogPen); }
 
 CBrush::CBrush(COLORREF crColor) { CreateSolidBrush(crColor); }

@@ -44,22 +44,38 @@ public:
     void OnFilePrintSetup();
     void OnAppExit();
 
-    // --- the command line: ParseCommandLineArgs (found through the record's
-    // class) parses what SetCommandLine recorded.
+    // --- the command line (cmdline.cpp). The record class (CCommandLineInfo
+    // and the parsers derived from it) lives with the code that parses;
+    // ParseCommandLineArgs, found through the record's class, hands it the
+    // arguments SetCommandLine recorded (after the program name), each flag
+    // without its leading '-' or '/'.
     void SetCommandLine(int argc, const wchar_t* const* argv);
     template <class Info>
     void ParseCommandLine(Info& rCmdInfo)
     {
         ParseCommandLineArgs(rCmdInfo, static_cast<int>(m_argPointers.size()), m_argPointers.data());
     }
-    // FileNew makes a new document, FileOpen opens m_strFileName, FileNothing
-    // does nothing; FALSE when that failed.
+    // What the command line asked for, as MFC does it (the values of the
+    // record's m_nShellCommand):
+    //  FileNew (0): ID_FILE_NEW through the application's command map, else
+    //    OnFileNew; FALSE when no main window exists afterwards.
+    //  FileOpen (1): opens m_strFileName; FALSE when that failed.
+    //  FilePrint (2), FilePrintTo (3): hidden start, the document is opened
+    //    and the main window sent ID_FILE_PRINT_DIRECT; FALSE (the program ends).
+    //  FileDDE (4): hidden start (m_nCmdShow becomes SW_HIDE); TRUE.
+    //  AppRegister (5), AppUnregister (6): there is no shell registration
+    //    here; FALSE (the program ends, as after registering).
+    //  RestartByRestartManager (7): as FileNew.
+    //  FileNothing (-1): TRUE.
     template <class Info>
     BOOL ProcessShellCommand(Info& rCmdInfo)
     {
         return ProcessShellCommand(rCmdInfo.m_nShellCommand, rCmdInfo.m_strFileName);
     }
     BOOL ProcessShellCommand(int nShellCommand, const CString& strFileName);
+    // The command line's arguments after the program name.
+    int GetCommandLineArgCount() const { return static_cast<int>(m_args.size()); }
+    LPCWSTR GetCommandLineArg(int nIndex) const;
 
     // --- settings: the profile calls go to the registry stand-in of the core
     void SetRegistryKey(LPCWSTR lpszRegistryKey);
@@ -89,7 +105,9 @@ protected:
 private:
     std::vector<CDocTemplate*> m_templates;
     std::vector<std::wstring> m_args;
+    // The program name first, then m_args; ParseCommandLine passes it as argv.
     std::vector<const wchar_t*> m_argPointers;
+    std::wstring m_programName;
     std::wstring m_appName;
     std::wstring m_registryKey;
     void* m_idleHook = nullptr;

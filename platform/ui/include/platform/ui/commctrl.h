@@ -12,6 +12,9 @@ inline constexpr UINT TTN_GETDISPINFOW = TTN_FIRST - 10;
 inline constexpr UINT TTN_GETDISPINFO = TTN_GETDISPINFOW;
 inline constexpr UINT TTN_NEEDTEXTW = TTN_GETDISPINFOW;
 inline constexpr UINT TTN_NEEDTEXT = TTN_GETDISPINFOW;
+// The narrow-text request: windows answer both, the layer asks with the wide one.
+inline constexpr UINT TTN_GETDISPINFOA = TTN_FIRST - 0;
+inline constexpr UINT TTN_NEEDTEXTA = TTN_GETDISPINFOA;
 inline constexpr UINT TTN_SHOW = TTN_FIRST - 1;
 inline constexpr UINT TTN_POP = TTN_FIRST - 2;
 
@@ -82,6 +85,15 @@ struct NMTTDISPINFOW {
 using NMTTDISPINFO = NMTTDISPINFOW;
 using TOOLTIPTEXTW = NMTTDISPINFOW;
 using TOOLTIPTEXT = NMTTDISPINFOW;
+struct NMTTDISPINFOA {
+    NMHDR hdr;
+    LPSTR lpszText;
+    char szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+};
+using TOOLTIPTEXTA = NMTTDISPINFOA;
 
 // Progress bars
 inline constexpr DWORD PBS_SMOOTH = 0x01;

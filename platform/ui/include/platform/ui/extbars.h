@@ -22,6 +22,7 @@
 class CExtControlBar;
 class CExtToolControlBar;
 class CExtCmdIcon;
+class CExtCmdItem;
 class CExtPopupMenuWnd;
 
 // --- caption buttons
@@ -143,6 +144,8 @@ protected:
     virtual void OnRecalcLayout();
     // Tells the frame's layout the bar's new desired size.
     void UpdateDesiredSize();
+    // The smallest size the frame's layout may give the bar (the desired one).
+    virtual CSize CalcMinimumSize() { return CalcDesiredSize(); }
     // The window commands of the bar go to: its owner, else its parent.
     HWND CommandTarget() const;
 
@@ -167,6 +170,16 @@ private:
 // --- the tool bar and its buttons
 inline constexpr UINT TBBS_HIDDEN = 0x00080000;
 
+// Alignment of a button's text and icon.
+inline constexpr INT __ALIGN_HORIZ_LEFT = 0x00;
+inline constexpr INT __ALIGN_HORIZ_CENTER = 0x01;
+inline constexpr INT __ALIGN_HORIZ_RIGHT = 0x02;
+inline constexpr INT __ALIGN_HORIZ_MASK = 0x03;
+inline constexpr INT __ALIGN_VERT_TOP = 0x00;
+inline constexpr INT __ALIGN_VERT_CENTER = 0x04;
+inline constexpr INT __ALIGN_VERT_BOTTOM = 0x10;
+inline constexpr INT __ALIGN_VERT_MASK = 0x1C;
+
 class CExtBarButton : public CObject {
     DECLARE_DYNAMIC(CExtBarButton)
 public:
@@ -184,11 +197,19 @@ public:
     bool IsDisabled() const { return (m_nStyle & TBBS_DISABLED) != 0; }
     bool IsPressed() const { return (m_nStyle & TBBS_CHECKED) != 0; }
 
-    // The text shown: the button's own, else the command string's tip part.
+    // The text shown: the button's own; else, for a command of the bar's
+    // command profile, its tool-bar text; else the command string's tip part.
     virtual CString GetText() const;
     void SetText(LPCWSTR lpszText) { m_text = lpszText ? lpszText : L""; }
-    // The button's icon; none by default.
-    virtual CExtCmdIcon* GetIconPtr() { return nullptr; }
+    // The command's entry in the bar's command profile; null when none.
+    CExtCmdItem* GetCmdItem() const;
+    // The button's icon: the command's icon in the bar's command profile.
+    virtual CExtCmdIcon* GetIconPtr();
+    // How the text and the icon sit in the button (__ALIGN_ flags). By
+    // default the icon sits at the left and the text, centred, beside it; a
+    // text aligned to the bottom goes under the icon.
+    virtual INT OnQueryAlignmentText() const { return __ALIGN_HORIZ_CENTER | __ALIGN_VERT_CENTER; }
+    virtual INT OnQueryAlignmentIcon() const { return __ALIGN_HORIZ_LEFT | __ALIGN_VERT_CENTER; }
 
     // The size the button wants in a horizontal (or vertical) bar; stored
     // as its active size.
@@ -209,6 +230,8 @@ public:
     // The drop-down: a menu whose first pop-up (bPopupMenu) or which itself
     // is shown under the button.
     HMENU GetMenu() const { return m_hMenu; }
+    // The menu that drops down: the menu's first pop-up or the menu itself.
+    HMENU GetDropMenu() const;
     void SetMenu(HMENU hMenu, bool bPopupMenu, bool bAutoDestroyMenu);
     bool IsAbleToTrackMenu(bool bCustomizeMode = false) const;
     // With a separated drop-down only the arrow part opens the menu; the
@@ -247,6 +270,28 @@ private:
     bool m_separatedDropDown = false;
     bool m_noRotate = false;
     void ReleaseMenu();
+    bool TextUnderIcon() const;
+};
+
+// The chevron at a tool bar's end while buttons do not fit: it drops a menu
+// of the buttons it stands for.
+class CExtBarContentExpandButton : public CExtBarButton {
+    DECLARE_DYNAMIC(CExtBarContentExpandButton)
+public:
+    explicit CExtBarContentExpandButton(CExtToolControlBar* pBar = nullptr);
+    CSize CalculateLayout(CDC& dc, CSize sizePreCalc, BOOL bHorz) override;
+    void PaintCompound(CDC& dc, bool bPaintParentChain = false, bool bPaintChildren = true,
+                       bool bPaintOneNearestChildrenLevelOnly = false) override;
+    // Drops the menu of the hidden buttons; the chosen command goes to the
+    // bar's owner.
+    void OnTrackPopup() override;
+    void OnDeliverCmd() override {}
+    // The buttons that do not fit, in bar order (set by the bar's layout).
+    const std::vector<CExtBarButton*>& GetHiddenButtons() const { return m_hidden; }
+
+private:
+    friend class CExtToolControlBar;
+    std::vector<CExtBarButton*> m_hidden;
 };
 
 class CExtToolControlBar : public CExtControlBar {
@@ -293,9 +338,13 @@ public:
 
     // Makes the button object for a command (the bar owns it).
     virtual CExtBarButton* OnCreateBarCommandBtn(UINT nCmdID, UINT nStyle = 0);
-    // The content-expand button at the bar's end; buttons that do not fit
-    // stay cut off here, so there is none.
-    virtual CExtBarButton* OnCreateBarRightBtn() { return nullptr; }
+    // The content-expand button at the bar's end, asked for once when the
+    // bar first lays out; the bar owns it. Null: buttons that do not fit
+    // stay cut off.
+    virtual CExtBarContentExpandButton* OnCreateBarRightBtn();
+    // The content-expand button (null when the bar has none); it shows
+    // only while buttons do not fit.
+    CExtBarContentExpandButton* GetRightButton() const { return m_pRightBtn.get(); }
 
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     CSize CalcDesiredSize() override;
@@ -305,6 +354,8 @@ protected:
     // their active sizes.
     virtual void _RecalcPositionsImpl();
     void OnRecalcLayout() override;
+    // With a content-expand button: room for the first button and the chevron.
+    CSize CalcMinimumSize() override;
     void PaintClient(CDC& dc) override;
     void OnClientLButtonDown(CPoint point) override;
     void OnClientLButtonUp(CPoint point) override;
@@ -312,9 +363,15 @@ protected:
 
 private:
     friend class CExtBarButton;
+    friend class CExtBarContentExpandButton;
     std::vector<CExtBarButton*> m_buttons;
     int m_pressedButton = -1;
     int m_trackingButton = -1;
+    std::unique_ptr<CExtBarContentExpandButton> m_pRightBtn;
+    bool m_rightBtnAsked = false;
+    // Moves the buttons past the bar's end behind the content-expand button.
+    void FitIntoBar();
+    bool IsHiddenByOverflow(const CExtBarButton* b) const;
     // With CBRS_TOOLTIPS: one tool per button that has a tip.
     CToolTipCtrl m_tips;
     int m_tipTools = 0;
@@ -365,6 +422,29 @@ private:
     HMENU m_hMenu = nullptr;
     bool m_ownsMenu = false;
     void ReleaseMenu();
+};
+
+// A group of ribbon buttons; the paint manager's Ribbon_ queries size it.
+class CExtRibbonButtonGroup : public CExtBarButton {
+    DECLARE_DYNAMIC(CExtRibbonButtonGroup)
+public:
+    using CExtBarButton::CExtBarButton;
+};
+
+// --- the dock site
+class CExtDockBar : public CControlBar {
+    DECLARE_DYNAMIC(CExtDockBar)
+public:
+    // Fills the pop-up with one item per captioned control bar of the frame:
+    // the bar's caption, its id as the command, checked while the bar is
+    // shown. Choosing one runs the frame's handler for that id when it has
+    // one; otherwise the bar is shown or hidden. The notification type, event
+    // source, message and source object tell why the menu is built; the
+    // items are the same for all. False without a frame or pop-up, or when
+    // the frame has no captioned bar.
+    static bool _ConstructDockSiteControlBarPopupMenu(CFrameWnd* pFrame, CExtPopupMenuWnd* pPopup,
+                                                      SHORT nHelperNotificationType, CWnd* pWndEventSrc,
+                                                      UINT nMsgID = WM_NULL, CObject* pObjectSrc = nullptr);
 };
 
 // --- the status bar and the splitter

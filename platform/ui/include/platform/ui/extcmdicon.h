@@ -65,6 +65,15 @@ public:
     // image or a part of it.
     bool AdjustHLS(COLORREF clrTransparent = COLORREF(-1), COLORREF clrTolerance = RGB(0, 0, 0), double percentH = 0.0,
                    double percentL = 0.0, double percentS = 0.0, LPCRECT pRect = nullptr);
+    // Recolours the image (or a part of it) pixel by pixel. nMode 0 moves
+    // hue (degrees), saturation and lightness (percent); nMode 1 sets hue
+    // and saturation and moves lightness. Lightness then stays within
+    // [fMinValue, fMaxValue] (0..255); visible pixels take an alpha within
+    // [fMinAlpha, fMaxAlpha] (their own scaled by fMaxAlpha / 255); pixels
+    // with an alpha at or below fAlphaThreshold are left as they are.
+    bool ProcessBitmapHSL(INT nMode, double fHue, double fSaturation, double fLightness, double fMaxValue,
+                          double fMinValue, double fMaxAlpha, double fMinAlpha, double fAlphaThreshold = 0.0,
+                          LPCRECT pRect = nullptr);
 
     // Copies the image (alpha ignored) into the destination.
     int Draw(HDC hDC, int nDstX, int nDstY, int nDstWidth, int nDstHeight, int nSrcX, int nSrcY, int nSrcWidth,
@@ -125,6 +134,9 @@ public:
     virtual CSize GetSize() const;
     operator CSize() const { return GetSize(); }
     virtual void OnEmptyGeneratedBitmaps();
+    // The disabled, hover and pressed looks follow the paint manager's
+    // colours again (they are made anew when next asked for).
+    void SyncSysColors(CExtPaintManager* pPM = nullptr);
     virtual bool Scale(const SIZE& newSize);
     virtual bool CreateScaledCopy(const CExtCmdIcon& other, const SIZE& newSize);
     virtual bool CreateEmptyIcon(CExtPaintManager* pPM, COLORREF clrTransparent = COLORREF(-1),

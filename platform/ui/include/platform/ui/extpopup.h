@@ -8,6 +8,7 @@
 // InstantiatePopupMenu); once TrackPopupMenu has succeeded the pop-up deletes
 // itself when it closes; when it fails the caller still owns it.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/extcmdicon.h"
@@ -38,8 +39,16 @@ public:
     // its command receiver): wParam = the chosen command (0: none), lParam =
     // the closing pop-up (valid during the call only).
     static const UINT g_nMsgNotifyMenuClosed;
-    // Sent to the command receiver before a menu is shown; lParam = the pop-up.
+    // Sent to the command receiver before a menu is shown: wParam = a
+    // CExtPopupMenuWnd::MsgPrepareMenuData_t, lParam = the pop-up.
     static const UINT g_nMsgPrepareMenu;
+    // The paint manager the menu paints with (the installed one).
+    CExtPaintManager* PmBridge_GetPM() const;
+
+    // Sent while a tracked menu paints a row, first to the window of the
+    // pop-up that holds the item, then (when that answers 0) to the command
+    // receiver: lParam = a CExtPopupMenuWnd::DRAWITEMDATA. A non-zero answer
+    // means the row was painted; otherwise the kit paints it.
     static const UINT g_nMsgPopupDrawItem;
 };
 
@@ -67,6 +76,21 @@ public:
         void SetBold(bool bBold = true) { m_bold = bBold; }
         bool IsToolButton() const { return m_toolButton; }
         void SetToolButton(bool bToolButton = true) { m_toolButton = bToolButton; }
+        bool GetRadio() const { return m_radio; }
+        void SetRadio(bool bRadio) { m_radio = bRadio; }
+        bool IsIndeterminated() const { return m_indeterminate; }
+        void SetIndeterminated(bool bOn) { m_indeterminate = bOn; }
+        // The row is highlighted (only while the menu is painted).
+        bool IsSelected() const { return m_selected; }
+        void SetSelected(bool bOn) { m_selected = bOn; }
+        bool IsRarelyUsed() const { return false; }
+        // The shortcut shown at the right, and a hint shown after the text.
+        CString GetAccelText() const { return m_accelText; }
+        void SetAccelText(LPCWSTR text) { m_accelText = text ? text : L""; }
+        CString GetExtendedText() const { return m_extendedText; }
+        void SetExtendedText(LPCWSTR text) { m_extendedText = text ? text : L""; }
+        // The control bar a dock-site item shows or hides; null for others.
+        HWND GetBarHwnd() const { return m_hWndBar; }
         LPARAM LParamGet() const { return m_lParam; }
         void LParamSet(LPARAM lParam) { m_lParam = lParam; }
         // The item's icon (empty: none); sub-menus and commands alike.
@@ -80,16 +104,54 @@ public:
 
     private:
         friend class CExtPopupMenuWnd;
+        friend class CExtDockBar;
         UINT m_nCmdID = ID_SEPARATOR;
+        HWND m_hWndBar = nullptr;  // the control bar the item shows or hides
         CString m_text;
         HWND m_hWndCmdReceiver = nullptr;
         bool m_check = false;
         bool m_enabled = true;
         bool m_bold = false;
         bool m_toolButton = false;
+        bool m_radio = false;
+        bool m_indeterminate = false;
+        bool m_selected = false;
+        CString m_accelText;
+        CString m_extendedText;
         LPARAM m_lParam = 0;
         CExtCmdIcon m_icon;
         std::unique_ptr<CExtPopupMenuWnd> m_popup;
+    };
+
+    // What g_nMsgPrepareMenu hands the receiver: it may change the pop-up's
+    // items (then it sets m_bMenuChanged, and the items are brought up to
+    // date again) or stop the menu from showing (m_bMenuCanceled).
+    struct MsgPrepareMenuData_t {
+        bool m_bMenuChanged = false;
+        bool m_bMenuCanceled = false;
+        CExtPopupMenuWnd* m_pPopup = nullptr;
+        explicit MsgPrepareMenuData_t(CExtPopupMenuWnd* pPopup) : m_pPopup(pPopup) {}
+        operator CExtPopupMenuWnd*() { return m_pPopup; }
+    };
+
+    // One row being painted (g_nMsgPopupDrawItem): the DC, the row (in the
+    // menu's client coordinates), the item and the pop-up that holds it.
+    struct DRAWITEMDATA {
+        CDC* m_pDC = nullptr;
+        const RECT* m_pRectItem = nullptr;
+        const RECT* m_pRectItemWithIndents = nullptr;
+        const MENUITEMDATA* m_pItemData = nullptr;
+        CExtPopupMenuWnd* m_pPopup = nullptr;
+        bool m_bMenuBar = false;
+        bool m_bPopupItem = false;  // the row opens a sub-menu
+        bool m_bRarelyUsed = false;
+        bool m_bRarelyUsedPrev = false;
+        bool m_bRarelyUsedNext = false;
+        bool m_bSubMenuOpen = false;
+        operator CDC*() const { return m_pDC; }
+        // The kit's own painting of the row.
+        void PaintDefault(bool bForceNoIcon = false, bool bForceNoText = false, bool bForceNoCheck = false,
+                          bool bForceEnabled = false, bool bForceUnselected = false) const;
     };
 
     CExtPopupMenuWnd();
@@ -108,7 +170,9 @@ public:
     virtual BOOL CreatePopupMenu(HWND hWndCmdReceiver);
     HWND GetCmdReceiverHWND() const { return m_hWndCmdReceiver; }
     // Replaces the items by those of pBuildMenu (its first pop-up when
-    // bPopupMenu is false and the menu is a bar); FALSE for no menu.
+    // bPopupMenu is false and the menu is a bar); FALSE for no menu. Unless
+    // bNoRefToCmdMngr, command items show the icons that the receiver's
+    // command profile holds for their commands.
     virtual BOOL UpdateFromMenu(HWND hWndCmdReceiver, CMenu* pBuildMenu, bool bPopupMenu = true,
                                 bool bTopLevel = true, bool bNoRefToCmdMngr = false);
 
@@ -118,7 +182,9 @@ public:
     UINT ItemGetCmdID(int nPos) const;
     // The first position of the command; -1 when none.
     int ItemFindPosForCmdID(UINT nCmdID, int nPosStart = -1) const;
-    // A command (ID_SEPARATOR: a separator) at nPos (-1: the end).
+    // A command (ID_SEPARATOR: a separator) at nPos (-1: the end). Without
+    // a text the item takes the command's menu text, shortcut and icon from
+    // the receiver's command profile.
     virtual BOOL ItemInsert(UINT nCmdID = ID_SEPARATOR, int nPos = -1, LPCWSTR sText = nullptr,
                             HWND hWndSpecCmdReceiver = nullptr);
     // A sub-menu at nPos; the menu takes ownership of pSpecPopup.
@@ -150,6 +216,20 @@ public:
     void _ItemFocusCancel(BOOL bRepaint) { (void)bRepaint; }
     void _SetCapture() {}
 
+    // The rows as they are shown: item index, command and rectangle (in the
+    // menu's client coordinates). The base lists every item with its
+    // _GetItemRect; derived menus move rows (indents) here, and the row's
+    // content is drawn from the moved left edge.
+    struct VisibleItemDefinition_t {
+        int m_nIndex = -1;
+        UINT m_nHelperCmdID = 0;
+        CRect m_rcItem;
+        bool m_bHelperIsSeparator = false;
+        bool m_bHelperIsPopup = false;
+    };
+    using visible_items_t = std::vector<VisibleItemDefinition_t>;
+    virtual void GetVisibleItems(visible_items_t& arrItems);
+
 protected:
     // A click on an item while the menu is tracked (client coordinates;
     // the menu has a window then). Answers true when the click was consumed:
@@ -157,13 +237,31 @@ protected:
     // consumes nothing, so the item's command is chosen and the menu closes.
     virtual bool _OnMouseClick(UINT message, CPoint point, bool& bNoEat);
 
+    // Makes the menu's window while it is tracked (hidden: the toolkit's
+    // menu shows the rows); false when it cannot be made.
+    virtual bool _CreateHelper(CWnd* pWndCmdReceiver);
+
     // Just before the menu is shown: prepares the pop-up (derived menus fill
     // or change items here), then _SyncItems.
     virtual void _Init();
-    // Brings the items up to date before they are shown.
+
+    // Paints over the menu once its rows are painted (dc in the menu's
+    // client coordinates); the base adds nothing.
+    virtual void DoPaintMenuItems(CDC& dc);
+
+    // An item was chosen (nCmdID; 0: the menu was dismissed). The base ends
+    // the menu, which then delivers the command to hWndDeliver; a derived
+    // menu that does not call it stays open with its items as they are now.
+    virtual void EndSequence(UINT nCmdID = 0, HWND hWndDeliver = nullptr);
+
+public:
+    // Brings the items up to date before they are shown (also after an
+    // owner changed them).
     virtual void _SyncItems();
 
 private:
+    bool m_sequenceEnded = false;
+    friend class PopupRowPainter;
     std::vector<MENUITEMDATA> m_items;
     HWND m_hWndCmdReceiver = nullptr;
     HWND m_hWndNotify = nullptr;
@@ -171,6 +269,10 @@ private:
     LPARAM m_instantiateLParam = 0;
     UINT m_trackFlags = 0;
     BOOL InsertItem(MENUITEMDATA&& item, int nPos, LPCWSTR sText);
-    void AppendTo(HMENU menu) const;
-    void BuildFrom(HMENU menu, HWND receiver);
+    // Builds the menu tree that is shown; `menus` learns which pop-up each
+    // menu of the tree stands for.
+    void AppendTo(HMENU menu, std::vector<std::pair<HMENU, CExtPopupMenuWnd*>>* menus = nullptr);
+    void BuildFrom(HMENU menu, HWND receiver, bool useCmdManager);
+    void CreateHelpers(CWnd* pWndCmdReceiver);
+    void DestroyHelpers();
 };

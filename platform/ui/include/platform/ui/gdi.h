@@ -143,6 +143,8 @@ inline constexpr int PS_DASHDOT = 3;
 inline constexpr int PS_DASHDOTDOT = 4;
 inline constexpr int PS_NULL = 5;
 inline constexpr int PS_INSIDEFRAME = 6;
+// Every other pixel set (cosmetic pens of ExtCreatePen only).
+inline constexpr int PS_ALTERNATE = 8;
 inline constexpr int PS_STYLE_MASK = 0x0F;
 inline constexpr int PS_ENDCAP_ROUND = 0x000;
 inline constexpr int PS_ENDCAP_SQUARE = 0x100;
@@ -363,6 +365,9 @@ inline constexpr UINT DI_NORMAL = 0x0003;
 HGDIOBJ GetStockObject(int index);
 HPEN CreatePen(int style, int width, COLORREF color);
 HPEN CreatePenIndirect(const LOGPEN* pen);
+// A pen from a brush description: its colour is the brush's (solid brushes
+// only); user-defined dash styles are not kept.
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD styleCount, const DWORD* styles);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
@@ -529,6 +534,8 @@ public:
     static CPen* FromHandle(HPEN hPen);
     BOOL CreatePen(int nPenStyle, int nWidth, COLORREF crColor);
     BOOL CreatePenIndirect(LOGPEN* lpLogPen);
+    BOOL CreatePen(int nPenStyle, int nWidth, const LOGBRUSH* pLogBrush, int nStyleCount = 0,
+                   const DWORD* lpStyle = nullptr);
     operator HPEN() const { return m_hObject; }
     int GetLogPen(LOGPEN* pLogPen);
 };

@@ -4,18 +4,22 @@
 // resizable dialog with anchors, a size gripper and saved placement, the
 // non-client and flicker-free wrapper templates, and the controls.
 //
-// Only what the calling code uses is here. The wrapper templates (CExtNCW,
-// CExtNCSB, CExtWFF) add nothing: the window frame, scroll bars and double
-// buffering come from the toolkit.
+// Only what the calling code uses is here. The wrapper templates CExtNCSB
+// and CExtWFF add nothing: scroll bars and double buffering come from the
+// toolkit. CExtNCW keeps the non-client frame's hooks (extwrappers.h).
 #include <functional>
 #include <vector>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/extdatetime.h"
+#include "platform/ui/extwrappers.h"
 #include "platform/ui/gdi.h"
 
 // --- paint managers
+class CExtCmdIcon;
+class CExtRibbonButtonGroup;
+
 class CExtPaintManager : public CObject {
     DECLARE_DYNCREATE(CExtPaintManager)
 public:
@@ -51,6 +55,47 @@ public:
                                     double percentS = 0.0);
 
     static bool g_bAutoScaleIcons;
+
+    // One row of a pop-up menu as PaintMenuItem draws it.
+    struct PAINTMENUITEMDATA {
+        CRect m_rcItem;             // the row
+        CRect m_rcItemWithIndents;  // the part the row's content takes
+        INT m_nIconAreaWidth = 24;  // the column of icons and check marks
+        CString m_sText;
+        CString m_sAccelText;
+        CString m_sExtendedText;    // a hint after the text
+        const CExtCmdIcon* m_pIcon = nullptr;
+        UINT m_nHelperSysCmdID = 0;
+        bool m_bPopup = false;      // the row opens a sub-menu
+        bool m_bSelected = false;   // highlighted
+        bool m_bPushedCheck = false;
+        bool m_bPushedRadio = false;
+        bool m_bIndeterminate = false;
+        bool m_bEnabled = true;
+        bool m_bBold = false;
+        bool m_bRarelyUsed = false;
+        bool m_bRarelyUsedPrev = false;
+        bool m_bRarelyUsedNext = false;
+        bool m_bHelperPopupDropped = false;  // the row's sub-menu is open
+        COLORREF m_clrForceMenuText = COLORREF(-1);  // -1: the state's colour
+        CObject* m_pHelperSrc = nullptr;
+        LPARAM m_lParam = 0;
+    };
+    // Draws a menu row: background (highlighted when selected), the icon or
+    // the check mark in the icon column, the text, the extended text, the
+    // shortcut at the right and the sub-menu arrow.
+    virtual void PaintMenuItem(CDC& dc, PAINTMENUITEMDATA& _pmid);
+
+    // Ribbon metrics, asked by ribbon groups: a group's height and its
+    // caption's, whether a group dropped as a pop-up keeps its caption, and
+    // the icon size of an icon level (0 small, otherwise large).
+    virtual INT Ribbon_GetGroupHeight(const CExtRibbonButtonGroup* pGroupTBB, LPARAM lParam = 0);
+    virtual INT Ribbon_GroupCaptionGetHeight(const CExtRibbonButtonGroup* pGroupTBB, LPARAM lParam = 0);
+    virtual bool Ribbon_IsPopupGroupWithCaption(CObject* pHelperSrc, LPARAM lParam = 0);
+    virtual CSize Ribbon_GetIconSize(const CObject* pHelperSrc, INT nILV, LPARAM lParam = 0);
+    // Paints a group's background (the face colour).
+    virtual void Ribbon_PaintGroupBk(CDC& dc, const RECT& rcGroupBk, const CExtRibbonButtonGroup* pGroupTBB,
+                                     LPARAM lParam = 0);
 
 protected:
     std::vector<COLORREF> m_colors;
@@ -208,7 +253,7 @@ protected:
 
 private:
     platform::ui::AnchorLayout m_layout;
-    CScrollBar m_grip;
+    CExtWSGripper m_grip;
     BOOL m_showGrip = TRUE;
     bool m_useMinTrack = false;
     bool m_useMaxTrack = false;
@@ -219,19 +264,26 @@ private:
     bool m_saveRestore = false;
 };
 
-// The wrapper templates: the toolkit gives what they added.
-template <class T>
-class CExtNCW : public T {
-public:
-    using T::T;
-    CExtNCW() = default;
-};
-
+// The wrapper templates: the toolkit gives what they added (CExtNCW and
+// the other window wrappers are in extwrappers.h).
 template <class T>
 class CExtNCSB : public T {
 public:
     using T::T;
     CExtNCSB() = default;
+    // The flags are kept in the flag byte: delayed initialization in bit
+    // 0x08 (a control that has its own set-up, such as the kit's list,
+    // then leaves it to the caller), the second flag in bit 0x02.
+    explicit CExtNCSB(bool bNcsbDelayedInitialization, bool bNcsbForceMiddleContainerMode = false)
+        : m_nNcsbFlags(static_cast<BYTE>((bNcsbDelayedInitialization ? 0x08 : 0) |
+                                         (bNcsbForceMiddleContainerMode ? 0x02 : 0)))
+    {
+        if constexpr (requires(T& t) { t.NcsbDelayedInitializationSet(true); })
+            this->NcsbDelayedInitializationSet(bNcsbDelayedInitialization);
+    }
+    bool NcsbIsDelayedInitialization() const { return (m_nNcsbFlags & 0x08) != 0; }
+
+    BYTE m_nNcsbFlags = 0;
 };
 
 template <class T, bool bExcludeChildAreas = true, bool bEraseBackground = true, bool bClipChildren = true>
@@ -385,3 +437,5 @@ HICON LoadIconResource(UINT id, int cx = 0, int cy = 0);
 #include "platform/ui/extcontrols.h"
 #include "platform/ui/extbars.h"
 #include "platform/ui/extpopup.h"
+#include "platform/ui/extlist.h"
+#include "platform/ui/extshortcut.h"

@@ -55,6 +55,9 @@ void ClearModalActions();
 void ChooseInNextPopupMenu(UINT command);
 std::size_t PendingPopupMenuChoices();
 void ClearPopupMenuChoices();
+// Receives the image of each pop-up menu a scripted choice drives, as it
+// shows before the choice; an empty function stops it.
+void SetPopupMenuShownHandler(std::function<void(const QImage& menu)> handler);
 
 // Answers the print dialog instead of showing it: the handler may change
 // the page range and copies; true stands for OK. Without one, a test that

@@ -141,6 +141,9 @@ inline constexpr UINT TVM_SORTCHILDREN = TVM_FIRST + 19;
 inline constexpr UINT TVM_ENSUREVISIBLE = TVM_FIRST + 20;
 inline constexpr UINT TVM_SORTCHILDRENCB = TVM_FIRST + 21;
 inline constexpr UINT TVM_ENDEDITLABELNOW = TVM_FIRST + 22;
+// The tooltip control of the tree (wParam; the previous one is the answer).
+inline constexpr UINT TVM_SETTOOLTIPS = TVM_FIRST + 24;
+inline constexpr UINT TVM_GETTOOLTIPS = TVM_FIRST + 25;
 inline constexpr UINT TVM_SETINSERTMARK = TVM_FIRST + 26;
 inline constexpr UINT TVM_SETITEMHEIGHT = TVM_FIRST + 27;
 inline constexpr UINT TVM_GETITEMHEIGHT = TVM_FIRST + 28;

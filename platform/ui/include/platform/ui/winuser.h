@@ -1259,3 +1259,41 @@ inline HANDLE LoadImage(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int
 }
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) { return LoadBitmapW(instance, name); }
+
+// --- messages, size kinds, window data and class styles
+inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
+inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+// The horizontal wheel; the toolkit's wheel arrives as WM_MOUSEWHEEL.
+inline constexpr UINT WM_MOUSEHWHEEL = 0x020E;
+// WM_SIZE to the other windows while one is maximised or restored.
+inline constexpr UINT SIZE_MAXSHOW = 3;
+inline constexpr UINT SIZE_MAXHIDE = 4;
+inline constexpr int GWL_USERDATA = GWLP_USERDATA;
+inline constexpr UINT CS_VREDRAW = 0x0001;
+inline constexpr UINT CS_HREDRAW = 0x0002;
+inline constexpr UINT CS_DBLCLKS = 0x0008;
+
+// --- sounds (the multimedia library's PlaySound)
+// One sound plays at a time in the process: a new one, SND_PURGE or a null
+// sound stops it. The sound is a RIFF/WAVE image of PCM samples from memory
+// (SND_MEMORY, pszSound points at it) or a file (SND_FILENAME, or a name
+// without a kind); aliases and resources do not exist here. SND_SYNC returns when the sound ended,
+// SND_ASYNC at once (SND_LOOP repeats it until stopped). FALSE when the
+// sound cannot be read or no audio output is available; there is no
+// default sound to fall back to.
+inline constexpr DWORD SND_SYNC = 0x0000;
+inline constexpr DWORD SND_ASYNC = 0x0001;
+inline constexpr DWORD SND_NODEFAULT = 0x0002;
+inline constexpr DWORD SND_MEMORY = 0x0004;
+inline constexpr DWORD SND_LOOP = 0x0008;
+inline constexpr DWORD SND_NOSTOP = 0x0010;
+inline constexpr DWORD SND_PURGE = 0x0040;
+inline constexpr DWORD SND_NOWAIT = 0x00002000;
+inline constexpr DWORD SND_ALIAS = 0x00010000;
+inline constexpr DWORD SND_FILENAME = 0x00020000;
+inline constexpr DWORD SND_RESOURCE = 0x00040004;
+BOOL PlaySoundW(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound);
+inline BOOL PlaySound(LPCWSTR pszSound, HMODULE hmod, DWORD fdwSound) { return PlaySoundW(pszSound, hmod, fdwSound); }
+// PlaySound without a module; the flags are the same.
+BOOL sndPlaySoundW(LPCWSTR pszSound, UINT fuSound);
+inline BOOL sndPlaySound(LPCWSTR pszSound, UINT fuSound) { return sndPlaySoundW(pszSound, fuSound); }
