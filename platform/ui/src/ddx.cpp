@@ -29,6 +29,8 @@ CString DataExchangeText(UINT id)
     case AFX_IDP_PARSE_RADIO_BUTTON: return L"Please select a button.";
     case AFX_IDP_PARSE_BYTE: return L"Please enter an integer between 0 and 255.";
     case AFX_IDP_PARSE_UINT: return L"Please enter a positive integer.";
+    case AFX_IDP_FAILED_TO_OPEN_DOC: return L"Failed to open document.";
+    case AFX_IDP_FAILED_TO_SAVE_DOC: return L"Failed to save document.";
     default: return CString();
     }
 }

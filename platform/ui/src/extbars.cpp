@@ -1365,6 +1365,14 @@ INT CExtPaintManager::Ribbon_GroupCaptionGetHeight(const CExtRibbonButtonGroup*,
     return kRibbonCaptionHeight;
 }
 bool CExtPaintManager::Ribbon_IsPopupGroupWithCaption(CObject*, LPARAM) { return true; }
+INT CExtPaintManager::UiScalingDo(INT nValue, e_ui_scaling_type_t eUIST) const
+{
+    HDC screen = ::GetDC(nullptr);
+    int dpi = ::GetDeviceCaps(screen, eUIST == __EUIST_Y ? LOGPIXELSY : LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? ::MulDiv(nValue, dpi, 96) : nValue;
+}
+
 CSize CExtPaintManager::Ribbon_GetIconSize(const CObject*, INT nILV, LPARAM)
 {
     return nILV == 0 ? CSize(16, 16) : CSize(32, 32);

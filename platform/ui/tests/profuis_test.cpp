@@ -248,4 +248,25 @@ TEST_F(ProfUisTest, InstallingAPaintManagerTellsTheBridges)
     EXPECT_GT(GetRValue(lighter), 100);
 }
 
+TEST_F(ProfUisTest, LengthsScaleWithTheScreenResolution)
+{
+    // The screen of the test platform has 96 dpi: lengths stay as they are.
+    CExtPaintManager pm;
+    EXPECT_EQ(pm.UiScalingDo(10, CExtPaintManager::__EUIST_X), 10);
+    EXPECT_EQ(pm.UiScalingDo(7, CExtPaintManager::__EUIST_Y), 7);
+}
+
+TEST_F(ProfUisTest, TheFrameworksOwnPromptsHaveTexts)
+{
+    std::vector<std::wstring> shown;
+    platform::ui::testing::SetMessageBoxHandler([&](const platform::ui::testing::MessageBoxRequest& r) {
+        shown.push_back(r.text);
+        return IDOK;
+    });
+    AfxMessageBox(AFX_IDP_FAILED_TO_OPEN_DOC, MB_OK);
+    AfxMessageBox(AFX_IDP_FAILED_TO_SAVE_DOC, MB_OK);
+    platform::ui::testing::SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Failed to open document.", L"Failed to save document."}));
+}
+
 }  // namespace

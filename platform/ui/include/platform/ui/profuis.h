@@ -86,6 +86,11 @@ public:
     // shortcut at the right and the sub-menu arrow.
     virtual void PaintMenuItem(CDC& dc, PAINTMENUITEMDATA& _pmid);
 
+    // A length in pixels of a 96-dpi display scaled to the screen's
+    // resolution in that direction.
+    enum e_ui_scaling_type_t { __EUIST_X = 0, __EUIST_Y = 1 };
+    INT UiScalingDo(INT nValue, e_ui_scaling_type_t eUIST) const;
+
     // Ribbon metrics, asked by ribbon groups: a group's height and its
     // caption's, whether a group dropped as a pop-up keeps its caption, and
     // the icon size of an icon level (0 small, otherwise large).

@@ -488,5 +488,9 @@ LRESULT AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 // Registers a window class for CreateEx and returns its name (held by the layer).
 LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                             HICON hIcon = nullptr);
+// The framework's own prompts, with built-in English texts when no string
+// table of the program has them.
+inline constexpr UINT AFX_IDP_FAILED_TO_OPEN_DOC = 0xF104;
+inline constexpr UINT AFX_IDP_FAILED_TO_SAVE_DOC = 0xF105;
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 
