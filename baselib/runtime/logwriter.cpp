@@ -3,13 +3,15 @@
 CLogWriter::CLogWriter(BOOL autoFlush) : m_bAutoFlush(autoFlush) {}
 
 CLogWriter::CLogWriter(const CLogWriter& other)
-    : m_pLog(other.m_pLog), m_strWriterName(other.m_strWriterName), m_bAutoFlush(other.m_bAutoFlush)
+    : m_pLog(other.Sink()), m_strWriterName(other.m_strWriterName), m_bAutoFlush(other.m_bAutoFlush)
 {
 }
 
 CLogWriter& CLogWriter::operator=(const CLogWriter& other)
 {
-    m_pLog = other.m_pLog;
+    if (this == &other)
+        return *this;
+    SetWriterLog(other.Sink().get());
     m_strWriterName = other.m_strWriterName;
     m_bAutoFlush = other.m_bAutoFlush;
     return *this;
@@ -19,13 +21,24 @@ CLogWriter::~CLogWriter() = default;
 
 void CLogWriter::SetWriterLog(CLOGGER* sink)
 {
-    // intrusive_ptr takes the new reference before it drops the old one.
-    m_pLog = sink;
+    boost::intrusive_ptr<CLOGGER> incoming(sink);
+    {
+        std::lock_guard lock(m_sinkMutex);
+        m_pLog.swap(incoming);
+    }
+    // The old sink's reference is dropped outside the lock: its last
+    // release may flush and close files.
 }
 
 CLOGGER* CLogWriter::GetWriterLog() const
 {
-    return m_pLog.get();
+    return Sink().get();
+}
+
+boost::intrusive_ptr<CLOGGER> CLogWriter::Sink() const
+{
+    std::lock_guard lock(m_sinkMutex);
+    return m_pLog;
 }
 
 CString const& CLogWriter::GetLogWriterName() const
@@ -41,7 +54,7 @@ void CLogWriter::SetLogWriterName(CString const& name)
 void CLogWriter::LogQorError(CString const& source, CString const& function, DWORD level, CString const& text,
                              CQorError const& error) const
 {
-    if (!m_pLog)
+    if (!Sink())
         return;
     CString message;
     message.Format(L" %s QorError: (%s)", text.GetString(), error.GetDisplayName().GetString());
@@ -57,7 +70,7 @@ void CLogWriter::LogQorError(CString const& source, CString const& function, DWO
 void CLogWriter::LogQorError(CString const& source, CString const& function, DWORD level, CString const& text,
                              LONG code) const
 {
-    if (!m_pLog)
+    if (!Sink())
         return;
     // The same fold as every CQorError made from a number; no description.
     LogQorError(source, function, level, text, CQorError(CQorError::FoldWin32(code)));
@@ -71,10 +84,10 @@ void CLogWriter::LogDirectImpl(CString const& function, DWORD level, CString con
 void CLogWriter::LogDirectImpl(CString const& source, CString const& function, DWORD level,
                                CString const& message) const
 {
-    // No reference is taken per call: the sink is only replaced during setup,
-    // and a shared count would be contended by every logging thread.
-    CLOGGER* sink = m_pLog.get();
-    if (sink == nullptr)
+    // Another thread may replace the sink while this line is written (a
+    // manager dropping its log while its thread still reports a close).
+    boost::intrusive_ptr<CLOGGER> sink = Sink();
+    if (!sink)
         return;
     sink->LogDirect(m_strWriterName, source, function, level, message);
     if (m_bAutoFlush)

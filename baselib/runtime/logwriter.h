@@ -3,6 +3,7 @@
 // call to its sink (which filters by level) and can flush after each call. A
 // writer without a sink is silent.
 #include <boost/intrusive_ptr.hpp>
+#include <mutex>
 
 #include "baselib/runtime/logger.h"
 
@@ -56,6 +57,11 @@ protected:
                                CString const& message) const;
 
 private:
+    // The sink as the calling thread may use it: a reference taken under the
+    // lock, so a sink replaced by another thread meanwhile stays alive.
+    boost::intrusive_ptr<CLOGGER> Sink() const;
+
+    mutable std::mutex m_sinkMutex;
     boost::intrusive_ptr<CLOGGER> m_pLog;
     CString m_strWriterName;
     BOOL m_bAutoFlush;

@@ -1,6 +1,7 @@
 // Log lines, level table, the level filter of sinks and the log writer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "baselib/runtime/logwriter.h"
@@ -332,6 +333,49 @@ TEST(LogWriter, ManyThreadsThroughOneWriter)
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(sink->Lines().size(), static_cast<std::size_t>(kThreads * kLines));
+}
+
+// Holds a line inside the sink until told to go on, and says when it dies.
+class HoldingSink : public RecordingSink
+{
+public:
+    HoldingSink(std::atomic<bool>& destroyed, std::atomic<bool>& entered, std::atomic<bool>& go,
+                std::atomic<bool>& aliveAtEnd)
+        : m_destroyed(destroyed), m_entered(entered), m_go(go), m_aliveAtEnd(aliveAtEnd)
+    {
+    }
+    ~HoldingSink() override { m_destroyed = true; }
+
+protected:
+    void LogInternal(CBasicLogLine&& line) override
+    {
+        m_entered = true;
+        while (!m_go)
+            std::this_thread::yield();
+        m_aliveAtEnd = !m_destroyed;
+        RecordingSink::LogInternal(std::move(line));
+    }
+
+private:
+    std::atomic<bool>& m_destroyed;
+    std::atomic<bool>& m_entered;
+    std::atomic<bool>& m_go;
+    std::atomic<bool>& m_aliveAtEnd;
+};
+
+TEST(LogWriter, ASinkReplacedWhileAnotherThreadLogsLivesUntilItsLineIsDone)
+{
+    std::atomic<bool> destroyed{false}, entered{false}, go{false}, aliveAtEnd{false};
+    CLogWriter writer;
+    writer.SetWriterLog(new HoldingSink(destroyed, entered, go, aliveAtEnd));  // the writer's reference only
+    std::thread logging([&writer] { writer.LogDirect(L"F", LOG_LEVEL_INFO, L"closing"); });
+    while (!entered)
+        std::this_thread::yield();
+    writer.SetWriterLog(nullptr);  // as a manager dropping its log during shut-down
+    go = true;
+    logging.join();
+    EXPECT_TRUE(aliveAtEnd);
+    EXPECT_TRUE(destroyed);  // and released once the line was written
 }
 
 }  // namespace
