@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -797,6 +798,8 @@ public:
             ht.flags |= LVHT_TORIGHT;
         if (ht.flags)
             return -1;
+        if (!Report())
+            return ModeHitTest(ht, p);
         int i = TopIndex() + (p.y() - view.top()) / std::max(1, m_rowHeight);
         QRect row = RowBounds(i);
         if (!Valid(i) || p.x() < row.left() || p.x() > row.right()) {
@@ -819,10 +822,36 @@ public:
 
     // --- Windows messages
     bool ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    bool ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // --- the icon, small-icon and list views: items on a grid of equal
+    // cells, in content coordinates (the scroll bars count pixels there)
+    int View() const { return static_cast<int>(StyleOf(hwnd) & LVS_TYPEMASK); }
+    bool Report() const { return View() == static_cast<int>(LVS_REPORT); }
+    HIMAGELIST ModeImages() const { return m_images[View() == static_cast<int>(LVS_ICON) ? LVSIL_NORMAL : LVSIL_SMALL]; }
+    QSize ModeIconSize() const;
+    void Relayout();
+    QRect ModeCell(int i) const;
+    QRect ModeIcon(int i) const;
+    QRect ModeLabel(int i, const QString& text) const;
+    QStringList IconLabelLines(const QString& text, int width) const;
+    QRect ModeRect(int i, int code) const;  // client coordinates
+    QPoint ModeToClient() const;
+    QRect ModeViewRect() const;  // every cell, client coordinates
+    int ModeHitTest(LVHITTESTINFO& ht, QPoint client) const;
+    int ModeStep(int focus, UINT vk) const;
+    void ModeEnsureVisible(int i);
+    bool ModeMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void PaintModes(QPainter* painter, const QRect& area);
+    void PaintModeItem(QPainter* painter, int i);
 
     // --- painting
     void UpdateRow(int i)
     {
+        if (!Report()) {
+            viewport()->update();
+            return;
+        }
         if (Valid(i) && updatesEnabled()) {
             QRect r = RowBounds(i).translated(-ClientOffset());
             viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
@@ -892,6 +921,16 @@ public:
         nm.nmcd.hdc = dc;
         return SendNotify(hwnd, nm.nmcd.hdr, NM_CUSTOMDRAW);
     }
+    // A custom-draw stage that draws on the viewport's painter.
+    LRESULT CustomDrawOn(QPainter* painter, NMLVCUSTOMDRAW& nm, DWORD stage)
+    {
+        HDC dc = ViewportDC(painter);
+        painter->save();
+        LRESULT answer = CustomDraw(nm, stage, dc);
+        painter->restore();
+        gdi::RemoveDc(dc);
+        return answer;
+    }
 
     COLORREF TextColor() const { return m_textColor == CLR_DEFAULT ? ::GetSysColor(COLOR_WINDOWTEXT) : m_textColor; }
     COLORREF BkColor() const { return m_bkColor == CLR_DEFAULT ? ::GetSysColor(COLOR_WINDOW) : m_bkColor; }
@@ -912,8 +951,11 @@ public:
         if (!(m_prepaint & CDRF_SKIPDEFAULT)) {
             QPainter background(viewport());
             background.fillRect(event->rect(), ColorRefToQColor(BkColor()));
+            if (!Report())
+                PaintModes(&background, event->rect());
             background.end();
-            QTreeView::paintEvent(event);
+            if (Report())
+                QTreeView::paintEvent(event);
         }
         if (m_prepaint & CDRF_NOTIFYPOSTPAINT) {
             QPainter post(viewport());
@@ -1079,9 +1121,35 @@ public:
 
     int RowHeight() const { return m_rowHeight; }
 
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
+    {
+        if (Report())
+            QTreeView::scrollTo(index, hint);
+        else if (index.isValid()) {
+            if (m_layoutDirty)
+                Relayout();
+            ModeEnsureVisible(index.row());
+        }
+    }
+    void scrollContentsBy(int dx, int dy) override
+    {
+        if (Report())
+            QTreeView::scrollContentsBy(dx, dy);
+        else
+            viewport()->update();
+    }
+
     void updateGeometries() override
     {
+        // The tree view counts rows on its scroll bars; the other views
+        // count pixels, so their positions survive the tree's update.
+        int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
         QTreeView::updateGeometries();
+        if (!Report()) {
+            Relayout();
+            horizontalScrollBar()->setValue(h);
+            verticalScrollBar()->setValue(v);
+        }
         if (m_header && m_header->hwnd)
             if (WndState* hs = detail::State(m_header->hwnd)) {
                 QRect g = m_header->geometry();
@@ -1117,6 +1185,11 @@ public:
     LRESULT m_rowAnswer = 0;
     COLORREF m_rowText = 0;
     COLORREF m_rowBk = 0;
+    int m_view = -1;        // the view last laid out
+    QSize m_cell{1, 1};     // a grid cell of the other views
+    int m_perLine = 1;      // cells across (rows) or down (list view)
+    bool m_headerHiddenByView = false;
+    bool m_layoutDirty = false;  // the labels, images or font changed since
 
 private:
     int DefaultRowHeight() const
@@ -1156,7 +1229,25 @@ public:
         DWORD style = StyleOf(hwnd);
         setVerticalScrollBarPolicy((style & LVS_NOSCROLL) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
         setHorizontalScrollBarPolicy((style & LVS_NOSCROLL) ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-        setHeaderHidden((style & LVS_NOCOLUMNHEADER) != 0);
+        if (m_header && m_header->hwnd) {
+            // the header is the report view's alone
+            bool shown = (StyleOf(m_header->hwnd) & WS_VISIBLE) != 0;
+            if (!Report() && shown) {
+                m_headerHiddenByView = true;
+                ::ShowWindow(m_header->hwnd, SW_HIDE);
+            } else if (Report() && m_headerHiddenByView) {
+                m_headerHiddenByView = false;
+                ::ShowWindow(m_header->hwnd, SW_SHOWNA);
+            }
+        }
+        setHeaderHidden(!Report() || (style & LVS_NOCOLUMNHEADER) != 0);
+        if (View() != m_view) {
+            // another view starts at its origin
+            m_view = View();
+            horizontalScrollBar()->setValue(0);
+            verticalScrollBar()->setValue(0);
+            updateGeometries();
+        }
         if (m_header)
             m_header->SetListDragDrop((m_exStyle & LVS_EX_HEADERDRAGDROP) != 0);
         viewport()->update();
@@ -1265,6 +1356,39 @@ HDITEMW HeaderItemOf(const LVCOLUMNW& col)
 
 // --- the list's messages
 bool ListPeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    // A run of insertions measures the labels once, when the grid is next
+    // looked at, not once per item.
+    bool changesCells = false;
+    switch (message) {
+    case LVM_INSERTITEMW:
+    case LVM_DELETEITEM:
+    case LVM_DELETEALLITEMS:
+    case LVM_SETITEMCOUNT:
+    case LVM_SETITEMW:
+    case LVM_SETITEMTEXTW:
+    case LVM_SETIMAGELIST:
+    case LVM_SORTITEMS:
+    case LVM_SORTITEMSEX:
+    case LVM_ARRANGE:
+    case WM_SETFONT:
+        changesCells = true;
+        break;
+    default: break;
+    }
+    if (!Report() && !changesCells && m_layoutDirty)
+        Relayout();
+    if (!Report() && ModeMessage(message, wParam, lParam, result))
+        return true;
+    bool handled = ListMessage(message, wParam, lParam, result);
+    if (changesCells && ::IsWindow(hwnd) && !Report()) {
+        m_layoutDirty = true;
+        viewport()->update();
+    }
+    return handled;
+}
+
+bool ListPeer::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
     DWORD style = StyleOf(hwnd);
     int n = Count();
@@ -1422,7 +1546,10 @@ bool ListPeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         int focus = Focused();
         int page = std::max(1, viewport()->height() / std::max(1, m_rowHeight) - 1);
         int target = -1;
-        switch (vk) {
+        bool arrow = vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP || vk == VK_DOWN;
+        if (!Report() && arrow)
+            target = focus < 0 ? 0 : ModeStep(focus, vk);
+        else switch (vk) {
         case VK_DOWN: target = focus < 0 ? 0 : focus + 1; break;
         case VK_UP: target = focus < 0 ? 0 : focus - 1; break;
         case VK_HOME: target = 0; break;
@@ -1873,7 +2000,9 @@ bool ListPeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         int code = r->left;
         int column = message == LVM_GETSUBITEMRECT ? r->top : 0;
         QRect q;
-        if (message == LVM_GETSUBITEMRECT && column > 0) {
+        if (!Report()) {
+            q = ModeRect(i, code);
+        } else if (message == LVM_GETSUBITEMRECT && column > 0) {
             q = CellRect(i, column);
             if (q.isNull()) {
                 result = FALSE;
@@ -1904,7 +2033,7 @@ bool ListPeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             result = FALSE;
             return true;
         }
-        QRect q = RowBounds(i);
+        QRect q = Report() ? RowBounds(i) : ModeRect(i, LVIR_BOUNDS);
         *p = POINT{q.left(), q.top()};
         result = TRUE;
         return true;
@@ -1921,8 +2050,9 @@ bool ListPeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             result = FALSE;
             return true;
         }
-        QRect q(ClientOffset().x() - horizontalScrollBar()->value(), RowTop(0), m_header ? m_header->length() : 0,
-                n * m_rowHeight);
+        QRect q = !Report() ? ModeViewRect()
+                            : QRect(ClientOffset().x() - horizontalScrollBar()->value(), RowTop(0),
+                                    m_header ? m_header->length() : 0, n * m_rowHeight);
         *r = FromQRect(q);
         result = TRUE;
         return true;
@@ -2132,6 +2262,306 @@ bool ListPeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     }
     default: return false;
     }
+}
+
+// --- the icon, small-icon and list views
+//
+// Every item has a cell of the same size on a grid: the icon and small-icon
+// views fill rows left to right and then go down, aligned to the top; the
+// list view fills columns top to bottom and then goes right. The grid is
+// always arranged, so LVM_ARRANGE only lays the cells out again.
+
+QSize ListPeer::ModeIconSize() const
+{
+    bool large = View() == static_cast<int>(LVS_ICON);
+    HIMAGELIST images = ModeImages();
+    if (!images)
+        return large ? QSize(32, 32) : QSize(0, 0);
+    int cx = 0, cy = 0;
+    ::ImageList_GetIconSize(images, &cx, &cy);
+    return QSize(std::max(0, cx), std::max(0, cy));
+}
+
+void ListPeer::Relayout()
+{
+    if (Report())
+        return;
+    m_layoutDirty = false;
+    QFontMetrics fm(font());
+    QSize icon = ModeIconSize();
+    int n = Count();
+    bool list = View() == static_cast<int>(LVS_LIST);
+    if (View() == static_cast<int>(LVS_ICON)) {
+        m_cell = QSize(std::max(icon.width() + 32, 75), icon.height() + 6 + 2 * fm.height() + 6);
+    } else {
+        // Owner data is not asked for every label to size the cells.
+        int widest = fm.averageCharWidth() * 16;
+        if (!OwnerData()) {
+            widest = 0;
+            for (int i = 0; i < n; ++i)
+                widest = std::max(widest, fm.horizontalAdvance(ToQString(Text(i, 0))));
+        }
+        int width = (icon.width() ? icon.width() + 2 : 0) + widest + 12;
+        m_cell = QSize(std::clamp(width, 48, 320), std::max(icon.height(), fm.height()) + 4);
+    }
+    QSize area = viewport()->size();
+    QScrollBar* along = list ? horizontalScrollBar() : verticalScrollBar();
+    QScrollBar* across = list ? verticalScrollBar() : horizontalScrollBar();
+    int cellAcross = list ? m_cell.height() : m_cell.width();
+    int cellAlong = list ? m_cell.width() : m_cell.height();
+    int areaAcross = list ? area.height() : area.width();
+    int areaAlong = list ? area.width() : area.height();
+    m_perLine = std::max(1, areaAcross / std::max(1, cellAcross));
+    int lines = (n + m_perLine - 1) / m_perLine;
+    across->setRange(0, 0);
+    along->setRange(0, std::max(0, lines * cellAlong - areaAlong));
+    along->setPageStep(std::max(1, areaAlong));
+    along->setSingleStep(std::max(1, cellAlong / 2));
+    viewport()->update();
+}
+
+QRect ListPeer::ModeCell(int i) const
+{
+    int line = i / m_perLine, at = i % m_perLine;
+    if (View() == static_cast<int>(LVS_LIST))
+        return QRect(line * m_cell.width(), at * m_cell.height(), m_cell.width(), m_cell.height());
+    return QRect(at * m_cell.width(), line * m_cell.height(), m_cell.width(), m_cell.height());
+}
+
+QRect ListPeer::ModeIcon(int i) const
+{
+    QRect cell = ModeCell(i);
+    QSize icon = ModeIconSize();
+    if (View() == static_cast<int>(LVS_ICON))
+        return QRect(cell.left() + (cell.width() - icon.width()) / 2, cell.top() + 2, icon.width(), icon.height());
+    return QRect(cell.left() + 2, cell.top() + (cell.height() - icon.height()) / 2, icon.width(), icon.height());
+}
+
+// The label under the icon wraps onto two lines at most; beside a small
+// icon it is one line, as wide as its text within the cell.
+QRect ListPeer::ModeLabel(int i, const QString& text) const
+{
+    QRect cell = ModeCell(i);
+    QRect icon = ModeIcon(i);
+    QFontMetrics fm(font());
+    if (View() == static_cast<int>(LVS_ICON)) {
+        int room = cell.width() - 4;
+        QStringList lines = IconLabelLines(text, room - 4);
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        int width = std::clamp(widest + 4, 4, room);
+        int height = static_cast<int>(std::max<qsizetype>(1, lines.size())) * fm.height() + 2;
+        return QRect(cell.left() + (cell.width() - width) / 2, icon.bottom() + 5, width, height);
+    }
+    int left = icon.width() ? icon.right() + 3 : cell.left() + 2;
+    int width = std::clamp(fm.horizontalAdvance(text) + 6, 4, std::max(4, cell.right() - left));
+    return QRect(left, cell.top(), width, cell.height());
+}
+
+// The label of a large icon, word-wrapped into at most two lines, the
+// second cut short with an ellipsis when the text goes on.
+QStringList ListPeer::IconLabelLines(const QString& text, int width) const
+{
+    if (text.isEmpty())
+        return {};
+    width = std::max(1, width);
+    QTextLayout layout(text, font());
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    int cut = first.isValid() ? std::max(1, first.textLength()) : static_cast<int>(text.size());
+    QStringList lines{text.left(cut).trimmed()};
+    QString rest = text.mid(cut).trimmed();
+    if (!rest.isEmpty())
+        lines << QFontMetrics(font()).elidedText(rest, Qt::ElideRight, width);
+    return lines;
+}
+
+QPoint ListPeer::ModeToClient() const
+{
+    return ClientOffset() - QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+QRect ListPeer::ModeViewRect() const
+{
+    int n = Count();
+    QRect all;
+    if (n > 0)
+        all = ModeCell(0).united(ModeCell(n - 1)).united(ModeCell(std::min(n, m_perLine) - 1));
+    return all.translated(ModeToClient());
+}
+
+QRect ListPeer::ModeRect(int i, int code) const
+{
+    QRect r;
+    if (code == LVIR_ICON)
+        r = ModeIcon(i);
+    else if (code == LVIR_LABEL)
+        r = ModeLabel(i, ToQString(Text(i, 0)));
+    else
+        r = ModeIcon(i).united(ModeLabel(i, ToQString(Text(i, 0))));
+    return r.translated(ModeToClient());
+}
+
+int ListPeer::ModeHitTest(LVHITTESTINFO& ht, QPoint client) const
+{
+    // Only the cell under the point can hold it.
+    QPoint p = client - ModeToClient();
+    int column = p.x() / std::max(1, m_cell.width()), row = p.y() / std::max(1, m_cell.height());
+    bool list = View() == static_cast<int>(LVS_LIST);
+    int i = -1;
+    if (p.x() >= 0 && p.y() >= 0 && (list ? row : column) < m_perLine)
+        i = list ? column * m_perLine + row : row * m_perLine + column;
+    ht.flags = LVHT_NOWHERE;
+    if (!Valid(i))
+        return -1;
+    if (ModeIcon(i).contains(p))
+        ht.flags = LVHT_ONITEMICON;
+    else if (ModeLabel(i, ToQString(Text(i, 0))).contains(p))
+        ht.flags = LVHT_ONITEMLABEL;
+    else
+        return -1;
+    ht.iItem = i;
+    return i;
+}
+
+// The item an arrow key moves the focus to, on the grid: an arrow that
+// leads off the grid keeps the focus where it is, except that the list
+// view's right arrow reaches the last item of a shorter last column.
+int ListPeer::ModeStep(int focus, UINT vk) const
+{
+    int n = Count();
+    bool list = View() == static_cast<int>(LVS_LIST);
+    int at = focus % m_perLine;
+    bool forward = vk == VK_RIGHT || vk == VK_DOWN;
+    bool alongLine = list ? (vk == VK_UP || vk == VK_DOWN) : (vk == VK_LEFT || vk == VK_RIGHT);
+    if (alongLine) {
+        if (forward)
+            return (at + 1 < m_perLine && focus + 1 < n) ? focus + 1 : focus;
+        return at > 0 ? focus - 1 : focus;
+    }
+    if (!forward)
+        return focus >= m_perLine ? focus - m_perLine : focus;
+    if (focus + m_perLine < n)
+        return focus + m_perLine;
+    bool nextLine = (focus / m_perLine + 1) * m_perLine < n;
+    return (list && nextLine) ? n - 1 : focus;
+}
+
+void ListPeer::ModeEnsureVisible(int i)
+{
+    if (!Valid(i))
+        return;
+    bool list = View() == static_cast<int>(LVS_LIST);
+    QScrollBar* bar = list ? horizontalScrollBar() : verticalScrollBar();
+    QRect cell = ModeCell(i);
+    int first = list ? cell.left() : cell.top(), last = list ? cell.right() : cell.bottom();
+    int page = list ? viewport()->width() : viewport()->height();
+    if (first < bar->value())
+        bar->setValue(first);
+    else if (last >= bar->value() + page)
+        bar->setValue(last - page + 1);
+}
+
+// The messages whose answer differs from the report view's.
+bool ListPeer::ModeMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    int n = Count();
+    bool list = View() == static_cast<int>(LVS_LIST);
+    switch (message) {
+    case LVM_SCROLL:
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + static_cast<int>(wParam));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + static_cast<int>(lParam));
+        result = TRUE;
+        return true;
+    case LVM_GETTOPINDEX: {
+        int column = horizontalScrollBar()->value() / std::max(1, m_cell.width());
+        result = list ? std::min(n, column * m_perLine) : 0;
+        return true;
+    }
+    case LVM_GETCOUNTPERPAGE:
+        result = list ? m_perLine * std::max(1, viewport()->width() / std::max(1, m_cell.width())) : n;
+        return true;
+    case LVM_GETORIGIN:
+        if (auto* p = reinterpret_cast<POINT*>(lParam))
+            *p = POINT{horizontalScrollBar()->value(), verticalScrollBar()->value()};
+        result = TRUE;
+        return true;
+    default: return false;
+    }
+}
+
+void ListPeer::PaintModes(QPainter* painter, const QRect& area)
+{
+    if (m_layoutDirty)
+        Relayout();
+    QPoint toView = ModeToClient() - ClientOffset();
+    for (int i = 0; i < Count(); ++i)
+        if (ModeCell(i).translated(toView).intersects(area))
+            PaintModeItem(painter, i);
+}
+
+void ListPeer::PaintModeItem(QPainter* painter, int i)
+{
+    UINT state = StateOf(i);
+    bool selected = (state & LVIS_SELECTED) && ShowsSelection();
+    QPoint toView = ModeToClient() - ClientOffset();
+    QString text = ToQString(Text(i, 0));
+    QRect icon = ModeIcon(i).translated(toView);
+    QRect label = ModeLabel(i, text).translated(toView);
+    COLORREF fore = TextColor(), back = m_textBkColor;
+    LRESULT answer = 0;
+    NMLVCUSTOMDRAW nm{};
+    if (m_prepaint & CDRF_NOTIFYITEMDRAW) {
+        nm.nmcd.rc = FromQRect(icon.united(label).translated(ClientOffset()));
+        nm.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
+        nm.nmcd.uItemState = (selected ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+        nm.nmcd.lItemlParam = ParamOf(i);
+        nm.clrText = fore;
+        nm.clrTextBk = back == CLR_DEFAULT ? TextBkColor() : back;
+        answer = CustomDrawOn(painter, nm, CDDS_ITEMPREPAINT);
+        if (!Valid(i) || (answer & CDRF_SKIPDEFAULT))
+            return;
+        fore = nm.clrText;
+        back = nm.clrTextBk;
+    }
+    HIMAGELIST images = ModeImages();
+    int image = Image(i);
+    if (images && image >= 0)
+        DrawRowImage(hwnd, painter, ClientOffset(), images, image, icon.left(), icon);
+    QColor fg = ColorRefToQColor(fore == CLR_DEFAULT ? TextColor() : fore);
+    QColor bg = (back == CLR_DEFAULT || back == CLR_NONE) ? QColor() : ColorRefToQColor(back);
+    if (selected) {
+        fg = SysQColor(hasFocus() ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT);
+        bg = SysQColor(hasFocus() ? COLOR_HIGHLIGHT : COLOR_3DFACE);
+    }
+    painter->save();
+    if (bg.isValid())
+        painter->fillRect(label, bg);
+    painter->setFont(font());
+    painter->setPen(fg);
+    painter->setClipRect(label);
+    QRect inner = label.adjusted(2, 1, -2, -1);
+    if (View() == static_cast<int>(LVS_ICON))
+        painter->drawText(inner, static_cast<int>(Qt::AlignHCenter | Qt::AlignTop),
+                          IconLabelLines(text, ModeCell(i).width() - 8).join(QLatin1Char('\n')));
+    else
+        painter->drawText(inner, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter),
+                          painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+    painter->restore();
+    if ((state & LVIS_FOCUSED) && hasFocus()) {
+        HDC dc = ViewportDC(painter);
+        RECT fr = FromQRect(label.translated(ClientOffset()));
+        ::DrawFocusRect(dc, &fr);
+        gdi::RemoveDc(dc);
+    }
+    if (answer & CDRF_NOTIFYPOSTPAINT)
+        CustomDrawOn(painter, nm, CDDS_ITEMPOSTPAINT);
 }
 
 PeerBase* MakeListViewPeer(WndState& s, QWidget* parent)
