@@ -64,14 +64,58 @@ struct PRINTDLGW {
 };
 using PRINTDLG = PRINTDLGW;
 
+// The control ids of the standard print dialog, which a custom print
+// template keeps for the controls the dialog fills and reads.
+inline constexpr int psh2 = 0x0401;     // printer properties
+inline constexpr int pshHelp = 0x040E;  // Help, shown with PD_SHOWHELP
+inline constexpr int chx1 = 0x0410;     // print to file
+inline constexpr int chx2 = 0x0411;     // collate
+inline constexpr int rad1 = 0x0420;     // all pages
+inline constexpr int rad2 = 0x0421;     // the selection
+inline constexpr int rad3 = 0x0422;     // the pages from .. to
+inline constexpr int grp1 = 0x0430;     // "Print range"
+inline constexpr int grp2 = 0x0431;     // "Copies"
+inline constexpr int grp4 = 0x0433;     // "Printer"
+inline constexpr int stc2 = 0x0441;     // "from:"
+inline constexpr int stc3 = 0x0442;     // "to:"
+inline constexpr int stc5 = 0x0444;     // "Number of copies:"
+inline constexpr int stc6 = 0x0445;     // "Name:"
+inline constexpr int stc7 = 0x0446;     // "Type:"
+inline constexpr int stc8 = 0x0447;     // "Status:"
+inline constexpr int stc9 = 0x0448;     // "Comment:"
+inline constexpr int stc10 = 0x0449;    // "Where:"
+inline constexpr int stc11 = 0x044A;    // the printer's type
+inline constexpr int stc12 = 0x044B;    // the printer's status
+inline constexpr int stc13 = 0x044C;    // the printer's comment
+inline constexpr int stc14 = 0x044D;    // where the printer is
+inline constexpr int cmb4 = 0x0473;     // the printers
+inline constexpr int edt1 = 0x0480;     // from page
+inline constexpr int edt2 = 0x0481;     // to page
+inline constexpr int edt3 = 0x0482;     // copies
+
 namespace platform::ui {
 class PrinterSettings;
-}
+struct DialogTemplate;
+
+// The standard print dialog's template (caption "Print", the controls
+// above, OK, Cancel and Help) with room for a row of added controls between
+// the range and copies groups and the buttons (y 160..180); a custom
+// template starts from it, sets its id and appends its own controls.
+DialogTemplate StandardPrintDialogTemplate(UINT id);
+}  // namespace platform::ui
 
 // The print dialog: a Qt print dialog (or the test's scripted answer) over
-// the structure's page range, copies and flags. Custom templates
-// (PD_ENABLEPRINTTEMPLATE) are kept in the structure but the standard
-// dialog is shown.
+// the structure's page range, copies and flags.
+//
+// With PD_ENABLEPRINTTEMPLATE and a registered template named by
+// lpPrintTemplateName, the dialog is made from that template with this
+// object as its dialog, so a derived class's DoDataExchange, OnInitDialog
+// and message map work on its added controls. The standard controls are
+// found by their ids (cmb4, rad1..rad3, edt1..edt3, chx1, chx2, ...); OK
+// checks the typed pages and copies (a message and the dialog stays open
+// when they are wrong) and only then writes the structure. The scripted
+// answer of SetPrintDialogHandler does not apply to such a dialog: tests
+// drive it through OnNextModal.
 class CPrintDialog : public CDialog {
     DECLARE_DYNAMIC(CPrintDialog)
 public:
@@ -97,8 +141,24 @@ public:
     BOOL PrintCollate() const { return (m_pd.Flags & PD_COLLATE) != 0; }
     CString GetDeviceName() const;
 
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnPrinterChanged();
+    void OnPrinterProperties();
+    void OnPagesTyped();
+    DECLARE_MESSAGE_MAP()
+
 private:
+    INT_PTR DoModalTemplate(const platform::ui::DialogTemplate* tmpl);
+    INT_PTR Accepted();
+    void ShowPrinterDetails();
+    // Puts the focus on the control and shows why its value is refused.
+    void Refuse(int nID, const CString& message);
+
     platform::ui::PrinterSettings* m_settings;
+    bool m_bTemplated = false;  // running from a custom template
+    bool m_bFilling = false;    // the controls are being filled, not typed in
 };
 
 // What a print job knows about itself, as MFC keeps it.
