@@ -410,7 +410,7 @@ BOOL NotifyEx(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(UINT, NMHDR*, LRESULT*))
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
     const AFX_MSGMAP* theClass::GetThisMessageMap()                                  \
     {                                                                                \
-        using ThisClass = theClass;                                                  \
+        using ThisClass [[maybe_unused]] = theClass;  /* unused by an empty map */   \
         using TheBaseClass = baseClass;                                              \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
@@ -423,7 +423,7 @@ BOOL NotifyEx(CCmdTarget* t, MsgCall& c, BOOL (C::*F)(UINT, NMHDR*, LRESULT*))
     template <typename type_name>                                            \
     const AFX_MSGMAP* theClass<type_name>::GetThisMessageMap()               \
     {                                                                        \
-        using ThisClass = theClass<type_name>;                               \
+        using ThisClass [[maybe_unused]] = theClass<type_name>;              \
         using TheBaseClass = baseClass;                                      \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
