@@ -9,10 +9,11 @@
 // ours / plain as "ratio" (1 means as fast as the plain loop).
 //
 // Both ends of the stream pair live in this one process. A write hands its
-// frame to the socket on the writing thread while nothing is queued, so the
-// sending is mostly this benchmark's thread's and the receiving the Winsock
-// manager's, as with the plain loop's two threads; what the socket does not
-// take at once, the manager sends. A third anchor shows what one thread
+// frame to the socket on the writing thread, after what earlier writes left
+// queued, so the sending is mostly this benchmark's thread's and the
+// receiving the Winsock manager's, as with the plain loop's two threads;
+// the manager sends only what is still queued when the socket has room
+// again before the next write comes. A third anchor shows what one thread
 // serving both ends of a TCP pair allows (the same plain frames,
 // non-blocking sockets and poll), as "plain_1thread_*" and "ratio_1thread".
 #include <benchmark/benchmark.h>

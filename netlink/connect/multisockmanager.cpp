@@ -43,7 +43,7 @@ CMultiSockConnectManager::CMultiSockConnectManager(CMultiSockDataManagerCreator*
 CMultiSockConnectManager::~CMultiSockConnectManager()
 {
     DestroyCommandProcessor();
-    CCommandTarget::SetCommandProcessor(boost::intrusive_ptr<CCommandProcessorBase>());
+    m_ownProcessor.Set(nullptr);
     StopManager();
 }
 
@@ -61,7 +61,16 @@ void CMultiSockConnectManager::Log(const CString& source, const wchar_t* functio
 void CMultiSockConnectManager::SetCommandProcessor(const boost::intrusive_ptr<CCommandProcessorBase>& processor)
 {
     if (!processor)
-        CCommandTarget::SetCommandProcessor(processor);
+        m_ownProcessor.Set(nullptr);
+}
+
+// The Winsock manager, which this returns, outlives the managers that post
+// to it.
+CCommandProcessorBase* CMultiSockConnectManager::GetCommandProcessor() const { return m_ownProcessor.Get().get(); }
+
+BOOL CMultiSockConnectManager::PostCommand(UINT commandId, CGenericData* data)
+{
+    return m_ownProcessor.Post(*this, commandId, data);
 }
 
 // ===========================================================================
@@ -145,7 +154,7 @@ void CMultiSockConnectManager::SetMaxServerConnections(int maximum) { m_nMaxServ
 int CMultiSockConnectManager::StartClientsManager()
 {
     Log(L"CMultiSockConnectManager::StartClientsManager", kInfo, CString(L"Starting..."));
-    CCommandTarget::SetCommandProcessor(boost::intrusive_ptr<CCommandProcessorBase>(SocketProcessor()));
+    m_ownProcessor.Set(boost::intrusive_ptr<CCommandProcessorBase>(SocketProcessor()));
     boost::intrusive_ptr<CCommandProcessorBase> data = GetDataCommandProcessor();
     if (data && data->IsUp())
         return TRUE;
@@ -162,7 +171,7 @@ int CMultiSockConnectManager::StartServerManager(const CSockAddr& address, int u
     text.Format(L"%s:%d, UseNetOrder: %d, UsePacketSize: %d", address.GetIP().GetString(),
                 static_cast<int>(address.GetPort()), useNetOrder, usePacketSize);
     Log(L"CMultiSockConnectManager::StartServerManager", kInfo, text);
-    CCommandTarget::SetCommandProcessor(boost::intrusive_ptr<CCommandProcessorBase>(SocketProcessor()));
+    m_ownProcessor.Set(boost::intrusive_ptr<CCommandProcessorBase>(SocketProcessor()));
     if (!StartClientsManager())
         return FALSE;
     boost::intrusive_ptr<CStreamServer> server(new CStreamServer(useNetOrder, usePacketSize));
@@ -601,7 +610,7 @@ void CMultiSockConnectManager::StopManager()
         CloseAllConnections();
     }
     DestroyCommandProcessor();
-    CCommandTarget::SetCommandProcessor(boost::intrusive_ptr<CCommandProcessorBase>());
+    m_ownProcessor.Set(nullptr);
 }
 
 void CMultiSockConnectManager::Clear()

@@ -27,6 +27,7 @@
 #include "netlink/connect/sockmsgprovider.h"
 #include "corevalues/services/observer.h"
 #include "netlink/protocol/sockprotocol.h"
+#include "netlink/socket/guardedprocessor.h"
 #include "netlink/socket/sockbase.h"
 #include "platform/collections.h"
 #include "platform/sync.h"
@@ -195,8 +196,12 @@ public:
     int HandleVersionCheck(int connectionID, const PROTOCOL_CHECK_DATA& data);
 
     // Only a null processor is taken (it detaches the manager): the
-    // manager's own processor is always the Winsock manager's.
+    // manager's own processor is always the Winsock manager's. A stop drops
+    // it while other threads post: it is kept in a CGuardedProcessor.
     void SetCommandProcessor(const boost::intrusive_ptr<CCommandProcessorBase>& processor) override;
+    CCommandProcessorBase* GetCommandProcessor() const override;
+    using CCommandTarget::PostCommand;
+    BOOL PostCommand(UINT commandId, CGenericData* data) override;
 
     // Keep-alive values given to every socket.
     long GetKeepAliveInterval() const { return m_lKeepAliveInterval; }
@@ -253,4 +258,5 @@ protected:
     int m_nMaxServerConnections;
     // Guards the data processor pointer and the HTTP parameters.
     mutable CCriticalSection m_csSettings;
+    CGuardedProcessor m_ownProcessor;
 };

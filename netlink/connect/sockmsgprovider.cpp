@@ -31,7 +31,7 @@ public:
         const int n = m_pBytes ? m_pBytes->GetUsedSize() : 0;
         if (n == 0)
             return 1;
-        return buffer->Write(m_pBytes->GetReadBuffer(0), n) == n ? 1 : 0;
+        return buffer->Write(m_pBytes->GetReadBuffer(0), n) ? 1 : 0;
     }
 
 private:

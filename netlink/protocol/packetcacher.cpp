@@ -382,12 +382,28 @@ int CPacketCacher::WriteBag(CQorPropertyBag* bag)
 {
     if (bag == nullptr)
         return 1;
+    EnsureWriteBuffer();
+    const int usedBefore = m_pBuffer->GetUsedSize();
+    const int writtenBefore = m_pBuffer->GetWritePointer();
+    const std::size_t referencesBefore = m_pReferences != nullptr ? m_pReferences->size() : 0;
+    const long long referencedBefore = m_llReferenced;
     for (int i = 0; i < bag->GetNrProperties(); ++i) {
         CQorProperty* property = bag->GetPropertyByIdx(i);
         if (property == nullptr || property->GetPropClass() != QORPROPERTY_CLASS_PROPERTY ||
             property->GetPropType() != QOR_PROPERTY_TYPE_SOCK_DATA || property->GetPropValue() == nullptr)
             continue;
-        WriteValue(property->GetPropValue());
+        // Kinds the wire does not carry write nothing and are passed over.
+        // A carried value left out, or a count without its bytes, would
+        // shift every later value for the reader: none of the bag stays
+        // written then.
+        if (WriteValue(property->GetPropValue()) != 0)
+            continue;
+        m_pBuffer->SetUsedSize(usedBefore);
+        m_pBuffer->SetWritePointer(writtenBefore, SMART_BUFFER_BEGIN);
+        if (m_pReferences != nullptr)
+            m_pReferences->resize(referencesBefore);
+        m_llReferenced = referencedBefore;
+        return 0;
     }
     return 1;
 }
@@ -441,7 +457,7 @@ int CPacketCacher::WriteValue(CQorValue* value)
         return WriteSockCustomValue(value);
     if (type >= QOR_TYPEID_ARRAY_BYTE && type <= QOR_TYPEID_ARRAY_UINT64)
         return WriteSimpleArrayValue(value);
-    return 0;
+    return -1;
 }
 
 int CPacketCacher::WriteSimpleValue(CQorValue* value)
@@ -489,7 +505,7 @@ int CPacketCacher::WriteSimpleValue(CQorValue* value)
         return WriteBytes(&v, 8);
     }
     default:
-        return 0;
+        return -1;
     }
 }
 
@@ -629,7 +645,7 @@ int CPacketCacher::WriteSimpleArrayValue(CQorValue* value)
         written = DumpArray<CQorValueDoubleArray>(value, *m_pBuffer);
         break;
     default:
-        break;
+        return -1;
     }
     return written ? 1 : 0;
 }

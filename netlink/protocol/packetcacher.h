@@ -117,7 +117,9 @@ public:
     // cached bytes, where every reader finds them.
     void FoldDirect();
 
-    // Appends the body of bag; always 1.
+    // Appends the body of bag: 1, or 0 when one of its values cannot be
+    // written (out of memory, a value that fails), with none of the bag
+    // left written.
     int WriteBag(CQorPropertyBag* bag);
     // From now on the bytes of buffer values of at least `minimum` bytes
     // are not copied: their count is written and their bytes noted in
@@ -133,7 +135,9 @@ public:
     int ReadBag(CQorPropertyBag* bag, CSockProtocol* protocol, int messageId);
     // One value in a transaction; 1 on success.
     int ReadValue(CQorValue* value);
-    // Appends one value's bytes; 0 for a type that is not carried.
+    // Appends one value's bytes: 1; -1, writing nothing, for a kind the
+    // wire does not carry; 0 when writing it fails (part of it may be
+    // written).
     int WriteValue(CQorValue* value);
 
 protected:

@@ -46,7 +46,8 @@ constexpr int kMinInPlaceValue = 131072;
 constexpr int kMinReferencedValue = 65536;
 
 // The bytes of a bag as they go on the wire, in `into` when given; with
-// `references`, the large buffer values' bytes are only noted there.
+// `references`, the large buffer values' bytes are only noted there. Null
+// when a value cannot be written: nothing of such a bag may go out.
 boost::intrusive_ptr<CSmartBuffer> SerializeBag(CQorPropertyBag* bag,
                                                 boost::intrusive_ptr<CSmartBuffer> into = nullptr,
                                                 std::vector<CPacketReference>* references = nullptr)
@@ -54,8 +55,17 @@ boost::intrusive_ptr<CSmartBuffer> SerializeBag(CQorPropertyBag* bag,
     CPacketCacher writer(std::move(into));
     if (references != nullptr)
         writer.WriteByReference(kMinReferencedValue, references);
-    writer.WriteBag(bag);
+    if (!writer.WriteBag(bag))
+        return nullptr;
     return writer.GetBuffer();
+}
+
+CString UnwritableBagText(CQorPropertyBag* bag)
+{
+    CString text;
+    text.Format(L"MessageID %d has a value that cannot be written; nothing of it is sent",
+                QorGetProtocolMessageID(bag, -1));
+    return text;
 }
 
 }  // namespace
@@ -142,38 +152,49 @@ BOOL CSockBase::Write(CQorPropertyBag* bag, CCommandTarget* target, T_SOCKSYNC s
     // socket's traffic, does no encoding.
     std::vector<CPacketReference> references;
     boost::intrusive_ptr<CSmartBuffer> bytes = SerializeBag(bag, TakeSpareSendBuffer(), &references);
+    if (!bytes) {
+        Log(L"CSockBase::Write", LOG_LEVEL_ERROR, UnwritableBagText(bag));
+        return FALSE;
+    }
     {
-        // While nothing written before is still on its way, the frame goes
-        // to the socket from here, large values straight from their own
-        // memory, and only what the socket does not take now is left to the
-        // socket's thread: a writer does its own copying into the socket,
-        // as with a blocking send, and the socket's thread is free for the
-        // receiving.
+        // While no write is on its way through the socket's thread, the
+        // frame goes to the socket from here, behind the frames earlier
+        // writers left, large values straight from their own memory: a
+        // writer does its own copying into the socket, as with a blocking
+        // send, and the socket's thread is free for the receiving. What the
+        // socket does not take waits for the next writer, or for room.
         std::lock_guard gate(m_pSendGate->m_lock);
         if (m_pSendGate->m_nOutstanding.load(std::memory_order_acquire) == 0 && SendsAtTheCall()) {
-            const long long frame = FrameSize(*bytes, references);
-            request->m_nSentAtCall = SendFrameNow(*bytes, references);
-            if (request->m_nSentAtCall == frame) {
-                KeepSpareSendBuffer(std::move(bytes));
-                request->Complete(1, nullptr, this);
-                return sync == SOCK_ASYNC ? TRUE : IsConnected();
+            // A failing socket takes nothing: the frames wait, and the
+            // socket's thread, waiting for room, meets the failure.
+            SendQueuedFrames();
+            int sent = 0;
+            if (m_aQueuedFrames.empty()) {
+                sent = SendFrameNow(*bytes, references);
+                if (sent == FrameSize(*bytes, references)) {
+                    KeepSpareSendBuffer(std::move(bytes));
+                    request->Complete(1, nullptr, this);
+                    return sync == SOCK_ASYNC ? TRUE : IsConnected();
+                }
             }
-        }
-        // What waits is a copy of the bag as it is now.
-        if (!CPacketCacher::JoinReferences(*bytes, references)) {
-            if (request->m_nSentAtCall > 0)
-                ::shutdown(m_hSocket, SD_BOTH);
-            return FALSE;
-        }
-        request->m_pBytes = std::move(bytes);
-        request->Count(m_pSendGate);
-        // Posted under the gate, so that a frame begun here is finished
-        // before any later write's bytes.
-        if (!PostCommand(WM_SOCK_SEND, request.get())) {
-            // A frame cut short must not be taken for the start of another.
-            if (request->m_nSentAtCall > 0)
-                ::shutdown(m_hSocket, SD_BOTH);
-            return FALSE;
+            // What waits is a copy of the bag as it is now.
+            if (!CPacketCacher::JoinReferences(*bytes, references)) {
+                // A frame cut short must not be taken for the start of
+                // another.
+                if (sent > 0)
+                    ::shutdown(m_hSocket, SD_BOTH);
+                return FALSE;
+            }
+            QueueFrame(std::move(bytes), sent, request);
+        } else {
+            if (!CPacketCacher::JoinReferences(*bytes, references))
+                return FALSE;
+            request->m_pBytes = std::move(bytes);
+            request->Count(m_pSendGate);
+            // Posted under the gate: no writer hands bytes to the socket
+            // before these.
+            if (!PostCommand(WM_SOCK_SEND, request.get()))
+                return FALSE;
         }
     }
     if (sync == SOCK_ASYNC)
@@ -247,9 +268,7 @@ BOOL CSockBase::AddNewWrite(CSockWriteData* request)
     CQorError error;
     if (request->m_pBytes) {
         length = request->m_pBytes->GetUsedSize();
-        m_nSentAtCall = request->m_nSentAtCall;
         error = InternalSend(request->m_pBytes.get());
-        m_nSentAtCall = 0;
     } else {
         error = WriteBag(request->m_pBag.get(), length);
     }
@@ -335,6 +354,10 @@ CQorError CSockBase::WriteBag(CQorPropertyBag* bag, int& length)
     if (bag == nullptr)
         return CQorError(static_cast<LONG>(E_INVALIDARG));
     const boost::intrusive_ptr<CSmartBuffer> bytes = SerializeBag(bag);
+    if (!bytes) {
+        Log(L"CSockBase::WriteBag", LOG_LEVEL_ERROR, UnwritableBagText(bag));
+        return CQorError(static_cast<LONG>(E_INVALIDARG));
+    }
     length = bytes->GetUsedSize();
     return InternalSend(bytes.get());
 }
@@ -487,7 +510,7 @@ void CSockBase::TryToReadFromCache()
             // more: nothing further is read from this connection.
             m_pCacher->SetBroken();
             CString text;
-            text.Format(L"Protocol ERROR socket:%d", static_cast<int>(m_hSocket));
+            text.Format(L"Protocol ERROR socket:%d", SocketNumber(m_hSocket));
             Log(L"CSockBase::TryToReadFromCache", LOG_LEVEL_ERROR, text);
             if (!protocol->NotifyProtocolVersionCheck(FALSE, protocol->GetVersion(), PROTOCOL_REMOTE_VERSION_UNKNOWN))
                 RequestDisconnect(FALSE, WSAVERNOTSUPPORTED);

@@ -116,7 +116,7 @@ CSockBase::CSockBase(SOCK_TYPE type, BOOL networkOrder, BOOL packetSize)
     : m_nType(type), m_bNetworkOrder(networkOrder), m_bPacketSize(packetSize)
 {
     m_PeerAddr.sa_family = AF_INET;
-    CStateMachine::SetCommandProcessor(boost::intrusive_ptr<CCommandProcessorBase>(&CWSAManager::GetInstance()));
+    m_processor.Set(boost::intrusive_ptr<CCommandProcessorBase>(&CWSAManager::GetInstance()));
     InitStates(5);
     AddState(SOCK_STATE_NULL, &CSockStateNull::Create);
     AddState(SOCK_STATE_WAITCONNECT, &CSockStateWaitConnect::Create);
@@ -155,8 +155,13 @@ CSockBase::~CSockBase()
 
 void CSockBase::SetCommandProcessor(const boost::intrusive_ptr<CCommandProcessorBase>& processor)
 {
-    CStateMachine::SetCommandProcessor(processor);
+    m_processor.Set(processor);
 }
+
+// The Winsock manager, which this returns, outlives its sockets.
+CCommandProcessorBase* CSockBase::GetCommandProcessor() const { return m_processor.Get().get(); }
+
+BOOL CSockBase::PostCommand(UINT commandId, CGenericData* data) { return m_processor.Post(*this, commandId, data); }
 
 bool CSockBase::IsManagerThread()
 {
@@ -410,6 +415,7 @@ void CSockBase::EmptySendQueue()
 {
     m_aSendOperations.RemoveAll();
     m_dwPendingSendBytes = 0;
+    DropQueuedFrames();
 }
 
 void CSockBase::DropLeftovers(const wchar_t* source)
@@ -418,6 +424,7 @@ void CSockBase::DropLeftovers(const wchar_t* source)
         INT_PTR count;
         const wchar_t* format;
     };
+    DropQueuedFrames();
     const Queue queues[] = {
         {m_aSendOperations.GetCount(), L"m_aSendOperations.GetCount() = %d"},
         {m_aRequestedReads.GetCount(), L"m_aRequestedReads.GetCount() = %d"},
@@ -480,6 +487,8 @@ void CSockBase::OnConnectionDown()
 {
     StopKeepAliveTimers();
     SetConnected(FALSE);
+    // Frames the writers left fail with the other writes.
+    DropQueuedFrames();
     SignalBlockingOperation();
     // Failed in queue order; they stay queued until the socket is closed.
     for (INT_PTR i = 0; i < m_aRequestedReads.GetCount(); ++i) {
@@ -513,7 +522,9 @@ void CSockBase::OnConnectionUP()
 
 void CSockBase::Close(T_SOCKSYNC sync, DWORD timeout)
 {
-    if (m_hSocket == INVALID_SOCKET)
+    // The manager's thread may close the handle meanwhile: read once.
+    const SOCKET handle = m_hSocket;
+    if (handle == INVALID_SOCKET)
         return;
     StopKeepAliveTimers();
     bool wait = sync == SOCK_SYNC;
@@ -531,7 +542,7 @@ void CSockBase::Close(T_SOCKSYNC sync, DWORD timeout)
         }
     }
     CString message;
-    message.Format(L"RequestDisconnect - sock %d, closing", SocketNumber(m_hSocket));
+    message.Format(L"RequestDisconnect - sock %d, closing", SocketNumber(handle));
     Log(L"CSockBase::Close", kInfo, message);
     RequestDisconnect(TRUE, WSAENETDOWN);
     if (waitOn) {
@@ -563,18 +574,22 @@ void CSockBase::CloseInternal(BOOL leaveRegistry)
     m_pSpareReceiveBuffer.reset();
     m_aLentValueBuffers.clear();
     DropSpareSendBuffers();
-    CStateMachine::SetCommandProcessor(nullptr);
+    m_processor.Set(nullptr);
     StopKeepAliveTimers();
     if (m_hSocket == INVALID_SOCKET)
         return;
     CString message;
     message.Format(L"SOCKET %d", SocketNumber(m_hSocket));
     Log(L"CSockBase::CloseInternal", kDebug, message);
+    std::deque<CSockQueuedFrame> unsent;
     {
-        // Not under a writer handing bytes to the socket (CSockBase::Write).
+        // Not under a writer handing bytes to the socket (CSockBase::Write);
+        // what a writer queued since the leftovers went is let go too.
         std::lock_guard gate(m_pSendGate->m_lock);
         ::closesocket(m_hSocket);
         SetConnected(FALSE);
+        unsent.swap(m_aQueuedFrames);
+        m_llQueuedBytes = 0;
     }
     // Null before the handle reads as closed, so that whoever sees it closed
     // also finds the socket in Null.

@@ -16,10 +16,12 @@
 //   overlapped operations (sockoperation.h) and the send queue (InternalSend,
 //   ActivateFirstSendOperation, RemoveSendOperationTriggerNext, the bytes in
 //   the driver, ProcessMemoryIncrease); the requests (sockrwdata.h).
-// - Writes: the writing thread encodes the bag and, while no earlier write
-//   is still on its way, hands the frame to the socket itself (large buffer
-//   values straight from their memory); what the socket does not take then
-//   is queued, as a copy, for the manager's thread (CSockSendGate).
+// - Writes: the writing thread encodes the bag and hands the frame to the
+//   socket itself (large buffer values straight from their memory), after
+//   the frames earlier writers left; what the socket does not take waits,
+//   as a copy, in the frame queue, which the next writer continues and the
+//   manager's thread finishes when room comes and no writer did
+//   (CSockSendGate, CSockQueuedFrame).
 // - netlink/protocol: Read, the three Write forms, AddNewRead, AddNewWrite,
 //   WriteBag, CacheReceived, the receive into the cache's memory
 //   (CachesBodiesAsTheyCome, GetCacheReceiveTarget, CacheReceivedInPlace),
@@ -39,6 +41,7 @@
 #include "baselib/runtime/logwriter.h"
 #include "baselib/runtime/timer.h"
 #include "corevalues/services/statemachine.h"
+#include "netlink/socket/guardedprocessor.h"
 #include "netlink/socket/sockaddr.h"
 #include "netlink/socket/sockmessageids.h"
 #include "netlink/socket/sockrwdata.h"
@@ -163,8 +166,12 @@ public:
     CSockBase(const CSockBase&) = delete;
     CSockBase& operator=(const CSockBase&) = delete;
 
-    // Only forwards: every socket runs on the Winsock manager.
+    // Every socket runs on the Winsock manager; a close drops it while other
+    // threads post, so it is kept in a CGuardedProcessor.
     void SetCommandProcessor(const boost::intrusive_ptr<CCommandProcessorBase>& processor) override;
+    CCommandProcessorBase* GetCommandProcessor() const override;
+    using CStateMachine::PostCommand;
+    BOOL PostCommand(UINT commandId, CGenericData* data) override;
 
     // --- virtual operations ---
     virtual BOOL GetRemoteAddress(CSockAddr& address);
@@ -325,6 +332,7 @@ protected:
     friend class CSockStateInit;
     friend class CSockStateConnected;
     friend class CSockStateDisconnecting;
+    friend class CSendRoomOperation;
     // A request that reaches a socket that cannot take it fails.
     void FailRequestCommand(const boost::intrusive_ptr<CQorCommand>& command);
     // Empties the send queue and the request queues, logging what was left
@@ -346,12 +354,33 @@ protected:
     // included), of FrameSize.
     int SendFrameNow(const CSmartBuffer& bytes, const std::vector<CPacketReference>& references);
     static long long FrameSize(const CSmartBuffer& bytes, const std::vector<CPacketReference>& references);
+    // The frame queue, all with the send gate held. Queues the rest of a
+    // frame whose first `done` bytes are out, for `request`.
+    void QueueFrame(boost::intrusive_ptr<CSmartBuffer> body, int done, boost::intrusive_ptr<CSockWriteData> request);
+    // Hands the queued frames to the socket in order, as far as it takes
+    // them, completing the writes of those that are out: 0, or the socket's
+    // error (the frames stay).
+    int SendQueuedFrames();
+    // Makes sure the manager's thread waits for room while frames are
+    // queued (any thread).
+    void WatchQueuedFrames();
+    // Manager thread: waits for room; then, with `error` from that wait,
+    // sends and waits again while frames are left.
+    void WaitForQueueRoom();
+    void OnQueueRoom(DWORD error);
+    // Manager thread: the queued frames' writes join the requested ones
+    // (which a connection loss fails and a close lets go), their bytes are
+    // dropped.
+    void DropQueuedFrames();
     void Log(const wchar_t* source, DWORD level, const CString& message) const;
 
     sockaddr m_PeerAddr{};
     volatile LONG m_lConnected = 0;
     SOCK_TYPE m_nType;
-    SOCKET m_hSocket = INVALID_SOCKET;
+    // Owners read the handle from their threads (addresses, logs) while the
+    // manager's thread makes and closes it.
+    std::atomic<SOCKET> m_hSocket = INVALID_SOCKET;
+    CGuardedProcessor m_processor;
     int m_nMaxDatagramSize = 0;
     WSANETWORKEVENTS m_NetworkEvents{};
     CString m_strAddress;
@@ -396,9 +425,12 @@ protected:
     DWORD m_dwBytesInDriver = 0;
     // Orders the writers, and counts the writes still on their way.
     std::shared_ptr<CSockSendGate> m_pSendGate = std::make_shared<CSockSendGate>();
-    // The bytes of the frame that InternalSend queues next that the writing
-    // thread already handed to the socket (manager thread).
-    int m_nSentAtCall = 0;
+    // Frames the socket did not take at their writers' calls, their bytes
+    // not yet out, and whether the manager's thread waits for room for them
+    // (under the send gate).
+    std::deque<CSockQueuedFrame> m_aQueuedFrames;
+    long long m_llQueuedBytes = 0;
+    bool m_bQueueWatched = false;
     // Guards what other threads touch too: the wait event, the two timers,
     // the protocol pointer, the spare send buffers, the kept local address.
     mutable CCriticalSection m_csShared;

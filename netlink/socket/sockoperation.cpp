@@ -422,20 +422,6 @@ CSendOperation::CSendOperation(CSockBase* socket) : CSocketOperation(KindSend, s
 
 CSendOperation::~CSendOperation() = default;
 
-void CSendOperation::SetAlreadySent(int count)
-{
-    if (count <= 0)
-        return;
-    if (!m_pSocket->UsesPacketSize() || m_pSocket->GetHttpState() == SOCK_HTTP_YES) {
-        m_nTransferred = count;
-    } else if (count < 4) {
-        m_nPrefixSent = count;
-    } else {
-        m_bFirst = FALSE;
-        m_nTransferred = count - 4;
-    }
-}
-
 CQorError CSendOperation::Activate()
 {
     CSocketOperation::Activate();
@@ -450,12 +436,12 @@ CQorError CSendOperation::Activate()
         BYTE prefix[4];
         QorEncodeFramePrefix(static_cast<DWORD>(m_nTotal), socket->UsesNetworkOrder(), prefix);
         std::memcpy(&m_dwPrefix, prefix, 4);
-        m_Buffers[0].buf = reinterpret_cast<char*>(&m_dwPrefix) + m_nPrefixSent;
-        m_Buffers[0].len = static_cast<ULONG>(4 - m_nPrefixSent);
+        m_Buffers[0].buf = reinterpret_cast<char*>(&m_dwPrefix);
+        m_Buffers[0].len = 4;
         m_Buffers[1].buf = body;
         m_Buffers[1].len = static_cast<ULONG>(rest);
         count = 2;
-        handed = static_cast<DWORD>(4 - m_nPrefixSent) + static_cast<DWORD>(rest);
+        handed = 4 + static_cast<DWORD>(rest);
     } else {
         m_Buffers[0].buf = body;
         m_Buffers[0].len = static_cast<ULONG>(rest);
@@ -506,15 +492,14 @@ void CSendOperation::TransferNext(DWORD error, DWORD bytes)
     if (m_bFirst) {
         m_bFirst = FALSE;
         if (m_bPrefixInCall) {
-            const int prefixLeft = 4 - m_nPrefixSent;
-            if (bodyBytes < prefixLeft) {
+            if (bytes < 4) {
                 CString message;
                 message.Format(L"WSASend - sock %d, < 1 int transferred", SocketNumber(socket->GetSocket()));
                 Log(socket, L"CSendOperation::TransferNext", kError, message);
                 socket->RequestDisconnect(FALSE, WSAENETDOWN);
                 return;
             }
-            bodyBytes -= prefixLeft;
+            bodyBytes -= 4;
         }
     }
     m_nTransferred += bodyBytes;
@@ -525,6 +510,156 @@ void CSendOperation::TransferNext(DWORD error, DWORD bytes)
     CQorError activated = Activate();
     if (activated.IsFailed())
         socket->RequestDisconnect(FALSE, m_nLastError);
+}
+
+// ---------------------------------------------------------------------------
+// CSendRoomOperation
+
+CSendRoomOperation::CSendRoomOperation(CSockBase* socket) : CSocketOperation(KindSend, socket) {}
+
+CSendRoomOperation::~CSendRoomOperation() = default;
+
+CQorError CSendRoomOperation::Activate()
+{
+    CSocketOperation::Activate();
+    m_Buffers[0].buf = nullptr;
+    m_Buffers[0].len = 0;
+    PrepareCall();
+    DWORD sent = 0;
+    // Straight to the handle, as the writers' bytes go.
+    if (::WSASend(m_pSocket->GetSocket(), m_Buffers, 1, &sent, 0, &m_Overlapped.overlapped, &CompletionRoutine) != 0) {
+        const int error = WSAGetLastError();
+        if (error != WSA_IO_PENDING) {
+            CallFailed(error);
+            return CQorError(static_cast<LONG>(error));
+        }
+    }
+    return CQorErrorOKClass();
+}
+
+void CSendRoomOperation::TransferNext(DWORD error, DWORD) { m_pSocket->OnQueueRoom(error); }
+
+// ---------------------------------------------------------------------------
+// CSockBase: the frame queue
+
+void CSockBase::QueueFrame(boost::intrusive_ptr<CSmartBuffer> body, int done,
+                           boost::intrusive_ptr<CSockWriteData> request)
+{
+    CSockQueuedFrame frame;
+    frame.total = (body ? body->GetUsedSize() : 0) + 4;
+    QorEncodeFramePrefix(static_cast<DWORD>(frame.total), m_bNetworkOrder, frame.prefix);
+    frame.body = std::move(body);
+    frame.done = std::clamp(done, 0, frame.total);
+    frame.request = std::move(request);
+    m_llQueuedBytes += frame.total - frame.done;
+    m_aQueuedFrames.push_back(std::move(frame));
+    WatchQueuedFrames();
+}
+
+int CSockBase::SendQueuedFrames()
+{
+    while (!m_aQueuedFrames.empty()) {
+        // A connection on its way down sends nothing more; its loss or its
+        // close deals with the frames.
+        if (!IsConnected() || m_hSocket == INVALID_SOCKET)
+            return 0;
+        CSockQueuedFrame& frame = m_aQueuedFrames.front();
+        WSABUF buffers[2];
+        DWORD count = 0;
+        if (frame.done < 4)
+            buffers[count++] = {static_cast<ULONG>(4 - frame.done), reinterpret_cast<char*>(frame.prefix + frame.done)};
+        const int from = std::max(frame.done - 4, 0);
+        const int size = frame.total - 4;
+        if (size > from)
+            buffers[count++] = {static_cast<ULONG>(size - from), reinterpret_cast<char*>(frame.body->GetAt(from))};
+        DWORD sent = 0;
+        if (::WSASendNow(m_hSocket, buffers, count, &sent) != 0) {
+            const int error = WSAGetLastError();
+            return error == WSAEWOULDBLOCK ? 0 : error;
+        }
+        AddSockStatistics(static_cast<long>(sent));
+        frame.done += static_cast<int>(sent);
+        m_llQueuedBytes -= sent;
+        if (frame.done < frame.total)
+            return 0;
+        CSockQueuedFrame out = std::move(frame);
+        m_aQueuedFrames.pop_front();
+        // Its memory serves the next message written.
+        KeepSpareSendBuffer(std::move(out.body));
+        if (out.request)
+            out.request->Complete(1, nullptr, this);
+    }
+    return 0;
+}
+
+void CSockBase::WatchQueuedFrames()
+{
+    if (m_bQueueWatched || m_aQueuedFrames.empty())
+        return;
+    boost::intrusive_ptr<CWSAManager> manager = CWSAManager::GetInstanceIfCreated();
+    if (!manager)
+        return;
+    m_bQueueWatched = true;
+    boost::intrusive_ptr<CSockBase> self(this);
+    if (!ExecuteOnProcessor(manager.get(), [self] { self->WaitForQueueRoom(); }))
+        m_bQueueWatched = false;
+}
+
+void CSockBase::WaitForQueueRoom()
+{
+    CQorError started;
+    {
+        std::lock_guard gate(m_pSendGate->m_lock);
+        if (m_aQueuedFrames.empty() || !IsConnected() || m_hSocket == INVALID_SOCKET) {
+            m_bQueueWatched = false;
+            return;
+        }
+        boost::intrusive_ptr<CSendRoomOperation> wait(new (std::nothrow) CSendRoomOperation(this));
+        started = wait ? wait->Activate() : CQorError(static_cast<LONG>(E_OUTOFMEMORY));
+        if (started.IsSuccess())
+            return;
+        m_bQueueWatched = false;
+    }
+    // Frames nobody would finish: the connection ends.
+    RequestDisconnect(FALSE, started.IsWin32() ? static_cast<int>(started.GetSCode()) : WSAENOBUFS);
+}
+
+void CSockBase::OnQueueRoom(DWORD error)
+{
+    int failure = static_cast<int>(error);
+    {
+        std::lock_guard gate(m_pSendGate->m_lock);
+        m_bQueueWatched = false;
+        if (m_hSocket == INVALID_SOCKET)
+            return;
+        if (failure == 0)
+            failure = SendQueuedFrames();
+        if (failure == 0) {
+            // What the socket did not take waits for room again.
+            WatchQueuedFrames();
+            return;
+        }
+    }
+    if (!IsConnected())
+        return;
+    CString message;
+    message.Format(L"WSASend - sock %d, failed with error %s", SocketNumber(m_hSocket),
+                   ErrorText(failure).GetString());
+    Log(L"CSockBase::OnQueueRoom", kError, message);
+    RequestDisconnect(FALSE, failure);
+}
+
+void CSockBase::DropQueuedFrames()
+{
+    std::deque<CSockQueuedFrame> frames;
+    {
+        std::lock_guard gate(m_pSendGate->m_lock);
+        frames.swap(m_aQueuedFrames);
+        m_llQueuedBytes = 0;
+    }
+    for (CSockQueuedFrame& frame : frames)
+        if (frame.request)
+            m_aRequestedWrites.Add(boost::intrusive_ptr<CSockRWData>(frame.request));
 }
 
 // ---------------------------------------------------------------------------
@@ -566,7 +701,6 @@ CQorError CSockBase::InternalSend(CSmartBuffer* buffer)
     operation->SetBody(buffer);
     operation->SetRequestCount(1);
     operation->SetTotal(buffer->GetUsedSize() + 4);
-    operation->SetAlreadySent(m_nSentAtCall);
     {
         std::lock_guard gate(m_pSendGate->m_lock);
         operation->Count(m_pSendGate);
@@ -639,8 +773,14 @@ bool CSockBase::DecrementDataSentDriver(DWORD bytes)
 
 void CSockBase::ProcessMemoryIncrease(UINT maxOperations, UINT maxMegabytes)
 {
-    const INT_PTR operations = m_aSendOperations.GetCount();
-    const DWORD pending = m_dwPendingSendBytes;
+    INT_PTR operations = m_aSendOperations.GetCount();
+    DWORD pending = m_dwPendingSendBytes;
+    {
+        // Frames the writers left count as the queued sends do.
+        std::lock_guard gate(m_pSendGate->m_lock);
+        operations += static_cast<INT_PTR>(m_aQueuedFrames.size());
+        pending += static_cast<DWORD>(std::min<long long>(m_llQueuedBytes, 0xFFFFFFFFLL - pending));
+    }
     const DWORD driver = m_dwBytesInDriver;
     const bool over = static_cast<UINT>(operations) > maxOperations || (pending >> 20) + (driver >> 20) > maxMegabytes;
     if (over || operations || pending || driver) {

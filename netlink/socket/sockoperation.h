@@ -6,8 +6,7 @@
 // straight into the cache's memory, a large buffer value's bytes into the
 // buffer the value will own) and one CSendOperation per queued message
 // (prefix and body in one gathered call, whose buffer then serves the next
-// message written; a frame the writing thread began is finished from where
-// it stopped). Their completion routines run on that thread as APCs and
+// message written). Their completion routines run on that thread as APCs and
 // call TransferNext, which issues the next piece or hands the result on.
 //
 // Wire form on a socket that uses packet size: a 4-byte length that counts
@@ -150,18 +149,27 @@ public:
     int GetRequestCount() const { return m_nRequestCount; }
     void SetTotal(int total) { m_nTotal = total; }
     int GetTotal() const { return m_nTotal; }
-    // The first `count` bytes of the frame (prefix included) are already
-    // out: the operation sends the rest.
-    void SetAlreadySent(int count);
     // Counts the operation among the socket's writes on their way.
     void Count(std::shared_ptr<CSockSendGate> gate) { m_Ticket.Take(std::move(gate)); }
 
 protected:
     int m_nRequestCount = 1;
-    // Whether the call in flight carries the length prefix, and how many
-    // of its bytes went out before.
+    // Whether the call in flight carries the length prefix.
     BOOL m_bPrefixInCall = FALSE;
     DWORD m_dwPrefix = 0;
-    int m_nPrefixSent = 0;
     CSockSendTicket m_Ticket;
+};
+
+// A wait for room in a stream socket whose frame queue the writers left
+// (CSockBase::WaitForQueueRoom): a zero-byte send that completes when the
+// socket can take bytes again. It is no write of its own: writers hand
+// their bytes to the socket meanwhile.
+class CSendRoomOperation : public CSocketOperation
+{
+public:
+    explicit CSendRoomOperation(CSockBase* socket);
+    ~CSendRoomOperation() override;
+
+    CQorError Activate() override;
+    void TransferNext(DWORD error, DWORD bytes) override;
 };

@@ -23,10 +23,12 @@ enum T_SOCKSYNC : int {
     SOCK_ASYNC = 1,
 };
 
-// A socket's writes still on their way: while any is, a new write queues
-// behind them on the socket's thread; while none is, the writing thread
-// hands its bytes to the socket itself. The lock orders the writers and
-// keeps the handle open under such a hand-over (CSockBase::Write).
+// A socket's writes still on their way through its thread: while any is, a
+// new write queues behind them there; while none is, the writing thread
+// hands its bytes to the socket itself, and what the socket does not take
+// waits in the socket's frame queue (CSockQueuedFrame) for the next writer
+// or for room. The lock orders the writers, guards that queue and keeps the
+// handle open under such a hand-over (CSockBase::Write).
 class CSockSendGate
 {
 public:
@@ -103,10 +105,6 @@ public:
 
     // Counts the request among the socket's writes still on their way.
     void Count(std::shared_ptr<CSockSendGate> gate) { m_Ticket.Take(std::move(gate)); }
-    // How many bytes of the frame (prefix included) the writing thread
-    // already handed to the socket.
-    int m_nSentAtCall = 0;
-
     // The bag's bytes as they go on the wire, made by the writing thread
     // while the bag is its own; null: the socket makes them from the bag.
     // Let go once they are sent, so that their memory can serve the next
@@ -115,4 +113,15 @@ public:
 
 private:
     CSockSendTicket m_Ticket;
+};
+
+// A frame the socket did not take whole at its writer's call: the length
+// prefix, the body (a copy: what goes out is the bag as it was at that
+// call), how many of the frame's bytes are out, and the write it ends.
+struct CSockQueuedFrame {
+    unsigned char prefix[4]{};
+    boost::intrusive_ptr<CSmartBuffer> body;
+    int total = 0;
+    int done = 0;
+    boost::intrusive_ptr<CSockWriteData> request;
 };

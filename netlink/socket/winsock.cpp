@@ -308,18 +308,24 @@ std::vector<iovec> IoVectors(const PendingOp& op, DWORD skip)
     return vectors;
 }
 
+// A zero-byte transfer on a stream: done, with nothing moved, once the
+// socket is ready for `events` (or reports a failure).
+Attempt WhenReady(SockState& state, short events, DWORD& error, DWORD& bytes)
+{
+    pollfd p{state.fd, events, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return Attempt::WouldBlock;
+    error = 0;
+    bytes = 0;
+    return Attempt::Done;
+}
+
 // One try at a receive; with the state locked.
 Attempt TryRecv(SockState& state, PendingOp& op, DWORD& error, DWORD& bytes)
 {
-    if (op.total == 0 && !op.datagram) {
-        // A zero-byte receive completes when data can be read.
-        pollfd p{state.fd, POLLIN, 0};
-        if (::poll(&p, 1, 0) <= 0)
-            return Attempt::WouldBlock;
-        error = 0;
-        bytes = 0;
-        return Attempt::Done;
-    }
+    // A zero-byte receive completes when data can be read.
+    if (op.total == 0 && !op.datagram)
+        return WhenReady(state, POLLIN, error, bytes);
     std::vector<iovec> vectors = IoVectors(op, 0);
     msghdr message{};
     sockaddr_storage from{};
@@ -356,6 +362,10 @@ Attempt TryRecv(SockState& state, PendingOp& op, DWORD& error, DWORD& bytes)
 // state locked.
 Attempt TrySend(SockState& state, PendingOp& op, DWORD& error, DWORD& bytes)
 {
+    // A zero-byte send on a stream completes when the socket can take
+    // bytes again (or has failed: the next send finds out how).
+    if (op.total == 0 && !op.datagram)
+        return WhenReady(state, POLLOUT, error, bytes);
     for (;;) {
         std::vector<iovec> vectors = IoVectors(op, op.done);
         msghdr message{};
@@ -1188,8 +1198,11 @@ int WSASendNow(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD sent)
         std::lock_guard lock(state->lock);
         if (state->closed)
             return Fail(WSAENOTSOCK);
-        if (!state->sends.empty())
-            return Fail(WSAEWOULDBLOCK);
+        // Bytes still queued would be overtaken; a zero-byte send only
+        // waits for room.
+        for (const OpPtr& queued : state->sends)
+            if (queued->total > 0)
+                return Fail(WSAEWOULDBLOCK);
         fd = state->fd;
     }
     // Not under the state's lock: the receives of the socket go on meanwhile.

@@ -205,7 +205,9 @@ using LPWSAOVERLAPPED_COMPLETION_ROUTINE = void (*)(DWORD error, DWORD transferr
 // SOCKET_ERROR with WSA_IO_PENDING, or with the error when it could not start
 // (no completion then). The completion routine (may be null: only the
 // block's fields and event are set) runs as an APC on the calling thread.
-// Without an overlapped block: a plain transfer.
+// Without an overlapped block: a plain transfer. An overlapped zero-byte
+// receive on a stream completes when bytes can be read, a zero-byte send
+// when the socket can take bytes again.
 int WSARecv(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD received, LPDWORD flags, LPWSAOVERLAPPED overlapped,
             LPWSAOVERLAPPED_COMPLETION_ROUTINE routine);
 int WSASend(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD sent, DWORD flags, LPWSAOVERLAPPED overlapped,
@@ -219,8 +221,8 @@ int WSASendTo(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD sent, DWORD flags
 // Hands the bytes to a stream socket at once, as far as it takes them,
 // never waiting and never queuing: 0 with the count in *sent (maybe fewer
 // than given), or SOCKET_ERROR with WSAEWOULDBLOCK when it takes none or an
-// overlapped send of the socket is still pending (the bytes would overtake
-// it), else with the socket's error. The caller keeps other sends of the
+// overlapped send of the socket with bytes is still pending (the bytes would
+// overtake it), else with the socket's error. The caller keeps other sends of the
 // socket from starting and the socket from closing until it returns.
 int WSASendNow(SOCKET s, LPWSABUF buffers, DWORD count, LPDWORD sent);
 

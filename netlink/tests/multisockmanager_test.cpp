@@ -3,6 +3,10 @@
 // fails.
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "connect_test_util.h"
@@ -365,6 +369,40 @@ TEST_F(MultiSockTest, AnHttpRequestNobodyHandlesIsAnswered404)
     ::close(peer);
     // The manager's parameters point back at it: the cycle is broken here.
     m_server.manager->SetServerHttpParams(nullptr);
+}
+
+// Notifications posted from another thread while the manager stops are
+// each either queued before the stop, and delivered, or told apart: none is
+// lost unreported, none reaches a dropped processor. After the stop they
+// are delivered at once.
+TEST_F(MultiSockTest, NotificationsPostedWhileTheManagerStopsAreDeliveredOnceOrRefused)
+{
+    StartClient();
+    CMultiSockConnectManager* manager = m_client.manager.get();
+    std::atomic<bool> stopped{false};
+    int accepted = 0;
+    std::thread poster([&] {
+        CMultiSockMessageConstructor messages;
+        for (int afterStop = 0; afterStop < 50;) {
+            if (stopped.load())
+                ++afterStop;
+            accepted += manager->PostNotifyObservers(QORMESSAGE_MULTI_SOCK_CONN_DOWN,
+                                                     messages.ConstructConnDownMessage(7))
+                            ? 1
+                            : 0;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    manager->StopManager();
+    stopped = true;
+    poster.join();
+    ASSERT_TRUE(Drain(&CWSAManager::GetInstance()));
+    EXPECT_EQ(m_client.observer->Count(QORMESSAGE_MULTI_SOCK_CONN_DOWN), accepted);
+    EXPECT_EQ(manager->GetCommandProcessor(), nullptr);
+    CMultiSockMessageConstructor messages;
+    const int before = m_client.observer->Count(QORMESSAGE_MULTI_SOCK_CONN_DOWN);
+    EXPECT_TRUE(manager->PostNotifyObservers(QORMESSAGE_MULTI_SOCK_CONN_DOWN, messages.ConstructConnDownMessage(8)));
+    EXPECT_EQ(m_client.observer->Count(QORMESSAGE_MULTI_SOCK_CONN_DOWN), before + 1);
 }
 
 TEST(MultiSockManagerIdle, WithoutAProcessorEverythingHappensAtOnce)

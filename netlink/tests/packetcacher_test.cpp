@@ -292,6 +292,50 @@ TEST(PacketFraming, ValuesWrittenByReferenceJoinToTheSameBytes)
     }
 }
 
+// A value that cannot be written fails its whole bag: what the writer held
+// before stays as it was (large values noted before included), nothing of
+// the bag is left (no count without its bytes, no noted value), and the
+// next bag follows right behind the earlier one.
+TEST(PacketFraming, AValueThatCannotBeWrittenLeavesNothingOfItsBag)
+{
+    constexpr int kMinimum = 65536;
+    auto large = [](int size, int seed) {
+        boost::intrusive_ptr<CSmartBuffer> bytes(new CSmartBuffer());
+        unsigned char* target = bytes->GetBufferForWrite(0, size);
+        for (int k = 0; k < size; ++k)
+            target[k] = static_cast<unsigned char>(k * 3 + seed);
+        return new CSmartBufferValue(bytes);
+    };
+    boost::intrusive_ptr<CSockMessage> earlier(new CSockMessage(78));
+    earlier->AddValue(11);
+    earlier->AddValue(large(kMinimum, 1));
+    boost::intrusive_ptr<CSockMessage> later(new CSockMessage(78));
+    later->AddValue(22);
+    later->AddValue(CString(L"after"), 1);
+    Bytes expected = BodyOf(earlier.get());
+    const Bytes laterBody = BodyOf(later.get());
+    expected.insert(expected.end(), laterBody.begin(), laterBody.end());
+
+    for (const prototest::FailingValueCase& c : prototest::FailingValues()) {
+        boost::intrusive_ptr<CSockMessage> bad(new CSockMessage(78));
+        bad->AddValue(7);
+        bad->AddValue(large(kMinimum + 10, 2));
+        bad->AddValue(CString(L"before"), 1);
+        bad->AddValue(c.make());
+        bad->AddValue(8);
+
+        CPacketCacher writer;
+        std::vector<CPacketReference> references;
+        writer.WriteByReference(kMinimum, &references);
+        ASSERT_EQ(writer.WriteBag(earlier.get()), 1);
+        EXPECT_EQ(writer.WriteBag(bad.get()), 0) << c.name;
+        EXPECT_EQ(references.size(), 1u) << c.name;
+        ASSERT_EQ(writer.WriteBag(later.get()), 1);
+        ASSERT_TRUE(CPacketCacher::JoinReferences(*writer.GetBuffer(), references));
+        EXPECT_TRUE(BytesOf(*writer.GetBuffer()) == expected) << c.name;
+    }
+}
+
 // ------------------------------------------------------------- reading
 
 TEST(PacketReading, RichMessageRoundTripsWhateverTheSplit)

@@ -4,7 +4,9 @@
 // its own), a log sink installed on the Winsock manager, and a protocol
 // whose message classes the test declares.
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -18,9 +20,11 @@
 #include "baselib/runtime/commandprocessor.h"
 #include "baselib/runtime/commandtarget.h"
 #include "baselib/runtime/logger.h"
+#include "corevalues/values/smartbuffervalue.h"
 #include "netlink/protocol/packetcacher.h"
 #include "netlink/protocol/sockmessage.h"
 #include "netlink/protocol/sockprotocol.h"
+#include "netlink/protocol/sockvalues.h"
 #include "netlink/socket/wsamanager.h"
 
 namespace prototest {
@@ -233,5 +237,56 @@ private:
     std::map<UINT, Factory> m_factories;
     UINT m_ownVersion = 1;
 };
+
+// Values whose writing fails. A custom value that appends its count and
+// then fails, as one whose bytes cannot be had does.
+class CountThenFailValue : public CDataSockValueCustom
+{
+public:
+    int CustomSockRead(const boost::intrusive_ptr<CSmartBuffer>&, int&) override { return 0; }
+    int CustomSockWrite(const boost::intrusive_ptr<CSmartBuffer>& buffer) override
+    {
+        const int count = 1000;
+        buffer->Write(reinterpret_cast<const unsigned char*>(&count), 4);
+        return 0;
+    }
+};
+
+// A buffer value that declares `size` bytes and yields `yields` of them
+// (a source that runs dry); a size beyond what a frame can carry fails
+// before anything is written.
+class ShortBufferValue : public CBufferValueBase
+{
+public:
+    ShortBufferValue(DWORD size, DWORD yields) : m_size(size), m_yields(yields) {}
+    int Attach(const boost::intrusive_ptr<CSmartBuffer>&) override { return 0; }
+    CSmartBuffer* GetBuffer() const override { return nullptr; }
+    DWORD GetSize() const override { return m_size; }
+    DWORD CopyTo(BYTE* target, DWORD capacity) override
+    {
+        const DWORD n = std::min(capacity, m_yields);
+        std::memset(target, 0x5A, n);
+        return n;
+    }
+
+private:
+    DWORD m_size;
+    DWORD m_yields;
+};
+
+struct FailingValueCase {
+    const char* name;
+    std::function<CQorValue*()> make;
+};
+
+inline const std::vector<FailingValueCase>& FailingValues()
+{
+    static const std::vector<FailingValueCase> cases = {
+        {"count then failure", [] { return new CountThenFailValue(); }},
+        {"bytes running dry", [] { return new ShortBufferValue(5000, 1200); }},
+        {"size beyond a frame", [] { return new ShortBufferValue(0x80000000u, 0); }},
+    };
+    return cases;
+}
 
 }  // namespace prototest

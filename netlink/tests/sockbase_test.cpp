@@ -311,19 +311,30 @@ TEST_F(SockBaseTest, KeepAliveRules)
     client->Close(SOCK_SYNC, 30000);
 }
 
+// Whether the bytes wait among the socket thread's sends or in the frame
+// queue a writer left, they count against the limits.
 TEST_F(SockBaseTest, MemoryCheckDisconnectsASocketOverItsLimits)
 {
-    boost::intrusive_ptr<TestClient> client = Connect();
-    // Idle: nothing over (0, 0).
-    socktest::OnManager([&] { client->ProcessMemoryIncrease(0, 0); });
-    EXPECT_TRUE(client->IsConnected());
-    // A body the peer does not read stays queued.
-    ASSERT_TRUE(client->SendBody(Bytes(32u << 20, 0x77)).IsSuccess());
-    // Asked from another thread, the manager runs the check on its own.
-    Manager().ProcessMemoryIncrease(0, 0);
-    ASSERT_TRUE(m_target->WaitFor(WM_SOCK_CONNECTIONDOWN));
-    EXPECT_EQ(WSAENOBUFS, client->GetSockLastError());
-    client->Close(SOCK_SYNC, 30000);
+    int downs = 0;
+    for (const bool leftByWriter : {false, true}) {
+        boost::intrusive_ptr<TestClient> client = Connect();
+        // Idle: nothing over (0, 0).
+        socktest::OnManager([&] { client->ProcessMemoryIncrease(0, 0); });
+        EXPECT_TRUE(client->IsConnected());
+        // A body the peer does not read stays queued.
+        const Bytes body(32u << 20, 0x77);
+        if (leftByWriter)
+            ASSERT_TRUE(client->SendBodyAfter(Frame(body), 0).IsSuccess());
+        else
+            ASSERT_TRUE(client->SendBody(body).IsSuccess());
+        // Asked from another thread, the manager runs the check on its own.
+        Manager().ProcessMemoryIncrease(0, 0);
+        ASSERT_TRUE(m_target->WaitFor(WM_SOCK_CONNECTIONDOWN, ++downs)) << leftByWriter;
+        EXPECT_EQ(WSAENOBUFS, client->GetSockLastError()) << leftByWriter;
+        client->Close(SOCK_SYNC, 30000);
+        ::close(m_peer);
+        m_peer = -1;
+    }
 }
 
 // --- server side ---

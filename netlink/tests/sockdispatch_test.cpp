@@ -490,6 +490,59 @@ TEST_F(SockDataPath, WritersOnSeveralThreadsNeverCutIntoEachOthersFrames)
     }
 }
 
+// A write larger than the socket takes, with no later writer to carry it
+// on: the socket's thread sends the rest as the peer reads, a synchronous
+// writer returns once its frame is out, and the next write follows it.
+TEST_F(SockDataPath, AFrameTheSocketTakesInPartGoesOutWithoutALaterWriter)
+{
+    Connect(NewProtocol().get());
+    for (const T_SOCKSYNC sync : {SOCK_SYNC, SOCK_ASYNC}) {
+        boost::intrusive_ptr<CSockMessage> large(MakeDataFilled(1, CString(L"l"), 24 * 1024 * 1024));
+        boost::intrusive_ptr<CSockMessage> small(MakeDataFilled(2, CString(L"s"), 10));
+        const Bytes largeBody = BodyOf(large.get());
+        Bytes first;
+        Bytes second;
+        std::thread reader([&] {
+            if (peer.ReceiveFrame(first))
+                peer.ReceiveFrame(second);
+        });
+        EXPECT_TRUE(socket->Write(large.get(), nullptr, sync, 30000)) << sync;
+        EXPECT_TRUE(socket->Write(small.get(), nullptr, sync, 30000)) << sync;
+        reader.join();
+        EXPECT_TRUE(first == largeBody) << sync;
+        EXPECT_TRUE(second == BodyOf(small.get())) << sync;
+    }
+}
+
+// Frames the socket has not taken when the connection ends (the peer
+// resets it, or the owner closes the socket) are not sent later: their
+// writes fail, a synchronous writer returns, and closing is safe.
+TEST_F(SockDataPath, QueuedFramesFailWithTheConnection)
+{
+    for (const bool ownerCloses : {false, true}) {
+        Connect(NewProtocol().get());
+        boost::intrusive_ptr<CSockMessage> large(MakeDataFilled(1, CString(L"l"), 24 * 1024 * 1024));
+        BOOL written = TRUE;
+        std::thread writer([&] { written = socket->Write(large.get(), nullptr, SOCK_SYNC, 30000); });
+        // Once the writer's frame waits (the peer reads nothing), the
+        // connection ends.
+        pollfd arrived{peer.Fd(), POLLIN, 0};
+        ASSERT_EQ(1, ::poll(&arrived, 1, 30000)) << ownerCloses;
+        if (ownerCloses) {
+            socket->Close(SOCK_SYNC, 10000);
+        } else {
+            linger reset{1, 0};
+            ::setsockopt(peer.Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+            peer.Reset();
+        }
+        writer.join();
+        EXPECT_FALSE(written) << ownerCloses;
+        EXPECT_TRUE(prototest::WaitUntil([&] { return !socket->IsConnected(); })) << ownerCloses;
+        socket->Close(SOCK_SYNC, 10000);
+        peer.Reset();
+    }
+}
+
 TEST_F(SockDataPath, FrameTotalsOutsideTheLimitsDropTheLink)
 {
     struct Case {
@@ -640,6 +693,27 @@ TEST_F(SockDataPath, UnregisteredMessageIsRefusedBeforeAnythingIsQueued)
     Bytes body;
     ASSERT_TRUE(peer.ReceiveFrame(body));
     EXPECT_EQ(body, BodyOf(known.get()));
+}
+
+// A bag with a value that cannot be written is refused at the call and
+// nothing of it goes out: the peer's next frame is the next message, and
+// the connection stays.
+TEST_F(SockDataPath, ABagWithAValueThatCannotBeWrittenSendsNothing)
+{
+    prototest::ManagerLog log;
+    Connect(NewProtocol().get());
+    for (const prototest::FailingValueCase& c : prototest::FailingValues()) {
+        boost::intrusive_ptr<CSockMessage> bad(MakeDataFilled(3, CString(L"bad"), 100000));
+        bad->AddValue(c.make());
+        EXPECT_FALSE(socket->Write(bad.get(), nullptr, SOCK_SYNC, 10000)) << c.name;
+        boost::intrusive_ptr<CSockMessage> good(MakeDataFilled(4, CString(L"good"), 70000));
+        EXPECT_TRUE(socket->Write(good.get(), nullptr, SOCK_SYNC, 10000)) << c.name;
+        Bytes body;
+        ASSERT_TRUE(peer.ReceiveFrame(body)) << c.name;
+        EXPECT_TRUE(body == BodyOf(good.get())) << c.name;
+    }
+    EXPECT_TRUE(log.Sink().Contains(L"MessageID 100 has a value that cannot be written"));
+    EXPECT_TRUE(socket->IsConnected());
 }
 
 TEST_F(SockDataPath, WithoutAProtocolBytesFillTheReadRequests)

@@ -294,28 +294,21 @@ public:
         return result;
     }
 
-    // Queues one message on the manager thread whose first `alreadySent`
-    // frame bytes the test hands to the socket itself first, as a writer
-    // does at its call.
+    // Hands the first `alreadySent` frame bytes to the socket and leaves
+    // the rest in the frame queue, as a writer does whose frame the socket
+    // took only in part; nobody writes after it.
     CQorError SendBodyAfter(const Bytes& frame, int alreadySent)
     {
-        CQorError result;
-        OnManager([&] {
-            WSABUF head{static_cast<ULONG>(alreadySent),
-                        reinterpret_cast<char*>(const_cast<std::uint8_t*>(frame.data()))};
-            DWORD sent = 0;
-            if (alreadySent > 0 && (::WSASendNow(m_hSocket, &head, 1, &sent) != 0 || sent != head.len)) {
-                result = CQorError(static_cast<LONG>(WSAENOBUFS));
-                return;
-            }
-            boost::intrusive_ptr<CSmartBuffer> buffer(new CSmartBuffer(4096));
-            if (frame.size() > 4)
-                buffer->Write(frame.data() + 4, static_cast<int>(frame.size() - 4));
-            m_nSentAtCall = alreadySent;
-            result = InternalSend(buffer.get());
-            m_nSentAtCall = 0;
-        });
-        return result;
+        std::lock_guard gate(m_pSendGate->m_lock);
+        WSABUF head{static_cast<ULONG>(alreadySent), reinterpret_cast<char*>(const_cast<std::uint8_t*>(frame.data()))};
+        DWORD sent = 0;
+        if (alreadySent > 0 && (::WSASendNow(m_hSocket, &head, 1, &sent) != 0 || sent != head.len))
+            return CQorError(static_cast<LONG>(WSAENOBUFS));
+        boost::intrusive_ptr<CSmartBuffer> buffer(new CSmartBuffer(4096));
+        if (frame.size() > 4)
+            buffer->Write(frame.data() + 4, static_cast<int>(frame.size() - 4));
+        QueueFrame(std::move(buffer), alreadySent, nullptr);
+        return CQorErrorOKClass();
     }
 
 private:

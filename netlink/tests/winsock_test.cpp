@@ -241,6 +241,55 @@ TEST(WinsockSendNow, TakesWhatFitsAndNeverOvertakesAPendingSend)
     ::close(listener);
 }
 
+// A zero-byte overlapped send waits for room: at once on a socket with
+// room, else when the peer has read; it holds back no send at the call,
+// having no bytes to be overtaken.
+TEST(WinsockOverlapped, AZeroByteSendCompletesWhenTheSocketHasRoom)
+{
+    unsigned short port = 0;
+    const int listener = socktest::RawListen(port);
+    SOCKET s = ConnectedSocket(port);
+    ASSERT_NE(INVALID_SOCKET, s);
+    const int peer = socktest::RawAccept(listener);
+    WSABUF nothing{0, nullptr};
+    DWORD sent = 7;
+    for (const bool full : {false, true}) {
+        size_t queued = 0;
+        Bytes big(4u << 20, 0x44);
+        WSABUF whole{static_cast<ULONG>(big.size()), reinterpret_cast<char*>(big.data())};
+        for (int i = 0; full && i < 64; ++i) {
+            DWORD took = 0;
+            if (::WSASendNow(s, &whole, 1, &took) != 0)
+                break;
+            queued += took;
+        }
+        Recorded done;
+        RecordingOverlapped ov;
+        ov.record = &done;
+        const int r = ::WSASend(s, &nothing, 1, &sent, 0, &ov.overlapped, &CALLBACK_Record);
+        if (full) {
+            ASSERT_EQ(SOCKET_ERROR, r);
+            ASSERT_EQ(WSA_IO_PENDING, ::WSAGetLastError());
+            EXPECT_EQ(Bytes(queued, 0x44), socktest::RawRecv(peer, queued));
+            // The wait is still queued (this thread has not waited yet).
+            char c = 0x55;
+            WSABUF one{1, &c};
+            ASSERT_EQ(0, ::WSASendNow(s, &one, 1, &sent));
+            EXPECT_EQ(1u, sent);
+            EXPECT_EQ(Bytes(1, 0x55), socktest::RawRecv(peer, 1));
+        } else {
+            EXPECT_EQ(0, r) << ::WSAGetLastError();
+            EXPECT_EQ(0u, sent);
+        }
+        EXPECT_TRUE(AlertableUntil([&] { return done.calls.load() == 1; })) << full;
+        EXPECT_EQ(0u, done.error);
+        EXPECT_EQ(0u, done.bytes);
+    }
+    ::closesocket(s);
+    ::close(peer);
+    ::close(listener);
+}
+
 TEST(WinsockOverlapped, CancelledTransfersEndWith995)
 {
     unsigned short port = 0;
