@@ -57,8 +57,8 @@ void PaintIcon(CDC& dc, CExtCmdIcon& icon, int x, int y, bool enabled)
                enabled ? CExtCmdIcon::__PAINT_NORMAL : CExtCmdIcon::__PAINT_DISABLED);
 }
 
-// PreSubclassWindow also runs while a window is being made, before it has
-// its widget: children made then would have no widget to live in.
+// A window made off the GUI thread has no widget: children made for it
+// would have nothing to live in.
 bool HasPeer(HWND hwnd)
 {
     WndState* s = State(hwnd);
