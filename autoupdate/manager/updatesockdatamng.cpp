@@ -589,7 +589,9 @@ CQorError CUpdateSockDataMng::ProcessUpdateRequest(CSockMessage* message)
 {
     Reset();
     boost::intrusive_ptr<CSockBase> socket = GetSocket();
-    auto* protocol = socket ? dynamic_cast<CApplicationProtocol*>(socket->GetProtocolPtr().get()) : nullptr;
+    // Held for the whole request: the socket thread drops its own reference when the peer goes away.
+    const boost::intrusive_ptr<CSockProtocol> held = socket ? socket->GetProtocolPtr() : nullptr;
+    auto* protocol = dynamic_cast<CApplicationProtocol*>(held.get());
     if (protocol == nullptr) {
         LogDirect(CString(kRequest), LOG_LEVEL_ERROR, CString(L"Wrong CApplicationProtocol Version"));
         return CQorError(static_cast<EC_ERRORS>(E_INVALIDARG));

@@ -740,6 +740,30 @@ TEST_F(UpdateManagerTest, RequestFormsOfEachVersionWrittenByteByByte)
     }
 }
 
+// Clients that reset the connection right after their request race the
+// manager's handling of that request against the socket thread dropping the
+// connection; the manager must survive and still serve a well-behaved client.
+TEST_F(UpdateManagerTest, ClientsResettingRightAfterTheirRequestLeaveTheManagerServing)
+{
+    Start(Supervisor());
+    const updatedouble::Bytes request = updatedouble::Body(SOCK_MSG_APP_REQUEST_UPDATE_V3)
+                                            .Text("Nobody").Text("127.0.0.1").Int(1)
+                                            .Text("u").Text("d").Text("c").Text("cd").Get();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (int i = 0; i < 5000 && std::chrono::steady_clock::now() < until; ++i) {
+        updatedouble::ClientDouble client;
+        ASSERT_TRUE(client.Connect(m_port));
+        client.SendVersion(4);
+        client.SendBody(request);
+        client.ResetClient();
+    }
+    updatedouble::ClientDouble client;
+    ASSERT_TRUE(client.Connect(m_port));
+    client.SendVersion(4);
+    client.SendBody(request);
+    EXPECT_EQ(client.ReceiveMessage(), updtest::Hex("09000000 01000000 00000000"));
+}
+
 TEST_F(UpdateManagerTest, ConnectionLostInTheMiddleEndsTheCountersOnce)
 {
     updtest::WriteFile(m_source / "app.bin", Pattern(3000000));

@@ -91,6 +91,15 @@ public:
             ::close(m_client);
         m_client = -1;
     }
+    // Closes with a reset, as a peer that crashes or is cut off does.
+    void ResetClient()
+    {
+        if (m_client >= 0) {
+            const linger abort{1, 0};
+            ::setsockopt(m_client, SOL_SOCKET, SO_LINGER, &abort, sizeof(abort));
+        }
+        CloseClient();
+    }
 
     bool SendBody(const Bytes& body)
     {
