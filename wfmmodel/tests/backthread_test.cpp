@@ -1,0 +1,111 @@
+// The background thread: started and stopped within its limits, processors
+// called on it, and a processor that removes itself during a pass.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "wfmmodel/planning/wfmglobals.h"
+#include "wfmmodel/settings/wfmbackthread.h"
+
+namespace {
+
+class Counter : public CWfmRealTimeProcessor
+{
+public:
+    void ProcessTimeout() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_calls;
+            m_thread = std::this_thread::get_id();
+            if (m_removeSelf && CQorWorkforceGlobals::m__spBackThread)
+                CQorWorkforceGlobals::m__spBackThread->RemoveRealTimeProcessor(this);
+        }
+        m_cv.notify_all();
+    }
+    bool WaitCalls(int n)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, std::chrono::seconds(10), [&] { return m_calls >= n; });
+    }
+    int Calls()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
+    }
+
+    bool m_removeSelf = false;
+    std::thread::id m_thread;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_calls = 0;
+};
+
+class BackThreadTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { CQorWorkforceGlobals::StopProcessing(); }
+};
+
+TEST_F(BackThreadTest, StartsProcessorsOnItsThreadAndStopsCleanly)
+{
+    ASSERT_FALSE(CQorWorkforceGlobals::StartProcessing().IsFailed());
+    ASSERT_TRUE(CQorWorkforceGlobals::m__spBackThread);
+    EXPECT_EQ(CQorWorkforceGlobals::m__spBackThread->GetThreadName(), CString(L"WFMBackThread"));
+
+    boost::intrusive_ptr<Counter> counter(new Counter);
+    CQorWorkforceGlobals::m__spBackThread->AddRealTimeProcessor(counter);
+    CQorWorkforceGlobals::m__spBackThread->AddRealTimeProcessor(counter);  // once only
+    CQorWorkforceGlobals::m__spBackThread->AddRealTimeProcessor(nullptr);
+    EXPECT_EQ(CQorWorkforceGlobals::m__spBackThread->GetRealTimeProcessorCount(), 1);
+    ASSERT_TRUE(counter->WaitCalls(2));
+    EXPECT_NE(counter->m_thread, std::this_thread::get_id());
+
+    const auto before = std::chrono::steady_clock::now();
+    CQorWorkforceGlobals::StopProcessing();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20000));
+    EXPECT_FALSE(CQorWorkforceGlobals::m__spBackThread);
+    // Nothing runs once stopped.
+    const int calls = counter->Calls();
+    CQorWorkforceGlobals::StopProcessing();
+    EXPECT_EQ(counter->Calls(), calls);
+}
+
+TEST_F(BackThreadTest, ProcessorRemovingItselfDuringAPassLeavesTheOthersRunning)
+{
+    ASSERT_FALSE(CQorWorkforceGlobals::StartProcessing().IsFailed());
+    auto& back = CQorWorkforceGlobals::m__spBackThread;
+    boost::intrusive_ptr<Counter> first(new Counter), leaver(new Counter), last(new Counter);
+    leaver->m_removeSelf = true;
+    back->AddRealTimeProcessor(first);
+    back->AddRealTimeProcessor(leaver);
+    back->AddRealTimeProcessor(last);
+
+    ASSERT_TRUE(last->WaitCalls(3));
+    EXPECT_EQ(leaver->Calls(), 1);
+    EXPECT_EQ(back->GetRealTimeProcessorCount(), 2);
+    EXPECT_GE(first->Calls(), 3);
+}
+
+TEST_F(BackThreadTest, StartingTwiceLeavesOneThread)
+{
+    ASSERT_FALSE(CQorWorkforceGlobals::StartProcessing().IsFailed());
+    boost::intrusive_ptr<CWfmBackThreadProcessor> firstProcessor = CQorWorkforceGlobals::m__spBackThread;
+    ASSERT_FALSE(CQorWorkforceGlobals::StartProcessing().IsFailed());
+    EXPECT_NE(firstProcessor, CQorWorkforceGlobals::m__spBackThread);
+    EXPECT_FALSE(firstProcessor->IsUp());
+    EXPECT_TRUE(CQorWorkforceGlobals::m__spBackThread->IsUp());
+}
+
+TEST(WfmGlobalsTest, ExternalResourcesSlotIsTheGlobal)
+{
+    EXPECT_EQ(&GetCWfmExternalRes(), &CQorWorkforceGlobals::m__spExternalResources);
+}
+
+}  // namespace
