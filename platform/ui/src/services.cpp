@@ -428,10 +428,14 @@ void Drag(HWND window, POINT from, POINT to)
     QPoint end = WidgetPoint(window, to) + offset;
     QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, start);
     // In steps, as a hand moves, so drag thresholds are crossed on the way.
+    // The hand moves over the screen: a target that moves while dragged (a
+    // size grip) gets each point in its coordinates of that moment.
+    const QPoint globalStart = target->mapToGlobal(start);
+    const QPoint delta = end - start;
     constexpr int steps = 4;
     for (int i = 1; i <= steps; ++i)
-        QTest::mouseMove(target, start + (end - start) * i / steps);
-    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, end);
+        QTest::mouseMove(target, target->mapFromGlobal(globalStart + delta * i / steps));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, target->mapFromGlobal(globalStart + delta));
 }
 
 void RightClick(HWND window, POINT point)
