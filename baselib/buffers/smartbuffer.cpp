@@ -352,7 +352,7 @@ int CSmartBuffer::SetReadPointer(int offset, SMART_BUFFER_OFFSET origin)
 
 // ------------------------------------------------------------ writing
 
-int CSmartBuffer::Write(const unsigned char* src, int len)
+int CSmartBuffer::WriteSlow(const unsigned char* src, int len)
 {
     if (len < 0)
         return 0;
@@ -371,27 +371,6 @@ int CSmartBuffer::Write(const unsigned char* src, unsigned int len)
     if (len > static_cast<unsigned>(INT_MAX))
         return 0;
     return Write(src, static_cast<int>(len));
-}
-
-int CSmartBuffer::Write(int value)
-{
-    unsigned char b[4];
-    std::memcpy(b, &value, 4);  // little-endian host
-    return Write(b, 4);
-}
-
-int CSmartBuffer::Write(float value)
-{
-    unsigned char b[4];
-    std::memcpy(b, &value, 4);
-    return Write(b, 4);
-}
-
-int CSmartBuffer::Write(double value)
-{
-    unsigned char b[8];
-    std::memcpy(b, &value, 8);
-    return Write(b, 8);
 }
 
 int CSmartBuffer::Write(const CStringA& text)
@@ -477,24 +456,6 @@ int CSmartBuffer::Insert(int pos, unsigned char value)
 }
 
 // ------------------------------------------------------------ reading
-
-int CSmartBuffer::Peek(unsigned char* dst, int len) const
-{
-    int n = GetAvailableReadSize();
-    if (len <= 0 || n <= 0)
-        return 0;
-    if (len < n)
-        n = len;
-    std::memcpy(dst, m_data + m_readPointer, static_cast<std::size_t>(n));
-    return n;
-}
-
-int CSmartBuffer::Read(unsigned char* dst, int len)
-{
-    int n = Peek(dst, len);
-    m_readPointer += n;
-    return n;
-}
 
 int CSmartBuffer::Delete(int pos, int count)
 {

@@ -11,6 +11,8 @@
 //
 // Invariants: 0 <= read pointer <= used size, 0 <= write pointer <= used
 // size, used size <= allocated size.
+#include <cstring>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/runtime/referencecount.h"
@@ -94,11 +96,27 @@ public:
     int SetReadPointer(int offset, SMART_BUFFER_OFFSET origin);
 
     // --- writing at the write pointer
-    int Write(const unsigned char* src, int len);
+    //
+    // Small typed writes and reads run per field of every message: the case
+    // where the bytes fit the storage there is already is inline, the rest
+    // (growing, bad lengths) goes to WriteSlow.
+    int Write(const unsigned char* src, int len)
+    {
+        if (len > 0 && len <= (m_external ? m_usedSize : m_allocatedSize) - m_writePointer) {
+            // The source may be bytes of this same buffer.
+            std::memmove(m_data + m_writePointer, src, static_cast<std::size_t>(len));
+            m_writePointer += len;
+            if (m_writePointer > m_usedSize)
+                m_usedSize = m_writePointer;
+            return 1;
+        }
+        return WriteSlow(src, len);
+    }
     int Write(const unsigned char* src, unsigned int len);
-    int Write(int value);
-    int Write(float value);
-    int Write(double value);
+    // Host byte order, which is little-endian here.
+    int Write(int value) { return Write(reinterpret_cast<const unsigned char*>(&value), static_cast<int>(sizeof value)); }
+    int Write(float value) { return Write(reinterpret_cast<const unsigned char*>(&value), static_cast<int>(sizeof value)); }
+    int Write(double value) { return Write(reinterpret_cast<const unsigned char*>(&value), static_cast<int>(sizeof value)); }
     // A 4-byte length (bytes / UTF-16 code units), then the text.
     int Write(const CStringA& text);
     int Write(const CStringW& text);
@@ -129,8 +147,22 @@ public:
     void AttachFile(CMemFileBuf* file, unsigned int mode);
 
     // --- reading and editing
-    int Peek(unsigned char* dst, int len) const;
-    int Read(unsigned char* dst, int len);
+    int Peek(unsigned char* dst, int len) const
+    {
+        int n = GetAvailableReadSize();
+        if (len <= 0 || n <= 0)
+            return 0;
+        if (len < n)
+            n = len;
+        std::memcpy(dst, m_data + m_readPointer, static_cast<std::size_t>(n));
+        return n;
+    }
+    int Read(unsigned char* dst, int len)
+    {
+        const int n = Peek(dst, len);
+        m_readPointer += n;
+        return n;
+    }
     // The number of bytes removed, or -1.
     int Delete(int pos, int count);
     void Clear();
@@ -147,6 +179,8 @@ protected:
     int GetBlockCount(int size) const;
 
 private:
+    // Write when the bytes do not fit the storage as it is.
+    int WriteSlow(const unsigned char* src, int len);
     // The rounded allocation for `size` bytes, or -1 when it does not fit an int.
     long long RoundedSize(int size) const;
     // Makes the used size at least `end` (growing when needed).

@@ -139,7 +139,8 @@ TEST(SmartBuffer, ExternalStorageIsNeverResized)
     ASSERT_EQ(b.SetWritePointer(0, SMART_BUFFER_BEGIN), 1);
     const unsigned char four[4] = {9, 9, 9, 9};
     EXPECT_EQ(b.Write(four, 4), 1);
-    EXPECT_EQ(b.Write(four, 8), 0);
+    const unsigned char eight[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(b.Write(eight, 8), 0);
     b.Clear();
     EXPECT_EQ(b.GetUsedSize(), 8);
     EXPECT_EQ(b.SetUsedSize(2), 0);
