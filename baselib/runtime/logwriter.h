@@ -56,11 +56,11 @@ protected:
     virtual void LogDirectImpl(CString const& source, CString const& function, DWORD level,
                                CString const& message) const;
 
-private:
     // The sink as the calling thread may use it: a reference taken under the
     // lock, so a sink replaced by another thread meanwhile stays alive.
     boost::intrusive_ptr<CLOGGER> Sink() const;
 
+private:
     mutable std::mutex m_sinkMutex;
     boost::intrusive_ptr<CLOGGER> m_pLog;
     CString m_strWriterName;

@@ -525,7 +525,8 @@ void CWSAManager::ProcessMemoryIncreaseOnThread(UINT maxOperations, UINT maxMega
 
 void CWSAManager::LogAs(const CString& writerName, const CString& source, DWORD level, const CString& message) const
 {
-    if (CLOGGER* sink = GetWriterLog())
+    // Held for the call: another thread may replace the manager's sink meanwhile.
+    if (const boost::intrusive_ptr<CLOGGER> sink = Sink())
         sink->LogDirect(writerName, source, CString(), level, message);
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/thread.h"
+#include "proto_test_util.h"
 #include "socket_test_util.h"
 
 namespace {
@@ -170,6 +171,51 @@ TEST(WSAManager, InterfaceChangesAreHandedToTheSocketsOnce)
     manager.RemoveSocket(socket.get());
     manager.SetInterfaceSource(nullptr);
     manager.CheckInterfacesNow();
+}
+
+// A sink that holds its caller inside a line until released, and remembers
+// whether it was destroyed while a line was being written.
+class HeldSink : public prototest::LogLines
+{
+public:
+    HeldSink(CEvent& entered, CEvent& release, std::atomic<bool>& destroyedInUse)
+        : m_entered(entered), m_release(release), m_destroyedInUse(destroyedInUse)
+    {
+    }
+    ~HeldSink() override { m_destroyedInUse = m_writing.load(); }
+
+protected:
+    void LogInternal(CBasicLogLine&& line) override
+    {
+        m_writing = true;
+        m_entered.SetEvent();
+        m_release.Lock(10000);
+        prototest::LogLines::LogInternal(std::move(line));
+        m_writing = false;
+    }
+
+private:
+    CEvent& m_entered;
+    CEvent& m_release;
+    std::atomic<bool>& m_destroyedInUse;
+    std::atomic<bool> m_writing{false};
+};
+
+TEST(WSAManager, ASinkReplacedWhileTheManagerWritesToItLivesUntilTheLineIsDone)
+{
+    CWSAManager& manager = Manager();
+    CEvent entered(FALSE, TRUE);
+    CEvent release(FALSE, TRUE);
+    std::atomic<bool> destroyedInUse{false};
+    manager.SetWriterLog(new HeldSink(entered, release, destroyedInUse));
+    std::thread writer([&manager] {
+        manager.LogAs(CString(L"127.0.0.1:1"), CString(L"Test"), LOG_LEVEL_ERROR, CString(L"line"));
+    });
+    ASSERT_TRUE(entered.Lock(10000));
+    manager.SetWriterLog(nullptr);  // the manager's reference goes while the line is being written
+    release.SetEvent();
+    writer.join();
+    EXPECT_FALSE(destroyedInUse);
 }
 
 TEST(WSAManager, TheMachineListHasLoopback)
