@@ -48,6 +48,10 @@ CExtPaintManager::~CExtPaintManager()
 
 COLORREF CExtPaintManager::GetColor(int nColorIndex, CObject*, LPARAM)
 {
+    if (nColorIndex > 999) {
+        auto it = m_mapColorTranslate.find(nColorIndex);
+        nColorIndex = it == m_mapColorTranslate.end() ? COLOR_3DFACE : it->second;
+    }
     if (nColorIndex < 0 || nColorIndex >= static_cast<int>(m_colors.size()))
         return ::GetSysColor(COLOR_3DFACE);
     return m_colors[static_cast<std::size_t>(nColorIndex)];
@@ -77,8 +81,21 @@ void CExtPaintManager::SyncSysColors()
         m_colors[static_cast<std::size_t>(i)] = ::GetSysColor(i);
 }
 
-void CExtPaintManager::InitTranslatedColors() {}
+void CExtPaintManager::InitTranslatedColors()
+{
+    m_mapColorTranslate[COLOR_3DFACE_OUT] = COLOR_3DFACE;
+    m_mapColorTranslate[COLOR_3DFACE_IN] = COLOR_3DFACE;
+    m_mapColorTranslate[COLOR_3DFACE_DISABLED] = COLOR_3DFACE;
+    m_mapColorTranslate[COLOR_CONTROLBAR_CAPTION_TEXT] = COLOR_BTNTEXT;
+    m_mapColorTranslate[COLOR_CONTROLBAR_CAPTION_BORDER] = COLOR_3DSHADOW;
+    m_mapColorTranslate[COLOR_CONTROLBAR_CAPTION_HIGHLIGHT] = COLOR_3DHILIGHT;
+}
 void CExtPaintManager::InitHelperBrushes() {}
+void CExtPaintManager::GetHSVFactors(double& hue, double& saturation, double& value) const
+{
+    hue = saturation = value = 0.5;
+}
+void CExtPaintManager::SetHSVFactors(double, double, double) {}
 void CExtPaintManager::OnPaintSessionComplete(CObject*) {}
 
 HBRUSH CExtPaintManager::GetBrush(int nColorIndex)
@@ -232,8 +249,11 @@ CExtPaintManagerAutoPtr::~CExtPaintManagerAutoPtr() { delete m_pPaintManager; }
 
 CExtPaintManager* CExtPaintManagerAutoPtr::GetPM()
 {
-    if (!m_pPaintManager)
+    if (!m_pPaintManager) {
         m_pPaintManager = new CExtPaintManagerOffice2003;
+        m_pPaintManager->InitTranslatedColors();
+        m_pPaintManager->InitHelperBrushes();
+    }
     return m_pPaintManager;
 }
 
@@ -246,7 +266,16 @@ bool CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintManager* pPaintManage
         return true;
     delete m_pPaintManager;
     m_pPaintManager = pPaintManager;
+    OnThemeChanged(nullptr, 0, 0);
+    return true;
+}
+
+void CExtPaintManagerAutoPtr::OnThemeChanged(CWnd*, WPARAM, LPARAM)
+{
     CExtPaintManager* pm = GetPM();
+    pm->SyncSysColors();
+    pm->InitTranslatedColors();
+    pm->InitHelperBrushes();
     std::vector<CExtPmBridge*> bridges;
     {
         std::lock_guard lock(BridgeMutex());
@@ -254,7 +283,6 @@ bool CExtPaintManagerAutoPtr::InstallPaintManager(CExtPaintManager* pPaintManage
     }
     for (CExtPmBridge* b : bridges)
         b->PmBridge_OnPaintManagerChanged(pm);
-    return true;
 }
 
 bool CExtPaintManagerAutoPtr::InstallPaintManager(CRuntimeClass* pRtcPaintManager)

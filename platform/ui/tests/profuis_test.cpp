@@ -248,6 +248,50 @@ TEST_F(ProfUisTest, InstallingAPaintManagerTellsTheBridges)
     EXPECT_GT(GetRValue(lighter), 100);
 }
 
+// A theme that counts its set-up calls.
+class CountingTheme : public CExtPaintManager {
+public:
+    void SyncSysColors() override
+    {
+        order += "s";
+        CExtPaintManager::SyncSysColors();
+    }
+    void InitTranslatedColors() override
+    {
+        order += "t";
+        CExtPaintManager::InitTranslatedColors();
+    }
+    void InitHelperBrushes() override
+    {
+        order += "b";
+        CExtPaintManager::InitHelperBrushes();
+    }
+    std::string order;
+};
+
+TEST_F(ProfUisTest, InstallingOrChangingAThemeRebuildsItsColoursInOrder)
+{
+    auto* theme = new CountingTheme;
+    Listener listener;
+    listener.PmBridge_Install();
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(theme));
+    EXPECT_EQ(theme->order, "stb");
+    g_PaintManager.OnThemeChanged(nullptr, 0, 0);
+    EXPECT_EQ(theme->order, "stbstb");
+    EXPECT_EQ(listener.changes, 2);
+    listener.PmBridge_Uninstall();
+
+    // Translated colour numbers go through the map; unknown ones are the face.
+    EXPECT_EQ(theme->GetColor(COLOR_CONTROLBAR_CAPTION_TEXT), ::GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(theme->GetColor(COLOR_CONTROLBAR_CAPTION_BORDER), ::GetSysColor(COLOR_3DSHADOW));
+    EXPECT_EQ(theme->GetColor(1999), ::GetSysColor(COLOR_3DFACE));
+    EXPECT_EQ(theme->GetTranslateColorsMap().at(COLOR_3DFACE_OUT), COLOR_3DFACE);
+    double h = 0, s = 0, v = 0;
+    theme->GetHSVFactors(h, s, v);
+    EXPECT_EQ(h + s + v, 1.5);
+    g_PaintManager.InstallPaintManager(RUNTIME_CLASS(CExtPaintManagerOffice2003));
+}
+
 TEST_F(ProfUisTest, LengthsScaleWithTheScreenResolution)
 {
     // The screen of the test platform has 96 dpi: lengths stay as they are.

@@ -8,6 +8,7 @@
 // and CExtWFF add nothing: scroll bars and double buffering come from the
 // toolkit. CExtNCW keeps the non-client frame's hooks (extwrappers.h).
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "platform/ui/controls.h"
@@ -28,12 +29,22 @@ public:
 
     // Colour indexes below 31 are the system colours (COLOR_*); higher
     // indexes are colours the application installed (InstallColor).
+    // Numbers from 1000 up are the kit's translated colours: the
+    // translation map gives their table index (unknown ones: button face).
     virtual COLORREF GetColor(int nColorIndex, CObject* pHelperSrc = nullptr, LPARAM lParam = 0);
     // Adds a colour (nColorIndex < 0) or replaces one; returns its index.
     virtual int InstallColor(COLORREF clr, int nColorIndex = -1);
+    // Installing a paint manager runs these three in this order; so does a
+    // theme change (g_PaintManager.OnThemeChanged).
     virtual void SyncSysColors();
     virtual void InitTranslatedColors();
     virtual void InitHelperBrushes();
+    // Colourising of the whole theme by hue, saturation and value factors
+    // (0..1, 0.5 leaves a component as it is); the kit's own themes have none.
+    virtual void GetHSVFactors(double& hue, double& saturation, double& value) const;
+    virtual void SetHSVFactors(double hue, double saturation, double value);
+    const std::vector<COLORREF>& GetSysColors() const { return m_colors; }
+    const std::map<int, int>& GetTranslateColorsMap() const { return m_mapColorTranslate; }
     virtual void OnPaintSessionComplete(CObject* pHelperSrc);
     virtual bool IsHighContrast() const { return false; }
     // A brush of GetColor(nColorIndex), owned by the paint manager.
@@ -105,7 +116,16 @@ public:
 protected:
     std::vector<COLORREF> m_colors;
     std::vector<HBRUSH> m_brushes;
+    std::map<int, int> m_mapColorTranslate;
 };
+
+// The kit's translated colour numbers the suite's windows use.
+inline constexpr int COLOR_3DFACE_OUT = 1000;
+inline constexpr int COLOR_3DFACE_IN = 1001;
+inline constexpr int COLOR_3DFACE_DISABLED = 1002;
+inline constexpr int COLOR_CONTROLBAR_CAPTION_TEXT = 1031;
+inline constexpr int COLOR_CONTROLBAR_CAPTION_BORDER = 1032;
+inline constexpr int COLOR_CONTROLBAR_CAPTION_HIGHLIGHT = 1033;
 
 class CExtPaintManagerXP : public CExtPaintManager {
     DECLARE_DYNCREATE(CExtPaintManagerXP)
@@ -156,6 +176,9 @@ public:
     // Takes ownership; the bridges hear about the change. Null installs the default.
     bool InstallPaintManager(CExtPaintManager* pPaintManager);
     bool InstallPaintManager(CRuntimeClass* pRtcPaintManager);
+    // The installed manager rebuilds its colours and brushes, and the
+    // bridges hear about it (a theme's colours changed).
+    void OnThemeChanged(CWnd* pWndNotifySrc, WPARAM wParam, LPARAM lParam);
 
 private:
     CExtPaintManager* m_pPaintManager = nullptr;
