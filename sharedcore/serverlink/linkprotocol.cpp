@@ -1,6 +1,7 @@
 #include "sharedcore/serverlink/linkprotocol.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "baselib/buffers/encryptedbuffer.h"
 #include "baselib/buffers/packshim.h"
@@ -31,18 +32,23 @@ CSockMessagePtr MakeLinkMessage(int id, int flags, const boost::intrusive_ptr<CS
     return message;
 }
 
-// The payload buffer of a link message, or null.
+// The payload buffer of a link message (an empty one for an empty payload,
+// which arrives as a value without a buffer), or null when the message does
+// not have the link's shape.
 const CSmartBuffer* PayloadOf(CSockMessage* message, int& flags)
 {
+    static const CSmartBuffer empty;
     if (message == nullptr)
         return nullptr;
     CQorValue* first = message->GetPropertyValue(1);
     CQorValue* second = message->GetPropertyValue(2);
     if (first == nullptr || second == nullptr || second->GetValueType() != static_cast<int>(QOR_TYPEID_SMART_BUFFER))
         return nullptr;
-    flags = first->GetIntValue();
     auto* buffer = dynamic_cast<CBufferValueBase*>(second);
-    return buffer != nullptr ? buffer->GetBuffer() : nullptr;
+    if (buffer == nullptr)
+        return nullptr;
+    flags = first->GetIntValue();
+    return buffer->GetBuffer() != nullptr ? buffer->GetBuffer() : &empty;
 }
 
 }  // namespace
@@ -210,4 +216,42 @@ CSockMessagePtr CBroadcastProtocol::ReadBroadcastBody(const unsigned char* bytes
     if (!reader.ReadBag(message.get(), nullptr, static_cast<int>(id)) || reader.GetUnreadSize() != 0)
         return {};
     return message;
+}
+
+CString QorMaskLinkBodyForLog(int id, const CString& body)
+{
+    if (id == NETMSG_DBCONNSTR)
+        return CString(L"<database settings hidden>");
+    CString text = body;
+    if (id == NETMSG_SUPER_LOGIN_ACK) {
+        // Field 11 (1-based) holds the REST credential.
+        int start = 0;
+        for (int field = 1; field < 11 && start >= 0; ++field) {
+            start = text.Find(L'|', start);
+            if (start >= 0)
+                ++start;
+        }
+        if (start >= 0) {
+            int end = text.Find(L'|', start);
+            if (end < 0)
+                end = text.GetLength();
+            text = text.Left(start) + L"***" + text.Mid(end);
+        }
+    }
+    for (const wchar_t* key : {L"PWD=", L"PASSWORD="}) {
+        CString upper = text;
+        upper.MakeUpper();
+        int at = upper.Find(key);
+        while (at >= 0) {
+            const int valueStart = at + static_cast<int>(wcslen(key));
+            int end = text.Find(L';', valueStart);
+            if (end < 0)
+                end = text.GetLength();
+            text = text.Left(valueStart) + L"***" + text.Mid(end);
+            upper = text;
+            upper.MakeUpper();
+            at = upper.Find(key, valueStart + 3);
+        }
+    }
+    return text;
 }

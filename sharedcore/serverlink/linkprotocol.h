@@ -79,3 +79,8 @@ public:
     // short, or bytes are left over.
     static CSockMessagePtr ReadBroadcastBody(const unsigned char* bytes, int length);
 };
+
+// The body of a link message as logs may show it: the database string (159)
+// is hidden whole, the REST credential of 40 (field 11) is starred, and any
+// "PWD=" or "PASSWORD=" value inside a text is starred up to its ';'.
+CString QorMaskLinkBodyForLog(int id, const CString& body);

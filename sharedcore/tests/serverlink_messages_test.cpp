@@ -100,6 +100,7 @@ TEST(LinkFrames, LogOnTextMessagesHaveTheirGoldenBytes)
 {
     const std::pair<int, std::string> cases[] = {
         {NETMSG_SUPREQUESTDBCONNSTR, "60"},
+        {NETMSG_SUPER_INIT_DONE, ""},
         {NETMSG_DBCONNSTR, "DRIVER={MariaDB};SERVER=localhost;DATABASE=cc;UID=sup|0|pw1x|8|0|0|11556|0|1|239.120.120.120|0|0"},
         {NETMSG_SUPER_LOGIN_REQ, "100|60|SUP1|0|1.0.0.0|1|0"},
         {NETMSG_SUPER_LOGIN_ACK, "1|0|0|0|127.0.0.1|0|4294967295|4294967295|1|0|ABCDEF0123456789|0"},

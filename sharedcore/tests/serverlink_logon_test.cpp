@@ -1,0 +1,238 @@
+// The log-on sequence over a real socket against the server double
+// (tools/ccserver): 157 -> 159, 39 -> 40, 246 -> 237, 301 -> a relayed
+// agent-state broadcast; the refusals 235 and 41; a link the server drops;
+// malformed frames dropped with the link kept up.
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ccservertest.h"
+#include "netlink/connect/multisockmessage.h"
+#include "netlink/protocol/socksettings.h"
+#include "netlink/socket/wsamanager.h"
+#include "sharedcore/serverlink/agentserverconnect.h"
+
+namespace {
+
+template <class Pred>
+bool WaitUntil(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+struct Received {
+    int id;
+    CString text;
+    UINT relayedID = 0;
+};
+
+// The program's side, reduced to what the log-on needs.
+class TestConnectSocket : public CConnectSocketBase
+{
+public:
+    TestConnectSocket(CSockBase* socket, CMultiSockConnectManager* parent, std::string version)
+        : CConnectSocketBase(socket, parent), m_version(std::move(version))
+    {
+    }
+
+    CQorError OnNewConnection() override
+    {
+        CQorError result = CConnectSocketBase::OnNewConnection();
+        SendString(NETMSG_SUPREQUESTDBCONNSTR, CString(L"60"));
+        return result;
+    }
+    CQorError OnConnectionDown() override
+    {
+        m_down = true;
+        return CConnectSocketBase::OnConnectionDown();
+    }
+
+    MSG_RET InterpretMessage(int id, const CString& body) override
+    {
+        Record(id, body);
+        MSG_RET base = CConnectSocketBase::InterpretMessage(id, body);
+        if (base != MSG_RET_NOT_HANDLED)
+            return base;
+        if (id == NETMSG_SUPER_LOGIN_ACK) {
+            SendString(NETMSG_USER_REQUEST_DATA, CString(L"1"));
+            return MSG_RET_HANDLED;
+        }
+        if (id == NETMSG_SUP_LOGIN_DATA) {
+            SendString(NETMSG_SUPER_INIT_DONE, CString());
+            return MSG_RET_HANDLED;
+        }
+        return MSG_RET_NOT_HANDLED;
+    }
+    void OnReceiveDBConnectString(const CString& body) override
+    {
+        m_dbString = body;
+        CString login;
+        login.Format(L"100|60|SUP1|0|%S|1|0", m_version.c_str());
+        SendString(NETMSG_SUPER_LOGIN_REQ, login);
+    }
+    void OnRelayedBroadcast(UINT id, const unsigned char* bytes, int length) override
+    {
+        CSockMessagePtr message = CBroadcastProtocol::ReadBroadcastBody(bytes, length);
+        std::lock_guard lock(m_lock);
+        m_received.push_back({NETMSG_FROM_BROADCAST_BINARY, message ? message->GetEncryptedString(10) : CString(), id});
+    }
+
+    std::vector<Received> Messages()
+    {
+        std::lock_guard lock(m_lock);
+        return m_received;
+    }
+    bool Has(int id)
+    {
+        for (const Received& r : Messages())
+            if (r.id == id)
+                return true;
+        return false;
+    }
+
+    std::atomic<bool> m_down{false};
+    CString m_dbString;
+
+private:
+    void Record(int id, const CString& body)
+    {
+        std::lock_guard lock(m_lock);
+        m_received.push_back({id, body});
+    }
+    std::string m_version;
+    std::mutex m_lock;
+    std::vector<Received> m_received;
+};
+
+class TestCreator : public CMultiSockDataManagerCreator
+{
+public:
+    explicit TestCreator(std::string version) : m_version(std::move(version)) {}
+    CMultiSockDataManager* CreateDataManager(CSockBase* socket, CMultiSockConnectManager* manager) override
+    {
+        auto* session = new TestConnectSocket(socket, manager, m_version);
+        m_last = session;
+        return session;
+    }
+    boost::intrusive_ptr<TestConnectSocket> m_last;
+
+private:
+    std::string m_version;
+};
+
+class ServerLinkLogOn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CWSAManager& manager = CWSAManager::GetInstance();
+        if (!manager.IsUp()) {
+            ASSERT_TRUE(manager.StartProcessor(60000).IsSuccess());
+        }
+    }
+    void TearDown() override
+    {
+        if (m_client) {
+            m_client->StopManager();
+            m_client->CloseAllConnections();
+            m_client->Clear();
+        }
+    }
+    TestConnectSocket* Connect(int port, const std::string& version = "2.0.0")
+    {
+        m_creator = new TestCreator(version);
+        m_client = new CMultiSockConnectManager(m_creator.get(), 0, 0);
+        EXPECT_TRUE(m_client->StartClientsManager());
+        EXPECT_GE(m_client->ConnectToServer(CSockAddr("127.0.0.1", static_cast<unsigned short>(port)), nullptr, FALSE,
+                                            TRUE),
+                  0);
+        EXPECT_TRUE(WaitUntil([&] { return m_creator->m_last != nullptr; }));
+        return m_creator->m_last.get();
+    }
+
+    boost::intrusive_ptr<TestCreator> m_creator;
+    boost::intrusive_ptr<CMultiSockConnectManager> m_client;
+};
+
+TEST_F(ServerLinkLogOn, FullSequenceReachesTheRelayedAgentState)
+{
+    qortest::CcServer server;
+    const std::string passwordFile = server.PrepareFolder() + "/dbpw";
+    std::ofstream(passwordFile) << "Db-Secret-7\n";
+    std::string failure;
+    ASSERT_TRUE(server.Start({"--db", "DRIVER={MariaDB};SERVER=localhost;DATABASE=ccdemo;UID=root",
+                              "--db-password-file", passwordFile},
+                             failure))
+        << failure;
+    TestConnectSocket* link = Connect(server.Port());
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return link->Has(NETMSG_FROM_BROADCAST_BINARY); })) << server.Transcript();
+
+    std::vector<int> order;
+    for (const Received& r : link->Messages())
+        order.push_back(r.id);
+    EXPECT_EQ(order, (std::vector<int>{159, 40, 237, 313}));
+    // 159: ODBC string, then the password with one extra character.
+    EXPECT_STREQ(link->m_dbString.GetString(),
+                 L"DRIVER={MariaDB};SERVER=localhost;DATABASE=ccdemo;UID=root|0|Db-Secret-7x|8|0|0|11556|0|2|"
+                 L"239.120.120.120|0|0");
+    const Received relay = link->Messages().back();
+    EXPECT_EQ(relay.relayedID, 200u);
+    EXPECT_STREQ(relay.text.GetString(), L"AG01");
+    const CString ack = link->Messages()[1].text;
+    EXPECT_EQ(ack.Left(34), CString(L"1|0|0|0||0|4294967295|4294967295|1"));
+
+    // The server's transcript has every message in order and no secret.
+    const std::string transcript = server.Transcript();
+    size_t at = 0;
+    for (const char* step : {"recv 157 NETMSG_SUPREQUESTDBCONNSTR 60", "send 159 NETMSG_DBCONNSTR <database settings hidden>",
+                             "recv 39 NETMSG_SUPER_LOGIN_REQ 100|60|SUP1|0|2.0.0|1|0", "send 40 NETMSG_SUPER_LOGIN_ACK",
+                             "recv 246", "send 237", "recv 301", "send 313"}) {
+        at = transcript.find(step, at);
+        ASSERT_NE(at, std::string::npos) << step << "\n" << transcript;
+    }
+    EXPECT_EQ(transcript.find("Db-Secret-7"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("|***|"), std::string::npos) << transcript;
+}
+
+TEST_F(ServerLinkLogOn, RefusalsAndADroppedLink)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int expected;  // the last message the program sees, or -1 for a dropped link
+    } cases[] = {
+        {"database refused", {"--reject-db"}, NETMSG_DBCONNSTR_REJECT},
+        {"version too old", {"--min-version", "3.1"}, NETMSG_SUPER_LOGIN_REJ},
+        {"link dropped at 39", {"--drop-after", "39"}, -1},
+    };
+    for (const Case& c : cases) {
+        qortest::CcServer server;
+        std::string failure;
+        ASSERT_TRUE(server.Start(c.args, failure)) << failure;
+        TestConnectSocket* link = Connect(server.Port());
+        ASSERT_NE(link, nullptr);
+        if (c.expected < 0) {
+            EXPECT_TRUE(WaitUntil([&] { return link->m_down.load(); })) << c.what;
+            EXPECT_FALSE(link->Has(NETMSG_SUPER_LOGIN_ACK)) << c.what;
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return link->Has(c.expected); })) << c.what << server.Transcript();
+            EXPECT_FALSE(link->Has(NETMSG_SUPER_LOGIN_ACK)) << c.what;
+        }
+        TearDown();
+        m_client = nullptr;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "linksession.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "netlink/protocol/socksettings.h"
+
+#include "platform/textconv.h"
+#include "serverlog.h"
+#include "sharedcore/serverlink/linkprotocol.h"
+
+namespace {
+
+CString Wide(const std::string& text)
+{
+    const std::wstring wide = platform::Utf8ToWide(text);
+    return CString(wide.c_str(), static_cast<int>(wide.size()));
+}
+
+std::vector<CString> Split(const CString& text, wchar_t separator)
+{
+    std::vector<CString> fields;
+    if (text.IsEmpty())
+        return fields;
+    int start = 0;
+    for (;;) {
+        const int at = text.Find(separator, start);
+        if (at < 0) {
+            fields.push_back(text.Mid(start));
+            return fields;
+        }
+        fields.push_back(text.Mid(start, at - start));
+        start = at + 1;
+    }
+}
+
+// Dotted versions compared number by number.
+int CompareVersions(const CString& a, const CString& b)
+{
+    std::vector<CString> x = Split(a, L'.');
+    std::vector<CString> y = Split(b, L'.');
+    for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const int u = i < x.size() ? static_cast<int>(std::wcstol(x[i].GetString(), nullptr, 10)) : 0;
+        const int v = i < y.size() ? static_cast<int>(std::wcstol(y[i].GetString(), nullptr, 10)) : 0;
+        if (u != v)
+            return u < v ? -1 : 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+CLinkSession::CLinkSession(CSockBase* socket, CMultiSockConnectManager* parent, const CServerSettings& settings)
+    : CAgentServerConnect(socket, parent), m_settings(settings)
+{
+}
+
+void CLinkSession::Reply(int id, const CString& body)
+{
+    CServerLog::Instance().Line("send", id, body);
+    SendString(id, body);
+}
+
+void CLinkSession::InterpretServerMessage(const CServerLinkPayload& payload)
+{
+    CServerLog::Instance().Line("recv", payload.id, payload.IsBinary() ? CString(L"<binary>") : payload.text);
+    if (payload.id == m_settings.dropAfter) {
+        CServerLog::Instance().Note("dropping the link");
+        RequestCloseConnection();
+        return;
+    }
+    switch (payload.id) {
+    case NETMSG_SUPREQUESTDBCONNSTR:
+        OnRequestDBConnectString();
+        break;
+    case NETMSG_SUPER_LOGIN_REQ:
+        OnLoginRequest(payload.text);
+        break;
+    case NETMSG_USER_REQUEST_DATA: {
+        CString body;
+        body.Format(L"1%c%s%c0%c%s", NETMSG_SEPARATOR1, m_extension.GetString(), NETMSG_SEPARATOR1, NETMSG_SEPARATOR1,
+                    Wide(m_settings.cluster).GetString());
+        Reply(NETMSG_SUP_LOGIN_DATA, body);
+        break;
+    }
+    case NETMSG_SUPER_INIT_DONE:
+        if (m_settings.relayOnInitDone)
+            RelayAgentState(1001, 3, L"AG01");
+        break;
+    case NETMSG_WORKFORCE_PARAMS_REQUEST:
+        Reply(NETMSG_WORKFORCE_PARAMS_RESPONSE, CString());
+        break;
+    default:
+        break;
+    }
+}
+
+void CLinkSession::OnRequestDBConnectString()
+{
+    if (m_settings.rejectDB) {
+        Reply(NETMSG_DBCONNSTR_REJECT, CString(L"The database is not available"));
+        return;
+    }
+    CString body;
+    body.Format(L"%s|0|%sx|%d|0|0|%d|0|%d|%s|0|0", Wide(m_settings.dbString).GetString(),
+                Wide(m_settings.dbPassword).GetString(), m_settings.dbType, m_settings.broadcastPort,
+                m_settings.netType, Wide(m_settings.multicastGroup).GetString());
+    Reply(NETMSG_DBCONNSTR, body);
+}
+
+void CLinkSession::OnLoginRequest(const CString& body)
+{
+    // extension | 60 | name | 0 | version | 1 | report flag
+    std::vector<CString> fields = Split(body, L'|');
+    if (fields.size() < 7) {
+        Reply(NETMSG_SUPER_LOGIN_REJ, CString(L"Malformed login request"));
+        return;
+    }
+    if (!m_settings.minVersion.empty() && CompareVersions(fields[4], Wide(m_settings.minVersion)) < 0) {
+        CString reason;
+        reason.Format(L"Version %s is not supported; %s or later is required", fields[4].GetString(),
+                      Wide(m_settings.minVersion).GetString());
+        Reply(NETMSG_SUPER_LOGIN_REJ, reason);
+        return;
+    }
+    m_extension = fields[0];
+    CStringA cipher;
+    QorEncryptDataStrDES(KEY_SOCK_ENCRYPT.key, CStringA(m_settings.restCredential.c_str()), cipher);
+    CString ack;
+    ack.Format(L"1|0|0|0||0|4294967295|4294967295|1|%d|%S|0", m_settings.encryptLink, cipher.GetString());
+    Reply(NETMSG_SUPER_LOGIN_ACK, ack);
+    if (m_settings.encryptLink)
+        SetShouldEncryptSocketMessages(1);
+}
+
+void CLinkSession::RelayAgentState(int agentID, int status, const CString& name)
+{
+    // Agent information, values 1-20.
+    CSockMessagePtr info(new CSockMessage(200));
+    info->AddValue(agentID);
+    info->AddValue(0);  // ms in the state
+    info->AddValue(0);
+    info->AddValue(status);
+    info->AddValue(0);  // pause
+    info->AddValue(0);  // predictive allowed
+    info->AddEncryptedString(CString(L"2001"), 0);
+    info->AddValue(0);
+    info->AddValue(-1);  // call code
+    info->AddEncryptedString(name, 0);
+    info->AddEncryptedString(CString(), 0);
+    info->AddEncryptedString(CString(), 0);
+    info->AddValue(-1);  // queue
+    for (int i = 14; i <= 17; ++i)
+        info->AddEncryptedString(CString(), 0);
+    for (int i = 18; i <= 20; ++i)
+        info->AddValue(0);
+    CServerLog::Instance().Line("send", NETMSG_FROM_BROADCAST_BINARY, CString(L"<relay 200>"));
+    SendSockMessage(QorMakeRelayMessage(info.get()));
+}

@@ -1,0 +1,129 @@
+// ccserver: the contact-centre server double of the test suite. It serves
+// the server link on one loopback address, answers the log-on sequence,
+// relays broadcasts in message 313 and writes a transcript of every message
+// (credentials masked). It runs until SIGTERM or SIGINT.
+//
+//   ccserver --port N [--address 127.0.0.1] [--db ODBC-STRING]
+//            [--db-password-file FILE] [--min-version X.Y.Z] [--encrypt]
+//            [--reject-db] [--drop-after MSG] [--no-relay] [--log FILE]
+//
+// The database password is read from a file (never from the command line,
+// where other users could see it). Once listening it prints
+// "LISTENING <port>" on standard output.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "corevalues/services/observer.h"
+#include "linksession.h"
+#include "netlink/socket/wsamanager.h"
+#include "serverlog.h"
+
+namespace {
+
+// Hears when the listening socket is up.
+class CListenObserver : public CObserver
+{
+public:
+    BOOL ProcessNotification(const boost::intrusive_ptr<CQorCommand>& command) override
+    {
+        if (command->GetCommandID() == QORMESSAGE_MULTI_SOCK_LISTEN_CONNECTED)
+            m_listening = true;
+        return TRUE;
+    }
+    using CObserver::ProcessNotification;
+    std::atomic<bool> m_listening{false};
+};
+
+int Usage(const char* problem)
+{
+    std::fprintf(stderr, "ccserver: %s\n", problem);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    CServerSettings settings;
+    std::string address = "127.0.0.1";
+    std::string logPath;
+    int port = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (arg == "--port" && value(text))
+            port = std::atoi(text.c_str());
+        else if (arg == "--address" && value(text))
+            address = text;
+        else if (arg == "--db" && value(text))
+            settings.dbString = text;
+        else if (arg == "--db-password-file" && value(text)) {
+            std::ifstream in(text);
+            std::getline(in, settings.dbPassword);
+        } else if (arg == "--min-version" && value(text))
+            settings.minVersion = text;
+        else if (arg == "--encrypt")
+            settings.encryptLink = 1;
+        else if (arg == "--reject-db")
+            settings.rejectDB = true;
+        else if (arg == "--drop-after" && value(text))
+            settings.dropAfter = std::atoi(text.c_str());
+        else if (arg == "--no-relay")
+            settings.relayOnInitDone = false;
+        else if (arg == "--log" && value(text))
+            logPath = text;
+        else
+            return Usage(("unknown or incomplete argument " + arg).c_str());
+    }
+    if (port <= 0 || port > 65535)
+        return Usage("--port is required");
+    if (!CServerLog::Instance().Open(logPath))
+        return Usage("cannot open the log file");
+
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    CWSAManager& sockets = CWSAManager::GetInstance();
+    if (sockets.StartProcessor(60000).IsFailed())
+        return Usage("the socket manager did not start");
+    boost::intrusive_ptr<CMultiSockConnectManager> server(
+        new CMultiSockConnectManager(new CLinkSessionCreator(settings), 0, 0));
+    boost::intrusive_ptr<CListenObserver> listen(new CListenObserver);
+    server->AddObserver(listen.get());
+    if (!server->StartServerManager(CSockAddr(address.c_str(), static_cast<unsigned short>(port)), FALSE, TRUE))
+        return Usage("cannot listen on the address");
+    for (int i = 0; i < 1000 && !listen->m_listening; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!listen->m_listening)
+        return Usage("the listening socket did not come up");
+    CServerLog::Instance().Note("listening on " + address + ":" + std::to_string(port));
+    std::printf("LISTENING %d\n", port);
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stop, &signal);
+    CServerLog::Instance().Note("stopping");
+    server->StopManager();
+    server->CloseAllConnections();
+    server->Clear();
+    server->RemoveAllObservers();
+    sockets.StopProcessor(15000);
+    return 0;
+}
