@@ -5,6 +5,7 @@
 #include "baselib/sysinfo/resourcehelper.h"
 #include "corevalues/values/qorvalueconstructor.h"
 #include "platform/extmodule.h"
+#include "uiparts/propedit/propertybagselection.h"
 #include "uiparts/propedit/uivaluetypes.h"
 
 namespace {
@@ -25,5 +26,7 @@ struct PropEditRegistrar {
 };
 
 const PropEditRegistrar g_registrar;
+
+const CQorStringTableRegistrar g_strings("uiparts", QOR_LANG_ENGLISH_US, {{QOR_IDS_MOVE_UP_DOWN, L"Move Up/Down"}});
 
 }  // namespace
