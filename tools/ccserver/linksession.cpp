@@ -7,6 +7,7 @@
 
 #include "platform/textconv.h"
 #include "serverlog.h"
+#include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/linkprotocol.h"
 
 namespace {
@@ -135,25 +136,11 @@ void CLinkSession::OnLoginRequest(const CString& body)
 
 void CLinkSession::RelayAgentState(int agentID, int status, const CString& name)
 {
-    // Agent information, values 1-20.
-    CSockMessagePtr info(new CSockMessage(200));
-    info->AddValue(agentID);
-    info->AddValue(0);  // ms in the state
-    info->AddValue(0);
-    info->AddValue(status);
-    info->AddValue(0);  // pause
-    info->AddValue(0);  // predictive allowed
-    info->AddEncryptedString(CString(L"2001"), 0);
-    info->AddValue(0);
-    info->AddValue(-1);  // call code
-    info->AddEncryptedString(name, 0);
-    info->AddEncryptedString(CString(), 0);
-    info->AddEncryptedString(CString(), 0);
-    info->AddValue(-1);  // queue
-    for (int i = 14; i <= 17; ++i)
-        info->AddEncryptedString(CString(), 0);
-    for (int i = 18; i <= 20; ++i)
-        info->AddValue(0);
+    CAgentInfoMsg info;
+    info.m_nAgentID = agentID;
+    info.m_nStatus = status;
+    info.m_strLoginExtension = L"2001";
+    info.m_strName = name;
     CServerLog::Instance().Line("send", NETMSG_FROM_BROADCAST_BINARY, CString(L"<relay 200>"));
-    SendSockMessage(QorMakeRelayMessage(info.get()));
+    SendSockMessage(QorMakeRelayMessage(info.FormatSockMessage(0).get()));
 }
