@@ -18,3 +18,7 @@ inline constexpr UINT RES_T_IDD_LIST_TOOLBAR_CONTAINER_ODRAW_POPUP = 10020;
 inline constexpr UINT RES_T_IDD_LIST_TOOLBAR_CONTAINER_OD_POPUP = RES_T_IDD_LIST_TOOLBAR_CONTAINER_ODRAW_POPUP;
 inline constexpr UINT RES_T_IDD_LIST_TOOLBAR_CONTAINER_ODRAW_CHILD = 10021;
 inline constexpr UINT RES_T_IDS_DLGBUTTON_CLOSE = 10028;
+
+// --- property editing
+// Name of the entry that moves a group of sections up or down.
+inline constexpr UINT QOR_IDS_MOVE_UP_DOWN = 10000;

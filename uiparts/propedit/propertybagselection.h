@@ -6,7 +6,7 @@
 // the underlying bags.
 //
 // CPropertyBagCopy carries one copied item to and from the clipboard under
-// the registered format "QOR_PropertyBagClipboardFormat" (the archive bytes
+// the registered format QOR_PROPBAG_CLIPBOARD_FORMAT (the archive bytes
 // of one bag). Pasting reads the bag from the clipboard first and decides on
 // that bag: a block that is larger than QOR_PROPBAG_CLIPBOARD_MAX_BYTES, is
 // not one whole bag, or holds anything but one item the targets accept is
@@ -17,16 +17,15 @@
 
 #include "corevalues/values/qorpropertybag.h"
 #include "platform/collections.h"
+#include "uiparts/dialogs/dialoghelpers.h"
 #include "uiparts/propedit/selectionproperty.h"
+#include "uiparts/uipartsres.h"
 
 class CWnd;
 
-inline constexpr wchar_t QOR_PROPBAG_CLIPBOARD_FORMAT[] = L"QOR_PropertyBagClipboardFormat";
 // A copied item is one property or section of the settings; anything larger
 // on the clipboard is not ours.
 inline constexpr std::size_t QOR_PROPBAG_CLIPBOARD_MAX_BYTES = 8u * 1024u * 1024u;
-// String resource: the name of the rearranging entry of a section group.
-inline constexpr UINT QOR_IDS_MOVE_UP_DOWN = 10000;
 
 class CPropertyBagCopy;
 
