@@ -12,6 +12,7 @@
 #include <exception>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
