@@ -7,6 +7,8 @@
 #include "platform/ui/resources.h"
 #include "platform/ui/tests/uitest.h"
 #include "platform/ui/winuser.h"
+#include "platform/registry.h"
+#include "uiparts/look/qorcmdmanager.h"
 #include "uiparts/look/qorcolors.h"
 #include "uiparts/look/qorimages.h"
 #include "uiparts/look/qorthemes.h"
@@ -230,6 +232,54 @@ TEST(QorImages, FindMenuItemReturnsTheHoldingMenu)
     EXPECT_EQ(deep->GetMenuItemCount(), 1);
     EXPECT_EQ(FindMenuItem(&top, 999), nullptr);
     EXPECT_EQ(FindMenuItem(nullptr, 501), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class CmdManagerTest : public ThemesTest {};
+
+TEST_F(CmdManagerTest, TheThemeAndItsFactorsRoundTripOnlyForSuiteThemes)
+{
+    CWinApp app(L"CmdManagerTest");
+    EXPECT_FALSE(CQorCmdManager::IsCreated());
+    CQorCmdManager& manager = CQorCmdManager::GetInstance();
+    EXPECT_EQ(&manager, &CQorCmdManager::GetInstance());
+    EXPECT_EQ(manager.GetSectionNameProfile(), CString(L"controlbars_2.96_v1"));
+    EXPECT_EQ(manager.GetSectionNameTheme(), CString(L"theme_2.96"));
+    EXPECT_EQ(manager.GetSectionNameProduct(), CString(L"CmdManagerTest"));
+
+    // Nothing saved: the default theme.
+    g_PaintManager.InstallPaintManager(RUNTIME_CLASS(CExtPaintManagerOffice2003));
+    EXPECT_TRUE(manager.PaintManagerStateLoad(L"QorTests"));
+    EXPECT_EQ(QorInstalledThemeId(), QOR_THEME_2000);
+
+    ASSERT_TRUE(g_PaintManager.InstallPaintManager(RUNTIME_CLASS(CQorPaintManagerOffice2007_R2_Obsidian)));
+    g_PaintManager->SetHSVFactors(0.25, 0.5, 0.75);
+    EXPECT_TRUE(manager.PaintManagerStateSave(L"QorTests"));
+    g_PaintManager->SetHSVFactors(0.5, 0.5, 0.5);
+    InstallSystemDefaultPM();
+
+    EXPECT_TRUE(manager.PaintManagerStateLoad(L"QorTests"));
+    EXPECT_EQ(QorInstalledThemeId(), QOR_THEME_OBSIDIAN);
+    double h = 0, s = 0, v = 0;
+    g_PaintManager->GetHSVFactors(h, s, v);
+    EXPECT_DOUBLE_EQ(h, 0.25);
+    EXPECT_DOUBLE_EQ(v, 0.75);
+    g_PaintManager->SetHSVFactors(0.5, 0.5, 0.5);
+
+    // A stored id that is none of the four themes: the default theme.
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyEx(HKEY_CURRENT_USER, L"Software\\QorTests\\CmdManagerTest\\theme_2.96", 0, KEY_WRITE, &key),
+              0);
+    const DWORD foreign = 4242;
+    ::RegSetValueEx(key, L"ThemeId", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&foreign), sizeof(foreign));
+    ::RegCloseKey(key);
+    EXPECT_TRUE(manager.PaintManagerStateLoad(L"QorTests"));
+    EXPECT_EQ(QorInstalledThemeId(), QOR_THEME_2000);
+    CQorCmdManager::DestroySingleton();
+    EXPECT_FALSE(CQorCmdManager::IsCreated());
 }
 
 }  // namespace
