@@ -439,8 +439,11 @@ void CSockBase::DropLeftovers(const wchar_t* source)
     }
     if (!m_aSendOperations.IsEmpty())
         EmptySendQueue();
-    // Released without a notification: a synchronous caller wakes when its
-    // request is destroyed.
+    // Released without a notification, but a synchronous caller holds its
+    // own reference and would wait out its time-out: it wakes now, failed.
+    for (auto* requests : {&m_aRequestedReads, &m_aRequestedWrites})
+        for (INT_PTR i = 0; i < requests->GetCount(); ++i)
+            (*requests)[i]->Abandon();
     m_aRequestedReads.RemoveAll();
     m_aRequestedWrites.RemoveAll();
 }
@@ -591,6 +594,9 @@ void CSockBase::CloseInternal(BOOL leaveRegistry)
         unsent.swap(m_aQueuedFrames);
         m_llQueuedBytes = 0;
     }
+    for (CSockQueuedFrame& frame : unsent)
+        if (frame.request)
+            frame.request->Abandon();
     // Null before the handle reads as closed, so that whoever sees it closed
     // also finds the socket in Null.
     JumpStateSync(SOCK_STATE_NULL, nullptr);

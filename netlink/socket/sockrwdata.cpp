@@ -38,3 +38,10 @@ void CSockRWData::Complete(LONG result, const sockaddr* from, CSockBase* socket)
     if (result == 0)
         m_pTarget->PostCommand(WM_SOCK_CONNECTIONDOWN, socket);
 }
+
+void CSockRWData::Abandon()
+{
+    InterlockedExchange(&m_nResult, 0);
+    if (m_hEvent)
+        ::SetEvent(m_hEvent);
+}

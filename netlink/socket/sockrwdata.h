@@ -80,6 +80,9 @@ public:
     // GetCommandID() with the bag (when not 0) and, for a failure, also
     // WM_SOCK_CONNECTIONDOWN with the socket.
     void Complete(LONG result, const sockaddr* from, CSockBase* socket);
+    // Ends the request as failed when its socket is closed under it: a
+    // synchronous caller wakes at once; nobody is posted anything.
+    void Abandon();
 
     LONG GetResult() const;
     HANDLE GetEvent() const { return m_hEvent; }

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
+#include <memory>
 
 #include "corevalues/values/qorvaluesimple.h"
 #include "corevalues/values/smartbuffervalue.h"
@@ -516,30 +518,43 @@ TEST_F(SockDataPath, AFrameTheSocketTakesInPartGoesOutWithoutALaterWriter)
 
 // Frames the socket has not taken when the connection ends (the peer
 // resets it, or the owner closes the socket) are not sent later: their
-// writes fail, a synchronous writer returns, and closing is safe.
+// writes fail, a synchronous writer returns at once whatever its time-out,
+// and closing is safe.
 TEST_F(SockDataPath, QueuedFramesFailWithTheConnection)
 {
-    for (const bool ownerCloses : {false, true}) {
-        Connect(NewProtocol().get());
-        boost::intrusive_ptr<CSockMessage> large(MakeDataFilled(1, CString(L"l"), 24 * 1024 * 1024));
-        BOOL written = TRUE;
-        std::thread writer([&] { written = socket->Write(large.get(), nullptr, SOCK_SYNC, 30000); });
-        // Once the writer's frame waits (the peer reads nothing), the
-        // connection ends.
-        pollfd arrived{peer.Fd(), POLLIN, 0};
-        ASSERT_EQ(1, ::poll(&arrived, 1, 30000)) << ownerCloses;
-        if (ownerCloses) {
+    for (const DWORD timeout : {DWORD{30000}, DWORD{INFINITE}}) {
+        for (const bool ownerCloses : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "timeout " << timeout << (ownerCloses ? ", owner closes" : ", reset"));
+            Connect(NewProtocol().get());
+            boost::intrusive_ptr<CSockMessage> large(MakeDataFilled(1, CString(L"l"), 24 * 1024 * 1024));
+            // Shared with the writer, which a hang would leave behind.
+            auto written = std::make_shared<std::promise<BOOL>>();
+            std::future<BOOL> result = written->get_future();
+            std::thread writer([written, large, writing = socket, timeout] {
+                written->set_value(writing->Write(large.get(), nullptr, SOCK_SYNC, timeout));
+            });
+            // Once the writer's frame waits (the peer reads nothing), the
+            // connection ends.
+            pollfd arrived{peer.Fd(), POLLIN, 0};
+            ASSERT_EQ(1, ::poll(&arrived, 1, 30000));
+            if (ownerCloses) {
+                socket->Close(SOCK_SYNC, 10000);
+            } else {
+                linger reset{1, 0};
+                ::setsockopt(peer.Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
+                peer.Reset();
+            }
+            // Far below the finite time-out.
+            if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+                writer.detach();
+                FAIL() << "the writer still waits after the connection ended";
+            }
+            writer.join();
+            EXPECT_FALSE(result.get());
+            EXPECT_TRUE(prototest::WaitUntil([&] { return !socket->IsConnected(); }));
             socket->Close(SOCK_SYNC, 10000);
-        } else {
-            linger reset{1, 0};
-            ::setsockopt(peer.Fd(), SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
             peer.Reset();
         }
-        writer.join();
-        EXPECT_FALSE(written) << ownerCloses;
-        EXPECT_TRUE(prototest::WaitUntil([&] { return !socket->IsConnected(); })) << ownerCloses;
-        socket->Close(SOCK_SYNC, 10000);
-        peer.Reset();
     }
 }
 
