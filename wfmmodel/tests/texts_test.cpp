@@ -84,6 +84,9 @@ TEST(WfmTextsTest, ColoursAndHttpCodes)
 
 TEST(WfmConstantsTest, InvalidTimeAndValidityBoundary)
 {
+    // The boundary is fixed by the zone rules at its first use in the
+    // process; every test of this program that asks pins the same zone.
+    PinnedZone zone("Europe/Berlin");
     EXPECT_FALSE(GetKWFM_INVALID_TIME().IsValid());
     EXPECT_EQ(GetKWFM_NAME_UNKNOWN(), CString(L"<Unknown>"));
     EXPECT_FALSE(T(1999, 1, 2, 1, 1, 0).IsValid());
