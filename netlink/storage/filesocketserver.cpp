@@ -28,6 +28,7 @@ constexpr DWORD kInvalidParameter = 87;
 constexpr DWORD kNoFile = 1006;  // ERROR_FILE_INVALID: no open file
 constexpr DWORD kAccessDenied = 5;
 constexpr DWORD kInvalidName = 123;
+constexpr DWORD kFileTooLarge = 223;
 constexpr DWORD kPacketTimeout = 60000;
 constexpr DWORD kFileProcessorStart = 5000;
 
@@ -182,6 +183,13 @@ void CFileSocketBase::LogFile(const wchar_t* handler, DWORD level, const CString
     Log(function.GetString(), level, text);
 }
 
+std::uint64_t CFileSocketBase::MaxWriteEnd() const
+{
+    if (const auto* server = dynamic_cast<const CFileSocketServer*>(GetParent()))
+        return server->GetMaxWriteEnd();
+    return CFileSocketServer::kDefaultMaxWriteEnd;
+}
+
 CQorError CFileSocketBase::SeekTo(std::uint64_t position)
 {
     if (position == m_ullServerPos)
@@ -325,7 +333,9 @@ BOOL CFileSocketBase::OnFileWrite(std::uint64_t position, CSmartBuffer* data)
     text.Format(L"file '%s', pos %I64u size %u", OpenFilePath().GetString(), static_cast<unsigned long long>(position),
                 static_cast<unsigned>(data->GetUsedSize()));
     LogFile(L"OnFileWrite", kDebug, text);
-    CQorError error = SeekTo(position);
+    const std::uint64_t limit = MaxWriteEnd();
+    const auto size = static_cast<std::uint64_t>(data->GetUsedSize());
+    CQorError error = position > limit || size > limit - position ? CQorError(kFileTooLarge) : SeekTo(position);
     if (error.IsSuccess()) {
         error = m_pFile->WriteSmartBuff(*data);
         if (error.IsSuccess())
@@ -528,9 +538,13 @@ CQorError CFileSocket::internalOpenFile(const CString& name, DWORD flags)
     CQorError error = ResolveName(m_strRoot, name, path);
     if (error.IsFailed())
         return error;
+    // Files it creates are the owner's alone, as its folders are.
+    CSecurityAttributes owner;
+    if (owner.InitializeSecurityAttributesForOwner().IsFailed())
+        return CQorError(static_cast<LONG>(E_OUTOFMEMORY));
     auto file = std::make_shared<CFileAccess>();
     m_pFile = file;
-    error = file->Open(path, static_cast<UINT>(flags), COpenFileParams());
+    error = file->Open(path, static_cast<UINT>(flags), COpenFileParams(owner.GetSecurityAttributes()));
     if (error.IsFailed())
         m_pFile.reset();
     return error;

@@ -18,6 +18,7 @@
 //
 // CFileSocketDataManager and CFileSocketBase are meant to be derived from:
 // a program may override the handlers and call them first.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -98,6 +99,9 @@ protected:
     void LogFile(const wchar_t* handler, DWORD level, const CString& text) const;
     // Moves the open file to `position` unless it stands there already.
     CQorError SeekTo(std::uint64_t position);
+    // Where a write may end at most: the server's setting (the default when
+    // the connection has no file server).
+    std::uint64_t MaxWriteEnd() const;
 
     std::shared_ptr<CQorFile> m_pFile;
     std::uint64_t m_ullServerPos = 0;
@@ -150,6 +154,12 @@ public:
     // The port the listening socket is bound to, 0 while it is not.
     unsigned short GetListeningPort();
 
+    // The offset no write may go past (a peer could otherwise make a huge
+    // sparse file); 64 GiB unless set.
+    static constexpr std::uint64_t kDefaultMaxWriteEnd = 64ull << 30;
+    void SetMaxWriteEnd(std::uint64_t end) { m_ullMaxWriteEnd = end; }
+    std::uint64_t GetMaxWriteEnd() const { return m_ullMaxWriteEnd; }
+
 protected:
     CMultiSockDataManager* CreateSockDataManager(CSockBase* socket) override;
     CSockProtocol* CreateServerSockProtocol() override;
@@ -158,4 +168,5 @@ private:
     mutable CCriticalSection m_csRoot;
     CString m_strRoot;
     boost::intrusive_ptr<CCommandProcessorBase> m_pFileProcessor;
+    std::atomic<std::uint64_t> m_ullMaxWriteEnd{kDefaultMaxWriteEnd};
 };

@@ -197,6 +197,43 @@ TEST_F(FileServiceTest, WritesReadsSeeksAndClosesAFile)
     EXPECT_TRUE(file->CloseFile(0).IsSuccess());
 }
 
+// Files the service creates are the owner's alone whatever the umask, and
+// no write goes past the server's cap (a peer could make a huge sparse file).
+TEST_F(FileServiceTest, CreatedFilesAreTheOwnersAloneAndWritesStopAtTheCap)
+{
+    StartServer();
+    m_server->SetMaxWriteEnd(1 << 20);
+    const mode_t before = ::umask(022);
+    std::shared_ptr<CQorFile> file;
+    const CQorError opened = PathOf(L"rec")->OpenPathFile(file, CString(L"capped.bin"),
+                                                           CFile::modeCreate | CFile::modeReadWrite, COpenFileParams());
+    ::umask(before);
+    ASSERT_TRUE(opened.IsSuccess());
+    struct stat onDisk {};
+    ASSERT_EQ(0, ::stat((m_root / "rec" / "capped.bin").c_str(), &onDisk));
+    EXPECT_EQ(0600u, onDisk.st_mode & 0777u);
+
+    const struct {
+        LONGLONG at;
+        DWORD size;
+        bool taken;
+    } cases[] = {
+        {(1 << 20) - 10, 10, true},
+        {(1 << 20) - 10, 11, false},
+        {1 << 20, 1, false},
+        {1LL << 40, 1, false},
+    };
+    const std::string bytes(16, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        ASSERT_TRUE(file->SetFilePointer(c.at, CQorFile::FileBegin, nullptr).IsSuccess());
+        DWORD written = 0;
+        EXPECT_EQ(c.taken, file->Write(bytes.data(), c.size, &written).IsSuccess());
+    }
+    EXPECT_TRUE(file->CloseFile(0).IsSuccess());
+    EXPECT_EQ(static_cast<std::uintmax_t>(1 << 20), fs::file_size(m_root / "rec" / "capped.bin"));
+}
+
 TEST_F(FileServiceTest, StatusTimesAndAttributesTravel)
 {
     StartServer(3, true);
