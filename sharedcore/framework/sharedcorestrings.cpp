@@ -1,0 +1,46 @@
+#include "sharedcore/framework/sharedcorestrings.h"
+
+#include "baselib/sysinfo/resourcehelper.h"
+#include "baselib/sysinfo/utils.h"
+
+namespace {
+
+// Registered when the library loads.
+const CQorStringTableRegistrar s_strings(
+    SHAREDCORE_MODULE_NAME, 1033,
+    {
+        {18053, L"Database connection failed."},
+        {18065, L"Error displaying the error message: string table %d not found"},
+        {18079, L"Failed to create requested tool window!"},
+        {18080, L"The workforce module is not available."},
+        {18081, L"The workforce module could not be initialised."},
+        {18082, L"The workforce tool is not available."},
+        {18083, L"You do not have the right to open this workforce tool."},
+        {18087, L"The resource is locked by another user."},
+        {18395, L"The lock on the resource was lost."},
+    });
+
+}  // namespace
+
+CString LoadSharedCoreString(UINT id, const CString& def)
+{
+    if (id == 0)
+        return def;
+    HINSTANCE module = CQorResourceModules::Find(SHAREDCORE_MODULE_NAME);
+    CString text;
+    if (module != nullptr && (CQorResourceModules::FindString(module, CUtils::g_DefaultUILangID, id, text) ||
+                              CQorResourceModules::FindString(module, QOR_LANG_ENGLISH_US, id, text)))
+        return text;
+    return def;
+}
+
+void InitResourceStringCache()
+{
+    CQorResourceModules::Register(SHAREDCORE_MODULE_NAME);
+}
+
+CLogWriter& GetSharedCoreLog()
+{
+    static CLogWriter writer;
+    return writer;
+}

@@ -1,0 +1,112 @@
+#include "sharedcoretestdb.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <mutex>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace qortest {
+namespace {
+
+std::mutex g_lock;
+bool g_tried = false;
+CString g_connect;
+std::string g_failure;
+std::string g_folder;
+
+std::string SourceRoot()
+{
+    return QOR_SOURCE_DIR;
+}
+
+// Stops the server by the process id it wrote.
+void StopCentreDatabase()
+{
+    if (g_folder.empty())
+        return;
+    std::ifstream pidFile(g_folder + "/mariadb.pid");
+    pid_t pid = 0;
+    if (pidFile >> pid && pid > 0)
+        kill(pid, SIGKILL);
+}
+
+class CentreDatabaseEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        StopCentreDatabase();
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new CentreDatabaseEnvironment);
+
+}  // namespace
+
+CString CentreDatabaseConnectString()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (g_tried)
+        return g_connect;
+    g_tried = true;
+    if (TempFolder().empty()) {
+        g_failure = "no private temporary folder";
+        return g_connect;
+    }
+    // The database layer's environment writes the ODBC configuration; the
+    // shared MariaDB start also checks that the server programs exist.
+    if (MariaDBConnectString().IsEmpty()) {
+        g_failure = MariaDBFailure();
+        return g_connect;
+    }
+    g_folder = TempFolder() + "/ccdb";
+    const std::string script = SourceRoot() + "/tools/ccdb/ccdb-start";
+    const std::string output = TempFolder() + "/ccdb-start.out";
+    std::vector<std::string> args = {"/bin/bash", script, g_folder};
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        g_failure = "ccdb-start failed, see " + output;
+        return g_connect;
+    }
+    std::ifstream in(output);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        if (!line.empty())
+            last = line;
+    }
+    if (last.rfind("DRIVER=", 0) != 0) {
+        g_failure = "ccdb-start printed no connection string, see " + output;
+        return g_connect;
+    }
+    g_connect = CString(CStringA(last.c_str()));
+    return g_connect;
+}
+
+std::string CentreDatabaseFailure()
+{
+    return g_failure;
+}
+
+}  // namespace qortest
