@@ -218,6 +218,16 @@ CQorError CQorDBFile::CloseDBFile(const CString& source)
     return result;
 }
 
+namespace {
+// A full disk or quota: a fresh file would fail the same way and only leave
+// an empty file behind.
+bool IsOutOfSpace(const CQorError& error)
+{
+    return error == static_cast<LONG>(ERROR_HANDLE_DISK_FULL) || error == static_cast<LONG>(ERROR_DISK_FULL) ||
+           error == static_cast<LONG>(ERROR_NOT_ENOUGH_QUOTA);
+}
+}  // namespace
+
 CQorError CQorDBFile::WriteRemoteUnit(CDBRemoteWriteUnit& unit)
 {
     if (!m_writer)
@@ -251,6 +261,15 @@ CQorError CQorDBFile::WriteRemoteUnit(CDBRemoteWriteUnit& unit)
         return written;
     };
     result = attempt();
+    if (result.IsFailed() && IsOutOfSpace(result)) {
+        // The file stays open, cut back to its last whole unit; the next
+        // write tries it again once there is room.
+        CString text;
+        text.Format(L"WriteToFile(%s) failed with error '%s', the file is kept for the next unit", m_path.GetString(),
+                    result.GetDisplayName().GetString());
+        Log(L"WriteRemoteUnit", 4, text);
+        return result;
+    }
     if (result.IsFailed()) {
         CString text;
         text.Format(L"WriteToFile(%s) failed with error '%s', reopen file!", m_path.GetString(),

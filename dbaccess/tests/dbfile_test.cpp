@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -557,4 +558,62 @@ TEST(DBFileSeries, AFullDiskIsReportedAndLeavesNoTornUnit)
         reader->CloseDBFile(L"test");
     }
     EXPECT_EQ((std::vector<CString>{L"FIRST", L"AFTER"}), seen);
+}
+
+// A really full disk (a small tmpfs, where the machine lets us mount one):
+// failed writes report it and leave no new empty files behind for the
+// replay to take for crashed ones; once there is room, queuing goes on in
+// the same file.
+TEST(DBFileSeries, WritesOnAFullDiskLeaveNoEmptyFiles)
+{
+    const std::string mountPoint = CStringA(NewFolder("tmpfs")).GetString();
+    fs::create_directories(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const CString folder((mountPoint + "/queue").c_str());
+    boost::intrusive_ptr<CQorDBConnectionFile> connection = OpenFileConnection(folder, L"DSN=x");
+    ASSERT_TRUE(Queue(*connection, L"FIRST").IsSuccess());
+
+    const std::string filler = mountPoint + "/filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(4096, '\0');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())))
+            out.flush();
+    }
+    // The data file's last page may still take a few units.
+    int taken = 0;
+    while (taken < 1000 && Queue(*connection, L"INSERT INTO t VALUES (1)").IsSuccess())
+        ++taken;
+    ASSERT_LT(taken, 1000);
+    for (int i = 0; i < 50; ++i) {
+        const CQorError failed = Queue(*connection, L"INSERT INTO t VALUES (1)");
+        ASSERT_TRUE(failed.IsFailed()) << i;
+        EXPECT_EQ(1, QorIsDatabaseDown(failed)) << CStringA(failed.GetDisplayName()).GetString();
+    }
+    EXPECT_EQ(1u, DataFiles(folder).size());
+
+    fs::remove(filler);
+    ASSERT_TRUE(Queue(*connection, L"AFTER").IsSuccess());
+    CQorDBManager::GetInstance().GetDBFile(folder, L"series")->CloseFile(L"test");
+    const std::vector<std::string> files = DataFiles(folder);
+    ASSERT_EQ(1u, files.size());
+    boost::intrusive_ptr<CQorDBFile> reader(new CQorDBFile(0, folder, L"series"));
+    ASSERT_TRUE(reader->OpenDBFile(L"test", CString((mountPoint + "/queue/" + files[0]).c_str())).IsSuccess());
+    std::vector<CString> seen;
+    for (;;) {
+        CDBRemoteWriteUnit unit;
+        if (reader->ReadRemoteUnit(unit).IsFailed())
+            break;
+        if (!unit.IsEOF())
+            seen.push_back(unit.FormatDisplay());
+    }
+    reader->CloseDBFile(L"test");
+    ASSERT_EQ(static_cast<size_t>(taken) + 2, seen.size());
+    EXPECT_EQ(CString(L"FIRST"), seen.front());
+    EXPECT_EQ(CString(L"AFTER"), seen.back());
 }
