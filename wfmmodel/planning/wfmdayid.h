@@ -8,7 +8,8 @@
 class CWfmDayIdentifier
 {
 public:
-    CWfmDayIdentifier(QOR_WORKFORCE_DAY_TYPE kind, int value) : m_kind(kind), m_value(value) {}
+    // Empty unless told otherwise (arrays make their elements this way).
+    CWfmDayIdentifier(QOR_WORKFORCE_DAY_TYPE kind = KWFM_DAY_EMPTY, int value = -1) : m_kind(kind), m_value(value) {}
     CWfmDayIdentifier(const CWfmDayIdentifier&) = default;
     CWfmDayIdentifier& operator=(const CWfmDayIdentifier&) = default;
     virtual ~CWfmDayIdentifier() = default;

@@ -1,0 +1,22 @@
+#include "wfmmodel/container/wfmdatacontainer.h"
+
+CWorkforceDataContainer::CWorkforceDataContainer(const CWorkforceDataContainer& other)
+    : CReferenceCount(),
+#define WFM_COPY(Class, Name) m_sp##Name(other.m_sp##Name),
+      WFM_CONTAINER_MEMBERS(WFM_COPY)
+#undef WFM_COPY
+      m_section(other.m_section)
+{
+}
+
+CWorkforceDataContainer::~CWorkforceDataContainer() = default;
+
+boost::intrusive_ptr<CActivity> CWorkforceDataContainer::GetActivity(int id) const
+{
+    CSingleLock lock(&m_section, TRUE);
+    if (!m_spActivities || id == -1)
+        return {};
+    return m_spActivities->GetActivity(id);
+}
+
+void CWorkforceDataContainer::EnsureDefaults() {}

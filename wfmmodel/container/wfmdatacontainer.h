@@ -1,0 +1,78 @@
+#pragma once
+// CWorkforceDataContainer: the one store of a process's workforce
+// configuration and planning data, one shared object per data class, guarded
+// together by a critical section its owner supplies. It hands out and
+// replaces whole objects; it never copies, loads or validates them.
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/referencecount.h"
+#include "platform/sync.h"
+#include "wfmmodel/core/wfmactivity.h"
+#include "wfmmodel/core/wfmcalendar.h"
+#include "wfmmodel/planning/wfmweekdays.h"
+#include "wfmmodel/settings/wfmhumanres.h"
+
+class CWfmProjectParams;
+class CWfmTimeInterval;
+class CWfmScheduleTimeData;
+void intrusive_ptr_add_ref(const CWfmScheduleTimeData* p);
+void intrusive_ptr_release(const CWfmScheduleTimeData* p);
+
+// The data sets held so far, in declaration order: (class, accessor name).
+#define WFM_CONTAINER_MEMBERS(X)                              \
+    X(CDayTypeArray, DayTypes)                                \
+    X(CTimeOffTypeArray, TimeOffTypes)                        \
+    X(CWeekDayArray, WeekDays)                                \
+    X(CLegalHolidaysArray, LegalHolidays)                     \
+    X(CActivitiesArray, Activities)                           \
+    X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources)
+
+// The trade human resources are a shared list of identifiers.
+class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
+{
+};
+
+class CWorkforceDataContainer : public CReferenceCount
+{
+public:
+    // The section must outlive the container.
+    explicit CWorkforceDataContainer(CCriticalSection& section) : m_section(section) {}
+    // Shares every object of the source and its section; takes no lock.
+    CWorkforceDataContainer(const CWorkforceDataContainer& other);
+    CWorkforceDataContainer& operator=(const CWorkforceDataContainer&) = delete;
+    ~CWorkforceDataContainer() override;
+
+#define WFM_ACCESSORS(Class, Name)                                     \
+    boost::intrusive_ptr<Class> Get##Name() const                      \
+    {                                                                  \
+        CSingleLock lock(&m_section, TRUE);                            \
+        return m_sp##Name;                                             \
+    }                                                                  \
+    void Set##Name(boost::intrusive_ptr<Class> value)                  \
+    {                                                                  \
+        CSingleLock lock(&m_section, TRUE);                            \
+        m_sp##Name.swap(value);                                        \
+        value.reset();                                                 \
+    }
+    WFM_CONTAINER_MEMBERS(WFM_ACCESSORS)
+#undef WFM_ACCESSORS
+
+    // Null for id -1 or when no activities are held.
+    boost::intrusive_ptr<CActivity> GetActivity(int id) const;
+
+    virtual void EnsureDefaults();
+    virtual void GetWfmProjectParams(CWfmProjectParams& params) const = 0;
+    virtual int GetMaxWorkingAgents(const CWfmTimeInterval& interval, int limit) const = 0;
+    virtual BOOL UseShiftWorktimeDaySplit() const = 0;
+    virtual boost::intrusive_ptr<CWfmScheduleTimeData> ConstructTimeData(const CWfmTimeInterval& interval, int value,
+                                                                          BOOL inbound, BOOL adjust) const = 0;
+
+protected:
+    CCriticalSection& GetSection() const { return m_section; }
+
+private:
+#define WFM_MEMBER(Class, Name) boost::intrusive_ptr<Class> m_sp##Name;
+    WFM_CONTAINER_MEMBERS(WFM_MEMBER)
+#undef WFM_MEMBER
+    CCriticalSection& m_section;
+};
