@@ -2,6 +2,7 @@
 
 #include "corevalues/values/qorvalueconstructor.h"
 #include "platform/archive.h"
+#include "uiparts/look/qorcolors.h"
 
 namespace {
 
@@ -22,6 +23,10 @@ CQorError SerializeUIValue(CQorValue& value, CArchive& ar, Body&& body)
 }  // namespace
 
 // --- 3000: text display
+
+COLORREF CTextDispProp::GetBkColorLight() const { return QorShineColor(m_crBackground, 1.2, 1.2); }
+
+COLORREF CTextDispProp::GetBkColorDark() const { return QorShineColor(m_crBackground, 1.0, 0.55); }
 
 CQorValueTextDispProp::CQorValueTextDispProp() : CQorValueTextDispProp(CTextDispProp()) {}
 

@@ -32,6 +32,11 @@ public:
     CTextDispProp() = default;
     CTextDispProp(COLORREF background, COLORREF text) : m_crBackground(background), m_crText(text) {}
 
+    // The background made brighter (more saturated) or darker, for
+    // alternating rows and selections.
+    COLORREF GetBkColorLight() const;
+    COLORREF GetBkColorDark() const;
+
     COLORREF m_crBackground = 0xFFFFFF;
     COLORREF m_crText = 0;
 };

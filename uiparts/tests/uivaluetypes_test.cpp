@@ -10,6 +10,7 @@
 #include "corevalues/values/qorvalueconstructor.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/archive.h"
+#include "uiparts/look/qorcolors.h"
 #include "uiparts/propedit/uivaluetypes.h"
 
 namespace {
@@ -168,6 +169,18 @@ TEST(UIValueTypes, ColorConversions)
     CQorValueTextDispProp notANumber;
     EXPECT_FALSE(color.SetValue(notANumber));
     EXPECT_EQ(color.GetColorValue(), 0x0000FFu);
+}
+
+TEST(UIValueTypes, TextDisplayShades)
+{
+    const CTextDispProp prop(0x00406080, 0);
+    EXPECT_EQ(prop.GetBkColorLight(), QorShineColor(0x00406080, 1.2, 1.2));
+    EXPECT_EQ(prop.GetBkColorDark(), QorShineColor(0x00406080, 1.0, 0.55));
+    // Darker means every channel at most as bright.
+    const COLORREF dark = prop.GetBkColorDark();
+    EXPECT_LE(dark & 0xFF, 0x80u);
+    EXPECT_LE((dark >> 8) & 0xFF, 0x60u);
+    EXPECT_LE((dark >> 16) & 0xFF, 0x40u);
 }
 
 TEST(UIValueTypes, CopiesAndTextsOfTheOtherKinds)

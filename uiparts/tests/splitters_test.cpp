@@ -1,0 +1,250 @@
+// Splitter bars and the splitter engine through real mouse input: dragging
+// within the margins, panes following, resizing in proportion, and the
+// bar's place saved into a bag and restored by a new host.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "corevalues/values/qorpropertybag.h"
+#include "corevalues/values/qorvaluesimple.h"
+#include "platform/ui/tests/uitest.h"
+#include "uiparts/splitters/qorsplitterengine.h"
+#include "uiparts/splitters/splitterbarpaint.h"
+
+namespace {
+
+namespace t = platform::ui::testing;
+using BagPtr = boost::intrusive_ptr<CQorPropertyBag>;
+
+CRect RectIn(CWnd* w, CWnd* parent)
+{
+    CRect r;
+    w->GetWindowRect(&r);
+    parent->ScreenToClient(&r);
+    return r;
+}
+
+// A plain window hosting two static panes through the engine.
+class Host : public CWnd, public CQorSplitterEngine
+{
+public:
+    CWnd* GetSplitterParent() override { return this; }
+
+    bool Open(int width, int height, int vertical, int minMax = 0)
+    {
+        if (!CreateEx(0, AfxRegisterWndClass(0), L"Host", WS_POPUP | WS_VISIBLE, CRect(0, 0, width, height), nullptr, 0))
+            return false;
+        Init(vertical, minMax);
+        SetOwnsPanes(FALSE);
+        left.Create(L"left", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, 101);
+        right.Create(L"right", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, 102);
+        return true;
+    }
+    void Resize(int width, int height)
+    {
+        SetWindowPos(nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+        CQorSplitterEngine::Resize();
+    }
+
+    CStatic left;
+    CStatic right;
+};
+
+class SplitterTest : public UiTest {
+protected:
+    void TearDown() override
+    {
+        for (auto& h : hosts)
+            if (h->GetSafeHwnd())
+                h->DestroyWindow();
+        UiTest::TearDown();
+    }
+    Host& NewHost(int width, int height, int vertical, int minMax = 0)
+    {
+        hosts.push_back(std::make_unique<Host>());
+        EXPECT_TRUE(hosts.back()->Open(width, height, vertical, minMax));
+        return *hosts.back();
+    }
+    std::vector<std::unique_ptr<Host>> hosts;
+};
+
+TEST_F(SplitterTest, PanesFillTheHostAndShareItAroundTheBar)
+{
+    Host& h = NewHost(1000, 400, 1);
+    ASSERT_TRUE(h.AddPane(&h.right, CQorSplitterBar::PANE_2));
+    EXPECT_EQ(RectIn(&h.right, &h), CRect(0, 0, 1000, 400));  // alone, it fills the host
+    EXPECT_EQ(h.GetSplitterBar(), nullptr);
+
+    ASSERT_TRUE(h.AddPane(&h.left, CQorSplitterBar::PANE_1));
+    CQorSplitterBar* bar = h.GetSplitterBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetPane_1(), &h.left);
+    EXPECT_EQ(bar->GetPane_2(), &h.right);
+    const CRect b = bar->GetRectInParent();
+    EXPECT_EQ(b, CRect(495, 0, 500, 400));
+    EXPECT_EQ(RectIn(&h.left, &h), CRect(0, 0, 495, 400));
+    EXPECT_EQ(RectIn(&h.right, &h), CRect(500, 0, 1000, 400));
+
+    // Removing a pane drops the bar; the other pane fills the host again.
+    ASSERT_TRUE(h.RemovePane(&h.left));
+    EXPECT_EQ(h.GetSplitterBar(), nullptr);
+    EXPECT_EQ(RectIn(&h.right, &h), CRect(0, 0, 1000, 400));
+    EXPECT_FALSE(h.RemovePane(&h.left));
+}
+
+TEST_F(SplitterTest, DraggingTheBarMovesThePanesWithinTheMargins)
+{
+    Host& h = NewHost(1000, 400, 1);
+    ASSERT_TRUE(h.AddPane(&h.left, CQorSplitterBar::PANE_1));
+    ASSERT_TRUE(h.AddPane(&h.right, CQorSplitterBar::PANE_2));
+    CQorSplitterBar* bar = h.GetSplitterBar();
+    ASSERT_NE(bar, nullptr);
+    const HWND bw = bar->GetSafeHwnd();
+    const int startLeft = bar->GetRectInParent().left;
+
+    t::Drag(bw, POINT{2, 200}, POINT{2 + 120, 200});
+    EXPECT_FALSE(bar->IsDragging());
+    EXPECT_EQ(bar->GetRectInParent().left, startLeft + 120);
+    EXPECT_EQ(RectIn(&h.left, &h).right, startLeft + 120);
+    EXPECT_EQ(RectIn(&h.right, &h).left, startLeft + 125);
+
+    // Far past either edge: held at the margin (10 from the edges).
+    t::Drag(bw, POINT{2, 200}, POINT{2 + 5000, 200});
+    EXPECT_EQ(bar->GetRectInParent().left, 985);
+    t::Drag(bw, POINT{2, 200}, POINT{2 - 5000, 200});
+    EXPECT_EQ(bar->GetRectInParent().left, 10);
+    EXPECT_EQ(RectIn(&h.left, &h).right, 10);
+
+    // A drag that ends where it started moves nothing.
+    t::Drag(bw, POINT{2, 200}, POINT{2, 200});
+    EXPECT_EQ(bar->GetRectInParent().left, 10);
+    t::SavePng(h.GetSafeHwnd(), ::testing::TempDir() + "splitter-engine.png");
+}
+
+TEST_F(SplitterTest, ResizeKeepsTheProportionAndReopenRestoresThePlace)
+{
+    Host& h = NewHost(400, 300, 1);
+    ASSERT_TRUE(h.AddPane(&h.left, CQorSplitterBar::PANE_1));
+    ASSERT_TRUE(h.AddPane(&h.right, CQorSplitterBar::PANE_2));
+    CQorSplitterBar* bar = h.GetSplitterBar();
+    h.CQorSplitterEngine::Resize();  // first resize: remembers the size
+    CRect b = bar->GetRectInParent();
+    b.OffsetRect(100 - b.left, 0);
+    bar->MoveWindowTo(b);
+    h.Resize(800, 300);
+    EXPECT_EQ(bar->GetRectInParent().left, 200);
+    EXPECT_EQ(bar->GetRectInParent().Width(), 5);
+    EXPECT_EQ(RectIn(&h.right, &h), CRect(205, 0, 800, 300));
+
+    BagPtr settings(new CQorPropertyBag(0, L"Settings"));
+    h.SetBagID(7);
+    ASSERT_TRUE(h._EngineSave(settings));
+    CQorPropertyBag* saved = settings->FindSubSection(7);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetPropName(), CString(L"Splitter_7"));
+    EXPECT_EQ(saved->GetIntValueDef(2, -1), 200);
+    EXPECT_EQ(saved->GetIntValueDef(0, -1), 0);
+    EXPECT_DOUBLE_EQ(saved->GetDoubleValueDef(1, 0.0), 205.0 / 800.0);
+
+    // A new host of the same size restores the same positions.
+    Host& again = NewHost(800, 300, 1);
+    ASSERT_TRUE(again.AddPane(&again.left, CQorSplitterBar::PANE_1));
+    ASSERT_TRUE(again.AddPane(&again.right, CQorSplitterBar::PANE_2));
+    again.SetBagID(8);
+    EXPECT_FALSE(again._EngineLoad(settings));  // nothing stored under 8
+    again.SetBagID(7);
+    ASSERT_TRUE(again._EngineLoad(settings));
+    EXPECT_EQ(again.GetSplitterBar()->GetRectInParent().left, 200);
+    EXPECT_EQ(RectIn(&again.left, &again), RectIn(&h.left, &h));
+    EXPECT_EQ(RectIn(&again.right, &again), RectIn(&h.right, &h));
+}
+
+TEST_F(SplitterTest, HorizontalBarAndMinimumSizes)
+{
+    Host& h = NewHost(300, 600, 0);
+    ASSERT_TRUE(h.AddPane(&h.left, CQorSplitterBar::PANE_1));
+    ASSERT_TRUE(h.AddPane(&h.right, CQorSplitterBar::PANE_2));
+    CQorSplitterBar* bar = h.GetSplitterBar();
+    bar->SetSplitterMargin(CSize(50, 80));
+    EXPECT_EQ(bar->GetRectInParent(), CRect(0, 295, 300, 300));
+    t::Drag(bar->GetSafeHwnd(), POINT{150, 2}, POINT{150, 2 + 1000});
+    // margin.cy guards the second pane while dragging.
+    EXPECT_EQ(bar->GetRectInParent().top, 600 - 80 - 5);
+    EXPECT_EQ(RectIn(&h.right, &h).Height(), 80);
+    t::Drag(bar->GetSafeHwnd(), POINT{150, 2}, POINT{150, 2 - 1000});
+    EXPECT_EQ(bar->GetRectInParent().top, 50);
+    EXPECT_EQ(RectIn(&h.left, &h), CRect(0, 0, 300, 50));
+
+    // Clamping on resize keeps the minimum on both sides.
+    CRect area(0, 0, 300, 600);
+    CRect proposed(0, 590, 300, 595);
+    bar->AdjustRect(area, proposed);
+    EXPECT_EQ(proposed.bottom, 600 - 80);
+}
+
+TEST_F(SplitterTest, MinMaxBarCollapsesAndRestores)
+{
+    Host& h = NewHost(1000, 400, 1, 1);
+    ASSERT_TRUE(h.AddPane(&h.left, CQorSplitterBar::PANE_1));
+    ASSERT_TRUE(h.AddPane(&h.right, CQorSplitterBar::PANE_2));
+    auto* bar = dynamic_cast<CQorMinMaxSplitterBar*>(h.GetSplitterBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetIcon(), IDI_QOR_SPLITTER_RIGHT);
+    const CRect before = bar->GetRectInParent();
+    EXPECT_EQ(before.Width(), 9);
+
+    // The arrow button collapses the bar against the right edge.
+    t::Click(bar->GetButton().GetSafeHwnd());
+    ASSERT_TRUE(bar->IsMinimized());
+    EXPECT_EQ(bar->GetIcon(), IDI_QOR_SPLITTER_LEFT);
+    EXPECT_EQ(bar->GetRectInParent(), CRect(1000 - 18, 0, 1000, 400));
+    EXPECT_EQ(RectIn(&h.left, &h).right, 1000 - 18);
+    EXPECT_DOUBLE_EQ(bar->GetSplitterPercent(), before.right / 1000.0);
+
+    BagPtr settings(new CQorPropertyBag(0, L"Settings"));
+    ASSERT_TRUE(h._EngineSave(settings));
+    EXPECT_EQ(settings->FindSubSection(0)->GetIntValueDef(0, -1), 1);
+    EXPECT_DOUBLE_EQ(settings->FindSubSection(0)->GetDoubleValueDef(1, 0), before.right / 1000.0);
+
+    t::Click(bar->GetButton().GetSafeHwnd());
+    EXPECT_FALSE(bar->IsMinimized());
+    EXPECT_EQ(bar->GetRectInParent(), before);
+    EXPECT_EQ(RectIn(&h.right, &h).left, before.right);
+
+    // A restore that would end inside the margin is held at the margin.
+    BagPtr near(new CQorPropertyBag(0, L"Near"));
+    auto* section = new CQorPropertyBag(0, L"Splitter_0");
+    near->AddSubSection(section, 0x7FFFFFFF);
+    section->AddProperty(new CQorProperty(0, new CQorValueSimple(1), L"SplitterMinMax"), 0x7FFFFFFF);
+    section->AddProperty(new CQorProperty(1, new CQorValueSimple(0.99), L"SplitterPercent"), 0x7FFFFFFF);
+    ASSERT_TRUE(h._EngineLoad(near));
+    ASSERT_TRUE(bar->IsMinimized());
+    t::Click(bar->GetButton().GetSafeHwnd());
+    EXPECT_EQ(bar->GetRectInParent().right, 1000 - 200);
+}
+
+TEST(SplitterPaint, FractionAndCursors)
+{
+    double f = 0.7;
+    ComputeSplitterFraction(0, TRUE, CRect(0, 0, 150, 10), CRect(0, 0, 600, 400), &f);
+    EXPECT_DOUBLE_EQ(f, 0.25);
+    ComputeSplitterFraction(1, FALSE, CRect(0, 0, 150, 100), CRect(0, 0, 600, 400), &f);
+    EXPECT_DOUBLE_EQ(f, 0.25);
+    ComputeSplitterFraction(2, TRUE, CRect(0, 0, 300, 10), CRect(0, 0, 600, 400), &f);
+    EXPECT_DOUBLE_EQ(f, 0.25);
+    ComputeSplitterFraction(0, TRUE, CRect(0, 0, 300, 10), CRect(0, 0, 0, 0), &f);
+    EXPECT_DOUBLE_EQ(f, 0.25);  // an empty client changes nothing
+
+    InitSplitterCursors();
+    EXPECT_NE(GetSplitterCursorWE(), nullptr);
+    EXPECT_NE(GetSplitterCursorNS(), nullptr);
+    EXPECT_NE(GetSplitterCursorWE(), GetSplitterCursorNS());
+
+    CWnd gone;
+    CClientDC* none = nullptr;
+    EXPECT_FALSE(PaintSplitterBar(&gone, none, TRUE, FALSE));
+}
+
+}  // namespace
