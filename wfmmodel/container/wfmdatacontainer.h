@@ -9,6 +9,7 @@
 #include "platform/sync.h"
 #include "wfmmodel/core/wfmactivity.h"
 #include "wfmmodel/core/wfmcalendar.h"
+#include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmhumanres.h"
 
@@ -24,6 +25,7 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CTimeOffTypeArray, TimeOffTypes)                        \
     X(CWeekDayArray, WeekDays)                                \
     X(CLegalHolidaysArray, LegalHolidays)                     \
+    X(CKwfmShrinkageParams, ShrinkageParams)                  \
     X(CActivitiesArray, Activities)                           \
     X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources)
 
