@@ -1,17 +1,22 @@
 // ccserver: the contact-centre server double of the test suite. It serves
-// the server link on one loopback address, answers the log-on sequence,
-// relays broadcasts in message 313 and writes a transcript of every message
-// (credentials masked). It runs until SIGTERM or SIGINT.
+// the server link and REST on one loopback address, answers the log-on
+// sequence, relays broadcasts in message 313, serves the centre database's
+// entities over REST with the long poll, and writes a transcript of every
+// message (credentials masked). It runs until SIGTERM or SIGINT.
 //
 //   ccserver --port N [--address 127.0.0.1] [--db ODBC-STRING]
 //            [--db-password-file FILE] [--min-version X.Y.Z] [--encrypt]
 //            [--reject-db] [--drop-after MSG] [--no-relay] [--log FILE]
+//            [--rest-credential BASIC] [--deny-write RESOURCE.MEMBER]...
+//            [--fault PATH=STATUS]... [--slow-ms N] [--poll-seconds N]
 //
 // The database password is read from a file (never from the command line,
 // where other users could see it). Once listening it prints
 // "LISTENING <port>" on standard output.
 #include <signal.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,7 +27,10 @@
 #include <thread>
 
 #include "corevalues/services/observer.h"
+#include "centrestore.h"
 #include "linksession.h"
+#include "netlink/connect/sockhttp.h"
+#include "restservice.h"
 #include "netlink/socket/wsamanager.h"
 #include "serverlog.h"
 
@@ -53,6 +61,7 @@ int Usage(const char* problem)
 int main(int argc, char** argv)
 {
     CServerSettings settings;
+    CRestSettings rest;
     std::string address = "127.0.0.1";
     std::string logPath;
     int port = 0;
@@ -84,6 +93,24 @@ int main(int argc, char** argv)
             settings.dropAfter = std::atoi(text.c_str());
         else if (arg == "--no-relay")
             settings.relayOnInitDone = false;
+        else if (arg == "--rest-credential" && value(text))
+            settings.restCredential = text;
+        else if (arg == "--deny-write" && value(text)) {
+            for (char& c : text)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            rest.deniedWrites.insert(text);
+        } else if (arg == "--fault" && value(text)) {
+            const size_t eq = text.find('=');
+            if (eq == std::string::npos)
+                return Usage("--fault takes PATH=STATUS");
+            std::string path = text.substr(0, eq);
+            for (char& c : path)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            rest.faults.emplace_back(path, std::atoi(text.c_str() + eq + 1));
+        } else if (arg == "--slow-ms" && value(text))
+            rest.slowMs = std::atoi(text.c_str());
+        else if (arg == "--poll-seconds" && value(text))
+            rest.pollSeconds = std::max(1, std::atoi(text.c_str()));
         else if (arg == "--log" && value(text))
             logPath = text;
         else
@@ -93,6 +120,17 @@ int main(int argc, char** argv)
         return Usage("--port is required");
     if (!CServerLog::Instance().Open(logPath))
         return Usage("cannot open the log file");
+
+    rest.credential = settings.restCredential;
+    CCentreStore store;
+    if (!settings.dbString.empty()) {
+        std::string connection = settings.dbString;
+        if (!settings.dbPassword.empty())
+            connection += ";PWD={" + settings.dbPassword + "}";
+        std::string failure;
+        if (!store.Connect(connection, failure))
+            CServerLog::Instance().Note("no database for REST: " + failure);
+    }
 
     sigset_t stop;
     sigemptyset(&stop);
@@ -105,6 +143,12 @@ int main(int argc, char** argv)
         return Usage("the socket manager did not start");
     boost::intrusive_ptr<CMultiSockConnectManager> server(
         new CMultiSockConnectManager(new CLinkSessionCreator(settings), 0, 0));
+    boost::intrusive_ptr<CRestService> restService(new CRestService(store, rest));
+    if (!restService->Start())
+        return Usage("the REST service did not start");
+    auto http = std::make_shared<CSockHttpParams>(boost::intrusive_ptr<CCommandTarget>(restService.get()));
+    http->SetAllowHttpRequests(true);
+    server->SetServerHttpParams(http);
     boost::intrusive_ptr<CListenObserver> listen(new CListenObserver);
     server->AddObserver(listen.get());
     if (!server->StartServerManager(CSockAddr(address.c_str(), static_cast<unsigned short>(port)), FALSE, TRUE))
@@ -124,6 +168,7 @@ int main(int argc, char** argv)
     server->CloseAllConnections();
     server->Clear();
     server->RemoveAllObservers();
+    restService->Stop();
     sockets.StopProcessor(15000);
     return 0;
 }

@@ -1,0 +1,181 @@
+// The REST client against the server double over the centre database:
+// statuses and error bodies, the 403 of a write the rights do not allow
+// with its denied paths, a scripted 504, a refused connection and a time-out
+// as local errors, and the long poll answering 200 and then 304.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "ccservertest.h"
+#include "sharedcore/serverlink/restclient.h"
+#include "sharedcoretestdb.h"
+
+namespace {
+
+using qorRestFullShare::CRestAppData;
+using qorRestFullShare::CRestRequestData;
+using qorRestFullShare::RestFullRequest;
+
+constexpr const char* kCredential = "c3VwOnJlc3Q=";  // sup:rest
+
+CRestAppData AppData(int port, const std::string& credential = kCredential)
+{
+    CString endpoint;
+    endpoint.Format(L"127.0.0.1:%d", port);
+    return CRestAppData(endpoint, false, CString(), CString(), credential);
+}
+
+std::shared_ptr<CQorRestResponse> Call(const CRestAppData& app, const std::string& method, const wchar_t* path,
+                                       const std::string& body = std::string(),
+                                       std::map<std::string, std::string> headers = {},
+                                       std::optional<unsigned int> timeoutMs = std::nullopt)
+{
+    CRestRequestData request(method, CString(path), body, std::move(headers));
+    request.m_timeoutMs = timeoutMs;
+    return RestFullRequest(request, app).get();
+}
+
+TEST(RestResponse, ANewResponseStandsForNoAnswer)
+{
+    CQorRestResponse response;
+    EXPECT_EQ(response.GetHttpCode(), 499);
+    EXPECT_FALSE(response.isLocalError());
+    EXPECT_TRUE(response.GetBody().IsNull());
+    EXPECT_TRUE(response.FormatErrorDetails().empty());
+    response.InitFromHttp(403, {{"ETag", "\"4\""}}, R"({"error":"Forbidden","details":["A","B"]})");
+    EXPECT_EQ(response.FormatErrorDetails(), L"Forbidden\nA\nB");
+    ASSERT_TRUE(response.GetHeader(QOR_REST_HEADER_ETAG).has_value());
+    EXPECT_STREQ(response.GetHeader(QOR_REST_HEADER_ETAG)->GetString(), L"\"4\"");
+    response.InitFromError(-2, "timed out");
+    EXPECT_TRUE(response.isLocalError());
+    EXPECT_FALSE(response.GetHeader(QOR_REST_HEADER_ETAG).has_value());
+}
+
+TEST(RestResponse, OnlyRelativePathsUnderV1AreFollowed)
+{
+    for (const wchar_t* good : {L"v1/queues/7", L"V1/Queues/7", L"v1/projects/-1/bindings"})
+        EXPECT_TRUE(qorRestFullShare::IsFollowableNotificationUrl(good)) << CStringA(good).GetString();
+    for (const wchar_t* bad : {L"/v1/queues/7", L"http://evil/v1/queues", L"v1/../admin", L"v1//x", L"v2/queues",
+                               L"v1/queues\\7", L"v1/x@evil", L"v1/%2e%2e/x", L"v1", L"v1/a\nb"})
+        EXPECT_FALSE(qorRestFullShare::IsFollowableNotificationUrl(bad)) << CStringA(bad).GetString();
+}
+
+TEST(RestClient, LocalErrorsAreResponsesNeverExceptions)
+{
+    // Nothing listens on a port that was just free.
+    auto refused = Call(AppData(qortest::FreeLoopbackPort()), "GET", L"v1/queues", {}, {}, 5000);
+    EXPECT_EQ(refused->GetHttpCode(), QOR_REST_LOCAL_NETWORK);
+    EXPECT_TRUE(refused->isLocalError());
+    EXPECT_FALSE(refused->GetError().empty());
+}
+
+class RestAgainstDouble : public ::testing::Test
+{
+protected:
+    void StartDouble(qortest::CcServer& server, const CString& connect, std::vector<std::string> extra)
+    {
+        std::vector<std::string> args = {"--db", std::string(CStringA(connect).GetString()), "--poll-seconds", "2"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::string failure;
+        ASSERT_TRUE(server.Start(args, failure)) << failure;
+    }
+};
+
+TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    qortest::CcServer server;
+    StartDouble(server, connect, {"--deny-write", "queues.QueueActive", "--fault", "v1/callcodes=504"});
+    const CRestAppData app = AppData(server.Port());
+
+    auto list = Call(app, "GET", L"v1/queues");
+    ASSERT_EQ(list->GetHttpCode(), 200) << CStringA(list->FormatErrorDetails().c_str()).GetString();
+    ASSERT_TRUE(list->GetBody().IsArray());
+    EXPECT_EQ(list->GetBody().Size(), 10u);
+
+    auto one = Call(app, "GET", L"v1/Queues/7");
+    ASSERT_EQ(one->GetHttpCode(), 200);
+    EXPECT_STREQ(one->GetBody()["QueueDescription"].GetString(), "Collections Early");
+
+    struct Case {
+        const char* method;
+        const wchar_t* path;
+        std::string body;
+        int status;
+        std::wstring details;
+    } cases[] = {
+        {"GET", L"v1/queues/999", "", 404, L"Not found\nv1/queues/999"},
+        {"GET", L"v1/callcodes", "", 504, L"Scripted fault"},
+        {"GET", L"v1/nothing", "", 404, L"No such resource\nv1/nothing"},
+        {"PUT", L"v1/queues/7", R"({"QueueDescription":"X","QueueActive":0})", 403, L"Forbidden\nQueueActive"},
+        {"PUT", L"v1/queues/7", R"({"NoSuchMember":1})", 400, L"Unknown members\nNoSuchMember"},
+        {"PUT", L"v1/queues/7", "[1]", 400, L"The body is not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        auto response = Call(app, c.method, c.path, c.body);
+        EXPECT_EQ(response->GetHttpCode(), c.status) << CStringA(c.path).GetString();
+        EXPECT_EQ(response->FormatErrorDetails(), c.details) << CStringA(c.path).GetString();
+        EXPECT_FALSE(response->isLocalError());
+    }
+    // The refused write changed nothing.
+    EXPECT_STREQ(Call(app, "GET", L"v1/queues/7")->GetBody()["QueueDescription"].GetString(), "Collections Early");
+
+    auto unauthorised = Call(AppData(server.Port(), "d3Jvbmc6d3Jvbmc="), "GET", L"v1/queues");
+    EXPECT_EQ(unauthorised->GetHttpCode(), 401);
+
+    // Secrets never leave the double.
+    auto agent = Call(app, "GET", L"v1/agents/1");
+    ASSERT_EQ(agent->GetHttpCode(), 200);
+    EXPECT_FALSE(agent->GetBody().HasMember("AgentPin"));
+    EXPECT_STREQ(agent->GetBody()["AgentName"].GetString(), "SUP1");
+
+    // POST answers 201 with the stored entity and its new id.
+    auto created = Call(app, "POST", L"v1/pauses", R"({"EventName":"Fire drill"})");
+    ASSERT_EQ(created->GetHttpCode(), 201);
+    EXPECT_GT(created->GetBody()["EventID"].GetInt(), 6);
+    EXPECT_STREQ(created->GetBody()["EventName"].GetString(), "Fire drill");
+}
+
+TEST_F(RestAgainstDouble, LongPollAnswers200WithTheNotificationsThen304)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    qortest::CcServer server;
+    StartDouble(server, connect, {});
+    const CRestAppData app = AppData(server.Port());
+
+    // A poll that waits is answered by the write that follows it.
+    CRestRequestData poll("GET", CString(L"v1/notifications?QueryType=LongPoll"), {}, {{"If-None-Match", "\"0\""}});
+    poll.m_timeoutMs = 20000;
+    auto waiting = RestFullRequest(poll, app);
+    auto update = Call(app, "PUT", L"v1/queues/3", R"({"QueueDescription":"Care Technical 2"})");
+    ASSERT_EQ(update->GetHttpCode(), 200);
+    auto first = waiting.get();
+    ASSERT_EQ(first->GetHttpCode(), 200);
+    ASSERT_TRUE(first->GetBody().IsArray());
+    ASSERT_EQ(first->GetBody().Size(), 1u);
+    const auto& note = first->GetBody()[0];
+    EXPECT_EQ(note["ID"].GetInt(), 1);
+    EXPECT_STREQ(note["Type"].GetString(), "Update");
+    EXPECT_STREQ(note["Data"]["URL"].GetString(), "v1/queues/3");
+    EXPECT_STREQ(note["Data"]["Type"].GetString(), "Queue");
+    EXPECT_TRUE(qorRestFullShare::IsFollowableNotificationUrl(CString(note["Data"]["URL"].GetString())));
+    ASSERT_TRUE(first->GetHeader(QOR_REST_HEADER_ETAG).has_value());
+    EXPECT_STREQ(first->GetHeader(QOR_REST_HEADER_ETAG)->GetString(), L"\"1\"");
+
+    // Nothing newer than ETag 1: 304 once the poll time has passed.
+    auto second = Call(app, "GET", L"v1/notifications?QueryType=LongPoll", {}, {{"If-None-Match", "\"1\""}}, 20000);
+    EXPECT_EQ(second->GetHttpCode(), 304);
+    EXPECT_TRUE(second->GetBody().IsNull());
+}
+
+TEST_F(RestAgainstDouble, ASlowReplyIsALocalTimeOut)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    qortest::CcServer server;
+    StartDouble(server, connect, {"--slow-ms", "3000"});
+    auto response = Call(AppData(server.Port()), "GET", L"v1/queues", {}, {}, 300);
+    EXPECT_EQ(response->GetHttpCode(), QOR_REST_LOCAL_TIMEOUT) << response->GetError();
+    EXPECT_TRUE(response->isLocalError());
+}
+
+}  // namespace
