@@ -10,8 +10,15 @@
 #include "corevalues/values/qorpropertybag.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/tests/uitest.h"
+#include "platform/ui/app.h"
+#include "uiparts/splitters/dlgsplitterex.h"
 #include "uiparts/splitters/qorsplitterengine.h"
 #include "uiparts/splitters/splitterbarpaint.h"
+
+inline void PrintTo(const CRect& r, std::ostream* os)
+{
+    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
 
 namespace {
 
@@ -245,6 +252,116 @@ TEST(SplitterPaint, FractionAndCursors)
     CWnd gone;
     CClientDC* none = nullptr;
     EXPECT_FALSE(PaintSplitterBar(&gone, none, TRUE, FALSE));
+}
+
+}  // namespace
+
+namespace {
+
+class SplitterDlgApp : public CWinApp {
+public:
+    SplitterDlgApp() : CWinApp(L"uiparts splitters") { SetRegistryKey(L"QorTests"); }
+};
+
+// Two label panes left and right of the button splitter.
+class TwoPaneDialog : public CDlgSplitterEx
+{
+public:
+    explicit TwoPaneDialog(const wchar_t* section) : CDlgSplitterEx(10000, nullptr) { SetRegistryPath(section); }
+    void InitializeComponents(CRect&) override
+    {
+        CRect c;
+        GetClientRect(&c);
+        left.Create(L"L", WS_CHILD | WS_VISIBLE, CRect(0, 10, 50, 60), this, 201);
+        right.Create(L"R", WS_CHILD | WS_VISIBLE, CRect(60, 10, 120, 60), this, 202);
+        Attach(&left, PANE_LEFT);
+        Attach(&right, PANE_RIGHT);
+    }
+    void OnSplitterMoved() override { ++moves; }
+    CStatic left;
+    CStatic right;
+    int moves = 0;
+};
+
+class SplitterDialogTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        platform::ui::SetProfileRoot(L"Software\\QorTests\\uiparts-splitters");
+        ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"Host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 120),
+                                  nullptr, 0));
+    }
+    void TearDown() override
+    {
+        for (auto& d : dialogs)
+            if (d->GetSafeHwnd())
+                d->DestroyWindow();
+        host.DestroyWindow();
+        UiTest::TearDown();
+    }
+    TwoPaneDialog& Open(const wchar_t* section)
+    {
+        dialogs.push_back(std::make_unique<TwoPaneDialog>(section));
+        TwoPaneDialog& d = *dialogs.back();
+        EXPECT_TRUE(d.Create(&host));
+        d.MoveWindow(0, 0, 300, 120);
+        d.ShowWindow(SW_SHOW);
+        return d;
+    }
+    SplitterDlgApp app;
+    CWnd host;
+    std::vector<std::unique_ptr<TwoPaneDialog>> dialogs;
+};
+
+TEST_F(SplitterDialogTest, PositionsAreHeldByTheMinimumSizes)
+{
+    TwoPaneDialog& d = Open(L"");
+    EXPECT_EQ(d.GetSplitterPos(), 200);
+    EXPECT_EQ(d.GetSplitterRect().left, 200);
+    EXPECT_EQ(d.GetSplitterRect().Width(), 10);
+    EXPECT_EQ(RectIn(&d.left, &d), CRect(0, 10, 200, 60));  // top and bottom kept
+    EXPECT_EQ(RectIn(&d.right, &d), CRect(210, 10, 300, 60));
+    d.SetSplitterPos(280);
+    EXPECT_EQ(d.GetSplitterPos(), 300 - 40 - 10);
+    d.SetSplitterPos(5);
+    EXPECT_EQ(d.GetSplitterPos(), 40);
+    d.SetMinLeftSize(120);
+    EXPECT_EQ(d.GetSplitterPos(), 120);
+    // Too narrow for both minimums: never below 10.
+    d.MoveWindow(0, 0, 90, 120);
+    EXPECT_GE(d.GetSplitterPos(), 10);
+}
+
+TEST_F(SplitterDialogTest, DragResizeAndReopenGiveTheSamePositions)
+{
+    {
+        TwoPaneDialog& d = Open(L"TwoPane");
+        d.SetSplitterPos(100);
+        const HWND button = d.GetSplitter().GetSafeHwnd();
+        t::Drag(button, POINT{5, 60}, POINT{5 + 50, 60});
+        EXPECT_FALSE(d.GetSplitter().IsDragging());
+        EXPECT_EQ(d.GetSplitterPos(), 150);
+        EXPECT_EQ(d.moves, 1);
+        EXPECT_EQ(RectIn(&d.left, &d).right, 150);
+        EXPECT_EQ(RectIn(&d.right, &d).left, 160);
+        // Released past the edge: held at the minimum size before the message.
+        t::Drag(button, POINT{5, 60}, POINT{5 + 1000, 60});
+        EXPECT_EQ(d.GetSplitterPos(), 250);
+        t::Drag(button, POINT{5, 60}, POINT{5 - 1000, 60});
+        EXPECT_EQ(d.GetSplitterPos(), 40);
+        t::Drag(button, POINT{5, 60}, POINT{5 + 77, 60});
+        EXPECT_EQ(d.GetSplitterPos(), 117);
+        // A resize keeps the position and moves the right group.
+        d.MoveWindow(0, 0, 280, 120);
+        EXPECT_EQ(d.GetSplitterPos(), 117);
+        EXPECT_EQ(RectIn(&d.right, &d).right, 280);
+        t::SavePng(d.GetSafeHwnd(), ::testing::TempDir() + "splitter-dialog.png");
+        d.DestroyWindow();
+    }
+    TwoPaneDialog& again = Open(L"TwoPane");
+    EXPECT_EQ(again.GetSplitterPos(), 117);
+    EXPECT_EQ(RectIn(&again.left, &again).right, 117);
 }
 
 }  // namespace
