@@ -91,6 +91,41 @@ void CExtPaintManager::InitTranslatedColors()
     m_mapColorTranslate[COLOR_CONTROLBAR_CAPTION_HIGHLIGHT] = COLOR_3DHILIGHT;
 }
 void CExtPaintManager::InitHelperBrushes() {}
+void CExtPaintManager::PaintDockingCaptionButton(CDC& dc, PAINTDOCKINGCAPTIONBUTTONDATA& data)
+{
+    const CRect rc = data.m_rcClient;
+    if (rc.IsRectEmpty())
+        return;
+    if (data.m_bHover || data.m_bPushed) {
+        dc.FillSolidRect(&rc, GetColor(data.m_bPushed ? COLOR_3DSHADOW : COLOR_3DHILIGHT));
+        dc.Draw3dRect(&rc, GetColor(data.m_bPushed ? COLOR_3DDKSHADOW : COLOR_3DSHADOW),
+                      GetColor(data.m_bPushed ? COLOR_3DHILIGHT : COLOR_3DDKSHADOW));
+    }
+    const wchar_t* glyph = L"";
+    switch (data.m_eType) {
+    case __DCBT_CLOSE:
+    case __DCBT_CLOSE_DC2K: glyph = L"\u00d7"; break;
+    case __DCBT_ROLL_UP:
+    case __DCBT_ARROW_UP: glyph = L"\u25b4"; break;
+    case __DCBT_ROLL_DOWN:
+    case __DCBT_ARROW_DOWN: glyph = L"\u25be"; break;
+    case __DCBT_ARROW_LEFT: glyph = L"\u25c2"; break;
+    case __DCBT_ARROW_RIGHT: glyph = L"\u25b8"; break;
+    case __DCBT_WND_MAXIMIZE: glyph = L"\u25a1"; break;
+    case __DCBT_WND_RESTORE: glyph = L"\u2750"; break;
+    case __DCBT_WND_MINIMIZE: glyph = L"_"; break;
+    case __DCBT_PIN: glyph = L"\u25cf"; break;
+    case __DCBT_UNPIN: glyph = L"\u25cb"; break;
+    default: break;
+    }
+    CRect text = rc;
+    if (data.m_bPushed)
+        text.OffsetRect(1, 1);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(GetColor(data.m_bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    dc.DrawText(glyph, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
 void CExtPaintManager::GetHSVFactors(double& hue, double& saturation, double& value) const
 {
     hue = saturation = value = 0.5;

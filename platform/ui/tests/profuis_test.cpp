@@ -292,6 +292,35 @@ TEST_F(ProfUisTest, InstallingOrChangingAThemeRebuildsItsColoursInOrder)
     g_PaintManager.InstallPaintManager(RUNTIME_CLASS(CExtPaintManagerOffice2003));
 }
 
+TEST_F(ProfUisTest, CaptionButtonsShowTheirGlyphAndState)
+{
+    CBitmap bitmap;
+    CDC screen;
+    screen.Attach(::GetDC(nullptr));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(&screen));
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 40, 20));
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 40, 20, RGB(255, 255, 255));
+    CExtPaintManager::PAINTDOCKINGCAPTIONBUTTONDATA data;
+    data.m_rcClient = CRect(0, 0, 20, 20);
+    data.m_eType = CExtPaintManager::__DCBT_CLOSE_DC2K;
+    g_PaintManager->PaintDockingCaptionButton(dc, data);
+    data.m_rcClient = CRect(20, 0, 40, 20);
+    data.m_bPushed = true;
+    g_PaintManager->PaintDockingCaptionButton(dc, data);
+    // The plain button leaves its corner alone; the pushed one is sunken.
+    EXPECT_EQ(dc.GetPixel(1, 1), RGB(255, 255, 255));
+    EXPECT_NE(dc.GetPixel(21, 1), RGB(255, 255, 255));
+    bool glyph = false;
+    for (int x = 5; x < 15 && !glyph; ++x)
+        for (int y = 5; y < 15 && !glyph; ++y)
+            glyph = dc.GetPixel(x, y) != RGB(255, 255, 255);
+    EXPECT_TRUE(glyph) << "the close glyph is drawn";
+    dc.SelectObject(old);
+    ::ReleaseDC(nullptr, screen.Detach());
+}
+
 TEST_F(ProfUisTest, LengthsScaleWithTheScreenResolution)
 {
     // The screen of the test platform has 96 dpi: lengths stay as they are.

@@ -97,6 +97,39 @@ public:
     // shortcut at the right and the sub-menu arrow.
     virtual void PaintMenuItem(CDC& dc, PAINTMENUITEMDATA& _pmid);
 
+    // The glyphs of the buttons in docking-bar and pop-up captions.
+    enum e_docking_caption_button_t {
+        __DCBT_EMPTY = 0,
+        __DCBT_CLOSE = 1,
+        __DCBT_ROLL_UP = 2,
+        __DCBT_ROLL_DOWN = 3,
+        __DCBT_ARROW_LEFT = 4,
+        __DCBT_ARROW_RIGHT = 5,
+        __DCBT_ARROW_UP = 6,
+        __DCBT_WND_MAXIMIZE = 7,
+        __DCBT_WND_RESTORE = 8,
+        __DCBT_WND_MINIMIZE = 9,
+        __DCBT_PIN = 10,
+        __DCBT_UNPIN = 11,
+        __DCBT_ARROW_DOWN = 12,
+        __DCBT_CLOSE_DC2K = 21,
+    };
+    struct PAINTDOCKINGCAPTIONBUTTONDATA {
+        CObject* m_pHelperSrc = nullptr;
+        CRect m_rcClient;
+        int m_eType = __DCBT_EMPTY;
+        bool m_bHover = false;
+        bool m_bPushed = false;
+        bool m_bEnabled = true;
+        bool m_bSideBar = false;
+        bool m_bBarWndActive = false;
+        bool m_bFloating = true;
+        LPARAM m_lParam = 0;
+    };
+    // Draws a caption button: its face (highlighted while hovered, sunken
+    // while pushed) and its glyph in the middle.
+    virtual void PaintDockingCaptionButton(CDC& dc, PAINTDOCKINGCAPTIONBUTTONDATA& _pdcbd);
+
     // A length in pixels of a 96-dpi display scaled to the screen's
     // resolution in that direction.
     enum e_ui_scaling_type_t { __EUIST_X = 0, __EUIST_Y = 1 };
