@@ -59,9 +59,19 @@ CQorApplicationManager::~CQorApplicationManager()
 
 std::string CQorApplicationManager::GetProgramFolder()
 {
+    return QorGetProgramFolder();
+}
+
+std::string QorGetProgramFolder()
+{
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     return ec ? std::string() : Canonical(self.parent_path().string());
+}
+
+std::string QorCanonicalFolder(const std::string& folder)
+{
+    return Canonical(folder);
 }
 
 void CQorApplicationManager::AddPluginFolder(const CString& folder)
@@ -83,7 +93,8 @@ std::vector<std::string> CQorApplicationManager::GetPluginFolders() const
     return m_folders;
 }
 
-std::string CQorApplicationManager::FindModuleFile(const std::string& fileName, std::string& why) const
+std::string QorFindModuleInFolders(const std::string& fileName, const std::vector<std::string>& allowed,
+                                   std::string& why)
 {
     std::vector<std::string> candidates;
     const fs::path given(fileName);
@@ -96,7 +107,7 @@ std::string CQorApplicationManager::FindModuleFile(const std::string& fileName, 
         candidates.push_back("lib" + stem + ".so");
     }
     // A name with a folder must name a file directly inside an allowed folder.
-    std::vector<std::string> folders = GetPluginFolders();
+    std::vector<std::string> folders = allowed;
     if (given.has_parent_path()) {
         const std::string parent = Canonical(given.parent_path().string());
         bool allowed = false;
@@ -115,7 +126,7 @@ std::string CQorApplicationManager::FindModuleFile(const std::string& fileName, 
                 continue;
             // A link out of the folder does not count as being in it.
             bool inside = false;
-            for (const auto& f : GetPluginFolders())
+            for (const auto& f : allowed)
                 inside = inside || IsInside(path, f);
             if (!inside)
                 continue;
@@ -131,6 +142,11 @@ std::string CQorApplicationManager::FindModuleFile(const std::string& fileName, 
     }
     why = "not found in the program's or a configured plug-in folder";
     return std::string();
+}
+
+std::string CQorApplicationManager::FindModuleFile(const std::string& fileName, std::string& why) const
+{
+    return QorFindModuleInFolders(fileName, GetPluginFolders(), why);
 }
 
 BOOL CQorApplicationManager::LoadAdditionalModule(const CString& fileName)

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "baselib/sysinfo/separators.h"
+#include "dbaccess/odbc/database.h"
+#include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/ops/dbread.h"
+#include "baselib/sysinfo/qorgenericcommandlineinfo.h"
+#include "sharedcore/framework/appdbsettings.h"
+#include "sharedcore/framework/zunruntimeparams.h"
+#include "sharedcore/framework/zunutils.h"
+#include "sharedcoretestdb.h"
+
+namespace {
+
+class TestApp : public CQorAppCommon
+{
+public:
+    TestApp() : CQorAppCommon(L"SharedCoreTest") {}
+    int GetAgentIDFromName(const CString&) override { return 5; }
+    int GetQueueIDFromName(const CString& name) override { return name == L"Sales" ? 12 : -1; }
+    CString GetQueueNameFromID(int id) override { return id == 12 ? CString(L"Sales") : CString(); }
+    int IsSupervisorApp() override { return 1; }
+    int SendString(ENUM_NETWORK_MESSAGES message, const CString& text) override
+    {
+        sent.emplace_back(static_cast<int>(message), text);
+        return 1;
+    }
+    std::vector<std::pair<int, CString>> sent;
+};
+
+TEST(AppCommon, ForwardsReachTheApplication)
+{
+    TestApp app;
+    EXPECT_EQ(CZunUtils::GetAgentID(), -1);
+    app.SetAgentID(77);
+    app.SetAgentName(L"sup1");
+    EXPECT_EQ(CZunUtils::GetAgentID(), 77);
+    EXPECT_STREQ(CZunUtils::GetAgentName().GetString(), L"sup1");
+    EXPECT_EQ(CZunUtils::IsSupervisor(), 1);
+    EXPECT_EQ(CZunUtils::GetQueueIDFromName(L"Sales"), 12);
+    EXPECT_STREQ(CZunUtils::GetQueueNameFromID(12).GetString(), L"Sales");
+    CZunUtils::SetAgentDisplayType(ZUN_AGENT_DISPLAY_FULL_NAME);
+    EXPECT_EQ(CZunUtils::GetAgentDisplayType(), ZUN_AGENT_DISPLAY_FULL_NAME);
+    EXPECT_FALSE(CZunUtils::IsAppClosing());
+    app.SetAppClosing();
+    EXPECT_TRUE(CZunUtils::IsAppClosing());
+    app.SetAppMode(0x21);
+    EXPECT_TRUE(app.IsAppMode0());
+    EXPECT_FALSE(app.IsAppMode1());
+    EXPECT_TRUE(app.IsAppMode5());
+    EXPECT_EQ(app.GetAppWaitTime(), 5000u);
+    EXPECT_FALSE(app.PostMainWndMessage(0x8161, 0, 0));
+}
+
+TEST(AppCommon, RealTimeInterestsAndBroadcastStatus)
+{
+    TestApp app;
+    EXPECT_EQ(app.AddRealTimeInterests(BRODCAST_MSG_AGENTS), 1);
+    EXPECT_EQ(app.AddRealTimeInterests(BRODCAST_MSG_CALLBACKS), 1);
+    EXPECT_EQ(app.AddRealTimeInterests(BRODCAST_MSG_AGENTS), 0);
+    ASSERT_EQ(app.sent.size(), 2u);
+    EXPECT_EQ(app.sent[1].first, 309);
+    EXPECT_EQ(app.sent[1].second, L"0" + GetSeparator2W() + L"2");
+    app.RemoveRealTimeInterests(BRODCAST_MSG_LINES);
+    EXPECT_EQ(app.sent.size(), 2u);
+    app.RemoveRealTimeInterests(BRODCAST_MSG_AGENTS);
+    ASSERT_EQ(app.sent.size(), 3u);
+    EXPECT_STREQ(app.sent[2].second.GetString(), L"2");
+
+    EXPECT_EQ(app.GetBroadcastStatus(), bool3_undefined);
+    app.SetBroadcastStatus(bool3_true);
+    app.SetBroadcastStatus(bool3_false);
+    EXPECT_EQ(app.GetBroadcastStatus(), bool3_true);
+    app.SetBroadcastStatus(bool3_undefined);
+    app.SetBroadcastStatus(bool3_false);
+    EXPECT_EQ(app.GetBroadcastStatus(), bool3_false);
+}
+
+TEST(AppCommon, CommandLineServers)
+{
+    TestApp app;
+    CQorGenericCommandLineInfo info;
+    info.ParseParam(L"ZUNIP=127.0.0.1:4000;10.1.1.1", TRUE, FALSE);
+    info.ParseParam(L"ZUNPORT=5000", TRUE, TRUE);
+    ASSERT_TRUE(app.ProcessAppCommandLine(info));
+    ASSERT_EQ(app.GetCommandLineServers().size(), 2u);
+    EXPECT_EQ(app.GetCommandLineServers()[0].m_port, 4000);
+    EXPECT_EQ(app.GetCommandLineServers()[1].m_port, 5000);
+}
+
+// DbWrite opens the application's own connection and runs the statements
+// in order as one write.
+TEST(AppCommon, DbWriteUsesTheApplicationsDatabase)
+{
+    QOR_REQUIRE_MARIADB(connect);
+    TestApp app;
+    CString user, password;
+    CZunDBSettings::GetODBCKeywordValue(connect, L"UID", user);
+    CZunDBSettings::GetODBCKeywordValue(connect, L"PWD", password);
+    app.SetServerConnection(DB_TYPE_MARIADB, connect, user, password, L"");
+    EXPECT_EQ(CZunUtils::GetDBType(), DB_TYPE_MARIADB);
+    EXPECT_EQ(CZunUtils::GetDBTimeout(), 30);
+    EXPECT_STREQ(CZunUtils::GetFormulaForTimeStampADDSeconds(L"t", 5).GetString(), L"TIMESTAMPADD(SECOND, 5, t)");
+
+    ASSERT_TRUE(CZunUtils::DbWrite({L"DROP TABLE IF EXISTS zun_dbwrite",
+                                    L"CREATE TABLE zun_dbwrite (ID INT NOT NULL PRIMARY KEY, Name VARCHAR(20))",
+                                    L"INSERT INTO zun_dbwrite VALUES (1, 'a')",
+                                    L"INSERT INTO zun_dbwrite VALUES (2, 'b')"})
+                    .IsSuccess());
+    const CQorError failed = CZunUtils::DbWrite({L"INSERT INTO zun_dbwrite VALUES (3, 'c')",
+                                                 L"INSERT INTO zun_dbwrite VALUES (1, 'dup')"});
+    EXPECT_TRUE(failed.IsFailed());
+    EXPECT_LT(failed.GetDisplayName().Find(L"secret"), 0);
+
+    CDatabase db;
+    ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
+    EXPECT_TRUE(CZunUtils::ExistTable(db, L"zun_dbwrite"));
+    db.ExecuteSQL(L"DROP TABLE zun_dbwrite");
+    db.Close();
+
+    // A database that cannot be opened gives the open error.
+    app.SetServerConnection(DB_TYPE_MARIADB, L"DRIVER={MariaDB};SOCKET=/nonexistent/socket;", L"u", L"pw", L"");
+    EXPECT_TRUE(CZunUtils::DbWrite({L"SELECT 1"}).IsFailed());
+}
+
+TEST(RuntimeParams, NamesAndDescriptions)
+{
+    const auto& params = CZunRuntimeParamsContainer::GetInstance();
+    EXPECT_STREQ(params.GetParamName(0).GetString(), L"Queue Name");
+    EXPECT_STREQ(params.GetParamName(22).GetString(), L"Maximum Wait Time");
+    EXPECT_STREQ(params.GetParamName(1016).GetString(), L"Personal Numbers");
+    EXPECT_STREQ(params.GetParamName(3000).GetString(), L"Name");
+    EXPECT_FALSE(params.GetParamDesc(1007).IsEmpty());
+    EXPECT_TRUE(params.GetParamName(23).IsEmpty());
+    EXPECT_TRUE(params.GetParamDesc(999).IsEmpty());
+}
+
+TEST(LabelMap, RequestsAndAbortsFollowTheUseCounts)
+{
+    CLabelMap& map = CLabelMap::GetInstance();
+    map.Clear();
+    std::vector<std::pair<CString, bool>> sent;
+    map.SetSender([&](const CString& r, bool request) { sent.emplace_back(r, request); });
+    map.AddLabel(L"L1", {L"fax", L"line"});
+    map.AddLabel(L"L2", {L"line"});
+    CStringArray fresh;
+    map.GetNewLabels(fresh);
+    EXPECT_EQ(fresh.GetSize(), 2);
+
+    EXPECT_TRUE(map.UseLabel(L"L1", L"x"));
+    EXPECT_EQ(map.GetLabelState(L"L1"), CLabelMap::LABEL_WAITING);
+    EXPECT_STREQ(map.GetLabelExtra(L"L1").GetString(), L"x");
+    ASSERT_EQ(sent.size(), 2u);
+    map.SetResourceAllocated(L"fax", true);
+    map.SetResourceAllocated(L"line", true);
+    EXPECT_EQ(map.GetLabelState(L"L1"), CLabelMap::LABEL_READY);
+    EXPECT_TRUE(map.UseLabel(L"L2", L""));
+    EXPECT_EQ(map.GetLabelState(L"L2"), CLabelMap::LABEL_READY);
+    EXPECT_EQ(sent.size(), 2u);
+    EXPECT_EQ(map.GetResourceUseCount(L"line"), 2);
+    EXPECT_FALSE(map.UseLabel(L"nope", L""));
+
+    map.FreeLabel(L"L1");
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_STREQ(sent[2].first.GetString(), L"fax");
+    EXPECT_FALSE(sent[2].second);
+    map.FreeLabel(L"L1");
+    EXPECT_EQ(sent.size(), 3u);
+    map.FreeLabel(L"L2");
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_STREQ(sent[3].first.GetString(), L"line");
+    map.GetNewLabels(fresh);
+    EXPECT_EQ(fresh.GetSize(), 2);
+    map.SetSender(nullptr);
+    map.Clear();
+}
+
+}  // namespace
