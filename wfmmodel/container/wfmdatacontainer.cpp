@@ -19,4 +19,10 @@ boost::intrusive_ptr<CActivity> CWorkforceDataContainer::GetActivity(int id) con
     return m_spActivities->GetActivity(id);
 }
 
+boost::intrusive_ptr<CWorkforceQuery> CWorkforceDataContainer::GetWorkforceQuery(QOR_WORKFORCE_CUSTOM_REQUEST_ID id) const
+{
+    CSingleLock lock(&m_section, TRUE);
+    return m_spWorkforceQueries ? m_spWorkforceQueries->GetData(id) : boost::intrusive_ptr<CWorkforceQuery>();
+}
+
 void CWorkforceDataContainer::EnsureDefaults() {}

@@ -9,6 +9,7 @@
 #include "platform/sync.h"
 #include "wfmmodel/core/wfmactivity.h"
 #include "wfmmodel/core/wfmcalendar.h"
+#include "wfmmodel/core/wfmqueries.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmhumanres.h"
@@ -22,6 +23,7 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
 // The data sets held so far, in declaration order: (class, accessor name).
 #define WFM_CONTAINER_MEMBERS(X)                              \
     X(CDayTypeArray, DayTypes)                                \
+    X(CQorWorkforceQueries, WorkforceQueries)                 \
     X(CTimeOffTypeArray, TimeOffTypes)                        \
     X(CWeekDayArray, WeekDays)                                \
     X(CLegalHolidaysArray, LegalHolidays)                     \
@@ -61,6 +63,8 @@ public:
 
     // Null for id -1 or when no activities are held.
     boost::intrusive_ptr<CActivity> GetActivity(int id) const;
+    // Null when no query map is held or it has none under the id.
+    boost::intrusive_ptr<CWorkforceQuery> GetWorkforceQuery(QOR_WORKFORCE_CUSTOM_REQUEST_ID id) const;
 
     virtual void EnsureDefaults();
     virtual void GetWfmProjectParams(CWfmProjectParams& params) const = 0;
