@@ -176,6 +176,8 @@ int CMultiSockConnectManager::StartServerManager(const CSockAddr& address, int u
         return FALSE;
     boost::intrusive_ptr<CStreamServer> server(new CStreamServer(useNetOrder, usePacketSize));
     server->SetMaxAcceptedConnections(m_nMaxServerConnections);
+    server->SetMaxConnectionsPerAddress(m_nMaxPerAddress);
+    server->SetClientDeadlines(m_dwFirstMessageDeadline, m_dwIdleDeadline);
     if (InitSocket(server.get(), address))
         return TRUE;
     text.Format(L"Failed to create server socket for :%s!", static_cast<CString>(address).GetString());

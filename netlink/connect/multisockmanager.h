@@ -16,6 +16,7 @@
 // Applications derive from the manager, from CMultiSockDataManager (their
 // protocol handling) and from CMultiSockDataManagerCreator (to make their
 // data managers), and override the hooks.
+#include <algorithm>
 #include <memory>
 
 #include <boost/intrusive_ptr.hpp>
@@ -25,6 +26,7 @@
 #include "baselib/runtime/logwriter.h"
 #include "netlink/connect/multisockmessage.h"
 #include "netlink/connect/sockmsgprovider.h"
+#include "netlink/connect/streamsocket.h"
 #include "corevalues/services/observer.h"
 #include "netlink/protocol/sockprotocol.h"
 #include "netlink/socket/guardedprocessor.h"
@@ -163,6 +165,16 @@ public:
     // before StartServerManager).
     void SetMaxServerConnections(int maximum);
     int GetMaxServerConnections() const { return m_nMaxServerConnections; }
+    // Of those, from one peer address (set before StartServerManager).
+    void SetMaxServerConnectionsPerAddress(int maximum) { m_nMaxPerAddress = std::max(maximum, 1); }
+    // How long an accepted connection may take for its first whole message,
+    // and, while keep-alive is off, between messages, in ms (0: no limit;
+    // set before StartServerManager). 20 s and 10 minutes unless set.
+    void SetServerClientDeadlines(DWORD firstMessage, DWORD idle)
+    {
+        m_dwFirstMessageDeadline = firstMessage;
+        m_dwIdleDeadline = idle;
+    }
 
     // --- state ---
     int IsServerManagerRunning(const CSockAddr& address);
@@ -256,6 +268,9 @@ protected:
     mutable CCriticalSection m_csLock;
     volatile LONG m_lLastConnectionID = 0;
     int m_nMaxServerConnections;
+    int m_nMaxPerAddress = SOCK_STREAM_SERVER_DEFAULT_MAX_PER_ADDRESS;
+    DWORD m_dwFirstMessageDeadline = SOCK_STREAM_SERVER_DEFAULT_FIRST_MESSAGE_DEADLINE;
+    DWORD m_dwIdleDeadline = 10 * 60 * 1000;
     // Guards the data processor pointer and the HTTP parameters.
     mutable CCriticalSection m_csSettings;
     CGuardedProcessor m_ownProcessor;

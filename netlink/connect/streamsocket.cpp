@@ -138,11 +138,42 @@ void CStreamClient::InternalConnect(int error)
 }
 
 // ===========================================================================
+// CSockPeerCounts
+
+bool CSockPeerCounts::TryAdd(std::uint32_t address, int maximum)
+{
+    std::lock_guard lock(m_lock);
+    int& count = m_counts[address];
+    if (count >= maximum)
+        return false;
+    ++count;
+    return true;
+}
+
+void CSockPeerCounts::Remove(std::uint32_t address)
+{
+    std::lock_guard lock(m_lock);
+    const auto found = m_counts.find(address);
+    if (found == m_counts.end())
+        return;
+    if (--found->second <= 0)
+        m_counts.erase(found);
+}
+
+int CSockPeerCounts::Count(std::uint32_t address) const
+{
+    std::lock_guard lock(m_lock);
+    const auto found = m_counts.find(address);
+    return found == m_counts.end() ? 0 : found->second;
+}
+
+// ===========================================================================
 // CStreamServer
 
 CStreamServer::CStreamServer(BOOL bNetworkOrder, BOOL bPacketSize)
     : CSockBase(SOCK_TYPE_STREAM_SERVER, bNetworkOrder, bPacketSize),
-      m_pLiveClients(std::make_shared<std::atomic<int>>(0))
+      m_pLiveClients(std::make_shared<std::atomic<int>>(0)),
+      m_pPeerCounts(std::make_shared<CSockPeerCounts>())
 {
 }
 
@@ -256,10 +287,20 @@ void CStreamServer::InternalAccept(int error)
         ::closesocket(accepted);
         return;
     }
+    const std::uint32_t peerKey = peer.sin_addr.s_addr;
+    if (!m_pPeerCounts->TryAdd(peerKey, GetMaxConnectionsPerAddress())) {
+        message.Format(L"SOCKET %d, %d connections already accepted from that address, new connection refused",
+                       SocketNumber(m_hSocket), GetMaxConnectionsPerAddress());
+        Log(kSource, kWarning, message);
+        ::closesocket(accepted);
+        return;
+    }
 
     boost::intrusive_ptr<CStreamServerClient> client(
         new CStreamServerClient(accepted, m_bNetworkOrder, m_bPacketSize, nullptr));
     client->m_pLiveCount = m_pLiveClients;
+    client->m_pPeerCounts = m_pPeerCounts;
+    client->m_nPeerKey = peerKey;
     m_pLiveClients->fetch_add(1);
     client->m_bCounted.store(true);
     client->SetCommandTarget(m_pCommandTarget.get());
@@ -274,6 +315,7 @@ void CStreamServer::InternalAccept(int error)
     client->OnNewConnection(TRUE);
     client->StartKeepAlive(static_cast<DWORD>(GetClientKeepAliveInterval()),
                            static_cast<DWORD>(GetClientKeepAliveTimeout()));
+    client->StartProgressDeadlines(m_dwFirstMessageDeadline.load(), m_dwIdleDeadline.load());
 }
 
 BOOL CStreamServer::ShutDown()
@@ -326,8 +368,12 @@ CStreamServerClient::~CStreamServerClient() { CountOut(); }
 
 void CStreamServerClient::CountOut()
 {
-    if (m_bCounted.exchange(false) && m_pLiveCount)
+    if (!m_bCounted.exchange(false))
+        return;
+    if (m_pLiveCount)
         m_pLiveCount->fetch_sub(1);
+    if (m_pPeerCounts)
+        m_pPeerCounts->Remove(m_nPeerKey);
 }
 
 CQorError CStreamServerClient::Init(unsigned short, const wchar_t*, CCommandTarget*, T_SOCKSYNC, DWORD)

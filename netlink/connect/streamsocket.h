@@ -15,9 +15,12 @@
 // interface) and accepts at most GetMaxAcceptedConnections() live
 // connections at a time; a connection over the limit is accepted and closed
 // at once, so the peer learns of the refusal.
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -30,6 +33,26 @@ class CStreamServerClient;
 
 // Live accepted connections a listening socket allows unless told otherwise.
 inline constexpr int SOCK_STREAM_SERVER_DEFAULT_MAX_CLIENTS = 1000;
+// Of those, from one peer address: one host cannot take every place.
+inline constexpr int SOCK_STREAM_SERVER_DEFAULT_MAX_PER_ADDRESS = 256;
+// How long an accepted connection may take for its first whole message
+// (the version exchange, a frame, an HTTP request), in ms.
+inline constexpr DWORD SOCK_STREAM_SERVER_DEFAULT_FIRST_MESSAGE_DEADLINE = 20000;
+
+// Live accepted connections per peer address, shared by a server and its
+// connections (which count themselves out when they close).
+class CSockPeerCounts
+{
+public:
+    // Counts one more connection of `address` unless it has `maximum`.
+    bool TryAdd(std::uint32_t address, int maximum);
+    void Remove(std::uint32_t address);
+    int Count(std::uint32_t address) const;
+
+private:
+    mutable std::mutex m_lock;
+    std::unordered_map<std::uint32_t, int> m_counts;
+};
 
 class CStreamClient : public CSockBase
 {
@@ -82,6 +105,17 @@ public:
     int GetMaxAcceptedConnections() const { return m_nMaxAccepted.load(); }
     // Accepted connections not yet closed.
     int GetLiveAcceptedConnections() const { return m_pLiveClients->load(); }
+    // The most accepted connections alive at once from one peer address.
+    void SetMaxConnectionsPerAddress(int maximum) { m_nMaxPerAddress.store(std::max(maximum, 1)); }
+    int GetMaxConnectionsPerAddress() const { return m_nMaxPerAddress.load(); }
+    // Deadlines of the connections accepted from now on, in ms (0: none):
+    // for the first whole message, and between messages while keep-alive is
+    // off.
+    void SetClientDeadlines(DWORD firstMessage, DWORD idle)
+    {
+        m_dwFirstMessageDeadline.store(firstMessage);
+        m_dwIdleDeadline.store(idle);
+    }
 
 protected:
     friend class CStreamServerClient;
@@ -99,6 +133,10 @@ private:
     std::atomic<long> m_lClientKeepAliveInterval{0};
     std::atomic<long> m_lClientKeepAliveTimeout{0};
     std::atomic<int> m_nMaxAccepted{SOCK_STREAM_SERVER_DEFAULT_MAX_CLIENTS};
+    std::atomic<int> m_nMaxPerAddress{SOCK_STREAM_SERVER_DEFAULT_MAX_PER_ADDRESS};
+    std::atomic<DWORD> m_dwFirstMessageDeadline{SOCK_STREAM_SERVER_DEFAULT_FIRST_MESSAGE_DEADLINE};
+    std::atomic<DWORD> m_dwIdleDeadline{0};
+    std::shared_ptr<CSockPeerCounts> m_pPeerCounts;
     // Shared with every accepted connection, which counts itself out when it
     // closes (also after the server is gone).
     std::shared_ptr<std::atomic<int>> m_pLiveClients;
@@ -137,5 +175,7 @@ protected:
     boost::intrusive_ptr<CStreamServer> m_pServer;
     mutable std::mutex m_serverLock;
     std::shared_ptr<std::atomic<int>> m_pLiveCount;
+    std::shared_ptr<CSockPeerCounts> m_pPeerCounts;
+    std::uint32_t m_nPeerKey = 0;
     std::atomic<bool> m_bCounted{false};
 };

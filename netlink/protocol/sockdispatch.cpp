@@ -475,10 +475,15 @@ void CSockBase::TryToReadFromCache()
         if (data == nullptr)
             return;
         const QorSockHttpReader reader = QorGetSockHttpReader();
+        // The request under way is handed on once it is whole.
+        const std::shared_ptr<CQorHttpRequest> before = data->m_pHttpRequest;
         if (reader == nullptr || !reader(*this, *data)) {
             m_pCacher->SetBroken();
             RequestDisconnect(FALSE, WSAENETDOWN);
+            return;
         }
+        if (!data->m_pHttpRequest || (before && data->m_pHttpRequest != before))
+            NoteMessageProgress();
         return;
     }
 
@@ -495,6 +500,7 @@ void CSockBase::TryToReadFromCache()
             }
             if (!message)
                 break;
+            NoteMessageProgress();
             protocol->SetMessageComplete(message.get());
             // Every ping gets its pong and every pong restarts the keep-alive
             // (a peer's ping is never left unanswered, however many arrive in

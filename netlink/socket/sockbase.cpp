@@ -376,6 +376,15 @@ BOOL CSockBase::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& command)
                 SendPing();
             return TRUE;
         }
+        boost::intrusive_ptr<CTimer> progress;
+        {
+            CSingleLock lock(&m_csShared, TRUE);
+            progress = m_pProgressTimer;
+        }
+        if (progress && data == static_cast<CGenericData*>(progress.get())) {
+            CheckProgressDeadlines();
+            return TRUE;
+        }
         if (timeout && data == static_cast<CGenericData*>(timeout.get())) {
             StopKeepAliveTimers();
             CString message;
@@ -728,6 +737,60 @@ void CSockBase::StopKeepAliveTimers()
 {
     StopKeepAliveTimer();
     StopKeepAliveTimeout();
+    StopProgressTimer();
+}
+
+// ---------------------------------------------------------------------------
+// deadlines of an accepted connection: a peer that connects and stays silent,
+// or trickles a message byte by byte, would otherwise hold one of the
+// server's connections for good.
+
+void CSockBase::StartProgressDeadlines(DWORD firstMessage, DWORD idle)
+{
+    m_dwFirstMessageDeadline = firstMessage;
+    m_dwIdleDeadline = idle;
+    m_dwProgressStart = GetTickCount();
+    CheckProgressDeadlines();
+}
+
+void CSockBase::NoteMessageProgress()
+{
+    m_dwLastProgress.store(GetTickCount(), std::memory_order_relaxed);
+    m_bHadMessage.store(true, std::memory_order_relaxed);
+}
+
+void CSockBase::CheckProgressDeadlines()
+{
+    StopProgressTimer();
+    if (m_hSocket == INVALID_SOCKET)
+        return;
+    const bool hadMessage = m_bHadMessage.load(std::memory_order_relaxed);
+    // Keep-alive watches a connection that is past its first message.
+    const DWORD limit = !hadMessage ? m_dwFirstMessageDeadline : (GetKeepAliveInterval() > 0 ? 0 : m_dwIdleDeadline);
+    if (limit == 0)
+        return;
+    const DWORD since = hadMessage ? m_dwLastProgress.load(std::memory_order_relaxed) : m_dwProgressStart;
+    const DWORD elapsed = GetTickCount() - since;
+    if (elapsed >= limit) {
+        CString message;
+        message.Format(hadMessage ? L"sock %d, no message for %u ms, closing" : L"sock %d, no whole message within %u ms, closing",
+                       SocketNumber(m_hSocket), static_cast<unsigned>(limit));
+        Log(L"CSockBase::CheckProgressDeadlines", kWarning, message);
+        RequestDisconnect(FALSE, WSAETIMEDOUT);
+        return;
+    }
+    CSingleLock lock(&m_csShared, TRUE);
+    StartQorTimer(m_pProgressTimer, limit - elapsed, 0, this, 0);
+}
+
+void CSockBase::StopProgressTimer()
+{
+    boost::intrusive_ptr<CTimer> timer;
+    {
+        CSingleLock lock(&m_csShared, TRUE);
+        timer = std::move(m_pProgressTimer);
+    }
+    StopQorTimer(timer, true);
 }
 
 BOOL CSockBase::SendPing()

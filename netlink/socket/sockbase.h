@@ -287,6 +287,17 @@ public:
     void StopKeepAliveTimeout();
     void StopKeepAliveTimers();
 
+    // --- deadlines of an accepted connection (manager thread) ---
+    // The peer must complete its first message within `firstMessage` ms of
+    // the call, and, while keep-alive is off, a further message within
+    // `idle` ms of the last one; else the connection is dropped (0: no such
+    // deadline).
+    void StartProgressDeadlines(DWORD firstMessage, DWORD idle);
+    // A whole message (frame or HTTP request) arrived.
+    void NoteMessageProgress();
+    void CheckProgressDeadlines();
+    void StopProgressTimer();
+
     // --- statistics switch ---
     void EnableStatisticsSet(long enable);
     long EnableStatisticsGet() const;
@@ -418,6 +429,12 @@ protected:
     volatile LONG m_lKeepAliveTimeout = 0;
     boost::intrusive_ptr<CTimer> m_pKeepAliveTimer;
     boost::intrusive_ptr<CTimer> m_pKeepAliveTimeoutTimer;
+    boost::intrusive_ptr<CTimer> m_pProgressTimer;
+    DWORD m_dwFirstMessageDeadline = 0;
+    DWORD m_dwIdleDeadline = 0;
+    DWORD m_dwProgressStart = 0;
+    std::atomic<DWORD> m_dwLastProgress{0};
+    std::atomic<bool> m_bHadMessage{false};
     int m_nPingCounter = 0;
     volatile LONG m_lStatisticsEnabled = 0;
     CSockAddr m_LocalAddr;

@@ -234,6 +234,32 @@ TEST_F(FileServiceTest, CreatedFilesAreTheOwnersAloneAndWritesStopAtTheCap)
     EXPECT_EQ(static_cast<std::uintmax_t>(1 << 20), fs::file_size(m_root / "rec" / "capped.bin"));
 }
 
+// Silent peers filling every place are dropped at their deadline, and a
+// real client gets in after them.
+TEST_F(FileServiceTest, SilentPeersHoldNoPlaceBeyondTheirDeadline)
+{
+    m_server = new TestFileServer(Wide(m_root.string()), 3);
+    m_server->SetMaxServerConnections(20);
+    m_server->SetServerClientDeadlines(300, 0);
+    ASSERT_TRUE(m_server->Start(CSockAddr("127.0.0.1", 0)));
+    ASSERT_TRUE(socktest::WaitUntil([&] { return m_server->GetListeningPort() != 0; }));
+    m_port = m_server->GetListeningPort();
+    std::vector<int> silent;
+    for (int i = 0; i < 25; ++i)
+        silent.push_back(socktest::RawConnect(m_port));
+    for (const int fd : silent) {
+        EXPECT_TRUE(socktest::RawSeesClose(fd));
+        ::close(fd);
+    }
+    std::shared_ptr<CQorFile> file;
+    EXPECT_TRUE(PathOf(L"rec")
+                    ->OpenPathFile(file, CString(L"after.bin"), CFile::modeCreate | CFile::modeReadWrite,
+                                   COpenFileParams())
+                    .IsSuccess());
+    if (file)
+        file->CloseFile(0);
+}
+
 TEST_F(FileServiceTest, StatusTimesAndAttributesTravel)
 {
     StartServer(3, true);

@@ -202,6 +202,93 @@ TEST_F(StreamSocketTest, ConnectionsBeyondTheCapAreRefused)
         ::close(fd);
 }
 
+// Peers that connect and stay silent, send part of a frame, or stop sending
+// after a message would hold the server's places for good: each is dropped
+// at its deadline, while one that goes on sending stays.
+TEST_F(StreamSocketTest, SilentTrickledAndIdleConnectionsAreDroppedAtTheirDeadlines)
+{
+    auto protocol = MakeProtocol(m_target.get());
+    boost::intrusive_ptr<CStreamServer> server(new CStreamServer());
+    server->SetProtocol(protocol);
+    server->SetClientDeadlines(300, 1500);
+    // The listening socket itself is reported connected first.
+    const unsigned short port = FreePort();
+    ASSERT_TRUE(server->Init(port, L"127.0.0.1", m_target.get(), SOCK_SYNC, 30000).IsSuccess());
+    auto isDown = [&](const boost::intrusive_ptr<CStreamServerClient>& socket) {
+        for (const prototest::Posted& p : m_target->CommandsWithId(WM_SOCK_CONNECTIONDOWN))
+            if (p.data.get() == static_cast<CGenericData*>(socket.get()))
+                return true;
+        return false;
+    };
+
+    const int talking = RawConnect(port);
+    ASSERT_TRUE(m_target->WaitFor(WM_SOCK_CONNECTED, 2));
+    boost::intrusive_ptr<CStreamServerClient> talker = AcceptedAt(0);
+    ASSERT_TRUE(RawSend(talking, socktest::Frame(Body(kMsgValue, {1}))));
+    const int silent = RawConnect(port);
+    ASSERT_TRUE(m_target->WaitFor(WM_SOCK_CONNECTED, 3));
+    const int partial = RawConnect(port);
+    ASSERT_TRUE(m_target->WaitFor(WM_SOCK_CONNECTED, 4));
+    ASSERT_TRUE(RawSend(partial, Bytes{0x10, 0x00}));
+
+    EXPECT_TRUE(RawSeesClose(silent));
+    EXPECT_TRUE(RawSeesClose(partial));
+    EXPECT_EQ(AcceptedAt(1)->GetSockLastError(), WSAETIMEDOUT);
+    EXPECT_EQ(AcceptedAt(2)->GetSockLastError(), WSAETIMEDOUT);
+    // Past the first deadline, the one that sent a whole message is still up.
+    EXPECT_FALSE(isDown(talker));
+    ASSERT_TRUE(RawSend(talking, socktest::Frame(Body(kMsgValue, {2}))));
+    // Once it stops, the idle deadline ends it.
+    EXPECT_TRUE(RawSeesClose(talking));
+    EXPECT_EQ(talker->GetSockLastError(), WSAETIMEDOUT);
+    // Their owner closes them, as on any connection loss.
+    for (size_t i = 0; i < 3; ++i)
+        AcceptedAt(i)->Close(SOCK_SYNC, 30000);
+    EXPECT_EQ(server->GetLiveAcceptedConnections(), 0);
+    server->Close(SOCK_SYNC, 30000);
+    for (int fd : {talking, silent, partial})
+        ::close(fd);
+}
+
+// One address cannot take every place: beyond its share its connections are
+// refused, while another address still gets in.
+TEST_F(StreamSocketTest, ConnectionsBeyondTheShareOfOneAddressAreRefused)
+{
+    boost::intrusive_ptr<CStreamServer> server(new CStreamServer());
+    server->SetMaxConnectionsPerAddress(2);
+    const unsigned short port = FreePort();
+    ASSERT_TRUE(server->Init(port, L"127.0.0.1", m_target.get(), SOCK_SYNC, 30000).IsSuccess());
+    const int first = RawConnect(port);
+    const int second = RawConnect(port);
+    ASSERT_TRUE(m_target->WaitFor(WM_SOCK_CONNECTED, 3));
+    const int third = RawConnect(port);
+    EXPECT_TRUE(RawSeesClose(third));
+
+    // From 127.0.0.2.
+    const int other = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(0x7F000002);
+    ASSERT_EQ(0, ::bind(other, reinterpret_cast<sockaddr*>(&from), sizeof(from)));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(port);
+    ASSERT_EQ(0, ::connect(other, reinterpret_cast<sockaddr*>(&to), sizeof(to)));
+    EXPECT_TRUE(m_target->WaitFor(WM_SOCK_CONNECTED, 4));
+
+    // A closed connection gives its address's place back.
+    AcceptedAt(0)->Close(SOCK_SYNC, 30000);
+    const int fourth = RawConnect(port);
+    EXPECT_TRUE(m_target->WaitFor(WM_SOCK_CONNECTED, 5));
+    for (size_t i = 1; i < 4; ++i)
+        AcceptedAt(i)->Close(SOCK_SYNC, 30000);
+    EXPECT_EQ(server->GetLiveAcceptedConnections(), 0);
+    server->Close(SOCK_SYNC, 30000);
+    for (int fd : {first, second, third, other, fourth})
+        ::close(fd);
+}
+
 TEST_F(StreamSocketTest, KeepAlivePingsAndEndsASilentConnection)
 {
     auto protocol = MakeProtocol(m_target.get());
