@@ -1,0 +1,72 @@
+// The workforce model's archive readers: the first byte picks a class, the
+// rest is its archive form. No input may crash, hang or allocate beyond what
+// the bytes back; whatever reads back must write again.
+#include <cstdint>
+#include <vector>
+
+#include "platform/archive.h"
+#include "platform/exceptions.h"
+#include "platform/file.h"
+#include "wfmmodel/container/wfmshrinkage.h"
+#include "wfmmodel/container/wfmtimesheet.h"
+#include "wfmmodel/core/wfmactivity.h"
+#include "wfmmodel/core/wfmcalendar.h"
+#include "wfmmodel/core/wfmqueries.h"
+#include "wfmmodel/core/wfmranges.h"
+#include "wfmmodel/planning/wfmdayid.h"
+#include "wfmmodel/planning/wfmweekdays.h"
+#include "wfmmodel/settings/wfmhumanres.h"
+
+namespace {
+
+template <class T>
+void ReadThenWrite(CArchive& ar, T& object)
+{
+    if (object.SerializeQor(ar).IsFailed())
+        return;
+    CMemFile out;
+    CArchive writer(&out, CArchive::store);
+    object.SerializeQor(writer);
+    writer.Close();
+}
+
+void Fuzz(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return;
+    std::vector<BYTE> bytes(data + 1, data + size);
+    CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    try {
+        switch (data[0] % 12) {
+        case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
+        case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
+        case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
+        case 3: { CTimeOffTypeArray o; ReadThenWrite(ar, o); break; }
+        case 4: { CWeekDayArray o; ReadThenWrite(ar, o); break; }
+        case 5: { CWfmDayConstraint o(CWfmDayInterval(KWFM_DAY_EMPTY, -1), 0); ReadThenWrite(ar, o); break; }
+        case 6: { CWfmAllowedHumanResList o; ReadThenWrite(ar, o); break; }
+        case 7: { CKwfmShrinkageParams o; ReadThenWrite(ar, o); break; }
+        case 8: { CWfmDayTimeSheetData o; ReadThenWrite(ar, o); break; }
+        case 9: { CQorWorkforceQueries o; ReadThenWrite(ar, o); break; }
+        case 10: { CWfmValueMinMaxPercentT<int> o; ReadThenWrite(ar, o); break; }
+        default: {
+            CWfmTimeSheetDataCollection c;
+            CArray<tag_WfmDataChanged> changes;
+            c.LoadData(ar, tag_WfmDataChanged(), changes);
+            break;
+        }
+        }
+    } catch (CException* e) {
+        e->Delete();
+    }
+    ar.Abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    Fuzz(data, size);
+    return 0;
+}
