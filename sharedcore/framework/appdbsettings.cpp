@@ -95,5 +95,58 @@ BOOL CQorAppCommon::SaveIniSettings()
 
 BOOL CQorAppCommon::ProcessAppCommandLine(const CQorGenericCommandLineInfo& info)
 {
-    return CZunUtils::GetCommandLineServerConnection(info, m_commandLineServers);
+    if (!CZunUtils::GetCommandLineServerConnection(info, m_commandLineServers))
+        return FALSE;
+    T_ZunServer server;
+    CZunUtils::ServersToDescription(m_commandLineServers, server);
+    SetServerDescription(server);
+    return TRUE;
+}
+
+T_ZunServer CQorAppCommon::GetServerDescription()
+{
+    std::lock_guard<std::mutex> lock(m_userLock);
+    return m_server;
+}
+
+void CQorAppCommon::SetServerDescription(const T_ZunServer& server)
+{
+    std::lock_guard<std::mutex> lock(m_userLock);
+    m_server = server;
+}
+
+BOOL CQorAppCommon::LoadServerConnection()
+{
+    const CString text = GetProfileString(L"Server", L"Connection", L"");
+    T_ZunServer server;
+    if (text.IsEmpty() || !server.ParseFromString(text))
+        return FALSE;
+    SetServerDescription(server);
+    return TRUE;
+}
+
+BOOL CQorAppCommon::SaveServerConnection()
+{
+    return WriteProfileString(L"Server", L"Connection", GetServerDescription().FormatAsString().GetString());
+}
+
+void CQorAppCommon::SetFailOverStatus(const FAILOVER_STATUS& status)
+{
+    std::lock_guard<std::mutex> lock(m_userLock);
+    m_failoverStatus = status;
+}
+
+FAILOVER_STATUS CQorAppCommon::GetFailOverStatus()
+{
+    std::lock_guard<std::mutex> lock(m_userLock);
+    return m_failoverStatus;
+}
+
+void CQorAppCommon::OnReceiveFailoverServers(const T_ZunServer& server)
+{
+    std::lock_guard<std::mutex> lock(m_userLock);
+    m_server.m_desc.AddConfig(server.m_desc.m_interfaces);
+    if (!server.m_cluster.IsEmpty())
+        m_server.m_cluster = server.m_cluster;
+    m_server.m_failoverState = server.m_failoverState;
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/app.h"
 #include "sharedcore/framework/zunappinterface.h"
 #include "sharedcore/framework/zundbsettings.h"
+#include "sharedcore/framework/zunserverdesc.h"
 
 class CQorGenericCommandLineInfo;
 struct CZunServerAddress;
@@ -79,9 +80,21 @@ public:
     // The base's settings keys; the application overrides them.
     virtual BOOL LoadIniSettings();
     virtual BOOL SaveIniSettings();
-    // Reads the server list of the command line ("ZUNIP", "ZUNPORT").
+    // Reads the server list of the command line ("ZUNIP", "ZUNPORT") into
+    // the current server description.
     virtual BOOL ProcessAppCommandLine(const CQorGenericCommandLineInfo& info);
     const std::vector<CZunServerAddress>& GetCommandLineServers() const { return m_commandLineServers; }
+
+    // The current server description, kept in the application's profile
+    // (section "Server", entry "Connection").
+    T_ZunServer GetServerDescription();
+    void SetServerDescription(const T_ZunServer& server);
+    BOOL LoadServerConnection();
+    BOOL SaveServerConnection();
+    void SetFailOverStatus(const FAILOVER_STATUS& status) override;
+    FAILOVER_STATUS GetFailOverStatus();
+    // A fail-over server description from the server joins the current one.
+    virtual void OnReceiveFailoverServers(const T_ZunServer& server);
 
 private:
     std::atomic<int> m_agentId{-1};
@@ -89,4 +102,6 @@ private:
     CString m_agentName;
     CString m_extension;
     std::vector<CZunServerAddress> m_commandLineServers;
+    T_ZunServer m_server;
+    FAILOVER_STATUS m_failoverStatus;
 };

@@ -13,6 +13,7 @@
 #include "sharedcore/framework/sharedcorestrings.h"
 #include "sharedcore/framework/zunappinterface.h"
 #include "sharedcore/framework/zunconstants.h"
+#include "sharedcore/framework/zunserverdesc.h"
 
 namespace {
 
@@ -417,6 +418,25 @@ BOOL CZunUtils::GetCommandLineServerConnection(const CQorGenericCommandLineInfo&
         return FALSE;
     info.GetParamValue(L"ZUNPORT", zunport);
     return ParseServerConnection(zunip, zunport, servers);
+}
+
+BOOL CZunUtils::GetCommandLineServerConnection(const CQorGenericCommandLineInfo& info, T_ZunServer& server)
+{
+    std::vector<CZunServerAddress> servers;
+    if (!GetCommandLineServerConnection(info, servers))
+        return FALSE;
+    ServersToDescription(servers, server);
+    return TRUE;
+}
+
+void CZunUtils::ServersToDescription(const std::vector<CZunServerAddress>& servers, T_ZunServer& server)
+{
+    server.Clear();
+    for (const auto& s : servers) {
+        T_NetInterf netInterface;
+        netInterface.InitFromIP(s.m_ip, s.m_port, 1);
+        server.m_desc.AddConfig(netInterface);
+    }
 }
 
 // ---- UI

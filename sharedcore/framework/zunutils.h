@@ -22,6 +22,7 @@ class CQorDBConnection;
 class CZunAppInterface;
 class CZunDBSettings;
 struct DIAL_DATA;
+struct T_ZunServer;
 
 // One column as the database describes it.
 struct CDBColumnDesc
@@ -125,6 +126,10 @@ public:
                                                std::vector<CZunServerAddress>& servers);
     static BOOL ParseServerConnection(const CString& zunip, const CString& zunport,
                                       std::vector<CZunServerAddress>& servers);
+    // The same list as the program's server description: one active
+    // interface per address (T_NetInterf::InitFromIP).
+    static BOOL GetCommandLineServerConnection(const CQorGenericCommandLineInfo& info, T_ZunServer& server);
+    static void ServersToDescription(const std::vector<CZunServerAddress>& servers, T_ZunServer& server);
 
     // ---- UI
     // A message box with the shared core's string; the button pressed.

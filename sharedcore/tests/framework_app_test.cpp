@@ -17,7 +17,7 @@ namespace {
 class TestApp : public CQorAppCommon
 {
 public:
-    TestApp() : CQorAppCommon(L"SharedCoreTest") {}
+    TestApp() : CQorAppCommon(L"SharedCoreTest") { SetRegistryKey(L"QorSharedCoreTests"); }
     int GetAgentIDFromName(const CString&) override { return 5; }
     int GetQueueIDFromName(const CString& name) override { return name == L"Sales" ? 12 : -1; }
     CString GetQueueNameFromID(int id) override { return id == 12 ? CString(L"Sales") : CString(); }
@@ -88,6 +88,25 @@ TEST(AppCommon, CommandLineServers)
     ASSERT_EQ(app.GetCommandLineServers().size(), 2u);
     EXPECT_EQ(app.GetCommandLineServers()[0].m_port, 4000);
     EXPECT_EQ(app.GetCommandLineServers()[1].m_port, 5000);
+    EXPECT_EQ(app.GetServerDescription().m_desc.GetCountActive(), 2);
+
+    // The description survives in the profile.
+    ASSERT_TRUE(app.SaveServerConnection());
+    app.SetServerDescription(T_ZunServer());
+    ASSERT_TRUE(app.LoadServerConnection());
+    EXPECT_EQ(app.GetServerDescription().m_desc.m_interfaces.size(), 2u);
+
+    T_ZunServer failover;
+    failover.m_cluster = L"C1";
+    failover.m_failoverState = FAILOVER_STATE_ACTIVE;
+    T_NetInterf extra;
+    extra.InitFromIP(L"10.9.9.9", 11211, 1);
+    failover.m_desc.AddConfig(extra);
+    app.OnReceiveFailoverServers(failover);
+    EXPECT_EQ(app.GetServerDescription().m_desc.GetCountActive(), 3);
+    EXPECT_STREQ(app.GetServerDescription().m_cluster.GetString(), L"C1");
+    app.SetFailOverStatus(FAILOVER_STATUS(L"C1", FAILOVER_STATE_BACKUP));
+    EXPECT_TRUE(app.GetFailOverStatus().IsFSEnabled());
 }
 
 // DbWrite opens the application's own connection and runs the statements
