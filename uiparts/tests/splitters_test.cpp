@@ -10,15 +10,11 @@
 #include "corevalues/values/qorpropertybag.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/printers.h"
 #include "platform/ui/app.h"
 #include "uiparts/splitters/dlgsplitterex.h"
 #include "uiparts/splitters/qorsplitterengine.h"
 #include "uiparts/splitters/splitterbarpaint.h"
-
-inline void PrintTo(const CRect& r, std::ostream* os)
-{
-    *os << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
-}
 
 namespace {
 
