@@ -1,5 +1,7 @@
 #include "wfmmodel/container/wfmdatacontainer.h"
 
+#include "wfmmodel/planning/wfmglobals.h"
+
 CWorkforceDataContainer::CWorkforceDataContainer(const CWorkforceDataContainer& other)
     : CReferenceCount(),
 #define WFM_COPY(Class, Name) m_sp##Name(other.m_sp##Name),
@@ -25,4 +27,14 @@ boost::intrusive_ptr<CWorkforceQuery> CWorkforceDataContainer::GetWorkforceQuery
     return m_spWorkforceQueries ? m_spWorkforceQueries->GetData(id) : boost::intrusive_ptr<CWorkforceQuery>();
 }
 
-void CWorkforceDataContainer::EnsureDefaults() {}
+void CWorkforceDataContainer::EnsureDefaults()
+{
+    CSingleLock lock(&m_section, TRUE);
+    if (m_spWfmEngineSettings)
+        return;
+    if (CQorWorkforceGlobals::m__spWorkforceLog)
+        CQorWorkforceGlobals::m__spWorkforceLog->LogDirect(CString(L"_WFM_"),
+                                                            CString(L"CWorkforceDataContainer::EnsureDefaults"), 2,
+                                                            CString(L"m_spWfmSettings NOT LOADED"));
+    m_spWfmEngineSettings = new CWfmEngineSettings();
+}

@@ -12,6 +12,7 @@
 #include "wfmmodel/core/wfmqueries.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/planning/wfmweekdays.h"
+#include "wfmmodel/settings/wfmenginesettings.h"
 #include "wfmmodel/settings/wfmhumanres.h"
 
 class CWfmProjectParams;
@@ -22,6 +23,7 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
 
 // The data sets held so far, in declaration order: (class, accessor name).
 #define WFM_CONTAINER_MEMBERS(X)                              \
+    X(CWfmEngineSettings, WfmEngineSettings)                  \
     X(CDayTypeArray, DayTypes)                                \
     X(CQorWorkforceQueries, WorkforceQueries)                 \
     X(CTimeOffTypeArray, TimeOffTypes)                        \
@@ -66,6 +68,7 @@ public:
     // Null when no query map is held or it has none under the id.
     boost::intrusive_ptr<CWorkforceQuery> GetWorkforceQuery(QOR_WORKFORCE_CUSTOM_REQUEST_ID id) const;
 
+    // Creates default engine settings when none are held (with a warning).
     virtual void EnsureDefaults();
     virtual void GetWfmProjectParams(CWfmProjectParams& params) const = 0;
     virtual int GetMaxWorkingAgents(const CWfmTimeInterval& interval, int limit) const = 0;
