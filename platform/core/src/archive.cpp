@@ -26,6 +26,9 @@ constexpr WORD kMaxClassNameLength = 64;
 // pieces of this size, so a forged length cannot make us allocate up front.
 constexpr ULONGLONG kReadPiece = 1 << 20;
 
+// Wide texts up to this many units are read without a heap copy of their bytes.
+constexpr ULONGLONG kStackUnits = 256;
+
 }  // namespace
 
 struct CArchive::ObjectMaps {
@@ -645,11 +648,36 @@ std::string ReadStringBytes(CArchive& ar, ULONGLONG nLength, int nCharSize)
 
 }  // namespace
 
+// Texts are converted through a piece on the stack, so that writing one costs
+// no heap copy; the units are those of platform::WideToUtf16LE.
 CArchive& operator<<(CArchive& ar, const CString& str)
 {
-    std::string bytes = platform::WideToUtf16LE(str.GetStdString());
-    platform::WriteStringLength(ar, bytes.size() / 2, true);
-    ar.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    const std::wstring_view text = str.GetView();
+    platform::WriteStringLength(ar, platform::Utf16Length(text), true);
+    BYTE piece[512];
+    std::size_t used = 0;
+    const auto put = [&piece, &used](char32_t unit) {
+        piece[used++] = static_cast<BYTE>(unit & 0xFF);
+        piece[used++] = static_cast<BYTE>((unit >> 8) & 0xFF);
+    };
+    for (const wchar_t w : text) {
+        if (used > sizeof piece - 4) {
+            ar.Write(piece, static_cast<UINT>(used));
+            used = 0;
+        }
+        char32_t c = static_cast<char32_t>(w);
+        if (c >= 0x110000 || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            put(0xD800 | (c >> 10));
+            put(0xDC00 | (c & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    if (used != 0)
+        ar.Write(piece, static_cast<UINT>(used));
     return ar;
 }
 
@@ -665,6 +693,14 @@ CArchive& operator>>(CArchive& ar, CString& str)
 {
     int nCharSize = 1;
     ULONGLONG nLength = platform::ReadStringLength(ar, nCharSize);
+    if (nCharSize == 2 && nLength <= kStackUnits) {
+        // Short wide texts (nearly all) are read through the stack; reading
+        // past the end raises endOfFile as for any other.
+        BYTE units[2 * kStackUnits];
+        ar.EnsureRead(units, static_cast<UINT>(nLength * 2));
+        str = CString(platform::Utf16LEToWide(units, static_cast<std::size_t>(nLength * 2)));
+        return ar;
+    }
     std::string bytes = ReadStringBytes(ar, nLength, nCharSize);
     if (nCharSize == 2)
         str = platform::Utf16LEToWide(bytes.data(), bytes.size());

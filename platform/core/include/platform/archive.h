@@ -137,21 +137,34 @@ public:
 protected:
     struct ObjectMaps;
 
+    // Scalars are most of what serializers write, a few bytes at a time: the
+    // case where they fit the buffer is inline, the rest (buffer full or
+    // empty, wrong direction, closed) goes through WriteBytes / ReadBytes.
     template <class T>
     CArchive& WriteScalar(T value)
     {
         static_assert(std::is_trivially_copyable_v<T>);
+        if (IsStoring() && m_pFile != nullptr && m_nBufSize - m_nCur >= sizeof(T)) {
+            __builtin_memcpy(m_buf.get() + m_nCur, &value, sizeof(T));  // little-endian host
+            m_nCur += sizeof(T);
+            return *this;
+        }
         unsigned char bytes[sizeof(T)];
-        __builtin_memcpy(bytes, &value, sizeof(T));  // little-endian host
+        __builtin_memcpy(bytes, &value, sizeof(T));
         WriteBytes(bytes, sizeof(T));
         return *this;
     }
     template <class T>
     T ReadScalar()
     {
+        T value;
+        if (IsLoading() && m_nMax - m_nCur >= sizeof(T)) {
+            __builtin_memcpy(&value, m_buf.get() + m_nCur, sizeof(T));
+            m_nCur += sizeof(T);
+            return value;
+        }
         unsigned char bytes[sizeof(T)];
         ReadBytes(bytes, sizeof(T));
-        T value;
         __builtin_memcpy(&value, bytes, sizeof(T));
         return value;
     }
