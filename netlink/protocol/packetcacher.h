@@ -76,6 +76,12 @@ public:
     // released).
     int GetSize() const;
     const boost::intrusive_ptr<CSmartBuffer>& GetBuffer() const { return m_pBuffer; }
+    // The memory the cacher's buffers hold (allocated, not only used).
+    long long GetHeldBytes() const
+    {
+        return (m_pBuffer ? static_cast<long long>(m_pBuffer->GetTotalAllocatedSize()) : 0) +
+               (m_pDirect ? static_cast<long long>(m_pDirect->GetTotalAllocatedSize()) : 0);
+    }
     // Offset of the next byte to read, and the bytes from there to the end.
     int GetReadPosition() const { return m_nReadPos; }
     int GetUnreadSize() const;

@@ -14,6 +14,7 @@
 #include "netlink/protocol/packetcacher.h"
 #include "netlink/protocol/sockframe.h"
 #include "netlink/protocol/sockcacher.h"
+#include "netlink/protocol/socksettings.h"
 #include "netlink/protocol/sockhttphooks.h"
 #include "netlink/protocol/sockmessage.h"
 #include "netlink/protocol/sockprotocol.h"
@@ -362,10 +363,39 @@ CQorError CSockBase::WriteBag(CQorPropertyBag* bag, int& length)
     return InternalSend(bytes.get());
 }
 
+void CSockBase::AccountReceiveMemory()
+{
+    CPacketData* data = m_pCacher && m_nType != SOCK_TYPE_DATAGRAM ? m_pCacher->GetPacketData() : nullptr;
+    const long long held = data != nullptr && data->m_pCacher ? data->m_pCacher->GetHeldBytes() : 0;
+    const long long delta = held - m_llReceiveHeld;
+    if (delta == 0)
+        return;
+    if (QorAdjustSockReceiveMemory(delta, held > SOCK_LARGE_RECEIVE)) {
+        m_llReceiveHeld = held;
+        return;
+    }
+    m_pCacher->SetBroken();
+    CString text;
+    text.Format(L"socket %d holds %lld bytes of a frame beyond the receive budget, closing", SocketNumber(m_hSocket),
+                held);
+    Log(L"CSockBase::AccountReceiveMemory", LOG_LEVEL_ERROR, text);
+    RequestDisconnect(FALSE, WSAENOBUFS);
+}
+
+void CSockBase::ReleaseReceiveMemory()
+{
+    QorAdjustSockReceiveMemory(-m_llReceiveHeld, false);
+    m_llReceiveHeld = 0;
+}
+
 void CSockBase::CacheReceived(CSmartBuffer* buffer, sockaddr* from)
 {
     if (buffer == nullptr)
         return;
+    struct Accounted {
+        CSockBase& socket;
+        ~Accounted() { socket.AccountReceiveMemory(); }
+    } accounted{*this};
     if (!m_pCacher)
         m_pCacher = new CSockCacher();
     if (m_pCacher->IsBroken())
@@ -403,6 +433,10 @@ void CSockBase::CacheReceivedInPlace(int count, BOOL frameEnd)
     CPacketData* data = m_pCacher ? m_pCacher->GetPacketData() : nullptr;
     if (data == nullptr)
         return;
+    struct Accounted {
+        CSockBase& socket;
+        ~Accounted() { socket.AccountReceiveMemory(); }
+    } accounted{*this};
     const boost::intrusive_ptr<CPacketCacher> cacher = data->m_pCacher;
     cacher->ReceivedInPlace(count);
     if (count <= 0 || (!frameEnd && !cacher->IsDirectComplete()))

@@ -66,6 +66,21 @@ DWORD ReadMaxFrameSize()
 
 // 0 while not read yet.
 std::atomic<DWORD> g_maxFrameSize{0};
+std::atomic<unsigned long long> g_receiveBudget{0};
+std::atomic<long long> g_receiveHeld{0};
+
+unsigned long long ReadReceiveBudget()
+{
+    const std::wstring text = ReadSetting(SOCK_RECEIVE_BUDGET_VARIABLE, SOCK_RECEIVE_BUDGET_KEY);
+    if (text.empty())
+        return SOCK_RECEIVE_BUDGET_DEFAULT;
+    errno = 0;
+    wchar_t* end = nullptr;
+    const unsigned long long value = std::wcstoull(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || text[0] == L'-' || value == 0)
+        return SOCK_RECEIVE_BUDGET_DEFAULT;
+    return value;
+}
 
 // The key is made when the library loads, before anyone can encrypt.
 struct SockKeyMaker {
@@ -112,4 +127,35 @@ DWORD QorGetSockMaxFrameSize()
 void QorSetSockMaxFrameSize(DWORD totalBytes)
 {
     g_maxFrameSize.store(totalBytes == 0 ? 0 : ClampFrameSize(totalBytes), std::memory_order_release);
+}
+
+unsigned long long QorGetSockReceiveBudget()
+{
+    unsigned long long budget = g_receiveBudget.load(std::memory_order_acquire);
+    if (budget == 0) {
+        budget = ReadReceiveBudget();
+        unsigned long long expected = 0;
+        if (!g_receiveBudget.compare_exchange_strong(expected, budget, std::memory_order_acq_rel))
+            budget = expected;
+    }
+    return budget;
+}
+
+void QorSetSockReceiveBudget(unsigned long long bytes)
+{
+    g_receiveBudget.store(bytes, std::memory_order_release);
+}
+
+bool QorAdjustSockReceiveMemory(long long delta, bool mayRefuse)
+{
+    const long long total = g_receiveHeld.fetch_add(delta, std::memory_order_relaxed) + delta;
+    if (delta <= 0 || !mayRefuse || total <= static_cast<long long>(QorGetSockReceiveBudget()))
+        return true;
+    g_receiveHeld.fetch_sub(delta, std::memory_order_relaxed);
+    return false;
+}
+
+long long QorGetSockReceiveMemoryHeld()
+{
+    return g_receiveHeld.load(std::memory_order_relaxed);
 }

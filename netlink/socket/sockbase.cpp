@@ -136,6 +136,7 @@ CSockBase::~CSockBase()
         manager->LogAs(m_strAddress, CString(L"CSockBase::~CSockBase"), kDebug, message);
     }
     StopKeepAliveTimers();
+    ReleaseReceiveMemory();
     if (m_hSocket != INVALID_SOCKET) {
         ::shutdown(m_hSocket, SD_BOTH);
         ::closesocket(m_hSocket);
@@ -583,6 +584,7 @@ void CSockBase::CloseInternal(BOOL leaveRegistry)
     // Whoever called keeps us alive through the registry's release below.
     boost::intrusive_ptr<CSockBase> self(GetRefCount() > 0 ? this : nullptr);
     DropLeftovers(L"CSockBase::CloseInternal");
+    ReleaseReceiveMemory();
     m_pSpareReceiveBuffer.reset();
     m_aLentValueBuffers.clear();
     DropSpareSendBuffers();

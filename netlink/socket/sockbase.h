@@ -211,6 +211,11 @@ public:
     // `count` bytes were received at that target (0: the receive failed);
     // reads what they complete.
     void CacheReceivedInPlace(int count, BOOL frameEnd);
+    // Counts what the connection holds for its frames against the process's
+    // receive budget; a connection holding a large frame past the budget is
+    // dropped (WSAENOBUFS).
+    void AccountReceiveMemory();
+    void ReleaseReceiveMemory();
     // The subclass creates the handle and binds, then connects, listens or
     // joins; a failure makes the socket disconnect.
     virtual CQorError InternalInit(CSockAddr* address) = 0;
@@ -407,6 +412,8 @@ protected:
     // message's body so that its memory is not taken anew for every message
     // (manager thread).
     boost::intrusive_ptr<CSmartBuffer> m_pSpareReceiveBuffer;
+    // What AccountReceiveMemory counted for this socket.
+    long long m_llReceiveHeld = 0;
     // The same for the bytes of written messages, and the memory they hold
     // together (under m_csShared).
     std::vector<boost::intrusive_ptr<CSmartBuffer>> m_aSpareSendBuffers;

@@ -558,6 +558,43 @@ TEST_F(SockDataPath, QueuedFramesFailWithTheConnection)
     }
 }
 
+// Peers announcing large frames and sending part of them cannot make the
+// process hold more than its receive budget: the connection that would take
+// it past is dropped, small frames still pass, and a closed connection gives
+// its memory back.
+TEST_F(SockDataPath, LargeFramesBeyondTheReceiveBudgetDropTheLink)
+{
+    const long long before = QorGetSockReceiveMemoryHeld();
+    QorSetSockReceiveBudget(static_cast<unsigned long long>(before) + 3 * 1024 * 1024);
+    Connect(NewProtocol().get());
+    // Within the budget: a 2 MiB frame arrives whole.
+    boost::intrusive_ptr<CSockMessage> fits(MakeDataFilled(5, CString(), 2 * 1024 * 1024));
+    peer.Send(FrameOf(fits.get()));
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_RECEIVECOMPLETE_MESSAGE));
+
+    // A frame announced as 64 MiB of which 8 MiB come goes past it.
+    Bytes partial;
+    BYTE prefix[4];
+    QorEncodeFramePrefix(64u * 1024 * 1024, FALSE, prefix);
+    partial.assign(prefix, prefix + 4);
+    boost::intrusive_ptr<CSockMessage> large(MakeDataFilled(5, CString(), 9 * 1024 * 1024));
+    const Bytes head = FrameOf(large.get());
+    partial.insert(partial.end(), head.begin() + 4, head.begin() + 4 + 8 * 1024 * 1024);
+    // The link may be dropped before the peer is done sending.
+    for (std::size_t sent = 0; sent < partial.size();) {
+        const ssize_t n = ::send(peer.Fd(), partial.data() + sent, partial.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    ASSERT_TRUE(target->WaitFor(WM_SOCK_CONNECTIONDOWN));
+    EXPECT_EQ(socket->GetSockLastError(), WSAENOBUFS);
+    socket->Close(SOCK_SYNC, 10000);
+    socket.reset();
+    EXPECT_TRUE(prototest::WaitUntil([&] { return QorGetSockReceiveMemoryHeld() <= before; }));
+    QorSetSockReceiveBudget(0);
+}
+
 TEST_F(SockDataPath, FrameTotalsOutsideTheLimitsDropTheLink)
 {
     struct Case {
