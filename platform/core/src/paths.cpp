@@ -1,6 +1,8 @@
 #include "platform/paths.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -344,6 +346,46 @@ std::optional<std::string> ReadWholeFile(std::wstring_view path, std::size_t max
     return data;
 }
 
+namespace {
+
+// Temporary copies that writers killed mid-write left next to `name`: each
+// names its writer's process, and one whose process is gone is removed.
+void RemoveOrphanedTemporaries(int dirFd, const std::string& name)
+{
+    const int scanFd = ::dup(dirFd);
+    if (scanFd < 0)
+        return;
+    DIR* folder = ::fdopendir(scanFd);
+    if (folder == nullptr) {
+        ::close(scanFd);
+        return;
+    }
+    const std::string prefix = "." + name + ".tmp";
+    std::vector<std::string> orphans;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view found(entry->d_name);
+        if (found.size() <= prefix.size() || found.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string_view rest = found.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string_view::npos || dash > 9)
+            continue;
+        pid_t pid = 0;
+        bool digits = true;
+        for (const char c : rest.substr(0, dash)) {
+            digits = digits && c >= '0' && c <= '9';
+            pid = pid * 10 + (c - '0');
+        }
+        if (digits && pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            orphans.emplace_back(found);
+    }
+    ::closedir(folder);
+    for (const std::string& orphan : orphans)
+        unlinkat(dirFd, orphan.c_str(), 0);
+}
+
+}  // namespace
+
 bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigned int mode)
 {
     std::string target = NativePathBytes(path);
@@ -411,6 +453,7 @@ bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigne
     }
     // The rename is durable only once the folder is on disk too.
     fsync(dirFd);
+    RemoveOrphanedTemporaries(dirFd, name);
     ::close(dirFd);
     return true;
 }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -251,6 +253,36 @@ TEST_F(PathsTest, AtomicWriteReplacesAndKeepsModes)
     EXPECT_FALSE(platform::WriteFileAtomically(W(dir_) + L"/missing/x", "x"));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(platform::WriteFileAtomically(W(dir_), "x"));
+}
+
+// A writer killed while it writes leaves its temporary copy; the next write
+// of the same file removes copies whose writer is gone.
+TEST_F(PathsTest, CopiesLeftByAKilledWriterGoWithTheNextWrite)
+{
+    const std::string file = dir_ + "/big.ini";
+    const std::string payload(8 << 20, 'x');
+    auto leftovers = [&] {
+        int count = 0;
+        for (const auto& e : fs::directory_iterator(dir_))
+            count += e.path().filename().string().rfind(".big.ini.tmp", 0) == 0 ? 1 : 0;
+        return count;
+    };
+    for (int attempt = 0; attempt < 20 && leftovers() == 0; ++attempt) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;)
+                platform::WriteFileAtomically(W(file), payload);
+        }
+        while (leftovers() == 0)
+            std::this_thread::yield();
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ASSERT_GT(leftovers(), 0) << "no write was caught in the middle";
+    ASSERT_TRUE(platform::WriteFileAtomically(W(file), "after"));
+    EXPECT_EQ(leftovers(), 0);
+    EXPECT_EQ(ReadText(file), "after");
 }
 
 TEST_F(PathsTest, ReadWholeFileChecksTheSize)
