@@ -6,6 +6,8 @@
 #include "corevalues/values/qorvalueconstructor.h"
 #include "corevalues/values/qorvalueoptionarray.h"
 #include "corevalues/values/qorvaluesimple.h"
+#include "uiparts/propedit/dlgeditvalcolors.h"
+#include "uiparts/propedit/dlgeditvalpaths.h"
 #include "uiparts/propedit/dlgeditvalsimple.h"
 #include "uiparts/propedit/idnameconvertor.h"
 
@@ -208,11 +210,49 @@ CDlgEditValueBase* CValueEditControlCreator::CreateCompositeValueControl(CQorVal
 {
     return nullptr;
 }
-CDlgEditValueBase* CValueEditControlCreator::CreateOptionsArrayControl(CQorValueOptionArray*) { return nullptr; }
-CDlgEditValueBase* CValueEditControlCreator::CreateFileControl(CQorValue*) { return nullptr; }
-CDlgEditValueBase* CValueEditControlCreator::CreateFolderControl(CQorValue*) { return nullptr; }
-CDlgEditValueBase* CValueEditControlCreator::CreateFileLocationControl(CQorValue*) { return nullptr; }
-CDlgEditValueBase* CValueEditControlCreator::CreateRearrangePropControl(CQorValue*) { return nullptr; }
-CDlgEditValueBase* CValueEditControlCreator::CreateTextDispPropControl(CQorValue*) { return nullptr; }
-CDlgEditValueBase* CValueEditControlCreator::CreateEditColorControl(CQorValue*) { return nullptr; }
-CDlgEditValueBase* CValueEditControlCreator::CreateChartParameterControl(CQorValue*) { return nullptr; }
+CDlgEditValueBase* CValueEditControlCreator::CreateOptionsArrayControl(CQorValueOptionArray* value)
+{
+    return value ? Bound(new CDlgEditValOptionsArray(), value) : nullptr;
+}
+
+namespace {
+
+// The builder of an editor over one value class: null when the value is
+// not of that class (or the editor refuses it).
+template <class Editor, class Value>
+CDlgEditValueBase* BuildFor(CQorValue* value)
+{
+    auto* typed = dynamic_cast<Value*>(value);
+    return typed ? Bound(new Editor(), typed) : nullptr;
+}
+
+}  // namespace
+
+CDlgEditValueBase* CValueEditControlCreator::CreateFileControl(CQorValue* value)
+{
+    return BuildFor<CDlgEditValFile, CQorValueFile>(value);
+}
+CDlgEditValueBase* CValueEditControlCreator::CreateFolderControl(CQorValue* value)
+{
+    return BuildFor<CDlgEditValFolder, CQorValueFolder>(value);
+}
+CDlgEditValueBase* CValueEditControlCreator::CreateFileLocationControl(CQorValue* value)
+{
+    return BuildFor<CDlgEditValFileLocation, CQorValueFileLocation>(value);
+}
+CDlgEditValueBase* CValueEditControlCreator::CreateRearrangePropControl(CQorValue* value)
+{
+    return BuildFor<CDlgEditValRearrange, CQorValueRearrangeProp>(value);
+}
+CDlgEditValueBase* CValueEditControlCreator::CreateTextDispPropControl(CQorValue* value)
+{
+    return BuildFor<CDlgEditValueTextDispProp, CQorValueTextDispProp>(value);
+}
+CDlgEditValueBase* CValueEditControlCreator::CreateEditColorControl(CQorValue* value)
+{
+    return BuildFor<CDlgEditValColor, CQorValueColor>(value);
+}
+CDlgEditValueBase* CValueEditControlCreator::CreateChartParameterControl(CQorValue* value)
+{
+    return BuildFor<CDlgEditValChartParameter, CQorValueChartParameter>(value);
+}

@@ -15,6 +15,9 @@
 #include "platform/msgqueue.h"
 #include "platform/ui/tests/uitest.h"
 #include "uiparts/tests/printers.h"
+#include "corevalues/values/qorvalueoptionarray.h"
+#include "uiparts/propedit/dlgeditvalcolors.h"
+#include "uiparts/propedit/dlgeditvalpaths.h"
 #include "uiparts/propedit/dlgeditvalsimple.h"
 #include "uiparts/propedit/idnameconvertor.h"
 #include "uiparts/propedit/valueeditcontrolcreator.h"
@@ -34,7 +37,8 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message >= WMU_SPLITTERMOVED && message <= WMU_GETVALUESSCROLLINFO) {
+        if ((message >= WMU_SPLITTERMOVED && message <= WMU_GETVALUESSCROLLINFO) || message == 2256 ||
+            message == 2258) {
             messages.push_back(message);
             if (message == WMU_SETINFO)
                 lastInfo = reinterpret_cast<LPCWSTR>(wParam);
@@ -252,7 +256,9 @@ TEST_F(EditDialogsTest, RegisteredFactoriesComeFirst)
     struct FolderAsText : CValueControlCreator {
         CDlgEditValueBase* CreateSpecificControl(CQorValue* value) override
         {
-            if (value->GetValueType() != static_cast<int>(QOR_TYPEID_FOLDER))
+            // Only its own folders (the registry outlives the test).
+            if (value->GetValueType() != static_cast<int>(QOR_TYPEID_FOLDER) ||
+                value->GetStringValue() != CString(L"/var/spool"))
                 return nullptr;
             ++made;
             auto* editor = new CDlgEditValString();
@@ -297,6 +303,119 @@ TEST(NumericValueToString, FormatsAndSharesSettings)
     f.SetConvertType(QOR_TYPE_TIME_SPAN);
     EXPECT_EQ(shared.GetString(3723), CString(L"1:02:03"));
     EXPECT_EQ(shared.GetString(-3723), CString(L"-1:02:03"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditDialogsTest, FilesFoldersAndOptionsThroughTheirButtons)
+{
+    auto* fileValue = new CQorValueFile(L"/tmp/old.wav", L"Sounds (*.wav)|*.wav||", TRUE);
+    CQorProperty* file = Add(1, fileValue, L"Greeting");
+    CQorProperty* folder = Add(2, new CQorValueFolder(L"/var/rec"), L"Recordings");
+    auto* options = new CQorValueOptionArray();
+    options->GetOptionArray().Add(COptionPair(L"Low", 1));
+    options->GetOptionArray().Add(COptionPair(L"Normal", 2));
+    options->GetOptionArray().Add(COptionPair(L"High", 3));
+    options->GetSelectedOption() = 1;
+    CQorProperty* priority = Add(3, options, L"Priority");
+
+    CDlgEditValueBase* fileEditor = Edit(file);
+    CDlgEditValueBase* folderEditor = Edit(folder);
+    CDlgEditValueBase* optionEditor = Edit(priority);
+    ASSERT_NE(dynamic_cast<CDlgEditValFile*>(fileEditor), nullptr);
+    ASSERT_NE(dynamic_cast<CDlgEditValFolder*>(folderEditor), nullptr);
+    ASSERT_NE(dynamic_cast<CDlgEditValOptionsArray*>(optionEditor), nullptr);
+
+    t::SetFilePickerHandler([](const t::FilePickRequest& r) -> std::optional<std::wstring> {
+        EXPECT_FALSE(r.save);
+        return std::wstring(L"/tmp/new.wav");
+    });
+    t::Click(fileEditor->GetDlgItem(IDC_EDITVAL_BROWSE)->GetSafeHwnd());
+    t::SetFilePickerHandler(nullptr);
+    auto* fileShown = dynamic_cast<CQorValueFile*>(fileEditor->GetProperty()->GetPropValue());
+    EXPECT_EQ(fileShown->GetFilePath(), CString(L"/tmp/new.wav"));
+    fileEditor->GetProperty()->UpdatePropValues();
+    EXPECT_EQ(fileValue->GetFilePath(), CString(L"/tmp/new.wav"));
+
+    t::SetFolderPickerHandler([](const std::wstring&, const std::wstring&) -> std::optional<std::wstring> {
+        return std::wstring(L"/srv/recordings");
+    });
+    t::Click(folderEditor->GetDlgItem(IDC_EDITVAL_BROWSE)->GetSafeHwnd());
+    t::SetFolderPickerHandler(nullptr);
+    CString folderShown;
+    folderEditor->GetDlgItem(IDC_EDITVAL_PATH)->GetWindowText(folderShown);
+    EXPECT_EQ(folderShown, CString(L"/srv/recordings"));
+
+    // Typing a folder goes into the value at every change.
+    TypeInto(folderEditor->GetDlgItem(IDC_EDITVAL_PATH), L"/data");
+    auto* folderValue = dynamic_cast<CQorValueFolder*>(folderEditor->GetProperty()->GetPropValue());
+    EXPECT_EQ(folderValue->GetFolder(), CString(L"/data"));
+
+    auto* combo = static_cast<CComboBox*>(optionEditor->GetDlgItem(IDC_EDITVAL_OPTIONS));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    t::Click(combo->GetSafeHwnd());
+    t::Key(VK_ESCAPE);
+    combo->SetFocus();
+    t::Key(VK_DOWN);
+    optionEditor->UpdateData(TRUE);
+    auto* optionShown = dynamic_cast<CQorValueOptionArray*>(optionEditor->GetProperty()->GetPropValue());
+    EXPECT_EQ(optionShown->GetSelectedOption(), 2);
+}
+
+TEST_F(EditDialogsTest, ColoursChartParametersAndRearranging)
+{
+    CQorProperty* line = Add(1, new CQorValueColor(0x00030201), L"Line");
+    CQorProperty* cell = Add(2, new CQorValueTextDispProp(0xFFFFFF, 0), L"Cell");
+    CQorProperty* chart = Add(3, new CQorValueChartParameter(), L"Chart");
+    CDlgEditValueBase* colorEditor = Edit(line);
+    CDlgEditValueBase* cellEditor = Edit(cell);
+    CDlgEditValueBase* chartEditor = Edit(chart);
+    auto* colorDialog = dynamic_cast<CDlgEditValColor*>(colorEditor);
+    auto* cellDialog = dynamic_cast<CDlgEditValueTextDispProp*>(cellEditor);
+    auto* chartDialog = dynamic_cast<CDlgEditValChartParameter*>(chartEditor);
+    ASSERT_TRUE(colorDialog && cellDialog && chartDialog);
+
+    // A colour chosen in the button's pop-up reaches the value.
+    colorDialog->GetButton().m_clrSelected = 0x0000FF;
+    colorDialog->SendMessage(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally, 0x0000FF, 0);
+    EXPECT_EQ(dynamic_cast<CQorValueColor*>(colorDialog->GetProperty()->GetPropValue())->GetColorValue(), 0x0000FFu);
+
+    // The default entry of the text button gives white.
+    cellDialog->GetTextButton().m_clrSelected = EXT_COLOR_NOT_SELECTED;
+    cellDialog->SendMessage(CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally, 0xFFFFFF,
+                            CDlgEditValueTextDispProp::kTextId);
+    auto* disp = dynamic_cast<CQorValueTextDispProp*>(cellDialog->GetProperty()->GetPropValue());
+    EXPECT_EQ(disp->GetDispProp().m_crText, 0xFFFFFFu);
+
+    CString name;
+    chartEditor->GetDlgItem(CDlgEditValChartParameter::kNameId)->GetWindowText(name);
+    EXPECT_EQ(name, CString(L"No Parameter"));
+    TypeInto(chartEditor->GetDlgItem(CDlgEditValChartParameter::kScaleId), L"2.5");
+    auto* chartValue = dynamic_cast<CQorValueChartParameter*>(chartDialog->GetProperty()->GetPropValue());
+    EXPECT_DOUBLE_EQ(chartValue->GetChartParamInfo().m_dScale, 2.5);
+    t::ProcessEvents();
+    EXPECT_GE(Count(WMU_CHARTPARAMCHANGED), 1u);
+
+    // Moving a section up: 2092 before, 2094 after.
+    BagPtr root(new CQorPropertyBag(0, L"Root"));
+    auto* first = new CQorPropertyBag(1, L"First");
+    auto* second = new CQorPropertyBag(2, L"Second");
+    root->AddSubSection(first, 0x7FFFFFFF);
+    root->AddSubSection(second, 0x7FFFFFFF);
+    CQorProperty* handle = Add(9, new CQorValueRearrangeProp(boost::intrusive_ptr<CQorProperty>(second)), L"Move");
+    CDlgEditValueBase* mover = Edit(handle);
+    ASSERT_NE(mover, nullptr);
+    owner.messages.clear();
+    t::Click(mover->GetDlgItem(CDlgEditValRearrange::kUpId)->GetSafeHwnd());
+    t::ProcessEvents();
+    EXPECT_EQ(root->GetSubsectionIdx(second), 0);
+    ASSERT_GE(owner.messages.size(), 2u);
+    const auto before = std::find(owner.messages.begin(), owner.messages.end(), WMU_UPDATESELECTIONDATA);
+    const auto after = std::find(owner.messages.begin(), owner.messages.end(), WMU_POSTREORDER);
+    EXPECT_LT(before, after);
+    t::SavePng(owner.GetSafeHwnd(), ::testing::TempDir() + "edit-dialogs-kinds.png");
 }
 
 }  // namespace
