@@ -57,7 +57,7 @@ private:
 class CWfmDayInterval
 {
 public:
-    CWfmDayInterval(QOR_WORKFORCE_DAY_TYPE kind, int value) : m_day(kind, value) {}
+    CWfmDayInterval(QOR_WORKFORCE_DAY_TYPE kind = KWFM_DAY_EMPTY, int value = -1) : m_day(kind, value) {}
     explicit CWfmDayInterval(const CWfmDayIdentifier& day) : m_day(day) {}
     CWfmDayInterval(const CWfmDayInterval&) = default;
     CWfmDayInterval& operator=(const CWfmDayInterval&) = default;
