@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "baselib/runtime/qoreventlogsource.h"
 #include "baselib/sysinfo/stringhelpers.h"
 #include "platform/msgqueue.h"
 #include "sharedcore/framework/sharedcorestrings.h"
@@ -181,4 +182,21 @@ void CZunLogSink2Wnd::LogInternal(CBasicLogLine&& line)
     if (m_window == nullptr || m_lines == nullptr || !::IsWindow(m_window))
         return;
     m_lines->Add(std::move(line));
+}
+
+// ---- CEventLogAlarmBase
+
+CEventLogAlarmBase::CEventLogAlarmBase(std::shared_ptr<CQorEventLogSourceWriter> writer, int level)
+    : m_writer(std::move(writer)), m_level(level)
+{
+}
+
+CEventLogAlarmBase::~CEventLogAlarmBase() = default;
+
+BOOL CEventLogAlarmBase::OnAlarm(int level, const CString& text)
+{
+    if (!m_writer || level < m_level)
+        return FALSE;
+    const WORD type = level >= 3 ? EVENTLOG_ERROR_TYPE : level >= 1 ? EVENTLOG_WARNING_TYPE : EVENTLOG_INFORMATION_TYPE;
+    return m_writer->ReportEventW(type, 0, kAlarmEventId, L"%s", text.GetString()).IsSuccess() ? TRUE : FALSE;
 }

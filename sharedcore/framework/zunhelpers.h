@@ -3,6 +3,8 @@
 // the weekly half-hour mask, and the log sink that feeds a log window.
 #include <mutex>
 
+#include <memory>
+
 #include "baselib/runtime/logger.h"
 #include "baselib/runtime/zunlogwnddataarray.h"
 #include "platform/collections.h"
@@ -88,4 +90,27 @@ private:
     mutable std::mutex m_lock;
     HWND m_window;
     CZunLogWndDataArray* m_lines;
+};
+
+class CQorEventLogSourceWriter;
+
+// An observer that turns alarms into entries of an event-log writer (the
+// system log here). Alarms below its level are dropped; 1 and above are
+// warnings, 3 and above errors.
+class CEventLogAlarmBase : public virtual CReferenceCount
+{
+public:
+    // Event id of the entries.
+    static constexpr DWORD kAlarmEventId = 1000;
+
+    CEventLogAlarmBase(std::shared_ptr<CQorEventLogSourceWriter> writer, int level);
+    ~CEventLogAlarmBase() override;
+
+    // Whether an entry was written.
+    virtual BOOL OnAlarm(int level, const CString& text);
+    int GetLevel() const { return m_level; }
+
+private:
+    std::shared_ptr<CQorEventLogSourceWriter> m_writer;
+    int m_level;
 };

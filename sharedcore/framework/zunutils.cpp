@@ -2,14 +2,19 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <cwchar>
 #include <cwctype>
 
 #include "baselib/sysinfo/appversion.h"
 #include "baselib/sysinfo/qorgenericcommandlineinfo.h"
+#include "baselib/sysinfo/stringhelpers.h"
 #include "baselib/sysinfo/utils.h"
+#include "dbaccess/odbc/odbchelpers.h"
+#include "platform/paths.h"
 #include "platform/ui/app.h"
 #include "platform/uiservice.h"
+#include "sharedcore/framework/qorapplicationmanager.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 #include "sharedcore/framework/zunappinterface.h"
 #include "sharedcore/framework/zunconstants.h"
@@ -438,6 +443,50 @@ void CZunUtils::ServersToDescription(const std::vector<CZunServerAddress>& serve
         server.m_desc.AddConfig(netInterface);
     }
 }
+
+// ---- start-up
+
+BOOL CZunUtils::OverrideIniSettings(const CString& iniPath)
+{
+    if (iniPath.IsEmpty())
+        return FALSE;
+    const std::string folder = QorGetProgramFolder();
+    if (folder.empty())
+        return FALSE;
+    const CString source = CString(qor::StringToWString(folder + "/_override.ini", 65001).c_str());
+    if (::GetFileAttributesW(source.GetString()) == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    return CUtils::MergeINI(source, iniPath, FALSE);
+}
+
+BOOL CZunUtils::OverrideIniSettings()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr || app->m_pszProfileName == nullptr)
+        return FALSE;
+    return OverrideIniSettings(CString(app->m_pszProfileName));
+}
+
+void CZunUtils::SetOracleEnvForUnicode()
+{
+    ::SetOracleEnvForUnicode();
+}
+
+namespace {
+std::atomic<int> g_useNewExcelDriver{0};
+}  // namespace
+
+void SetUseNewExcelDriver(int use)
+{
+    g_useNewExcelDriver.store(use);
+}
+
+int GetUseNewExcelDriver()
+{
+    return g_useNewExcelDriver.load();
+}
+
+void RegisterZunSharePropertyTypes() {}
 
 // ---- UI
 

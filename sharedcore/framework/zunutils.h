@@ -131,10 +131,24 @@ public:
     static BOOL GetCommandLineServerConnection(const CQorGenericCommandLineInfo& info, T_ZunServer& server);
     static void ServersToDescription(const std::vector<CZunServerAddress>& servers, T_ZunServer& server);
 
+    // ---- start-up
+    // Merges "_override.ini" of the program's folder into the ini file
+    // (sections and keys of the override win); FALSE when there is none.
+    static BOOL OverrideIniSettings(const CString& iniPath);
+    // The application's profile file, when it has one.
+    static BOOL OverrideIniSettings();
+    static void SetOracleEnvForUnicode();
+
     // ---- UI
     // A message box with the shared core's string; the button pressed.
     static int AfxMessage(UINT id, UINT type = 0, UINT help = 0xFFFFFFFF);
 };
+
+// ".xls" files open with the new Excel driver while set; 0 at load.
+void SetUseNewExcelDriver(int use);
+int GetUseNewExcelDriver();
+// The value and property types of the shared core: there are none to add.
+void RegisterZunSharePropertyTypes();
 
 // The statement limited to its first n rows: TOP for SQL Server, ROWNUM for
 // Oracle, LIMIT for MariaDB; empty for other types, an empty text or (SQL

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -10,7 +11,9 @@
 #include "platform/file.h"
 #include "platform/ini.h"
 #include "platform/msgqueue.h"
+#include "sharedcore/framework/qorapplicationmanager.h"
 #include "sharedcore/framework/sharedcorestrings.h"
+#include "sharedcore/framework/zunutils.h"
 #include "sharedcore/framework/zundbsettings.h"
 #include "sharedcore/framework/zunhelpers.h"
 #include "sharedcore/framework/zunkeys.h"
@@ -291,6 +294,43 @@ TEST(ZunDBSettings, ConnectionTestNeverShowsThePassword)
     CString value;
     CZunDBSettings::GetODBCKeywordValue(connect, L"UID", value);
     EXPECT_TRUE(CZunDBSettings::CanConnectDBWithConnectionString(connect, value, L"secret", 0, error));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OverrideIni, MergesTheProgramFoldersOverrides)
+{
+    const std::string program = CQorApplicationManager::GetProgramFolder();
+    ASSERT_FALSE(program.empty());
+    const std::string overridePath = program + "/_override.ini";
+    const CString target = CString(CStringA((qortest::TempFolder() + "/program.ini").c_str()));
+    ::WritePrivateProfileStringW(L"Main", L"Keep", L"1", target.GetString());
+    ::WritePrivateProfileStringW(L"Main", L"Server", L"old", target.GetString());
+    EXPECT_FALSE(CZunUtils::OverrideIniSettings(target));
+    const CString source = CString(CStringA(overridePath.c_str()));
+    ::WritePrivateProfileStringW(L"Main", L"Server", L"new", source.GetString());
+    EXPECT_TRUE(CZunUtils::OverrideIniSettings(target));
+    std::remove(overridePath.c_str());
+    wchar_t buffer[64] = {};
+    ::GetPrivateProfileStringW(L"Main", L"Server", L"", buffer, 64, target.GetString());
+    EXPECT_STREQ(buffer, L"new");
+    ::GetPrivateProfileStringW(L"Main", L"Keep", L"", buffer, 64, target.GetString());
+    EXPECT_STREQ(buffer, L"1");
+    EXPECT_FALSE(CZunUtils::OverrideIniSettings());
+
+    EXPECT_EQ(GetUseNewExcelDriver(), 0);
+    SetUseNewExcelDriver(1);
+    EXPECT_EQ(GetUseNewExcelDriver(), 1);
+    SetUseNewExcelDriver(0);
+}
+
+TEST(EventLogAlarm, LevelsBelowTheThresholdAreDropped)
+{
+    boost::intrusive_ptr<CEventLogAlarmBase> alarm(new CEventLogAlarmBase(nullptr, 1));
+    EXPECT_FALSE(alarm->OnAlarm(5, L"no writer"));
+    EXPECT_EQ(alarm->GetLevel(), 1);
 }
 
 }  // namespace
