@@ -1,0 +1,628 @@
+#include "uiparts/reportlist/qorreportlistctrl.h"
+
+#include <algorithm>
+
+#include "baselib/sysinfo/utils.h"
+#include "corevalues/services/qoruihelpers.h"
+#include "platform/ui/msgmap.h"
+#include "uiparts/look/qorcolors.h"
+#include "uiparts/reportlist/reportlistexport.h"
+
+namespace {
+
+CString ResourceText(UINT id) { return id ? CUtils::LoadStringFromResource(id, CString()) : CString(); }
+
+constexpr int kMaxInsertWidth = 1024;
+
+}  // namespace
+
+// ------------------------------------------------------------ descriptors
+
+CQorReportListColumnDesc::CQorReportListColumnDesc(UINT id, const CString& caption, const CString& description,
+                                                   int visible, UINT format, const CRect& textRect,
+                                                   const CExtCmdIcon& icon)
+    : m_strCaption(caption),
+      m_strDescription(description),
+      m_nColumnID(id),
+      m_nVisible(visible),
+      m_rcTextAdjust(textRect),
+      m_nTextFormat(format),
+      m_icon(icon)
+{
+}
+
+CQorReportListColumnDesc::CQorReportListColumnDesc(UINT id, UINT captionId, UINT descriptionId, int visible,
+                                                   UINT format, const CRect& textRect, const CExtCmdIcon& icon)
+    : CQorReportListColumnDesc(id, ResourceText(captionId), ResourceText(descriptionId), visible, format, textRect,
+                               icon)
+{
+}
+
+CQorReportListColumnDesc::CQorReportListColumnDesc(UINT id, const CString& caption, UINT format,
+                                                   const CExtCmdIcon& icon)
+    : CQorReportListColumnDesc(id, caption, CString(), 1, format, CRect(0, 0, 0, 0), icon)
+{
+}
+
+CQorReportListColumnDesc::CQorReportListColumnDesc(UINT id, UINT captionId, UINT format, const CExtCmdIcon& icon)
+    : CQorReportListColumnDesc(id, ResourceText(captionId), CString(), 1, format, CRect(0, 0, 0, 0), icon)
+{
+}
+
+CQorReportListColumnDesc::CQorReportListColumnDesc(UINT id, UINT captionId, UINT descriptionId, UINT format,
+                                                   const CExtCmdIcon& icon)
+    : CQorReportListColumnDesc(id, ResourceText(captionId), ResourceText(descriptionId), 1, format,
+                               CRect(0, 0, 0, 0), icon)
+{
+}
+
+// ------------------------------------------------------------- printable
+
+BOOL CPrintReportExtNCSBExtListCtrl::SaveDataSnapshot(const CString& path, const CString& title)
+{
+    CWfmDataSaver saver(this);
+    return saver.SaveListData(path, title);
+}
+
+// ------------------------------------------------------------ report list
+
+BEGIN_MESSAGE_MAP(CQorReportListCtrl, CPrintReportExtNCSBExtListCtrl)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+CQorReportListCtrl::CQorReportListCtrl(bool delayInit, bool kitFlag)
+    : CPrintReportExtNCSBExtListCtrl(delayInit, kitFlag)
+{
+}
+
+CQorReportListCtrl::~CQorReportListCtrl() = default;
+
+void CQorReportListCtrl::PreSubclassWindow()
+{
+    CPrintReportExtNCSBExtListCtrl::PreSubclassWindow();
+    if (m_nBackgroundIdx >= 0)
+        ApplyBackground();
+}
+
+void CQorReportListCtrl::OnDestroy()
+{
+    SaveSettings();
+    CPrintReportExtNCSBExtListCtrl::OnDestroy();
+}
+
+void CQorReportListCtrl::RebuildColumnMap()
+{
+    m_columnIndex.RemoveAll();
+    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i)
+        m_columnIndex.SetAt(m_columns[i].m_nColumnID, static_cast<int>(i));
+}
+
+int CQorReportListCtrl::ArrayPosition(UINT id) const
+{
+    int position = -1;
+    return m_columnIndex.Lookup(id, position) ? position : -1;
+}
+
+const CQorReportListColumnDesc* CQorReportListCtrl::FindColumn(UINT id) const
+{
+    const int position = ArrayPosition(id);
+    return position >= 0 ? &m_columns[position] : nullptr;
+}
+
+void CQorReportListCtrl::Initialize(const CQorReportListColumnDescArray& columns, const CString& key, DWORD flags)
+{
+    if (!m_hWnd)
+        return;
+    m_dwFlags = flags;
+    SortEnabledSet((flags & QRLF_SORT) != 0);
+    if (flags & QRLF_SORT)
+        SortEnabledMultipleSet((flags & QRLF_MULTISORT) != 0);
+    DWORD remove = 0, add = 0;
+    if (flags & QRLF_MULTISEL)
+        remove |= LVS_SINGLESEL;
+    if (flags & QRLF_SINGLESEL)
+        add |= LVS_SINGLESEL;
+    if (flags & QRLF_OWNERDRAW)
+        add |= LVS_OWNERDRAWFIXED;
+    ModifyStyle(remove, add);
+    if (GetItemsHeightRatio() != 1.0 && m_nItemHeight == 0)
+        RefreshMeasure();
+    if (&columns != &m_columns) {
+        m_columns.RemoveAll();
+        for (INT_PTR i = 0; i < columns.GetSize(); ++i)
+            m_columns.Add(columns[i]);
+    }
+    RebuildColumnMap();
+    if (!key.IsEmpty())
+        m_strSettingsKey = CUtils::GetRegPathForSaveSettings(key);
+    Initialize((flags & QRLF_CHECKBOXES) ? 1 : 0, (flags & QRLF_LARGE_ROWS) ? 1 : 0);
+}
+
+BOOL CQorReportListCtrl::Initialize(int checkBoxes, int largeRows)
+{
+    if (!CPrintReportExtNCSBExtListCtrl::Initialize(checkBoxes, largeRows))
+        return 0;
+    DWORD ex = LVS_EX_FULLROWSELECT;
+    if (GetHeaderColumns() == 0)
+        ex |= LVS_EX_GRIDLINES;
+    if (m_dwFlags & QRLF_REORDER)
+        ex |= LVS_EX_HEADERDRAGDROP;
+    SetExtendedStyle(GetExtendedStyle() | ex);
+    if ((m_dwFlags & QRLF_LIST_BACKGROUND) && m_nBackgroundIdx != QPC_LISTVIEW_BACKGROUND) {
+        m_nBackgroundIdx = QPC_LISTVIEW_BACKGROUND;
+        SetCustomDraw(TRUE);
+    }
+    if (m_nBackgroundIdx >= 0)
+        ApplyBackground();
+    if (!LoadSettings())
+        MakeAllColumnsEqual();
+    DisplayColumns();
+
+    // Saved sort rules name column ids; the header wants display indexes.
+    if (CQorHeaderCtrl* header = QorGetHeaderCtrl(); header && header->GetSafeHwnd()) {
+        CExtListCtrlDataSortOrder order = header->SortRulesGet(), shown;
+        for (LONG i = 0; i < order.GetCount(); ++i) {
+            const int display = GetColumnItem(static_cast<UINT>(order.m_arrItems[i].m_nColNo));
+            if (display >= 0)
+                shown.m_arrItems.Add(CExtListCtrlDataSortOrder::COLUMN_INFO(display, order.m_arrItems[i].m_bAscending));
+        }
+        header->SortRulesSet(shown, false);
+    }
+    return 1;
+}
+
+BOOL CQorReportListCtrl::Initialize(const CArray<COptionPair>& columns, CQorPropertyBag* widths, int checkBoxes)
+{
+    DWORD remove = 0, add = 0;
+    if (m_dwFlags & QRLF_MULTISEL)
+        remove |= LVS_SINGLESEL;
+    if (m_dwFlags & QRLF_SINGLESEL)
+        add |= LVS_SINGLESEL;
+    if (m_dwFlags & QRLF_OWNERDRAW)
+        add |= LVS_OWNERDRAWFIXED;
+    ModifyStyle(remove, add);
+    return CPrintReportExtNCSBExtListCtrl::Initialize(columns, widths, checkBoxes);
+}
+
+void CQorReportListCtrl::ApplyBackground()
+{
+    if (!m_hWnd)
+        return;
+    SetBkColor(m_nBackgroundIdx >= 0 ? QorGetSysColor(m_nBackgroundIdx) : QorGetSysColor(COLOR_WINDOW));
+    Invalidate();
+}
+
+void CQorReportListCtrl::SetBackgroundColorIdx(int index)
+{
+    if (index == m_nBackgroundIdx)
+        return;
+    m_nBackgroundIdx = index;
+    if (index >= 0)
+        SetCustomDraw(TRUE);
+    ApplyBackground();
+}
+
+void CQorReportListCtrl::PmBridge_OnPaintManagerChanged(CExtPaintManager* pGlobalPM)
+{
+    CPrintReportExtNCSBExtListCtrl::PmBridge_OnPaintManagerChanged(pGlobalPM);
+    if (m_nBackgroundIdx >= 0)
+        ApplyBackground();
+}
+
+void CQorReportListCtrl::SetHeaderColumns(int count)
+{
+    if (CQorHeaderCtrl* header = QorGetHeaderCtrl())
+        header->SetFixedColumns(count);
+}
+
+int CQorReportListCtrl::GetHeaderColumns() const
+{
+    const CQorHeaderCtrl* header = m_header.get();
+    return header ? header->GetFixedColumns() : 0;
+}
+
+void CQorReportListCtrl::EnableSaveRestore(const CString& key)
+{
+    m_strSettingsKey = CUtils::GetRegPathForSaveSettings(key);
+}
+
+// ------------------------------------------------------------- columns
+
+void CQorReportListCtrl::RefreshHeaderItem(int displayIndex)
+{
+    CQorHeaderCtrl* header = QorGetHeaderCtrl();
+    const CQorReportListColumnDesc* desc = FindColumn(GetColumnID(displayIndex));
+    if (!header || !desc)
+        return;
+    CExtHeaderCtrl::EXTENDED_ITEM_DATA& data = header->ExtendedItemDataGet(displayIndex);
+    data.m_strTipText = desc->m_strDescription.IsEmpty() ? CString()
+                                                         : desc->m_strCaption + L"\r\n" + desc->m_strDescription;
+    if (desc->m_nMaxWidth >= 0)
+        data.m_nExtentMax = desc->m_nMaxWidth;
+    if (desc->m_nMinWidth >= 0)
+        data.m_nExtentMin = desc->m_nMinWidth;
+    if (!desc->m_icon.IsEmpty())
+        data.m_iconItem = desc->m_icon;
+}
+
+int CQorReportListCtrl::DisplayListColumn(const CQorReportListColumnDesc& desc, BOOL append, int position)
+{
+    if (desc.m_nColumnID == static_cast<UINT>(-1) || GetColumnItem(desc.m_nColumnID) >= 0)
+        return 0;
+    int at = position;
+    if (at < 0) {
+        at = static_cast<int>(m_displayedIds.GetSize());
+        if (!append) {
+            // Before the first displayed column that follows it in the array.
+            const int mine = ArrayPosition(desc.m_nColumnID);
+            for (INT_PTR i = mine + 1; i < m_columns.GetSize(); ++i) {
+                const int shown = GetColumnItem(m_columns[i].m_nColumnID);
+                if (shown >= 0) {
+                    at = shown;
+                    break;
+                }
+            }
+        }
+    }
+    const int inserted = InsertColumn(at, desc.m_strCaption, LVCFMT_LEFT, std::min(desc.m_nWidth, kMaxInsertWidth), -1);
+    if (inserted < 0)
+        return 0;
+    m_displayedIds.InsertAt(inserted, desc.m_nColumnID);
+    for (int i = inserted; i < static_cast<int>(m_displayedIds.GetSize()); ++i)
+        RefreshHeaderItem(i);
+    return 1;
+}
+
+void CQorReportListCtrl::DisplayColumns()
+{
+    m_displayedIds.RemoveAll();
+    for (int n = GetColumnCount(); n > 0; --n)
+        DeleteColumn(0);
+    const int fixed = GetHeaderColumns();
+    int commonWidth = -1;
+    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i) {
+        CQorReportListColumnDesc& desc = m_columns[i];
+        if (!desc.m_nVisible && !(i == 0 && (m_dwFlags & QRLF_FIRST_PINNED)))
+            continue;
+        if (m_nEqualWidths && static_cast<int>(m_displayedIds.GetSize()) >= fixed) {
+            if (commonWidth < 0)
+                commonWidth = desc.m_nWidth;
+            desc.m_nWidth = commonWidth;
+        }
+        DisplayListColumn(desc, TRUE, -1);
+    }
+    Invalidate();
+}
+
+void CQorReportListCtrl::SetupListColumns(const CQorReportListColumnDescArray& columns)
+{
+    if (!m_hWnd)
+        return;
+    if (&columns != &m_columns) {
+        m_columns.RemoveAll();
+        for (INT_PTR i = 0; i < columns.GetSize(); ++i)
+            m_columns.Add(columns[i]);
+    }
+    RebuildColumnMap();
+    LoadSettings();
+    const int fixed = GetHeaderColumns();
+    int commonWidth = -1;
+    int display = 0;
+    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i) {
+        CQorReportListColumnDesc& desc = m_columns[i];
+        const bool show = desc.m_nVisible || (i == 0 && (m_dwFlags & QRLF_FIRST_PINNED));
+        const int shownAt = GetColumnItem(desc.m_nColumnID);
+        if (!show) {
+            if (shownAt >= 0) {
+                m_displayedIds.RemoveAt(shownAt);
+                DeleteColumn(shownAt);
+            }
+            continue;
+        }
+        if (m_nEqualWidths && i >= fixed) {
+            if (commonWidth < 0)
+                commonWidth = desc.m_nWidth;
+            desc.m_nWidth = commonWidth;
+        }
+        if (shownAt > display) {
+            for (int k = shownAt - 1; k >= display; --k) {
+                m_displayedIds.RemoveAt(k);
+                DeleteColumn(k);
+            }
+        }
+        if (GetColumnItem(desc.m_nColumnID) == display) {
+            LVCOLUMN column{};
+            column.mask = LVCF_TEXT;
+            column.pszText = const_cast<LPWSTR>(desc.m_strCaption.GetString());
+            SetColumn(display, &column);
+            m_displayedIds.SetAt(display, desc.m_nColumnID);
+            ++display;
+        } else if (GetColumnItem(desc.m_nColumnID) < 0) {
+            if (DisplayListColumn(desc, FALSE, display))
+                ++display;
+        }
+    }
+    while (GetColumnCount() > static_cast<int>(m_columns.GetSize()) && GetColumnCount() > 0) {
+        const int last = GetColumnCount() - 1;
+        if (last < static_cast<int>(m_displayedIds.GetSize()))
+            m_displayedIds.RemoveAt(last);
+        DeleteColumn(last);
+    }
+    Invalidate();
+}
+
+void CQorReportListCtrl::SetColumns(const CQorReportListColumnDescArray& columns)
+{
+    if (&columns != &m_columns) {
+        m_columns.RemoveAll();
+        for (INT_PTR i = 0; i < columns.GetSize(); ++i)
+            m_columns.Add(columns[i]);
+    }
+    RebuildColumnMap();
+    if (m_hWnd)
+        DisplayColumns();
+}
+
+int CQorReportListCtrl::AddColumn(const CQorReportListColumnDesc& desc)
+{
+    if (!m_hWnd || desc.m_nColumnID == static_cast<UINT>(-1) || GetColumnItem(desc.m_nColumnID) >= 0)
+        return 0;
+    const int at = static_cast<int>(m_displayedIds.GetSize());
+    m_columns.Add(desc);
+    RebuildColumnMap();
+    return DisplayListColumn(desc, TRUE, at);
+}
+
+int CQorReportListCtrl::IsColumnVisible(UINT id) const { return GetColumnItem(id) >= 0 ? 1 : 0; }
+
+int CQorReportListCtrl::HideListColumn(int displayIndex)
+{
+    if (displayIndex == 0 && (m_dwFlags & QRLF_FIRST_PINNED))
+        return 0;
+    const UINT id = GetColumnID(displayIndex);
+    const int position = ArrayPosition(id);
+    if (id == static_cast<UINT>(-1) || position < 0)
+        return 0;
+    m_columns[position].m_nWidth = GetColumnWidth(displayIndex);
+    m_displayedIds.RemoveAt(displayIndex);
+    DeleteColumn(displayIndex);
+    return 1;
+}
+
+int CQorReportListCtrl::ToggleShowColumn(UINT id)
+{
+    const int shown = GetColumnItem(id);
+    if (shown >= 0) {
+        if (!HideListColumn(shown))
+            return 1;
+    } else {
+        const CQorReportListColumnDesc* desc = FindColumn(id);
+        if (!desc || !DisplayListColumn(*desc, FALSE, -1))
+            return 0;
+        SCROLLINFO si{};
+        si.cbSize = sizeof(si);
+        si.fMask = SIF_ALL;
+        if (::GetScrollInfo(m_hWnd, SB_HORZ, &si)) {
+            const int shift = si.nMax - si.nPos - static_cast<int>(si.nPage);
+            if (shift > 0)
+                Scroll(CSize(shift, 0));
+        }
+    }
+    Invalidate();
+    return 1;
+}
+
+UINT CQorReportListCtrl::GetColumnID(int displayIndex) const
+{
+    return displayIndex >= 0 && displayIndex < m_displayedIds.GetSize() ? m_displayedIds[displayIndex]
+                                                                        : static_cast<UINT>(-1);
+}
+
+int CQorReportListCtrl::GetColumnItem(UINT id) const
+{
+    for (INT_PTR i = 0; i < m_displayedIds.GetSize(); ++i)
+        if (m_displayedIds[i] == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+UINT CQorReportListCtrl::GetColumnIDFromOrder(int order) const
+{
+    const CQorHeaderCtrl* header = m_header.get();
+    if (!header || !header->GetSafeHwnd())
+        return GetColumnID(order);
+    return GetColumnID(header->VisualIndex2ColNo(order));
+}
+
+int CQorReportListCtrl::GetColumnCount() const
+{
+    const CQorHeaderCtrl* header = m_header.get();
+    return header && header->GetSafeHwnd() ? header->GetItemCount() : -1;
+}
+
+CString CQorReportListCtrl::GetColumnName(int id) const
+{
+    if (id == 55)
+        return CUtils::LoadStringFromResource(10021, L"Double Header Height");
+    if (id == 56)
+        return CUtils::LoadStringFromResource(10022, CString());
+    const CQorReportListColumnDesc* desc = FindColumn(static_cast<UINT>(id));
+    return desc ? desc->m_strCaption : CString();
+}
+
+void CQorReportListCtrl::MakeAllColumnsEqual()
+{
+    if (m_columns.GetSize() == 0)
+        return;
+    CRect r;
+    GetWindowRect(&r);
+    const int width = std::max(50, static_cast<int>(r.Width() / m_columns.GetSize()));
+    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i)
+        m_columns[i].m_nWidth = width;
+}
+
+void CQorReportListCtrl::SaveColumnsData()
+{
+    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i) {
+        const int shown = m_hWnd ? GetColumnItem(m_columns[i].m_nColumnID) : -1;
+        m_columns[i].m_nVisible = shown >= 0 ? 1 : 0;
+        if (shown >= 0)
+            m_columns[i].m_nWidth = GetColumnWidth(shown);
+    }
+}
+
+BOOL CQorReportListCtrl::GetHeaderItemColors(int item, COLORREF& text, COLORREF& background) const
+{
+    if (item < 0 || item >= m_columns.GetSize())
+        return FALSE;
+    const CQorReportListColumnDesc& desc = m_columns[item];
+    if (desc.m_clrHeaderText == COLORREF(-1) && desc.m_clrHeaderBackground == COLORREF(-1))
+        return FALSE;
+    text = desc.m_clrHeaderText;
+    background = desc.m_clrHeaderBackground;
+    return TRUE;
+}
+
+// ------------------------------------------------------------ settings
+
+int CQorReportListCtrl::LoadSettings()
+{
+    if (m_strSettingsKey.IsEmpty())
+        return 0;
+    boost::intrusive_ptr<CQorPropertyBag> bag = RegLoadQorPropertyBag(m_strSettingsKey, nullptr, nullptr);
+    if (!bag)
+        return 0;
+    if (!LoadColumns(bag->FindSubSection(QRL_SETTINGS_COLUMNS)))
+        return 0;
+    LoadGenSettings(bag->FindSubSection(QRL_SETTINGS_GENERAL));
+    return 1;
+}
+
+int CQorReportListCtrl::LoadColumns(boost::intrusive_ptr<CQorPropertyBag> section)
+{
+    if (!section)
+        return 0;
+    const int fixed = static_cast<int>(std::min<INT_PTR>(m_columns.GetSize(), GetHeaderColumns()));
+    std::vector<CQorReportListColumnDesc> ordered, remaining;
+    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i)
+        (i < fixed ? ordered : remaining).push_back(m_columns[i]);
+    auto clampWidth = [](const CQorReportListColumnDesc& d, int saved) {
+        return std::max(d.m_nMinWidth, std::min(d.m_nMaxWidth, saved));
+    };
+    for (int s = 0; s < section->GetNrSubsections(); ++s) {
+        CQorPropertyBag* column = section->GetSubsectionByIdx(s);
+        const UINT id = static_cast<UINT>(column->GetPropertyID());
+        int width = 0;
+        const bool hasWidth = column->GetIntValue(QRL_PROP_WIDTH, width) != 0;
+        const bool visible = column->GetBoolValueDef(QRL_PROP_VISIBLE, true);
+        auto fixedIt = std::find_if(ordered.begin(), ordered.begin() + fixed,
+                                    [&](const CQorReportListColumnDesc& d) { return d.m_nColumnID == id; });
+        if (fixedIt != ordered.begin() + fixed) {
+            if (hasWidth)
+                fixedIt->m_nWidth = clampWidth(*fixedIt, width);
+            fixedIt->m_nVisible = visible ? 1 : 0;
+            continue;
+        }
+        auto it = std::find_if(remaining.begin(), remaining.end(),
+                               [&](const CQorReportListColumnDesc& d) { return d.m_nColumnID == id; });
+        if (it == remaining.end())
+            continue;
+        if (hasWidth)
+            it->m_nWidth = clampWidth(*it, width);
+        if (m_dwFlags & QRLF_REORDER) {
+            it->m_nVisible = visible ? 1 : 0;
+            ordered.push_back(*it);
+            remaining.erase(it);
+        }
+    }
+    m_columns.RemoveAll();
+    for (const auto& d : ordered)
+        m_columns.Add(d);
+    for (const auto& d : remaining)
+        m_columns.Add(d);
+    RebuildColumnMap();
+    return 1;
+}
+
+int CQorReportListCtrl::LoadGenSettings(boost::intrusive_ptr<CQorPropertyBag> section)
+{
+    if (!section)
+        return 0;
+    double ratio = 0;
+    if (section->GetDoubleValue(QRL_PROP_HEADER_RATIO, ratio)) {
+        ratio = std::min(ratio, 4.0);
+        if (!(ratio > 1.0))
+            ratio = 1.0;
+        SetHeaderHeightRatio(ratio);
+    }
+    CQorPropertyBag* sort = section->FindSubSection(QRL_SETTINGS_SORT);
+    if ((m_dwFlags & QRLF_SORT) && sort) {
+        CExtListCtrlDataSortOrder order;
+        for (int p = 0; p < sort->GetNrProperties(); ++p) {
+            CQorProperty* rule = sort->GetPropertyByIdx(p);
+            const UINT id = static_cast<UINT>(rule->GetPropertyID());
+            const int shown = GetColumnItem(id);
+            order.m_arrItems.Add(CExtListCtrlDataSortOrder::COLUMN_INFO(shown >= 0 ? shown : static_cast<LONG>(id),
+                                                                        rule->GetBoolValueDef(true)));
+        }
+        if (!order.IsEmpty())
+            if (CQorHeaderCtrl* header = QorGetHeaderCtrl(); header && header->GetSafeHwnd())
+                header->SortRulesSet(order, false);
+    }
+    return 1;
+}
+
+boost::intrusive_ptr<CQorPropertyBag> CQorReportListCtrl::BuildSettingsBag()
+{
+    boost::intrusive_ptr<CQorPropertyBag> root(new CQorPropertyBag(QORPROPERTY_CLASS_SECTION, 1, -1, L""));
+    SaveColumns(QorCreateSettingsPropBag(root, QRL_SETTINGS_COLUMNS, L"Columns", L"", 0));
+    SaveGenSettings(QorCreateSettingsPropBag(root, QRL_SETTINGS_GENERAL, L"Settings", L"", 0));
+    return root;
+}
+
+int CQorReportListCtrl::SaveSettings()
+{
+    if (m_strSettingsKey.IsEmpty())
+        return 0;
+    boost::intrusive_ptr<CQorPropertyBag> root = BuildSettingsBag();
+    return RegSaveQorPropertyBag(root.get(), m_strSettingsKey, nullptr, nullptr).IsFailed() ? 0 : 1;
+}
+
+int CQorReportListCtrl::SaveColumns(boost::intrusive_ptr<CQorPropertyBag> section)
+{
+    if (!section)
+        return 0;
+    SaveColumnsData();
+    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i) {
+        const CQorReportListColumnDesc& desc = m_columns[i];
+        boost::intrusive_ptr<CQorPropertyBag> column(
+            new CQorPropertyBag(static_cast<int>(desc.m_nColumnID), desc.m_strCaption, nullptr, 0));
+        section->AddSubSection(column.get(), 0x7FFFFFFF);
+        column->AddProperty(new CQorProperty(QRL_PROP_VISIBLE, new CQorValueSimple(desc.m_nVisible != 0), L""),
+                            0x7FFFFFFF);
+        column->AddProperty(new CQorProperty(QRL_PROP_WIDTH, new CQorValueSimple(desc.m_nWidth), L""), 0x7FFFFFFF);
+    }
+    return 1;
+}
+
+int CQorReportListCtrl::SaveGenSettings(boost::intrusive_ptr<CQorPropertyBag> section)
+{
+    if (!section)
+        return 0;
+    section->AddProperty(new CQorProperty(QRL_PROP_HEADER_RATIO, new CQorValueSimple(GetHeaderHeightRatio(), 0), L""),
+                         0x7FFFFFFF);
+    const CQorHeaderCtrl* header = m_header.get();
+    if (header && header->GetSafeHwnd() && !header->SortRulesGet().IsEmpty()) {
+        boost::intrusive_ptr<CQorPropertyBag> sort = QorCreateSettingsPropBag(section, QRL_SETTINGS_SORT, L"Sort", L"", 0);
+        const CExtListCtrlDataSortOrder& order = header->SortRulesGet();
+        for (LONG i = 0; i < order.GetCount(); ++i) {
+            const UINT id = GetColumnID(order.m_arrItems[i].m_nColNo);
+            if (id == static_cast<UINT>(-1))
+                continue;
+            sort->AddProperty(new CQorProperty(static_cast<int>(id), new CQorValueSimple(order.m_arrItems[i].m_bAscending),
+                                               L""),
+                              0x7FFFFFFF);
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,350 @@
+// The report list: columns by id, hiding and showing, the settings bag in
+// the registry (golden bytes, reopening, corrupt bytes), check boxes through
+// real keys and clicks, and exports to CSV and HTML as golden files.
+#include <QDir>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "baselib/sysinfo/utils.h"
+#include "platform/registry.h"
+#include "platform/ui/tests/uitest.h"
+#include "uiparts/reportlist/qorreportlistctrl.h"
+#include "uiparts/reportlist/reportlistexport.h"
+
+namespace {
+
+namespace t = platform::ui::testing;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The golden files live beside this test; UIPARTS_UPDATE_GOLDEN=1 rewrites them.
+std::string GoldenPath(const char* name) { return std::string(UIPARTS_TEST_DATA_DIR "/") + name; }
+
+void ExpectGolden(const std::string& actual, const char* name)
+{
+    if (qEnvironmentVariableIsSet("UIPARTS_UPDATE_GOLDEN")) {
+        std::ofstream(GoldenPath(name), std::ios::binary) << actual;
+        return;
+    }
+    const std::string golden = ReadFile(GoldenPath(name));
+    ASSERT_FALSE(golden.empty()) << "missing golden file " << name;
+    EXPECT_EQ(actual, golden) << name;
+}
+
+std::string Hex(const std::vector<BYTE>& bytes)
+{
+    std::string out;
+    char buf[4];
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::snprintf(buf, sizeof(buf), "%02X", bytes[i]);
+        out += buf;
+        out += (i % 32 == 31) ? "\n" : " ";
+    }
+    return out + "\n";
+}
+
+// The bytes of the settings bag kept for a key.
+std::vector<BYTE> StoredBag(const CString& key)
+{
+    std::vector<BYTE> data;
+    HKEY h = nullptr;
+    if (::RegOpenKeyEx(HKEY_CURRENT_USER, CUtils::GetRegPathForSaveSettings(key), 0, KEY_READ, &h) != 0)
+        return data;
+    DWORD type = 0, size = 0;
+    ::RegQueryValueEx(h, L"PropBagData", nullptr, &type, nullptr, &size);
+    data.resize(size);
+    ::RegQueryValueEx(h, L"PropBagData", nullptr, &type, data.data(), &size);
+    ::RegCloseKey(h);
+    return data;
+}
+
+void CorruptStoredBag(const CString& key)
+{
+    HKEY h = nullptr;
+    ASSERT_EQ(::RegOpenKeyEx(HKEY_CURRENT_USER, CUtils::GetRegPathForSaveSettings(key), 0, KEY_WRITE, &h), 0);
+    const BYTE garbage[] = {0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3};
+    ::RegSetValueEx(h, L"PropBagData", 0, REG_BINARY, garbage, sizeof(garbage));
+    ::RegCloseKey(h);
+}
+
+class Host : public CWnd {
+public:
+    Host()
+    {
+        CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 300), nullptr, 0);
+    }
+    ~Host() override { DestroyWindow(); }
+};
+
+// A list that colours rows and cells and reports check changes.
+class AgentList : public CQorReportListCtrl {
+public:
+    BOOL OnGetItemColors(int item, COLORREF& text, COLORREF& background) const override
+    {
+        if (item != 1)
+            return FALSE;
+        text = RGB(255, 0, 0);
+        background = RGB(255, 255, 255);
+        return TRUE;
+    }
+    BOOL OnGetSubItemColors(int item, UINT id, COLORREF& text, COLORREF& background) const override
+    {
+        if (item != 2 || id != 30)
+            return FALSE;
+        text = RGB(0, 0, 0);
+        background = RGB(0, 200, 0);
+        return TRUE;
+    }
+    CString GetItemSavePrefix(int item) const override { return item == 0 ? CString(L"<1>") : CString(); }
+    void OnCheckedItemsChanged(const CArray<int>& items) override
+    {
+        std::vector<int> batch;
+        for (INT_PTR i = 0; i < items.GetSize(); ++i)
+            batch.push_back(items[i]);
+        reports.push_back(batch);
+    }
+    std::vector<std::vector<int>> reports;
+};
+
+CQorReportListColumnDescArray Columns()
+{
+    CQorReportListColumnDescArray columns;
+    columns.Add(CQorReportListColumnDesc(10, L"Agent", L"Agent name"));
+    columns.Add(CQorReportListColumnDesc(20, L"State"));
+    columns.Add(CQorReportListColumnDesc(30, L"Calls"));
+    columns.Add(CQorReportListColumnDesc(40, L"Group"));
+    columns[0].m_nWidth = 120;
+    columns[1].m_nWidth = 80;
+    columns[2].m_nWidth = 3000;
+    columns[2].m_nMaxWidth = 400;
+    columns[3].m_nWidth = 5;
+    return columns;
+}
+
+class ReportListTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        static int n = 0;
+        key.Format(L"ReportListTest%d", ++n);
+    }
+    std::unique_ptr<AgentList> MakeList(DWORD flags, const CQorReportListColumnDescArray& columns = Columns())
+    {
+        auto list = std::make_unique<AgentList>();
+        EXPECT_TRUE(list->Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 480, 280), &host, 100));
+        list->Initialize(columns, key, flags);
+        const wchar_t* rows[][4] = {{L"Ann", L"Ready", L"12", L"Sales"},
+                                    {L"Bob, Jr.", L"Talking \"long\"", L" 7 ", L"a<b> c & d"},
+                                    {L"", L"Paused", L"0", L"Support"}};
+        for (int r = 0; r < 3; ++r) {
+            list->InsertItem(r, rows[r][0]);
+            for (int c = 1; c < 4; ++c)
+                list->SetItemText(r, c, rows[r][c]);
+        }
+        return list;
+    }
+    std::vector<UINT> Shown(const CQorReportListCtrl& list)
+    {
+        std::vector<UINT> ids;
+        for (int i = 0; list.GetColumnID(i) != static_cast<UINT>(-1); ++i)
+            ids.push_back(list.GetColumnID(i));
+        return ids;
+    }
+    Host host;
+    CString key;
+};
+
+TEST_F(ReportListTest, ColumnsAreAddressedByIdAndRememberTheirWidths)
+{
+    auto list = MakeList(QRLF_REORDER | QRLF_FIRST_PINNED);
+    EXPECT_EQ(Shown(*list), (std::vector<UINT>{10, 20, 30, 40}));
+    EXPECT_EQ(list->GetColumnWidth(0), 120) << "no saved settings: equal widths";
+    EXPECT_EQ(list->GetColumnWidth(3), 120);
+    EXPECT_EQ(list->GetColumnID(-1), static_cast<UINT>(-1));
+    EXPECT_EQ(list->GetColumnID(4), static_cast<UINT>(-1));
+    EXPECT_EQ(list->GetColumnName(20), CString(L"State"));
+
+    list->SetColumnWidth(1, 90);
+    EXPECT_EQ(list->ToggleShowColumn(20), 1);
+    EXPECT_EQ(Shown(*list), (std::vector<UINT>{10, 30, 40}));
+    EXPECT_EQ(list->GetColumnItem(20), -1);
+    EXPECT_EQ(list->ToggleShowColumn(20), 1);
+    EXPECT_EQ(Shown(*list), (std::vector<UINT>{10, 20, 30, 40})) << "back before the next displayed column";
+    EXPECT_EQ(list->GetColumnWidth(1), 90) << "its width remembered";
+    EXPECT_EQ(list->HideListColumn(0), 0) << "the pinned first column stays";
+    EXPECT_EQ(list->ToggleShowColumn(999), 0);
+
+    EXPECT_EQ(list->AddColumn(CQorReportListColumnDesc(50, L"Extra")), 1);
+    EXPECT_EQ(list->GetColumnItem(50), 4) << "appended at the end";
+    EXPECT_EQ(list->AddColumn(CQorReportListColumnDesc(50, L"Again")), 0);
+    CQorReportListColumnDesc wide(60, L"Wide");
+    wide.m_nWidth = 3000;
+    wide.m_nMaxWidth = 5000;
+    EXPECT_EQ(list->AddColumn(wide), 1);
+    EXPECT_EQ(list->GetColumnWidth(list->GetColumnItem(60)), 1024) << "inserted at most 1024 wide";
+    list->DestroyWindow();
+}
+
+TEST_F(ReportListTest, SettingsBagIsGoldenAndReopensTheSameLayout)
+{
+    {
+        auto list = MakeList(QRLF_REORDER | QRLF_SORT);
+        // The user sorts by Calls with a click on its header, hides State and
+        // moves Group to the front.
+        CQorHeaderCtrl* header = list->QorGetHeaderCtrl();
+        ASSERT_TRUE(header && header->GetSafeHwnd());
+        CRect calls;
+        header->GetItemRect(2, &calls);
+        t::Click(header->GetSafeHwnd(), calls.CenterPoint());
+        ASSERT_EQ(header->SortRulesGet().GetCount(), 1);
+        list->ToggleShowColumn(20);
+        list->SetHeaderHeightRatio(1.5);
+        CQorReportListColumnDescArray reordered;
+        for (UINT id : {40u, 10u, 30u, 20u})
+            reordered.Add(*list->FindColumn(id));
+        reordered[3].m_nVisible = 0;
+        list->SetupListColumns(reordered);
+        EXPECT_EQ(Shown(*list), (std::vector<UINT>{40, 10, 30}));
+        list->SetColumnWidth(list->GetColumnItem(10), 140);
+        list->SetColumnWidth(list->GetColumnItem(40), 5);
+        list->SetColumnWidth(list->GetColumnItem(30), 3000);
+        list->DestroyWindow();
+    }
+    const std::vector<BYTE> stored = StoredBag(key);
+    ASSERT_FALSE(stored.empty());
+    ExpectGolden(Hex(stored), "reportlist-settings.hex");
+
+    auto bag = RegLoadQorPropertyBag(CUtils::GetRegPathForSaveSettings(key), nullptr, nullptr);
+    ASSERT_TRUE(bag);
+    CQorPropertyBag* columns = bag->FindSubSection(QRL_SETTINGS_COLUMNS);
+    ASSERT_TRUE(columns);
+    ASSERT_EQ(columns->GetNrSubsections(), 4);
+    EXPECT_EQ(columns->GetSubsectionByIdx(0)->GetPropertyID(), 40);
+    EXPECT_EQ(columns->GetSubsectionByIdx(3)->GetBoolValueDef(QRL_PROP_VISIBLE, true), false);
+    CQorPropertyBag* general = bag->FindSubSection(QRL_SETTINGS_GENERAL);
+    ASSERT_TRUE(general && general->FindSubSection(QRL_SETTINGS_SORT));
+    EXPECT_TRUE(general->FindSubSection(QRL_SETTINGS_SORT)->FindProperty(30)) << "sort rules keep column ids";
+
+    // Reopened: the same columns in the same order, widths, sort and header.
+    auto again = MakeList(QRLF_REORDER | QRLF_SORT);
+    EXPECT_EQ(Shown(*again), (std::vector<UINT>{40, 10, 30}));
+    EXPECT_EQ(again->GetColumnWidth(1), 140);
+    EXPECT_EQ(again->GetColumnWidth(0), 12) << "a saved 5 is held to the minimum";
+    EXPECT_EQ(again->GetColumnWidth(2), 400) << "held to the maximum";
+    EXPECT_DOUBLE_EQ(again->GetHeaderHeightRatio(), 1.5);
+    const CExtListCtrlDataSortOrder& order = again->QorGetHeaderCtrl()->SortRulesGet();
+    ASSERT_EQ(order.GetCount(), 1);
+    EXPECT_EQ(order.m_arrItems[0].m_nColNo, again->GetColumnItem(30)) << "rules become display indexes";
+    again->DestroyWindow();
+
+    // Without reordering the saved order is ignored, widths still apply.
+    auto fixedOrder = MakeList(QRLF_SORT);
+    EXPECT_EQ(Shown(*fixedOrder), (std::vector<UINT>{10, 20, 30, 40}));
+    EXPECT_EQ(fixedOrder->GetColumnWidth(0), 140);
+    fixedOrder->DestroyWindow();
+
+    // Corrupt bytes: the defaults (every column shown, equal widths).
+    CorruptStoredBag(key);
+    auto fresh = MakeList(QRLF_REORDER | QRLF_SORT);
+    EXPECT_EQ(Shown(*fresh), (std::vector<UINT>{10, 20, 30, 40}));
+    EXPECT_EQ(fresh->GetColumnWidth(0), fresh->GetColumnWidth(1));
+    fresh->DestroyWindow();
+}
+
+TEST_F(ReportListTest, CheckBoxesChangeAloneOrWithTheSelection)
+{
+    auto list = MakeList(QRLF_CHECKBOXES);
+    list->CheckAllItems();
+    ASSERT_EQ(list->reports.size(), 1u);
+    EXPECT_EQ(list->reports.back(), (std::vector<int>{0, 1, 2}));
+    list->UncheckItem(1);
+    list->reports.clear();
+
+    // Rows 0 and 1 selected, row 0 checked: Space unchecks both, reported once.
+    list->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    list->SetFocus();
+    t::Key(VK_SPACE);
+    ASSERT_EQ(list->reports.size(), 1u);
+    EXPECT_EQ(list->reports.back(), (std::vector<int>{0, 1}));
+    EXPECT_FALSE(list->GetItemCheck(0));
+    EXPECT_FALSE(list->GetItemCheck(1));
+
+    // Checking the selection reports only rows that change.
+    list->reports.clear();
+    list->CheckItem(1);
+    list->reports.clear();
+    list->CheckSelectedItems();
+    EXPECT_EQ(list->reports.back(), (std::vector<int>{0}));
+
+    // An unselected row toggles alone.
+    list->reports.clear();
+    EXPECT_TRUE(list->ToggleCheckItem(2));
+    EXPECT_EQ(list->reports.back(), (std::vector<int>{2}));
+    EXPECT_FALSE(list->ToggleCheckItem(-1));
+
+    // Ctrl+A selects every row.
+    t::Key('A', false, true);
+    EXPECT_EQ(list->GetSelectedCount(), 3u);
+    list->DestroyWindow();
+}
+
+TEST_F(ReportListTest, ItemAndHeaderRatiosAreHeld)
+{
+    auto list = MakeList(0);
+    EXPECT_TRUE(list->SetItemsHeightRatio(1.15));
+    EXPECT_FALSE(list->SetItemsHeightRatio(1.154)) << "the same in hundredths";
+    EXPECT_TRUE(list->SetItemsHeightRatio(25));
+    EXPECT_DOUBLE_EQ(list->GetItemsHeightRatio(), 20.0);
+    EXPECT_TRUE(list->SetItemsHeightRatio(0.1));
+    EXPECT_DOUBLE_EQ(list->GetItemsHeightRatio(), 0.2);
+
+    // Saved widths: properties 1..N named after their columns.
+    boost::intrusive_ptr<CQorPropertyBag> widths(new CQorPropertyBag(1, L"Widths"));
+    EXPECT_TRUE(list->SaveColumnWidths(widths.get()));
+    ASSERT_EQ(widths->GetNrProperties(), 4);
+    EXPECT_EQ(widths->FindProperty(2)->GetPropName(), CString(L"Column 2"));
+    list->SetColumnWidth(1, 77);
+    EXPECT_TRUE(list->SaveColumnWidths(widths.get()));
+    EXPECT_EQ(widths->GetNrProperties(), 4);
+    EXPECT_EQ(widths->GetIntValueDef(2, 0), 77);
+    list->DestroyWindow();
+}
+
+TEST_F(ReportListTest, ExportsAreGoldenQuotedAndEscaped)
+{
+    auto list = MakeList(0);
+    list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    const QString folder = QDir::tempPath() + QStringLiteral("/uiparts-export-") + QString::number(QCoreApplication::applicationPid());
+    const std::string base = folder.toStdString() + "/sub";
+    EXPECT_TRUE(list->SaveDataSnapshot(CString((base + "/agents.CSV").c_str()), L"Agents"));
+    EXPECT_TRUE(list->SaveDataSnapshot(CString((base + "/agents.htm").c_str()), L"Agents <today> & co"));
+    ExpectGolden(ReadFile(base + "/agents.CSV"), "reportlist-export.csv");
+    ExpectGolden(ReadFile(base + "/agents.htm"), "reportlist-export.html");
+    EXPECT_TRUE(list->GetItemState(1, LVIS_SELECTED)) << "selection put back";
+
+    // The extension decides; an empty path writes nothing.
+    EXPECT_TRUE(list->SaveDataSnapshot(CString((base + "/plain.TxT").c_str()), L"x"));
+    EXPECT_EQ(ReadFile(base + "/plain.TxT").substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(ReadFile(base + "/plain.TxT").find("<HTML>"), std::string::npos);
+    CWfmDataSaver saver(list.get());
+    EXPECT_TRUE(saver.SaveData(L"", L"x", TRUE));
+    EXPECT_EQ(CWfmDataSaver::QuoteCSVField(L"plain"), CString(L"plain"));
+    EXPECT_EQ(CWfmDataSaver::QuoteCSVField(L"a\"b"), CString(L"\"a\"\"b\""));
+    EXPECT_EQ(CWfmDataSaver::QuoteCSVField(L"line\nbreak"), CString(L"\"line\nbreak\""));
+    QDir(folder).removeRecursively();
+    list->DestroyWindow();
+}
+
+}  // namespace
