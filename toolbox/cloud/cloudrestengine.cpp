@@ -259,8 +259,13 @@ HttpResponse Send(const HttpRequest& request, const std::string& extraQuery = st
         response.status = answer.status_code();
         for (const auto& [name, value] : answer.headers())
             response.headers[Lower(name)] = value;
+        // Every answer's body is waited for, also when nothing of it is
+        // wanted: its stream would otherwise still be completing on the
+        // library's threads after the request (and maybe the engine) is gone.
         if (request.method != "HEAD")
             response.body = answer.extract_vector().get();
+        else
+            answer.content_ready().wait();
     } catch (const std::exception& e) {
         response.status = 0;
         response.transportError = e.what();
