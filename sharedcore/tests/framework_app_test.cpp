@@ -6,6 +6,8 @@
 #include "dbaccess/odbc/database.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
+#include "dbaccess/ops/dbwrite.h"
+#include "platform/uiservice.h"
 #include "baselib/sysinfo/qorgenericcommandlineinfo.h"
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/framework/zunruntimeparams.h"
@@ -133,15 +135,49 @@ TEST(AppCommon, DbWriteUsesTheApplicationsDatabase)
     EXPECT_TRUE(failed.IsFailed());
     EXPECT_LT(failed.GetDisplayName().Find(L"secret"), 0);
 
+    // Statements with bound values: a value holding quotes stays a value.
+    boost::intrusive_ptr<CSQLWriteDataArray> bound(new CSQLWriteDataArray());
+    bound->Add(CSQLWriteData(L"INSERT INTO zun_dbwrite VALUES (?, ?)",
+                             {CQorDBVariantPtr(new CQorDBVariant(7LL)),
+                              CQorDBVariantPtr(new CQorDBVariant(CString(L"x'); DROP t;--")))}));
+    const CQorError boundResult = CZunUtils::DbWrite(bound);
+    ASSERT_TRUE(boundResult.IsSuccess()) << CStringA(boundResult.GetDisplayName()).GetString();
+    EXPECT_TRUE(CZunUtils::DbWrite(boost::intrusive_ptr<CSQLWriteDataArray>()).IsSuccess());
+
     CDatabase db;
     ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
     EXPECT_TRUE(CZunUtils::ExistTable(db, L"zun_dbwrite"));
+    {
+        boost::intrusive_ptr<CQorDBConnection> connection(new CQorDBConnection());
+        ASSERT_TRUE(connection->Open(0, nullptr, connect, 0).IsSuccess());
+        boost::intrusive_ptr<CQorDBRead> read =
+            connection->CreateDBRead(L"SELECT COUNT(*) FROM zun_dbwrite", CString(), 0);
+        ASSERT_TRUE(read && read->Execute(nullptr, INT_MAX, 0).IsSuccess());
+        CString count;
+        int null = 0;
+        read->GetFieldValue(0, count, null);
+        // 1, 2 and 7: the failed pair ran as one transaction and left no 3.
+        EXPECT_EQ(std::wcstol(count.GetString(), nullptr, 10), 3);
+        read->Close();
+        connection->Close();
+    }
     db.ExecuteSQL(L"DROP TABLE zun_dbwrite");
     db.Close();
 
     // A database that cannot be opened gives the open error.
     app.SetServerConnection(DB_TYPE_MARIADB, L"DRIVER={MariaDB};SOCKET=/nonexistent/socket;", L"u", L"pw", L"");
     EXPECT_TRUE(CZunUtils::DbWrite({L"SELECT 1"}).IsFailed());
+}
+
+TEST(ZunUtilsUi, AfxMessageShowsTheSharedCoreString)
+{
+    std::wstring shown;
+    platform::SetUiMessageSink([&](std::wstring_view, std::wstring_view text) { shown = text; });
+    CZunUtils::AfxMessage(18079, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(shown, L"Failed to create requested tool window!");
+    CZunUtils::AfxMessage(17777, MB_OK);
+    EXPECT_EQ(shown, L"Error displaying the error message: string table 17777 not found");
+    platform::SetUiMessageSink(nullptr);
 }
 
 TEST(RuntimeParams, NamesAndDescriptions)
