@@ -116,6 +116,14 @@ public:
     // The settings bag as SaveSettings would write it now.
     boost::intrusive_ptr<CQorPropertyBag> BuildSettingsBag();
 
+    // Small-image index of a row (-1: none) and its indent.
+    virtual int GetOwnItemImageIdx(int item, int& indent) const
+    {
+        (void)item;
+        indent = 0;
+        return -1;
+    }
+
     BOOL GetHeaderItemColors(int item, COLORREF& text, COLORREF& background) const override;
     void PmBridge_OnPaintManagerChanged(CExtPaintManager* pGlobalPM) override;
 

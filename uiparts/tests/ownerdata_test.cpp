@@ -1,0 +1,182 @@
+// Owner-data report lists over an array of shared items: debounced
+// refreshes, sorting by the header's rules, prefix search, the selection
+// kept across a replacement of the items.
+#include <vector>
+
+#include "baselib/runtime/referencecount.h"
+#include "platform/ui/tests/uitest.h"
+#include "uiparts/reportlist/qorarraylistctrl.h"
+
+namespace {
+
+namespace t = platform::ui::testing;
+
+struct Agent : CReferenceCount {
+    Agent(const wchar_t* n, int c) : name(n), calls(c) {}
+    CString name;
+    int calls;
+};
+using AgentPtr = boost::intrusive_ptr<Agent>;
+using AgentArray = std::vector<AgentPtr>;
+
+constexpr UINT kName = 1, kCalls = 2;
+
+class AgentArrayList : public CQorArrayListCtrl<Agent, AgentArray> {
+public:
+    CString GetCellDataText(UINT column, const AgentPtr& agent) const override
+    {
+        if (column == kName)
+            return agent->name;
+        CString text;
+        text.Format(L"%d", agent->calls);
+        return text;
+    }
+    int CompareItemsData(UINT column, const AgentPtr& a, const AgentPtr& b) const override
+    {
+        if (column == kCalls)
+            return a->calls < b->calls ? -1 : a->calls > b->calls ? 1 : 0;
+        return CQorArrayListCtrl::CompareItemsData(column, a, b);
+    }
+    int GetItemsCount() override
+    {
+        ++countCalls;
+        return CQorArrayListCtrl::GetItemsCount();
+    }
+    int countCalls = 0;
+};
+
+class Host : public CWnd {
+public:
+    Host() { CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0); }
+    ~Host() override { DestroyWindow(); }
+};
+
+AgentArray Agents(std::initializer_list<std::pair<const wchar_t*, int>> rows)
+{
+    AgentArray out;
+    for (const auto& [name, calls] : rows)
+        out.push_back(AgentPtr(new Agent(name, calls)));
+    return out;
+}
+
+class OwnerDataTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 380, 280), &host, 7));
+        CQorReportListColumnDescArray columns;
+        columns.Add(CQorReportListColumnDesc(kName, L"Name"));
+        columns.Add(CQorReportListColumnDesc(kCalls, L"Calls"));
+        list.Initialize(columns, L"", QRLF_SORT);
+        list.SetListItems(Agents({{L"Carol", 5}, {L"alan", 9}, {L"Bea", 1}, {L"Abel", 3}}), FALSE, TRUE);
+    }
+    void TearDown() override
+    {
+        list.DestroyWindow();
+        UiTest::TearDown();
+    }
+    CString Name(int row) { return list.GetItemText(row, 0); }
+    Host host;
+    AgentArrayList list;
+};
+
+TEST_F(OwnerDataTest, RowsComeFromTheItemsAndOutOfRangeIsEmpty)
+{
+    EXPECT_EQ(list.GetItemCount(), 4);
+    EXPECT_EQ(Name(1), CString(L"alan"));
+    EXPECT_EQ(list.GetItemText(1, 1), CString(L"9"));
+    EXPECT_EQ(list.GetCellText(kName, 99), CString());
+    AgentPtr item;
+    EXPECT_TRUE(list.GetListItem(2, item));
+    EXPECT_EQ(item->name, CString(L"Bea"));
+    EXPECT_FALSE(list.GetListItem(4, item));
+}
+
+TEST_F(OwnerDataTest, BurstsOfRefreshRequestsGiveOneRefresh)
+{
+    list.countCalls = 0;
+    for (int i = 0; i < 10; ++i)
+        list.PostRefresh();
+    EXPECT_EQ(list.countCalls, 0);
+    EXPECT_TRUE(t::WaitFor([&] { return list.countCalls > 0; }, 3000));
+    EXPECT_EQ(list.countCalls, 1);
+    t::ProcessEvents(1100);
+    EXPECT_EQ(list.countCalls, 1) << "ticks without a pending refresh do nothing";
+}
+
+TEST_F(OwnerDataTest, ForcedRefreshSortsOnceByTheHeaderRules)
+{
+    // The user clicks the Calls header: descending after a second click.
+    CQorHeaderCtrl* header = list.QorGetHeaderCtrl();
+    ASSERT_TRUE(header && header->GetSafeHwnd());
+    CRect calls;
+    header->GetItemRect(1, &calls);
+    t::Click(header->GetSafeHwnd(), calls.CenterPoint());
+    ASSERT_EQ(header->SortRulesGet().GetCount(), 1);
+    list.SendRefresh(1);
+    EXPECT_EQ(Name(0), CString(L"Bea"));
+    EXPECT_EQ(Name(3), CString(L"alan"));
+    EXPECT_EQ(list.GetAutoSort(), 0) << "forcing sorts this once";
+
+    // New items arrive unsorted; without auto-sort they stay so.
+    list.SetListItems(Agents({{L"Zed", 0}, {L"Amy", 7}}), FALSE, TRUE);
+    EXPECT_EQ(Name(0), CString(L"Zed"));
+    list.SetAutoSort(1, 1);
+    EXPECT_EQ(Name(0), CString(L"Zed")) << "ascending by calls: 0 first";
+    EXPECT_EQ(Name(1), CString(L"Amy"));
+}
+
+TEST_F(OwnerDataTest, PrefixSearchIgnoresCaseAndWraps)
+{
+    NMLVFINDITEM request{};
+    request.lvfi.flags = LVFI_STRING;
+    request.lvfi.psz = L"ab";
+    request.iStart = 0;
+    EXPECT_EQ(list.FindItem(&request), -1) << "no search column";
+    list.SetSearchColumnID(kName);
+    EXPECT_EQ(list.FindItem(&request), 3);
+    request.lvfi.psz = L"AL";
+    request.iStart = 2;
+    EXPECT_EQ(list.FindItem(&request), 1) << "wraps to the start";
+    request.lvfi.psz = L"xy";
+    EXPECT_EQ(list.FindItem(&request), -1);
+
+    // Typing in the list jumps to the row.
+    list.SetFocus();
+    list.SetItemState(0, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+    t::TypeText(L"b");
+    EXPECT_TRUE(t::WaitFor([&] { return list.GetNextItem(-1, LVNI_FOCUSED) == 2; }, 2000));
+}
+
+TEST_F(OwnerDataTest, SelectionFollowsItsItemsAcrossAReplacement)
+{
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);  // alan
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);                                 // Abel
+    AgentArray reordered = list.GetItems();
+    std::reverse(reordered.begin(), reordered.end());
+    list.SetListItems(reordered, TRUE, TRUE);
+    AgentArray selected;
+    CArray<int> rows;
+    list.GetSelectedItemsData(selected, &rows);
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(selected[0]->name, CString(L"Abel"));
+    EXPECT_EQ(rows[0], 0);
+    EXPECT_EQ(selected[1]->name, CString(L"alan"));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+
+    // Without keeping it, the selection goes.
+    list.SetListItems(reordered, FALSE, TRUE);
+    EXPECT_EQ(list.GetSelectedCount(), 0u);
+
+    // Removing a row keeps the selection of later rows on their items.
+    list.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);  // Carol
+    list.RemoveListItem(1, TRUE);
+    EXPECT_EQ(list.GetItemCount(), 3);
+    EXPECT_TRUE(list.GetItemState(2, LVIS_SELECTED));
+    EXPECT_EQ(Name(2), CString(L"Carol"));
+    list.RemoveAllItems(TRUE);
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+}  // namespace
