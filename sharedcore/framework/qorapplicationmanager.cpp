@@ -133,6 +133,13 @@ std::string QorFindModuleInFolders(const std::string& fileName, const std::vecto
             struct stat st{};
             if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
                 continue;
+            // Others who may add files to the folder could place a module.
+            struct stat dir{};
+            if (stat(folder.c_str(), &dir) != 0 || (dir.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
+                (dir.st_uid != 0 && dir.st_uid != getuid())) {
+                why = "the folder " + folder + " may be changed by other users";
+                return std::string();
+            }
             if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != 0 && st.st_uid != getuid())) {
                 why = "the file " + path + " may be changed by other users";
                 return std::string();

@@ -20,7 +20,7 @@ class CCmdUI;
 // The library file of a module name, directly inside one of the allowed
 // (canonical) folders: the name as given, and for a Windows name ("x.dll")
 // also "x.so" and "libx.so"; a name with a folder must name one of the
-// allowed folders. A file that others may change is refused. Empty, with
+// allowed folders. A file, or a folder, that others may change is refused. Empty, with
 // the reason, when none qualifies.
 std::string QorFindModuleInFolders(const std::string& fileName, const std::vector<std::string>& allowed,
                                    std::string& why);

@@ -96,6 +96,9 @@ TEST_F(PluginTest, OnlyFromTheProgramOrAConfiguredFolder)
         chmod((folder / "sharedcore_testplugin.so").c_str(), 0664);
         EXPECT_FALSE(manager.LoadAdditionalModule(absolute));
         chmod((folder / "sharedcore_testplugin.so").c_str(), 0644);
+        chmod(folder.c_str(), 0777);
+        EXPECT_FALSE(manager.LoadAdditionalModule(absolute));
+        chmod(folder.c_str(), 0755);
         EXPECT_TRUE(manager.LoadAdditionalModule(absolute));
         // A name escaping the folder is refused.
         EXPECT_FALSE(manager.LoadAdditionalModule(L"../cwdplugins/../../etc/passwd"));
