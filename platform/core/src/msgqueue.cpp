@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct WindowEntry {
     bool messageOnly;
     bool destroying = false;
     void* peer = nullptr;
+    // Direct children and owned windows by id (creation order), so that
+    // destroying a window costs what it destroys, not the whole table.
+    std::set<std::uintptr_t> children = {};
+    std::set<std::uintptr_t> owned = {};
 };
 
 // The window table, in creation order (ids grow); guarded by the wait lock.
@@ -631,9 +636,9 @@ BOOL DestroyWindow(HWND window)
         if (e->destroying)
             return TRUE;
         e->destroying = true;
-        for (const auto& [id, other] : platform::detail::Windows().windows)
-            if (other.owner == window && other.thread == self.id)
-                owned.push_back(other.hwnd);
+        for (std::uintptr_t id : e->owned)
+            if (WindowEntry* other = FindWindowLocked(reinterpret_cast<HWND>(id)); other && other->thread == self.id)
+                owned.push_back(other->hwnd);
     }
     for (HWND hwnd : owned)
         DestroyWindow(hwnd);
@@ -641,19 +646,30 @@ BOOL DestroyWindow(HWND window)
     std::vector<HWND> children;
     {
         std::lock_guard lock(WaitMutex());
-        for (auto& [id, other] : platform::detail::Windows().windows) {
-            if (other.parent != window)
-                continue;
-            if (other.thread == self.id)
-                children.push_back(other.hwnd);
-            else
-                other.parent = nullptr;  // only its own thread may destroy it
+        if (WindowEntry* e = FindWindowLocked(window)) {
+            for (auto it = e->children.begin(); it != e->children.end();) {
+                WindowEntry* other = FindWindowLocked(reinterpret_cast<HWND>(*it));
+                if (other && other->thread == self.id) {
+                    children.push_back(other->hwnd);
+                    ++it;
+                } else {
+                    if (other)
+                        other->parent = nullptr;  // only its own thread may destroy it
+                    it = e->children.erase(it);
+                }
+            }
         }
     }
     for (HWND hwnd : children)
         DestroyWindow(hwnd);
     SendMessageW(window, WM_NCDESTROY, 0, 0);
     std::lock_guard lock(WaitMutex());
+    if (WindowEntry* e = FindWindowLocked(window)) {
+        if (WindowEntry* parent = e->parent ? FindWindowLocked(e->parent) : nullptr)
+            parent->children.erase(reinterpret_cast<std::uintptr_t>(window));
+        if (WindowEntry* owner = e->owner ? FindWindowLocked(e->owner) : nullptr)
+            owner->owned.erase(reinterpret_cast<std::uintptr_t>(window));
+    }
     platform::detail::Windows().windows.erase(reinterpret_cast<std::uintptr_t>(window));
     auto& timers = self.timers;
     timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const auto& t) { return t.hwnd == window; }),
@@ -863,6 +879,10 @@ HWND CreateWindowEntry(const WindowInit& init)
     table.windows.emplace(value, WindowEntry{hwnd, self.id, init.proc, init.className ? init.className : L"", parent,
                                              init.owner, init.controlId, init.style, init.exStyle, init.userData,
                                              messageOnly});
+    if (parent)
+        FindWindowLocked(parent)->children.insert(value);
+    if (init.owner)
+        FindWindowLocked(init.owner)->owned.insert(value);
     return hwnd;
 }
 
@@ -898,7 +918,11 @@ bool SetWindowParent(HWND window, HWND parent)
         ::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return false;
     }
+    if (WindowEntry* previous = e->parent ? FindWindowLocked(e->parent) : nullptr)
+        previous->children.erase(reinterpret_cast<std::uintptr_t>(window));
     e->parent = parent;
+    if (parent)
+        FindWindowLocked(parent)->children.insert(reinterpret_cast<std::uintptr_t>(window));
     return true;
 }
 
