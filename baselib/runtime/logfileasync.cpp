@@ -139,8 +139,10 @@ void CLogFileAsync<T>::WriteQueued(bool writerThreadTurn)
             batch.swap(m_spare);
             batch.swap(m_queue);
         }
+        BeginLineBatch();
         for (CLogFileAsyncData<T>& data : batch)
             WriteLogLine(data.m_line, data.m_flags);
+        EndLineBatch();
         batch.clear();
         CSingleLock queue(&m_queueLock, TRUE);
         if (m_spare.capacity() < batch.capacity())

@@ -77,6 +77,12 @@ public:
 protected:
     // The writer thread's handler of CMD_LOG_TEXT_FILE_ASYNC_WRITE.
     BOOL ProcessCommand(const boost::intrusive_ptr<CQorCommand>& command) override;
+    // Around each batch of queued lines, under the file lock: a format may
+    // gather the batch's lines and write them together when it ends. Lines
+    // in a batch have left the queue, so a crash loses no more of them than
+    // it would have lost while they waited there.
+    virtual void BeginLineBatch() {}
+    virtual void EndLineBatch() {}
 
     // Guards the file and the last flush tick. Recursive.
     CCriticalSection m_fileLock;

@@ -40,8 +40,16 @@ std::size_t EncodeUtf8(CString const& text, BYTE* out, std::size_t limit)
 {
     const wchar_t* p = text.GetString();
     const std::size_t n = static_cast<std::size_t>(text.GetLength());
-    std::size_t used = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    // Log text is nearly all ASCII: its leading run is copied without the
+    // checks below, one byte a character.
+    const std::size_t run = n < limit ? n : limit;
+    std::size_t i = 0;
+    while (i < run && static_cast<std::uint32_t>(p[i]) < 0x80) {
+        out[i] = static_cast<BYTE>(p[i]);
+        ++i;
+    }
+    std::size_t used = i;
+    for (; i < n; ++i) {
         std::uint32_t c = static_cast<std::uint32_t>(p[i]);
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
             const std::uint32_t low = static_cast<std::uint32_t>(p[i + 1]);
@@ -177,6 +185,7 @@ CQorError CLogBinFileAsync::CloseLogFile()
 {
     StopWriterThread(1000);
     CSingleLock file(&m_fileLock, TRUE);
+    WritePending();
     CloseHandles();
     return CQorErrorOKClass();
 }
@@ -330,6 +339,7 @@ BOOL CLogBinFileAsync::IsLogFileOpen()
 CQorError CLogBinFileAsync::FlushLogFile()
 {
     CSingleLock file(&m_fileLock, TRUE);
+    WritePending();
     m_lastFlushTick = ::GetTickCount();
     DWORD logError = ERROR_SUCCESS;
     DWORD ndxError = ERROR_SUCCESS;
@@ -362,11 +372,62 @@ std::size_t CLogBinFileAsync::WriteAt(int fd, const BYTE* data, std::size_t size
     return done;
 }
 
-void CLogBinFileAsync::NoteWriteFailure(DWORD error)
+void CLogBinFileAsync::NoteWriteFailure(DWORD error, DWORD lines)
 {
     if (m_writeError.IsSuccess())
         m_writeError = CQorError(error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_WRITE_FAULT));
-    ++m_lostLines;
+    m_lostLines += lines;
+}
+
+void CLogBinFileAsync::BeginLineBatch()
+{
+    CSingleLock file(&m_fileLock, TRUE);
+    m_batching = true;
+}
+
+void CLogBinFileAsync::EndLineBatch()
+{
+    CSingleLock file(&m_fileLock, TRUE);
+    WritePending();
+    m_batching = false;
+}
+
+void CLogBinFileAsync::WritePending()
+{
+    if (m_pendingLines == 0)
+        return;
+    const DWORD lines = m_pendingLines;
+    const std::size_t size = m_pendingData.size();
+    const std::size_t entries = m_pendingIndex.size();
+    m_pendingLines = 0;
+    errno = 0;
+    bool written = m_log >= 0 && m_ndx >= 0 && WriteAt(m_log, m_pendingData.data(), size, m_offset, false) == size;
+    if (!written) {
+        // Torn records go, so that the next one starts where the index will
+        // say it does.
+        const DWORD error = platform::Win32FromErrno(errno != 0 ? errno : EIO);
+        if (m_log >= 0 && ::ftruncate(m_log, static_cast<off_t>(m_offset)) != 0) {
+        }
+        NoteWriteFailure(error, lines);
+    } else {
+        errno = 0;
+        written = WriteAt(m_ndx, m_pendingIndex.data(), entries, m_ndxSize, true) == entries;
+        if (!written) {
+            // Without their entries the records are taken back too: a reader
+            // that trusts the index must see every record of the data file.
+            const DWORD error = platform::Win32FromErrno(errno != 0 ? errno : EIO);
+            if (::ftruncate(m_ndx, static_cast<off_t>(m_ndxSize)) != 0) {
+            }
+            if (::ftruncate(m_log, static_cast<off_t>(m_offset)) != 0) {
+            }
+            NoteWriteFailure(error, lines);
+        } else {
+            m_offset += size;
+            m_ndxSize += entries;
+        }
+    }
+    m_pendingData.clear();
+    m_pendingIndex.clear();
 }
 
 void CLogBinFileAsync::WriteLogLine(CBasicLogLine const& line, DWORD flags)
@@ -376,32 +437,14 @@ void CLogBinFileAsync::WriteLogLine(CBasicLogLine const& line, DWORD flags)
     if (m_log < 0 || m_ndx < 0)
         return;
     const std::size_t size = record.GetLogLineSize();
-    errno = 0;
-    if (WriteAt(m_log, record.GetLogLineBuffer(), size, m_offset, false) != size) {
-        const DWORD error = platform::Win32FromErrno(errno != 0 ? errno : EIO);
-        // The torn record goes, so that the next one starts where the index
-        // will say it does.
-        if (::ftruncate(m_log, static_cast<off_t>(m_offset)) != 0) {
-        }
-        NoteWriteFailure(error);
-        return;
-    }
     BYTE entry[8];
-    PutLE(entry, m_offset, 8);
-    errno = 0;
-    if (WriteAt(m_ndx, entry, 8, m_ndxSize, true) != 8) {
-        const DWORD error = platform::Win32FromErrno(errno != 0 ? errno : EIO);
-        // Without its entry the record is taken back too: a reader that
-        // trusts the index must see every record of the data file.
-        if (::ftruncate(m_ndx, static_cast<off_t>(m_ndxSize)) != 0) {
-        }
-        if (::ftruncate(m_log, static_cast<off_t>(m_offset)) != 0) {
-        }
-        NoteWriteFailure(error);
-        return;
-    }
-    m_offset += size;
-    m_ndxSize += 8;
+    PutLE(entry, m_offset + m_pendingData.size(), 8);
+    m_pendingData.insert(m_pendingData.end(), record.GetLogLineBuffer(), record.GetLogLineBuffer() + size);
+    m_pendingIndex.insert(m_pendingIndex.end(), entry, entry + 8);
+    ++m_pendingLines;
+    // On the logging thread a line is in the files when this returns.
+    if (!m_batching || m_pendingData.size() >= kPendingBytes)
+        WritePending();
     if (flags)
         FlushIfDue();
 }

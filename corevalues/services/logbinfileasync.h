@@ -25,10 +25,16 @@
 //
 // Writing happens on the logging thread or on a writer thread of the file's
 // own (CLogFileAsync); the files are shared for reading only, so a second
-// writer (another process) cannot open them.
+// writer (another process) cannot open them. A line written on the logging
+// thread is in both files (the system's cache) when the call returns. The
+// writer thread gathers the lines of each batch it takes from its queue and
+// writes them with one write of each file when the batch ends (or every
+// kPendingBytes, or before a flush): a line waits in memory no longer than it
+// would have waited in the queue.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -66,6 +72,8 @@ public:
     static constexpr WORD kVersion = 4;
     static constexpr WORD kCodePage = 65001;
     static constexpr DWORD kHeaderSize = 12;
+    // The most record bytes a batch holds back before it writes them.
+    static constexpr std::size_t kPendingBytes = 256 * 1024;
 
     CLogBinFileAsync();
     // Closes the pair, which stops the writer thread first.
@@ -114,13 +122,20 @@ protected:
     // file; the number written (less on failure, errno set).
     virtual std::size_t WriteAt(int fd, const BYTE* data, std::size_t size, std::uint64_t position, bool index);
 
+    void BeginLineBatch() override;
+    void EndLineBatch() override;
+
 private:
+    // Writes the gathered records, then their index entries; when either
+    // write fails both files go back to where they were and every gathered
+    // line counts as lost. Under the file lock.
+    void WritePending();
     void CloseHandles();
     // Checks the header of an existing data file and brings the index up to
     // the data: missing entries are added, entries beyond the data dropped, a
     // torn last record cut off. Under the file lock.
     DWORD ReconcileExisting(std::uint64_t dataSize);
-    void NoteWriteFailure(DWORD error);
+    void NoteWriteFailure(DWORD error, DWORD lines);
 
     int m_log = -1;
     int m_ndx = -1;
@@ -131,6 +146,12 @@ private:
     CQorError m_writeError;
     DWORD m_lostLines = 0;
     std::atomic<bool> m_open{false};
+    // The writer thread's batch: records and index entries not written yet.
+    // m_offset and m_ndxSize stay the ends of what is in the files.
+    bool m_batching = false;
+    std::vector<BYTE> m_pendingData;
+    std::vector<BYTE> m_pendingIndex;
+    DWORD m_pendingLines = 0;
 };
 
 using CLogBinFileAsyncPtr = boost::intrusive_ptr<CLogBinFileAsync>;

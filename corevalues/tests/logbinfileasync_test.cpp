@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -272,6 +273,76 @@ TEST_F(LogBinFileTest, ASecondWriterIsRefusedAndFilesAreOwnerOnly)
     first->Close();
     EXPECT_TRUE(first->Close().IsSuccess());  // closing twice is fine
     EXPECT_TRUE(second->Open(path, false, false).IsSuccess());
+}
+
+// The writer thread's batches, driven directly: what a batch gathers reaches
+// the files whole when the batch ends or a flush comes first, and a failed
+// write takes the whole batch back from both files.
+class CBatchingBinFile : public CFailingBinFile
+{
+public:
+    using CLogBinFileAsync::BeginLineBatch;
+    using CLogBinFileAsync::EndLineBatch;
+};
+
+TEST_F(LogBinFileTest, ABatchReachesBothFilesWholeAtItsEndOrAtAFlush)
+{
+    boost::intrusive_ptr<CBatchingBinFile> file(new CBatchingBinFile);
+    ASSERT_TRUE(file->Open(path, false, false).IsSuccess());
+    file->BeginLineBatch();
+    for (const wchar_t* text : {L"one", L"two"}) {
+        CBasicLogLine line = Line(text);
+        file->WriteLine(line, 0);
+    }
+    EXPECT_EQ(0u, file->GetRecordCount());
+    ASSERT_TRUE(file->Flush().IsSuccess());
+    EXPECT_EQ(2u, file->GetRecordCount());
+    ExpectConsistent(2);
+    CBasicLogLine three = Line(L"three");
+    file->WriteLine(three, 0);
+    file->EndLineBatch();
+    EXPECT_EQ(3u, file->GetRecordCount());
+    ExpectConsistent(3);
+    // Outside a batch a line is in the files at once.
+    CBasicLogLine four = Line(L"four");
+    file->WriteLine(four, 0);
+    ExpectConsistent(4);
+    file->Close();
+    const ParsedLog log = ParseLog(ReadBytes(data));
+    ASSERT_EQ(4u, log.records.size());
+    EXPECT_EQ("three", log.records[2].message);
+}
+
+TEST_F(LogBinFileTest, AFailedBatchWriteTakesTheWholeBatchBackAndCountsItsLines)
+{
+    for (const bool failIndex : {true, false}) {
+        SCOPED_TRACE(failIndex ? "index" : "data");
+        boost::intrusive_ptr<CBatchingBinFile> file(new CBatchingBinFile);
+        file->failIndex = failIndex;
+        // The header is the first data write, the line before the batch the
+        // next of either file.
+        file->failOn = failIndex ? 2 : 3;
+        file->partial = true;
+        ASSERT_TRUE(file->Open(path, false, false).IsSuccess());
+        CBasicLogLine first = Line(L"first");
+        file->WriteLine(first, 0);
+        file->BeginLineBatch();
+        for (const wchar_t* text : {L"a", L"b", L"c"}) {
+            CBasicLogLine line = Line(text);
+            file->WriteLine(line, 0);
+        }
+        file->EndLineBatch();
+        CBasicLogLine last = Line(L"last");
+        file->WriteLine(last, 0);
+        file->Close();
+        EXPECT_EQ(3u, file->GetLostLineCount());
+        ExpectConsistent(2);
+        const ParsedLog log = ParseLog(ReadBytes(data));
+        ASSERT_EQ(2u, log.records.size());
+        EXPECT_EQ("last", log.records[1].message);
+        std::remove(data.c_str());
+        std::remove(index.c_str());
+    }
 }
 
 TEST_F(LogBinFileTest, TheWriterThreadKeepsEveryLineInOrderPerThread)
