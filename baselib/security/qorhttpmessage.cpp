@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include <boost/container/small_vector.hpp>
+
 #include "baselib/buffers/packshim.h"
 #include "baselib/security/qorhttptext.h"
 #include "baselib/security/qorstreamreader.h"
@@ -141,25 +143,25 @@ constexpr std::array<const char*, CQorHttpMessage::HTTP_VERB_COUNT> kVerbs{
 // The pieces of `text` between separators that are not inside double
 // quotes; each piece trimmed, a piece of exactly two quotes that begins and
 // ends with one loses them, and empty pieces are dropped.
-std::vector<std::string> SplitQuoted(std::string_view text, char separator)
+// A field has few pieces: they stay on the stack.
+using Pieces = boost::container::small_vector<std::string_view, 8>;
+
+Pieces SplitQuoted(std::string_view text, char separator)
 {
-    std::vector<std::string> pieces;
+    Pieces pieces;
     auto finish = [&](std::string_view piece, int quotes) {
-        std::string trimmed;
-        {
-            std::size_t begin = 0;
-            std::size_t end = piece.size();
-            while (begin < end && qorhttp::IsSpace(piece[begin]))
-                ++begin;
-            while (end > begin && qorhttp::IsSpace(piece[end - 1]))
-                --end;
-            trimmed.assign(piece.substr(begin, end - begin));
-        }
+        std::size_t begin = 0;
+        std::size_t end = piece.size();
+        while (begin < end && qorhttp::IsSpace(piece[begin]))
+            ++begin;
+        while (end > begin && qorhttp::IsSpace(piece[end - 1]))
+            --end;
+        std::string_view trimmed = piece.substr(begin, end - begin);
         if (trimmed.empty())
             return;
         if (quotes == 2 && trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
             trimmed = trimmed.substr(1, trimmed.size() - 2);
-        pieces.push_back(std::move(trimmed));
+        pieces.push_back(trimmed);
     };
     int quotes = 0;
     std::size_t start = 0;
@@ -191,20 +193,21 @@ bool ParseHeaderValue(std::string value, std::vector<CQorHttpMessage::T_HeaderFi
     const std::string trimmed = qorhttp::Trim(value);
     if (trimmed.empty())
         return true;
-    for (const std::string& elementText : SplitQuoted(trimmed, ',')) {
+    // The pieces are views into `trimmed`: text is copied only into what is kept.
+    for (const std::string_view elementText : SplitQuoted(trimmed, ',')) {
         CQorHttpMessage::T_HeaderField element;
-        const std::vector<std::string> parts = SplitQuoted(elementText, ';');
+        const Pieces parts = SplitQuoted(elementText, ';');
         for (std::size_t i = 0; i < parts.size(); ++i) {
-            const std::vector<std::string> pieces = SplitQuoted(parts[i], '=');
+            const Pieces pieces = SplitQuoted(parts[i], '=');
             if (pieces.size() == 1) {
                 if (i == 0)
                     element.value = pieces[0];
                 else
-                    element.params[pieces[0]] = std::string();
+                    element.params[std::string(pieces[0])] = std::string();
             } else if (pieces.size() == 2) {
-                element.params[pieces[0]] = pieces[1];
+                element.params[std::string(pieces[0])] = pieces[1];
             } else if (pieces.empty()) {
-                element.params[parts[i]] = std::string();
+                element.params[std::string(parts[i])] = std::string();
             }
         }
         out.push_back(std::move(element));

@@ -14,6 +14,9 @@ namespace {
 
 const std::string kEndOfHeader = "\r\n\r\n";
 
+// The stack window a header is first looked for in.
+constexpr int kHeaderWindow = 4096;
+
 // Fields whose values never reach a log: credentials and session cookies.
 bool IsSecretField(const std::string& lowerName)
 {
@@ -117,15 +120,25 @@ int CQorHttpRequest::ParseHeader(CQorStreamReader* reader, const HTTPOptions& op
 {
     const int limit = std::max(options.maxHeaderSize, static_cast<int>(kEndOfHeader.size()));
     const int lineLimit = std::max(options.maxHeaderLine, 1);
-    // One byte beyond the limit tells a header that is too large from one
-    // that fills it exactly.
-    std::unique_ptr<unsigned char[]> scratch(new unsigned char[static_cast<std::size_t>(limit) + 1]);
-    const int peeked = reader->Peek(scratch.get(), limit + 1);
+    // Most headers end within a small window on the stack: only when this one
+    // does not is the whole limit peeked. One byte beyond the limit tells a
+    // header that is too large from one that fills it exactly.
+    unsigned char window[kHeaderWindow];
+    std::unique_ptr<unsigned char[]> scratch;
+    const std::size_t from = m_scanned > 3 ? m_scanned - 3 : 0;
+    int peeked = reader->Peek(window, std::min(limit + 1, kHeaderWindow));
     if (peeked <= 0)
         return 0;
-    const std::string_view bytes(reinterpret_cast<const char*>(scratch.get()), static_cast<std::size_t>(peeked));
-    const std::size_t from = m_scanned > 3 ? m_scanned - 3 : 0;
-    const std::size_t end = bytes.find(kEndOfHeader, std::min(from, bytes.size()));
+    std::string_view bytes(reinterpret_cast<const char*>(window), static_cast<std::size_t>(peeked));
+    std::size_t end = bytes.find(kEndOfHeader, std::min(from, bytes.size()));
+    if (end == std::string_view::npos && peeked == kHeaderWindow && limit + 1 > kHeaderWindow) {
+        scratch.reset(new unsigned char[static_cast<std::size_t>(limit) + 1]);
+        peeked = reader->Peek(scratch.get(), limit + 1);
+        if (peeked <= 0)
+            return 0;
+        bytes = std::string_view(reinterpret_cast<const char*>(scratch.get()), static_cast<std::size_t>(peeked));
+        end = bytes.find(kEndOfHeader, std::min(from, bytes.size()));
+    }
     if (end == std::string_view::npos || end + kEndOfHeader.size() > static_cast<std::size_t>(limit)) {
         m_scanned = bytes.size();
         // Lines are judged once the header is whole (so that the outcome
@@ -160,10 +173,16 @@ int CQorHttpRequest::ParseHeader(CQorStreamReader* reader, const HTTPOptions& op
     if (DecideBodyMode(options) != 1)
         return HTTP_PARSE_ERROR;
 
-    // The header is taken whole from the reader.
-    std::unique_ptr<unsigned char[]> drop(new unsigned char[static_cast<std::size_t>(headerLength)]);
-    const int read = reader->Read(drop.get(), headerLength);
-    taken = std::max(read, 0);
+    // The header is taken whole from the reader (through the window, which
+    // is no longer needed).
+    int read = 0;
+    while (read < headerLength) {
+        const int piece = reader->Read(window, std::min(headerLength - read, kHeaderWindow));
+        if (piece <= 0)
+            break;
+        read += piece;
+    }
+    taken = read;
     m_headerDone = true;
     if (writer != nullptr)
         LogHeader(writer, head);
@@ -207,6 +226,9 @@ int CQorHttpRequest::ParseFieldLine(const std::string& line, const HTTPOptions& 
         T_HeaderField whole;
         whole.value = value;
         entry.push_back(std::move(whole));
+    } else if (entry.empty()) {
+        // The first line of a name (nearly always the only one) is parsed in place.
+        ParseHeaderValue(value, entry);
     } else {
         std::vector<T_HeaderField> elements;
         ParseHeaderValue(value, elements);
