@@ -5,6 +5,7 @@
 #include "baselib/sysinfo/privateprofile.h"
 #include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/stringhelpers.h"
+#include "baselib/sysinfo/utils.h"
 #include "dbaccess/odbc/database.h"
 #include "platform/archive.h"
 #include "platform/ini.h"
@@ -150,6 +151,10 @@ const CString& CZunDBSettings::GetFullServerConnectionString()
     if (m_rebuild) {
         m_fullConnection = m_serverConnection + L"UID=" + QuoteConnectionValue(m_serverUser) + L";PWD=" +
                            QuoteConnectionValue(m_serverPassword) + L";";
+        // One literal rule for every MariaDB session: apostrophes doubled,
+        // backslashes plain, whatever the server's own mode.
+        if (m_type == DB_TYPE_MARIADB && m_fullConnection.Find(L"INITSTMT=") < 0)
+            m_fullConnection += MARIADB_SESSION_INIT;
         m_rebuild = 0;
     }
     return m_fullConnection;
@@ -528,6 +533,15 @@ void CZunDBSettingsImpl::SetDBSettings(const CZunDBSettings& settings)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_settings = settings;
+    ApplyLiteralDialect();
+}
+
+void CZunDBSettingsImpl::ApplyLiteralDialect()
+{
+    // MariaDB sessions of this program run without backslash escapes (the
+    // connection's init statement), so literals double apostrophes only.
+    if (m_settings.GetDBType() == DB_TYPE_MARIADB)
+        CUtils::SetSqlLiteralDialect(SqlLiteralDialect::Standard);
 }
 
 CString CZunDBSettingsImpl::GetFullServerConnectionString()
@@ -547,12 +561,15 @@ void CZunDBSettingsImpl::SetServerConnection(ENUM_DB_TYPES type, const CString& 
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     m_settings.SetServerConnection(type, connection, user, password, schema);
+    ApplyLiteralDialect();
 }
 
 BOOL CZunDBSettingsImpl::LoadDBSettingsFromIni(const CString& iniPath)
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    return m_settings.LoadFromIni(iniPath, L"DATABASEFMT");
+    const BOOL loaded = m_settings.LoadFromIni(iniPath, L"DATABASEFMT");
+    ApplyLiteralDialect();
+    return loaded;
 }
 
 BOOL CZunDBSettingsImpl::SaveDBSettingsToIni(const CString& iniPath)

@@ -12,6 +12,11 @@
 
 class CArchive;
 
+// Appended to the full connection string of a MariaDB database: every
+// session runs with NO_BACKSLASH_ESCAPES.
+inline constexpr wchar_t MARIADB_SESSION_INIT[] =
+    L"INITSTMT={SET SESSION sql_mode=CONCAT_WS(',',NULLIF(@@sql_mode,''),'NO_BACKSLASH_ESCAPES')};";
+
 class CZunDBSettings
 {
 public:
@@ -37,7 +42,8 @@ public:
 
     // The server connection with "UID=<user>;PWD=<password>;" added; values
     // holding ';', '{' or '}' or outer blanks are brace-quoted so that
-    // they cannot add keywords of their own.
+    // they cannot add keywords of their own. A MariaDB string also gets
+    // MARIADB_SESSION_INIT.
     const CString& GetFullServerConnectionString();
     void SetConnectionString(const CString& text) { m_fullConnection = text; }
 
@@ -133,6 +139,9 @@ public:
     BOOL SaveDBSettingsToIni(const CString& iniPath);
 
 private:
+    // A MariaDB database makes the process's SQL literals the standard form.
+    void ApplyLiteralDialect();
+
     CZunDBSettings m_settings;
     std::recursive_mutex m_lock;
 };

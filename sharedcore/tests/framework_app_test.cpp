@@ -10,6 +10,7 @@
 #include "platform/uiservice.h"
 #include "baselib/sysinfo/qorgenericcommandlineinfo.h"
 #include "sharedcore/framework/appdbsettings.h"
+#include "sharedcore/framework/qordbstructure.h"
 #include "sharedcore/framework/zunruntimeparams.h"
 #include "sharedcore/framework/zunutils.h"
 #include "sharedcoretestdb.h"
@@ -144,6 +145,13 @@ TEST(AppCommon, DbWriteUsesTheApplicationsDatabase)
     ASSERT_TRUE(boundResult.IsSuccess()) << CStringA(boundResult.GetDisplayName()).GetString();
     EXPECT_TRUE(CZunUtils::DbWrite(boost::intrusive_ptr<CSQLWriteDataArray>()).IsSuccess());
 
+    // The server runs in its default mode; the application's sessions
+    // still take a backslash literally, as the literals are written.
+    CQorDBStructure row;
+    row.AddValue("zun_dbwrite", L"ID", 8);
+    row.AddValue("zun_dbwrite", L"Name", CString(L"a\\'; x"));
+    ASSERT_TRUE(CZunUtils::DbWrite(row.getInsert()).IsSuccess());
+
     CDatabase db;
     ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
     EXPECT_TRUE(CZunUtils::ExistTable(db, L"zun_dbwrite"));
@@ -156,8 +164,14 @@ TEST(AppCommon, DbWriteUsesTheApplicationsDatabase)
         CString count;
         int null = 0;
         read->GetFieldValue(0, count, null);
-        // 1, 2 and 7: the failed pair ran as one transaction and left no 3.
-        EXPECT_EQ(std::wcstol(count.GetString(), nullptr, 10), 3);
+        // 1, 2, 7 and 8: the failed pair ran as one transaction and left no 3.
+        EXPECT_EQ(std::wcstol(count.GetString(), nullptr, 10), 4);
+        read->Close();
+        read = connection->CreateDBRead(L"SELECT Name FROM zun_dbwrite WHERE ID=8", CString(), 0);
+        ASSERT_TRUE(read && read->Execute(nullptr, INT_MAX, 0).IsSuccess());
+        CString name;
+        read->GetFieldValue(0, name, null);
+        EXPECT_STREQ(name.GetString(), L"a\\'; x");
         read->Close();
         connection->Close();
     }

@@ -170,13 +170,17 @@ TEST(ZunDBSettings, ConnectionStringTexts)
     EXPECT_STREQ(driver.GetString(), L"DRIVER={MariaDB};SERVER=x;");
 
     CZunDBSettings s;
-    s.SetServerConnection(DB_TYPE_MARIADB, L"DRIVER={MariaDB};SERVER=h;UID=x;PWD=y;DATABASE=cc", L"ann", L"p1",
+    s.SetServerConnection(DB_TYPE_MSSQL, L"DRIVER={SQL Server};SERVER=h;UID=x;PWD=y;DATABASE=cc", L"ann", L"p1",
                           L"");
-    EXPECT_STREQ(s.GetServerConnection().GetString(), L"DRIVER={MariaDB};SERVER=h;DATABASE=cc;");
+    EXPECT_STREQ(s.GetServerConnection().GetString(), L"DRIVER={SQL Server};SERVER=h;DATABASE=cc;");
     EXPECT_STREQ(s.GetFullServerConnectionString().GetString(),
-                 L"DRIVER={MariaDB};SERVER=h;DATABASE=cc;UID=ann;PWD=p1;");
+                 L"DRIVER={SQL Server};SERVER=h;DATABASE=cc;UID=ann;PWD=p1;");
+    // MariaDB sessions are told to take backslashes literally.
+    s.SetServerConnection(DB_TYPE_MARIADB, L"DRIVER={MariaDB};SERVER=h", L"ann", L"p1", L"");
+    EXPECT_EQ(s.GetFullServerConnectionString(),
+              CString(L"DRIVER={MariaDB};SERVER=h;UID=ann;PWD=p1;") + MARIADB_SESSION_INIT);
     // A password holding ';' cannot add a keyword of its own.
-    s.SetServerConnection(DB_TYPE_MARIADB, L"SERVER=h", L"ann", L"x;DRIVER=evil}", L"");
+    s.SetServerConnection(DB_TYPE_MSSQL, L"SERVER=h", L"ann", L"x;DRIVER=evil}", L"");
     EXPECT_STREQ(s.GetFullServerConnectionString().GetString(), L"SERVER=h;UID=ann;PWD={x;DRIVER=evil}}};");
 }
 
@@ -223,7 +227,8 @@ TEST(ZunDBSettings, IniFormEncryptsAndRewrites)
     CZunDBSettingsImpl again;
     ASSERT_TRUE(again.LoadDBSettingsFromIni(path));
     EXPECT_TRUE(again.GetDBSettings() == impl.GetDBSettings());
-    EXPECT_STREQ(again.GetFullServerConnectionString().GetString(), L"SERVER=h;DATABASE=cc;UID=ann;PWD=s3cret;");
+    EXPECT_EQ(again.GetFullServerConnectionString(),
+              CString(L"SERVER=h;DATABASE=cc;UID=ann;PWD=s3cret;") + MARIADB_SESSION_INIT);
 
     // A password that does not decrypt leaves the one held.
     ::WritePrivateProfileStringW(L"DATABASEFMT", L"PASSWORD", L"zz", path.GetString());
