@@ -63,9 +63,12 @@ int CZunAppInterface::FailOverGetInitMSG()
 
 void CZunAppInterface::SetFailOverStatus(const FAILOVER_STATUS&) {}
 
-BOOL CZunAppInterface::LoadLogSettings(int&, int&, int&)
+BOOL CZunAppInterface::LoadLogSettings(int& asynchronous, int& autoFlush, int& keepDays)
 {
-    return FALSE;
+    asynchronous = 1;
+    autoFlush = 0;
+    keepDays = 7;
+    return TRUE;
 }
 
 CString CZunAppInterface::GetAgentName()
@@ -147,9 +150,9 @@ bool CZunAppInterface::SendPauseListRequest(CString)
 
 void CZunAppInterface::OnLoginDialogOK(const CAgentLoginData&) {}
 
-CString CZunAppInterface::GetTextLogFile()
+boost::intrusive_ptr<CLOGGER> CZunAppInterface::GetTextLogFile()
 {
-    return CString();
+    return {};
 }
 
 CString CZunAppInterface::FormatRealTimeInterests() const
@@ -199,7 +202,7 @@ void CZunAppInterface::LoadUILanguage() {}
 void CZunAppInterface::GetUILanguages(CResourceLangUtils::LangUIArray& out)
 {
     if (!m_languagesKnown) {
-        CResourceLangUtils::EnumLanguages(nullptr, m_languages);
+        CResourceLangUtils::EnumPrimaryLanguages(nullptr, m_languages);
         m_languagesKnown = true;
     }
     out.RemoveAll();

@@ -8,6 +8,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/runtime/bool3.h"
+#include "baselib/runtime/logger.h"
 #include "baselib/sysinfo/resourcehelper.h"
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
@@ -53,7 +54,9 @@ public:
     virtual void FailOver_OnCancel(int reason);
     virtual int FailOverGetInitMSG();
     virtual void SetFailOverStatus(const FAILOVER_STATUS& status);
-    virtual BOOL LoadLogSettings(int& level, int& archive, int& keepDays);
+    // The log settings: asynchronous writing, automatic flush, days to keep
+    // (the base: 1, 0, 7).
+    virtual BOOL LoadLogSettings(int& asynchronous, int& autoFlush, int& keepDays);
 
     // Every application supplies its logged-in agent.
     virtual int GetAgentID() = 0;
@@ -77,7 +80,8 @@ public:
     virtual void OnReceivedPauseList();
     virtual bool SendPauseListRequest(CString user);
     virtual void OnLoginDialogOK(const CAgentLoginData& data);
-    virtual CString GetTextLogFile();
+    // The application's text log sink (may be empty).
+    virtual boost::intrusive_ptr<CLOGGER> GetTextLogFile();
 
     // Real-time interests: the broadcast types the server is asked for.
     virtual void SendRealTimeInterests();
@@ -94,7 +98,7 @@ public:
     virtual void LoadUILanguage();
     virtual LANGID GetUILanguage() { return m_uiLanguage; }
     virtual void SaveUILanguage(LANGID language) { m_uiLanguage = language; }
-    // The interface languages of the program's string tables, computed once.
+    // The primary languages of the program's string tables, computed once.
     virtual void GetUILanguages(CResourceLangUtils::LangUIArray& out);
 
     virtual ZUN_AGENT_DISPLAY_TYPE GetAgentDisplayType() { return m_displayType; }

@@ -55,6 +55,14 @@ TEST(AppCommon, ForwardsReachTheApplication)
     EXPECT_TRUE(app.IsAppMode5());
     EXPECT_EQ(app.GetAppWaitTime(), 5000u);
     EXPECT_FALSE(app.PostMainWndMessage(0x8161, 0, 0));
+    int asynchronous = 0, autoFlush = 1, keepDays = 0;
+    EXPECT_TRUE(app.LoadLogSettings(asynchronous, autoFlush, keepDays));
+    EXPECT_EQ(keepDays, 7);
+    EXPECT_FALSE(app.GetTextLogFile());
+    EXPECT_EQ(app.FailOverGetInitMSG(), -1);
+    CString options = L"x";
+    app.GetAgentRightOptions(3, options);
+    EXPECT_TRUE(options.IsEmpty());
 }
 
 TEST(AppCommon, RealTimeInterestsAndBroadcastStatus)
