@@ -7,6 +7,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmtimesheet.h"
 #include "wfmmodel/core/wfmactivity.h"
@@ -15,7 +16,9 @@
 #include "wfmmodel/core/wfmranges.h"
 #include "wfmmodel/planning/wfmdayid.h"
 #include "wfmmodel/planning/wfmweekdays.h"
+#include "wfmmodel/settings/wfmenginesettings.h"
 #include "wfmmodel/settings/wfmhumanres.h"
+#include "wfmmodel/settings/wfmprojectparams.h"
 
 namespace {
 
@@ -38,7 +41,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     try {
-        switch (data[0] % 12) {
+        switch (data[0] % 16) {
         case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
         case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
         case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
@@ -50,7 +53,11 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
         case 8: { CWfmDayTimeSheetData o; ReadThenWrite(ar, o); break; }
         case 9: { CQorWorkforceQueries o; ReadThenWrite(ar, o); break; }
         case 10: { CWfmValueMinMaxPercentT<int> o; ReadThenWrite(ar, o); break; }
-        default: {
+        case 12: { CWfmEngineSettings o; ReadThenWrite(ar, o); break; }
+        case 13: { CWfmProjectParams o; ReadThenWrite(ar, o); break; }
+        case 14: { CWfmServiceGroupParamsList o; ReadThenWrite(ar, o); break; }
+        case 15: { CWfmServiceForecastParamsIn o; ReadThenWrite(ar, o); break; }
+        default: {  // 11
             CWfmTimeSheetDataCollection c;
             CArray<tag_WfmDataChanged> changes;
             c.LoadData(ar, tag_WfmDataChanged(), changes);

@@ -10,6 +10,7 @@
 #include "wfmmodel/core/wfmactivity.h"
 #include "wfmmodel/core/wfmcalendar.h"
 #include "wfmmodel/core/wfmqueries.h"
+#include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
@@ -29,6 +30,7 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CTimeOffTypeArray, TimeOffTypes)                        \
     X(CWeekDayArray, WeekDays)                                \
     X(CLegalHolidaysArray, LegalHolidays)                     \
+    X(CWfmServiceGroupParamsList, ServiceParameters)          \
     X(CKwfmShrinkageParams, ShrinkageParams)                  \
     X(CActivitiesArray, Activities)                           \
     X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources)
