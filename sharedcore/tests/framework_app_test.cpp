@@ -131,6 +131,14 @@ TEST(AppCommon, DbWriteUsesTheApplicationsDatabase)
     CZunDBSettings::GetODBCKeywordValue(connect, L"PWD", password);
     app.SetServerConnection(DB_TYPE_MARIADB, connect, user, password, L"");
     EXPECT_EQ(CZunUtils::GetDBType(), DB_TYPE_MARIADB);
+    CZunDBSettings pool = app.GetDBSettings();
+    pool.SetMaxConnections(7);
+    pool.SetDBWaitForRelease(250);
+    app.SetDBSettings(pool);
+    boost::intrusive_ptr<CQorDBConnection> physical(new CQorDBConnection());
+    CZunUtils::SetDBConnectionPhysicalSettings(*physical);
+    EXPECT_EQ(physical->GetMaxNrPhysicalConnections(), 7);
+    EXPECT_EQ(physical->GetDefaultWaitForConnectionRelease(), 250);
     EXPECT_EQ(CZunUtils::GetDBTimeout(), 30);
     EXPECT_STREQ(CZunUtils::GetFormulaForTimeStampADDSeconds(L"t", 5).GetString(), L"TIMESTAMPADD(SECOND, 5, t)");
 

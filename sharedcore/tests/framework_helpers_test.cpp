@@ -262,6 +262,26 @@ TEST(ZunDBSettings, ArchiveVersionsRoundTrip)
     back.GetSpecificAgentCredentials(user, password);
     EXPECT_STREQ(password.GetString(), L"apw");
 
+    // Version 1 leaves the later fields at their defaults.
+    CMemFile v1;
+    {
+        CArchive ar(&v1, CArchive::store);
+        ar << static_cast<BYTE>(1) << 2 << CString(L"SERVER=h;") << CString() << CString(L"ann") << CStringA()
+           << 0 << CString() << 0 << CString() << CStringA() << 0 << CString() << CStringA() << 45 << 600 << 0
+           << 100 << 9;
+        ar.Close();
+    }
+    v1.SeekToBegin();
+    {
+        CArchive ar(&v1, CArchive::load);
+        CZunDBSettings fresh;
+        ASSERT_TRUE(fresh.SerializeQor(ar).IsSuccess());
+        EXPECT_EQ(fresh.GetDBTimeout(), 45);
+        EXPECT_EQ(fresh.GetMaxConnections(), 9);
+        EXPECT_EQ(fresh.GetDaysToKeepGoodDBFiles(), 14);
+        EXPECT_EQ(fresh.GetEncryptInIni(), 1);
+    }
+
     // A cut archive and an unknown version are errors, not crashes.
     CMemFile cut;
     {
