@@ -3,23 +3,27 @@
 // and against libsox in process, doing the same conversion of the same ten
 // minutes of audio. Both report
 // "audio_x" = seconds of audio converted per second of wall time; their
-// ratio is the speed-up.
+// ratio is the speed-up, printed at the end as "audio-vox-sox" and
+// "audio-vox-libsox".
 #include <benchmark/benchmark.h>
 #include <sox.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "baselib/audio/qorwavheader.h"
 #include "baselib/audio/wav2wav.h"
 #include "platform/textconv.h"
+#include "ratios.h"
 
 extern char** environ;
 
@@ -63,15 +67,30 @@ AudioFixture& Fixture()
     return fixture;
 }
 
+// The seconds per conversion of the benchmark that started at `start`, as one
+// side of the pairs.
+void RecordAudioSide(const benchmark::State& state, std::chrono::steady_clock::time_point start, bool ours,
+                     std::initializer_list<const char*> pairs)
+{
+    if (state.error_occurred() || state.iterations() == 0)
+        return;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                           static_cast<double>(state.iterations());
+    for (const char* pair : pairs)
+        qorbench::RecordSide(pair, ours, seconds);
+}
+
 void BM_OwnConverterWavToVox6000(benchmark::State& state)
 {
     AudioFixture& f = Fixture();
     const std::wstring in = platform::Utf8ToWide(f.wav);
     const std::wstring out = platform::Utf8ToWide(f.folder + "/own.vox");
     CWav2Wav converter;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         if (!converter.ConvertWavToVox(in.c_str(), out.c_str(), 6000))
             state.SkipWithError("conversion failed");
+    RecordAudioSide(state, start, true, {"audio-vox-sox", "audio-vox-libsox"});
     state.counters["audio_x"] = benchmark::Counter(static_cast<double>(kSeconds) * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }
@@ -86,6 +105,7 @@ void BM_SoxProgramWavToVox6000(benchmark::State& state)
     for (int i = 0; i < 11; ++i)
         argv[i] = args[i].data();
     argv[11] = nullptr;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         pid_t pid = 0;
         if (::posix_spawnp(&pid, "sox", nullptr, nullptr, argv, environ) != 0) {
@@ -97,6 +117,7 @@ void BM_SoxProgramWavToVox6000(benchmark::State& state)
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
             state.SkipWithError("sox failed");
     }
+    RecordAudioSide(state, start, false, {"audio-vox-sox"});
     state.counters["audio_x"] = benchmark::Counter(static_cast<double>(kSeconds) * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);
 }
@@ -147,11 +168,13 @@ void BM_LibsoxWavToVox6000(benchmark::State& state)
         state.SkipWithError("libsox cannot start");
         return;
     }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         if (!LibsoxConvert(f.wav, f.folder + "/libsox.vox")) {
             state.SkipWithError("libsox conversion failed");
             break;
         }
+    RecordAudioSide(state, start, false, {"audio-vox-libsox"});
     sox_quit();
     state.counters["audio_x"] = benchmark::Counter(static_cast<double>(kSeconds) * static_cast<double>(state.iterations()),
                                                    benchmark::Counter::kIsRate);

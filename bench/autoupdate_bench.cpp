@@ -1,7 +1,9 @@
 // Update transfer throughput: a 100 MB file from our update manager to our
 // update client over loopback (signed manifest, chunks, installation),
 // against a plain socket copy of the same bytes into a file in the same run.
-// Prints the ratio of the two times.
+// The two do unlike work (ours also hashes, checks the signature and syncs
+// the installed file), so the figures are costs, not a ratio: printed at the
+// end as "cost update-transfer-100mb" and "cost plain-copy-100mb" in seconds.
 #include <benchmark/benchmark.h>
 
 #include <netinet/in.h>
@@ -28,6 +30,7 @@
 #include "corevalues/services/observer.h"
 #include "netlink/socket/wsamanager.h"
 #include "platform/textconv.h"
+#include "ratios.h"
 
 namespace {
 
@@ -208,9 +211,9 @@ void BM_UpdateTransfer100MB(benchmark::State& state)
     }
     state.counters["update_s"] = updateSeconds;
     state.counters["plain_s"] = plainSeconds;
-    state.counters["ratio"] = plainSeconds > 0 ? updateSeconds / plainSeconds : 0;
-    std::printf("update transfer of 100 MB: %.3f s, plain socket copy: %.3f s, ratio %.2f\n", updateSeconds,
-                plainSeconds, plainSeconds > 0 ? updateSeconds / plainSeconds : 0.0);
+    qorbench::PublishCost("update-transfer-100mb", updateSeconds, "s");
+    qorbench::PublishCost("plain-copy-100mb", plainSeconds, "s");
+    std::printf("update transfer of 100 MB: %.3f s, plain socket copy: %.3f s\n", updateSeconds, plainSeconds);
     QorSetUpdatePathRoots(CStringArray());
     CUpdateApplication::SetCounterFilePath(CString());
     std::error_code ec;

@@ -22,6 +22,7 @@
 
 #include "baselib/runtime/commandprocessor.h"
 #include "baselib/runtime/commandtarget.h"
+#include "ratios.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ double RunAsio(bool burst)
 
 void Compare(benchmark::State& state, bool burst)
 {
+    qorbench::RatioPair pair(burst ? "command-burst" : "command-post");
     double ours = 0;
     double theirs = 0;
     for (auto _ : state) {
@@ -104,6 +106,7 @@ void Compare(benchmark::State& state, bool burst)
         const double t = RunAsio(burst);
         ours += o;
         theirs += t;
+        pair.Add(o, t);
         state.SetIterationTime(o * (burst ? kBurstItems : kLatencyItems) / 1e9);
     }
     const double runs = static_cast<double>(state.iterations());

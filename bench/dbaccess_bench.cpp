@@ -2,13 +2,20 @@
 // against one private MariaDB server that this program starts (as the tests
 // do: own data folder, socket and port) and kills at exit. Writes: CQorDBWrite
 // synchronous, asynchronous, and queued to a file then replayed, against a
-// raw prepared-insert loop and LOAD DATA LOCAL INFILE of the same rows.
-// Reads: CQorDBRead against raw bound columns. The ratios are printed at the
-// end of the run. Without mariadbd the benchmarks skip with the reason.
+// raw prepared-insert loop and LOAD DATA LOCAL INFILE of the same rows; the
+// asynchronous writes against as many raw connections inserting at once as
+// the layer used; all rows in one transaction through the layer (a statement
+// list) against the raw loop in one transaction, so that the layer and not
+// the disk's flush per commit is measured. Reads: CQorDBRead against raw
+// bound columns. The ratios are printed at the end of the run (rows per
+// second), and as "ratio <pair> <value>" lines; queuing to the file alone is a
+// cost (a file write is not a database commit). Without mariadbd the
+// benchmarks skip with the reason.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -16,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +38,7 @@
 #include "dbaccess/ops/dbwrite.h"
 #include "dbaccess/tests/mariadbserver.h"
 #include "platform/textconv.h"
+#include "ratios.h"
 
 namespace {
 constexpr int kRows = 2000;
@@ -62,7 +71,11 @@ public:
         auto& entry = m_rates[name];
         entry.first += rows;
         entry.second += seconds;
+        PublishPairs();
     }
+
+    // The physical connections the asynchronous writes used at most.
+    int m_asyncConnections = 0;
 
     ~BenchDatabase()
     {
@@ -103,17 +116,39 @@ private:
         std::printf("\nDatabase layer, rows per second against the same MariaDB:\n");
         for (const auto& [name, entry] : m_rates)
             std::printf("  %-34s %12.0f rows/s\n", name.c_str(), Rate(name));
-        const char* const pairs[][2] = {
-            {"CQorDBWrite sync", "raw prepared insert"},      {"CQorDBWrite async", "raw prepared insert"},
-            {"CQorDBWrite queued+replayed", "raw prepared insert"}, {"CQorDBWriteFile queuing only", "raw prepared insert"},
-            {"raw prepared insert", "LOAD DATA LOCAL INFILE"},
-            {"CQorDBWrite sync", "LOAD DATA LOCAL INFILE"},    {"CQorDBRead", "raw bound columns"},
-        };
-        for (const auto& pair : pairs) {
-            double a = Rate(pair[0]), b = Rate(pair[1]);
+        for (const Pair& pair : kPairs) {
+            double a = Rate(pair.ours), b = Rate(pair.anchor);
             if (a > 0 && b > 0)
-                std::printf("  ratio %-28s / %-24s = %6.3f\n", pair[0], pair[1], a / b);
+                std::printf("  ratio %-32s / %-34s = %6.3f\n", pair.ours, pair.anchor, a / b);
         }
+        if (m_asyncConnections > 0)
+            std::printf("  asynchronous writes used %d connections\n", m_asyncConnections);
+    }
+
+    struct Pair {
+        const char* name;
+        const char* ours;
+        const char* anchor;
+    };
+    static constexpr Pair kPairs[] = {
+        {"db-write", "CQorDBWrite sync", "raw prepared insert"},
+        {"db-write-async", "CQorDBWrite async", "raw prepared insert, concurrent"},
+        {"db-write-transaction", "CQorDBWrite one transaction", "raw prepared insert, one transaction"},
+        {"db-write-queued", "CQorDBWrite queued+replayed", "raw prepared insert"},
+        {"db-write-load-data", "CQorDBWrite sync", "LOAD DATA LOCAL INFILE"},
+        {"db-read", "CQorDBRead", "raw bound columns"},
+    };
+
+    void PublishPairs() const
+    {
+        for (const Pair& pair : kPairs) {
+            double a = Rate(pair.ours), b = Rate(pair.anchor);
+            if (a > 0 && b > 0)
+                qorbench::PublishRatio(pair.name, a / b);
+        }
+        const double queuing = Rate("CQorDBWriteFile queuing only");
+        if (queuing > 0)
+            qorbench::PublishCost("db-queue-to-file", 1e6 / queuing, "us/row");
     }
 
     qortest::MariaDBServer m_server;
@@ -206,6 +241,31 @@ private:
     bool m_open = false;
 };
 
+// Rows [first, end) through one prepared insert on a raw connection; with
+// `transaction` all of them in one transaction.
+void RawInsertRows(RawConnection& raw, int first, int end, bool transaction)
+{
+    SQLHDBC dbc = raw.Database().m_hdbc;
+    if (transaction)
+        SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
+    std::u16string sql = QorToSQLWide(L"INSERT INTO bench_rows VALUES (?, ?)");
+    SQLPrepareW(stmt, reinterpret_cast<SQLWCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
+    SQLINTEGER k = 0;
+    char value[] = "value";
+    SQLLEN length = SQL_NTS;
+    SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &k, 0, nullptr);
+    SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, value, 0, &length);
+    for (k = first; k < end; ++k)
+        SQLExecute(stmt);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    if (transaction) {
+        SQLEndTran(SQL_HANDLE_DBC, dbc, SQL_COMMIT);
+        SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    }
+}
+
 void BM_RawPreparedInsert(benchmark::State& state)
 {
     boost::intrusive_ptr<CQorDBConnection> connection = Open(state);
@@ -217,19 +277,56 @@ void BM_RawPreparedInsert(benchmark::State& state)
         Reset(*connection);
         state.ResumeTiming();
         RowTimer timer("raw prepared insert", kRows);
-        SQLHSTMT stmt = SQL_NULL_HSTMT;
-        SQLAllocHandle(SQL_HANDLE_STMT, raw.Database().m_hdbc, &stmt);
-        std::u16string sql = QorToSQLWide(L"INSERT INTO bench_rows VALUES (?, ?)");
-        SQLPrepareW(stmt, reinterpret_cast<SQLWCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
-        SQLINTEGER k = 0;
-        char value[] = "value";
-        SQLLEN length = SQL_NTS;
-        SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &k, 0, nullptr);
-        SQLBindParameter(stmt, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, value, 0, &length);
-        for (k = 0; k < kRows; ++k)
-            SQLExecute(stmt);
-        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        RawInsertRows(raw, 0, kRows, false);
     }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_RawPreparedInsertOneTransaction(benchmark::State& state)
+{
+    boost::intrusive_ptr<CQorDBConnection> connection = Open(state);
+    if (!connection)
+        return;
+    RawConnection raw;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Reset(*connection);
+        state.ResumeTiming();
+        RowTimer timer("raw prepared insert, one transaction", kRows);
+        RawInsertRows(raw, 0, kRows, true);
+    }
+    if (CountRows(*connection) != kRows)
+        state.SkipWithError("the transaction did not insert every row");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// As many raw connections as the asynchronous writes used, inserting their
+// shares of the rows at the same time.
+void BM_RawPreparedInsertConcurrent(benchmark::State& state)
+{
+    boost::intrusive_ptr<CQorDBConnection> connection = Open(state);
+    if (!connection)
+        return;
+    const int count = std::max(1, BenchDatabase::Get().m_asyncConnections);
+    std::vector<std::unique_ptr<RawConnection>> raws;
+    for (int i = 0; i < count; ++i)
+        raws.push_back(std::make_unique<RawConnection>());
+    for (auto _ : state) {
+        state.PauseTiming();
+        Reset(*connection);
+        state.ResumeTiming();
+        RowTimer timer("raw prepared insert, concurrent", kRows);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([&raws, i, count] {
+                RawInsertRows(*raws[static_cast<std::size_t>(i)], kRows * i / count, kRows * (i + 1) / count, false);
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    if (CountRows(*connection) != kRows)
+        state.SkipWithError("the connections did not insert every row");
+    state.counters["connections"] = count;
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -262,6 +359,32 @@ void BM_RawLoadDataInfile(benchmark::State& state)
     }
     if (CountRows(*connection) != kRows)
         state.SkipWithError("LOAD DATA LOCAL INFILE did not load every row");
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// All rows as one statement list, which the layer runs in one transaction.
+void BM_DBWriteOneTransaction(benchmark::State& state)
+{
+    boost::intrusive_ptr<CQorDBConnection> connection = Open(state);
+    if (!connection)
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Reset(*connection);
+        state.ResumeTiming();
+        RowTimer timer("CQorDBWrite one transaction", kRows);
+        boost::intrusive_ptr<CSQLWriteDataArray> statements(new CSQLWriteDataArray());
+        for (int k = 0; k < kRows; ++k)
+            statements->Add(CSQLWriteData(L"INSERT INTO bench_rows VALUES (?, ?)", RowParams(k)));
+        boost::intrusive_ptr<CQorDBWrite> write = connection->CreateDBWrite(statements, CString(), 0);
+        if (write->Execute(nullptr, INT_MAX, 0).IsFailed()) {
+            timer.SetRows(0);
+            state.SkipWithError("the transaction failed");
+        }
+        write->Close();
+    }
+    if (CountRows(*connection) != kRows)
+        state.SkipWithError("the transaction did not insert every row");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -332,6 +455,10 @@ void BM_DBWriteAsync(benchmark::State& state)
         for (auto& write : writes)
             write->Close();
     }
+    // The connections the layer opened for the writes, for the raw anchor.
+    boost::intrusive_ptr<CQorDBInstancePool> pool = manager.GetDBInstancePool(QorMakeDBPoolKey(BenchDatabase::Get().ConnectString(), 0));
+    if (pool)
+        BenchDatabase::Get().m_asyncConnections = std::max(BenchDatabase::Get().m_asyncConnections, pool->GetInstanceCount());
     state.SetItemsProcessed(state.iterations() * kRows);
     target->SetCommandProcessor(nullptr);
     processor->StopProcessor(10000);
@@ -457,6 +584,9 @@ BENCHMARK(BM_RawPreparedInsert)->Unit(benchmark::kMillisecond)->UseRealTime()->I
 BENCHMARK(BM_RawLoadDataInfile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DBWriteSync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DBWriteAsync)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RawPreparedInsertConcurrent)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RawPreparedInsertOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DBWriteOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DBWriteQueuedReplayed)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_RawBoundRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_DBRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

@@ -24,6 +24,7 @@
 #include "baselib/runtime/logwriter.h"
 #include "baselib/runtime/qorlogtextfile.h"
 #include "platform/textconv.h"
+#include "ratios.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ double RunSpdlog(bool async, const fs::path& folder)
 
 void Compare(benchmark::State& state, bool async)
 {
+    qorbench::RatioPair pair(async ? "textlog-async" : "textlog-sync");
     BenchFolder folder;
     double ours = 0;
     double theirs = 0;
@@ -129,6 +131,8 @@ void Compare(benchmark::State& state, bool async)
         const double t = RunSpdlog(async, folder.Path());
         ours += o;
         theirs += t;
+        // Rates: the time of a run is the reciprocal.
+        pair.Add(1 / o, 1 / t);
         state.SetIterationTime(kLinesPerRun / o);
     }
     const double runs = static_cast<double>(state.iterations());

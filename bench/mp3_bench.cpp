@@ -18,6 +18,7 @@
 #include "bench/bench_program.h"
 #include "platform/textconv.h"
 #include "toolbox/audio/qoraudioutilsex.h"
+#include "ratios.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void BM_Mp3Encode_vs_LameProgram(benchmark::State& state)
     Mp3Fixture& f = Fixture();
     double ours = 0;
     double theirs = 0;
+    qorbench::RatioPair pair("mp3-lame");
     for (auto _ : state) {
         const double o = RunOurs(f);
         const double t = RunLame(f);
@@ -98,6 +100,7 @@ void BM_Mp3Encode_vs_LameProgram(benchmark::State& state)
             state.SkipWithError(o < 0 ? "our encoder failed" : "lame failed");
             return;
         }
+        pair.Add(o, t);
         ours += o;
         theirs += t;
         state.SetIterationTime(o);

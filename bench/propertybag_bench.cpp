@@ -3,8 +3,9 @@
 // with RapidJSON writing and parsing the same fields, and with a plain
 // memcpy of the bag's bytes as the ceiling. Each benchmark times all three
 // over the same number of messages and reports nanoseconds per message and
-// ours / theirs as "ratio_json" and "ratio_memcpy" (below 1 means ours is
-// faster).
+// ours / theirs in time as "ratio_json" and "ratio_memcpy" (below 1 means ours
+// is faster); the pairs "bag-save", "bag-load" and "bag-roundtrip" are printed
+// at the end in throughput (above 1 means ours is faster).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,6 +24,7 @@
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "platform/textconv.h"
+#include "ratios.h"
 
 namespace {
 
@@ -141,8 +143,9 @@ double NanosPerMessage(F&& f)
 
 enum class Direction { Write, Read, Both };
 
-void Compare(benchmark::State& state, Direction direction)
+void Compare(benchmark::State& state, Direction direction, const char* pairName)
 {
+    qorbench::RatioPair pair(pairName);
     QorRegisterPropertyTypes(CQorValueConstructor::GetInstance());
     const Message message = MakeMessage();
     boost::intrusive_ptr<CQorPropertyBag> bag = MakeBag(message);
@@ -175,6 +178,7 @@ void Compare(benchmark::State& state, Direction direction)
             }
         });
         state.SetIterationTime(o * kMessages / 1e9);
+        pair.Add(o, j);
         ours += o;
         theirs += j;
         ceiling += c;
@@ -192,19 +196,19 @@ void Compare(benchmark::State& state, Direction direction)
 
 void BM_PropertyBagWrite_vs_RapidJSON(benchmark::State& state)
 {
-    Compare(state, Direction::Write);
+    Compare(state, Direction::Write, "bag-save");
 }
 BENCHMARK(BM_PropertyBagWrite_vs_RapidJSON)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_PropertyBagRead_vs_RapidJSON(benchmark::State& state)
 {
-    Compare(state, Direction::Read);
+    Compare(state, Direction::Read, "bag-load");
 }
 BENCHMARK(BM_PropertyBagRead_vs_RapidJSON)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_PropertyBagRoundTrip_vs_RapidJSON(benchmark::State& state)
 {
-    Compare(state, Direction::Both);
+    Compare(state, Direction::Both, "bag-roundtrip");
 }
 BENCHMARK(BM_PropertyBagRoundTrip_vs_RapidJSON)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 

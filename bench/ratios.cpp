@@ -71,6 +71,25 @@ double RatioPair::Median() const
     return qorbench::Median(m_ratios);
 }
 
+void RecordSide(const std::string& pairName, bool ours, double secondsPerUnit)
+{
+    static std::mutex lock;
+    static std::vector<std::pair<std::string, std::pair<double, double>>> sides;
+    double oursTime = 0;
+    double anchorTime = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        auto it = std::find_if(sides.begin(), sides.end(), [&](const auto& s) { return s.first == pairName; });
+        if (it == sides.end())
+            it = sides.insert(sides.end(), {pairName, {0.0, 0.0}});
+        (ours ? it->second.first : it->second.second) = secondsPerUnit;
+        oursTime = it->second.first;
+        anchorTime = it->second.second;
+    }
+    if (oursTime > 0 && anchorTime > 0)
+        PublishRatio(pairName, anchorTime / oursTime);
+}
+
 void PublishRatio(const std::string& name, double value)
 {
     Publish({"ratio", name, value, {}});

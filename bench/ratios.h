@@ -30,6 +30,10 @@ private:
     std::vector<double> m_ratios;
 };
 
+// For pairs whose two sides are separate benchmarks: each side gives the
+// seconds one unit of the same work took it; the pair is published once both
+// sides are known (and again when either changes).
+void RecordSide(const std::string& pairName, bool ours, double secondsPerUnit);
 // Sets (or replaces) the value printed for a pair.
 void PublishRatio(const std::string& name, double value);
 // A figure that is not a ratio, printed as "cost <name> <value> <unit>".

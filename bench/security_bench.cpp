@@ -6,7 +6,9 @@
 // - MD5: ours against OpenSSL's EVP MD5.
 //
 // Reported per pair: ours and theirs in nanoseconds per item and ours /
-// theirs as "ratio" (below 1 means ours is faster).
+// theirs in time as "ratio" (below 1 means ours is faster); at the end the
+// pairs "http-parse", "des-ecb" and "md5" in throughput (above 1 means ours is
+// faster), over all runs.
 #include <benchmark/benchmark.h>
 #include <http_parser.h>
 #include <openssl/evp.h>
@@ -23,6 +25,7 @@
 #include "baselib/security/qorcipher.h"
 #include "baselib/security/qorhttprequest.h"
 #include "baselib/security/qorstreamreader.h"
+#include "ratios.h"
 
 namespace {
 
@@ -155,8 +158,9 @@ double ParseAnchor(const std::string& stream, int& parsed)
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kRequestsPerRun;
 }
 
-void Report(benchmark::State& state, double ours, double theirs, const char* name)
+void Report(benchmark::State& state, double ours, double theirs, const char* name, const char* pairName)
 {
+    qorbench::PublishRatio(pairName, ours > 0 ? theirs / ours : 0);
     const double runs = static_cast<double>(state.iterations());
     state.counters["ours_ns_per_item"] = ours / runs;
     state.counters[std::string(name) + "_ns_per_item"] = theirs / runs;
@@ -181,7 +185,7 @@ void BM_HttpRequestParse_vs_HttpParser(benchmark::State& state)
         theirs += t;
         state.SetIterationTime(o * kRequestsPerRun / 1e9);
     }
-    Report(state, ours, theirs, "http_parser");
+    Report(state, ours, theirs, "http_parser", "http-parse");
     state.SetItemsProcessed(state.iterations() * kRequestsPerRun);
 }
 BENCHMARK(BM_HttpRequestParse_vs_HttpParser)->UseManualTime()->Iterations(2000);
@@ -245,7 +249,7 @@ void BM_TripleDesEcb_vs_OpenSslEvp(benchmark::State& state)
         theirs += t;
         state.SetIterationTime(o / 1e9);
     }
-    Report(state, ours / (kBlockBytes / 8), theirs / (kBlockBytes / 8), "openssl");
+    Report(state, ours / (kBlockBytes / 8), theirs / (kBlockBytes / 8), "openssl", "des-ecb");
     state.SetBytesProcessed(state.iterations() * kBlockBytes);
 }
 BENCHMARK(BM_TripleDesEcb_vs_OpenSslEvp)->UseManualTime()->Iterations(200);
@@ -274,7 +278,7 @@ void BM_Md5_vs_OpenSslEvp(benchmark::State& state)
         state.SetIterationTime(o / 1e9);
     }
     // Per 64-byte MD5 block.
-    Report(state, ours / (kBlockBytes / 64), theirs / (kBlockBytes / 64), "openssl");
+    Report(state, ours / (kBlockBytes / 64), theirs / (kBlockBytes / 64), "openssl", "md5");
     state.SetBytesProcessed(state.iterations() * kBlockBytes);
 }
 BENCHMARK(BM_Md5_vs_OpenSslEvp)->UseManualTime()->Iterations(500);

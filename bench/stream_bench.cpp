@@ -6,7 +6,8 @@
 // threads of the same process, in the same run.
 //
 // Reported per body size: messages per second and MB/s of both, and
-// ours / plain as "ratio" (1 means as fast as the plain loop).
+// ours / plain as "ratio" (1 means as fast as the plain loop), printed at the
+// end as the pairs "stream-64", "stream-1k" and "stream-1m".
 //
 // Both ends of the stream pair live in this one process. A write hands its
 // frame to the socket on the writing thread, after what earlier writes left
@@ -32,6 +33,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "ratios.h"
 #include "baselib/runtime/commandprocessor.h"
 #include "baselib/runtime/commandtarget.h"
 #include "corevalues/values/smartbuffervalue.h"
@@ -348,6 +350,7 @@ double RunPlainOneThread(const std::vector<unsigned char>& frame, int count)
 void Compare(benchmark::State& state)
 {
     const int bodySize = static_cast<int>(state.range(0));
+    qorbench::RatioPair ratio(bodySize >= 1048576 ? "stream-1m" : (bodySize >= 1024 ? "stream-1k" : "stream-64"));
     const int count = bodySize >= 1048576 ? 256 : (bodySize >= 1024 ? 20000 : 50000);
     const int window = bodySize >= 1048576 ? 8 : 256;
     StreamPair pair;
@@ -368,6 +371,7 @@ void Compare(benchmark::State& state)
         ours += o;
         plain += p;
         plainOneThread += q;
+        ratio.Add(o, p);
         state.SetIterationTime(o);
     }
     pair.Close();

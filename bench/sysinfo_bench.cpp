@@ -1,8 +1,8 @@
 // The text and file helpers of CUtils side by side with the libraries a
 // reader would reach for, on the same input in the same run:
 //  - server-link field escaping (ShellEncodeNETMSG, then ShellDecodeNETMSG)
-//    against libcurl's curl_easy_escape / curl_easy_unescape of the fields'
-//    UTF-8 bytes (curl escapes far more characters; both round-trip);
+//    against the same six substitutions made with Boost's replace_all (the
+//    escapes as libcurl writes them), checked to give the same text;
 //  - wide text to UTF-8, to UTF-16LE and to Windows-1252 and back (CUtils and
 //    the platform's conversions) against glibc's iconv from and to WCHAR_T;
 //  - CRC-32 of a 16-MiB file (ComputeFileCRC, CRC-32/BZIP2 bit order) against
@@ -28,8 +28,12 @@
 #include <string>
 #include <vector>
 
+#include <boost/algorithm/string/replace.hpp>
+
+#include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/utils.h"
 #include "platform/textconv.h"
+#include "ratios.h"
 
 namespace {
 
@@ -44,14 +48,17 @@ double Seconds(const std::function<void()>& run)
 
 // Runs both sides once per iteration and reports their rates and the ratio;
 // the iteration's time is ours.
-void Compare(benchmark::State& state, double bytesPerRun, const std::function<void()>& ours,
+void Compare(benchmark::State& state, const char* pairName, double bytesPerRun, const std::function<void()>& ours,
              const std::function<void()>& theirs)
 {
+    qorbench::RatioPair pair(pairName);
     double oursSeconds = 0;
     double theirSeconds = 0;
     for (auto _ : state) {
         const double o = Seconds(ours);
-        theirSeconds += Seconds(theirs);
+        const double t = Seconds(theirs);
+        pair.Add(o, t);
+        theirSeconds += t;
         oursSeconds += o;
         state.SetIterationTime(o);
     }
@@ -95,21 +102,68 @@ double FieldBytes()
     return bytes;
 }
 
-void BM_NetmsgFields_vs_CurlEscape(benchmark::State& state)
+// The anchor of the field escaping: the same six substitutions ('%', '=' and
+// the four separators, each by the percent form of its UTF-8 bytes as libcurl
+// writes it), made with Boost's replace_all, one pass per substitution, in the
+// same order as ours; undone in the order ours undoes them.
+class AnchorEscapes
+{
+public:
+    explicit AnchorEscapes(CURL* curl)
+    {
+        const std::wstring plain[6] = {L"%", L"=", GetSeparator1W().GetString(), GetSeparator2W().GetString(),
+                                       GetSeparator3W().GetString(), GetSeparator4W().GetString()};
+        for (int i = 0; i < 6; ++i) {
+            const std::string utf8 = platform::WideToUtf8(plain[i]);
+            char* escaped = curl_easy_escape(curl, utf8.data(), static_cast<int>(utf8.size()));
+            m_plain[i] = plain[i];
+            m_escaped[i] = escaped ? platform::Utf8ToWide(escaped) : std::wstring();
+            curl_free(escaped);
+        }
+    }
+    std::wstring Encode(std::wstring text) const
+    {
+        for (int i = 0; i < 6; ++i)
+            boost::algorithm::replace_all(text, m_plain[i], m_escaped[i]);
+        return text;
+    }
+    std::wstring Decode(std::wstring text) const
+    {
+        for (const int i : {2, 3, 4, 5, 1, 0})
+            boost::algorithm::replace_all(text, m_escaped[i], m_plain[i]);
+        return text;
+    }
+
+private:
+    std::wstring m_plain[6];
+    std::wstring m_escaped[6];
+};
+
+void BM_NetmsgFields_vs_SameRulesReplaceAll(benchmark::State& state)
 {
     std::vector<CString> wide;
-    std::vector<std::string> utf8;
+    std::vector<std::wstring> plain;
     for (const std::wstring& f : Fields()) {
         wide.emplace_back(f);
-        utf8.push_back(platform::WideToUtf8(f));
+        plain.push_back(f);
     }
     CURL* curl = curl_easy_init();
     if (!curl) {
         state.SkipWithError("curl_easy_init failed");
         return;
     }
+    const AnchorEscapes anchor(curl);
+    curl_easy_cleanup(curl);
+    // Both sides must write the same bytes, or the pair compares unlike work.
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const std::wstring ours = CUtils::ShellEncodeNETMSG(wide[i]).GetString();
+        if (ours != anchor.Encode(plain[i]) || anchor.Decode(ours) != plain[i]) {
+            state.SkipWithError("the anchor does not escape as ours does");
+            return;
+        }
+    }
     Compare(
-        state, FieldBytes(),
+        state, "netmsg-escape", FieldBytes(),
         [&] {
             for (const CString& f : wide) {
                 CString decoded = CUtils::ShellDecodeNETMSG(CUtils::ShellEncodeNETMSG(f));
@@ -117,18 +171,13 @@ void BM_NetmsgFields_vs_CurlEscape(benchmark::State& state)
             }
         },
         [&] {
-            for (const std::string& f : utf8) {
-                char* escaped = curl_easy_escape(curl, f.data(), static_cast<int>(f.size()));
-                int length = 0;
-                char* decoded = curl_easy_unescape(curl, escaped, 0, &length);
-                benchmark::DoNotOptimize(length);
-                curl_free(decoded);
-                curl_free(escaped);
+            for (const std::wstring& f : plain) {
+                const std::wstring decoded = anchor.Decode(anchor.Encode(f));
+                benchmark::DoNotOptimize(decoded.size());
             }
         });
-    curl_easy_cleanup(curl);
 }
-BENCHMARK(BM_NetmsgFields_vs_CurlEscape)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetmsgFields_vs_SameRulesReplaceAll)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // ---- text conversion ---------------------------------------------------
 
@@ -187,7 +236,8 @@ void ConversionPair(benchmark::State& state, Target target)
     }
     const std::size_t chars = text.size();
     Compare(
-        state, static_cast<double>(chars * sizeof(wchar_t)),
+        state, target == Target::Utf8 ? "utf8" : (target == Target::Utf16LE ? "utf16le" : "cp1252"),
+        static_cast<double>(chars * sizeof(wchar_t)),
         [&] {
             switch (target) {
             case Target::Utf8: {
@@ -263,7 +313,7 @@ void BM_FileCrc_vs_ZlibCrc32(benchmark::State& state)
     const CString path(platform::Utf8ToWide(file.Path().string()).c_str());
     const std::string native = file.Path().string();
     Compare(
-        state, static_cast<double>(kFileBytes),
+        state, "file-crc", static_cast<double>(kFileBytes),
         [&] {
             DWORD crc = 0;
             CUtils::ComputeFileCRC(path, crc);

@@ -23,6 +23,7 @@
 #include "bench/bench_program.h"
 #include "platform/textconv.h"
 #include "zipper/qorziparchive.h"
+#include "ratios.h"
 
 namespace {
 
@@ -176,6 +177,8 @@ void BM_ZipWrite_vs_ZipProgram_vs_Minizip(benchmark::State& state)
     const fs::path program = f.folder / "program.zip";
     const fs::path mini = f.folder / "minizip.zip";
     double oursTime = 0, programTime = 0, miniTime = 0;
+    qorbench::RatioPair toProgram("zip-program");
+    qorbench::RatioPair toMinizip("zip-minizip");
     for (auto _ : state) {
         const double o = RunOurs(f, ours);
         const double p = RunZipProgram(f, program);
@@ -184,6 +187,8 @@ void BM_ZipWrite_vs_ZipProgram_vs_Minizip(benchmark::State& state)
             state.SkipWithError(o < 0 ? "our writer failed" : p < 0 ? "zip failed" : "minizip failed");
             return;
         }
+        toProgram.Add(o, p);
+        toMinizip.Add(o, m);
         oursTime += o;
         programTime += p;
         miniTime += m;
