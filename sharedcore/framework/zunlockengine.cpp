@@ -1,6 +1,7 @@
 #include "sharedcore/framework/zunlockengine.h"
 
 #include <climits>
+#include <ctime>
 
 #include "dbaccess/core/qorerrordb.h"
 #include "dbaccess/manager/dbconnection.h"
@@ -55,9 +56,17 @@ CQorDBVariantPtr Int(int value)
     return CQorDBVariantPtr(new CQorDBVariant(static_cast<long long>(value)));
 }
 
+// Lock dates are UTC, written as "YYYY-MM-DD HH:MM:SS", so that programs in
+// different time zones agree on when a lock lapses.
 CQorDBVariantPtr Time(const CQorTime& value)
 {
-    return CQorDBVariantPtr(new CQorDBVariant(value));
+    const std::time_t t = static_cast<std::time_t>(value.GetTime());
+    std::tm parts{};
+    gmtime_r(&t, &parts);
+    CString text;
+    text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return CQorDBVariantPtr(new CQorDBVariant(text));
 }
 
 void Report(const wchar_t* function, int resource, int sub, int locker, const wchar_t* what)

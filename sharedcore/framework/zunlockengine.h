@@ -2,9 +2,9 @@
 // Resource locks shared by every program on the centre database, in table
 // tblResourceLock(ResourceID, SubResourceID, LockerID, LockDate) whose
 // primary key (ResourceID, SubResourceID) lets only one locker hold a
-// resource. A holder refreshes its LockDate (ReLockResource); a lock whose
-// LockDate is older than its lapse belongs to a holder presumed dead and is
-// taken over by the next LockResource.
+// resource. A holder refreshes its LockDate (UTC) with ReLockResource; a
+// lock whose LockDate is older than its lapse belongs to a holder presumed
+// dead and is taken over by the next LockResource.
 #include <mutex>
 
 #include <boost/intrusive_ptr.hpp>

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <cwchar>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/odbc/database.h"
+#include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/framework/zunenums.h"
 #include "sharedcore/framework/zunlockengine.h"
@@ -93,6 +98,34 @@ TEST(ZunLockEngine, LockRefuseLapseAndLossOnMariaDB)
 {
     QOR_REQUIRE_MARIADB(connect);
     LockCycle(connect, false);
+}
+
+// A lock taken in one time zone lapses on the same clock for a program in
+// another: the dates are UTC.
+TEST(ZunLockEngine, LockDatesAreUtc)
+{
+    QOR_REQUIRE_MARIADB(connect);
+    CreateLockTable(connect);
+    const char* before = std::getenv("TZ");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("TZ", "America/New_York", 1);
+    tzset();
+    auto db = Open(connect);
+    EXPECT_EQ(CZunLockEngine::GetInstance().LockResource(db.get(), 7, 1, 60), 1);
+    if (before != nullptr)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    boost::intrusive_ptr<CQorDBRead> read = db->CreateDBRead(
+        L"SELECT ABS(TIMESTAMPDIFF(SECOND, LockDate, UTC_TIMESTAMP())) FROM tblResourceLock", CString(), 0);
+    ASSERT_TRUE(read && read->Execute(nullptr, INT_MAX, 0).IsSuccess());
+    CString seconds;
+    int null = 0;
+    read->GetFieldValue(0, seconds, null);
+    read->Close();
+    EXPECT_LE(std::wcstol(seconds.GetString(), nullptr, 10), 5);
+    db->Close();
 }
 
 TEST(ZunLockEngine, LockRefuseLapseAndLossOnSQLite)
