@@ -12,6 +12,7 @@
 #include "wfmmodel/core/wfmqueries.h"
 #include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/container/wfmshrinkage.h"
+#include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
 #include "wfmmodel/settings/wfmhumanres.h"
@@ -33,6 +34,7 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmServiceGroupParamsList, ServiceParameters)          \
     X(CKwfmShrinkageParams, ShrinkageParams)                  \
     X(CActivitiesArray, Activities)                           \
+    X(CWfmWorkforceGroupsList, WorkforceGroups)               \
     X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources)
 
 // The trade human resources are a shared list of identifiers.
