@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <mutex>
 
 #include "netlink/protocol/socksettings.h"
 
@@ -49,7 +50,35 @@ int CompareVersions(const CString& a, const CString& b)
     return 0;
 }
 
+std::mutex g_readyLock;
+std::vector<boost::intrusive_ptr<CLinkSession>> g_ready;
+
 }  // namespace
+
+std::vector<boost::intrusive_ptr<CLinkSession>> CLinkSession::ReadySessions()
+{
+    std::lock_guard lock(g_readyLock);
+    return g_ready;
+}
+
+void CLinkSession::RelayToAll(CSockMessage* broadcast)
+{
+    CSockMessagePtr relay = QorMakeRelayMessage(broadcast);
+    if (!relay)
+        return;
+    for (const auto& session : ReadySessions())
+        session->SendSockMessage(relay);
+}
+
+CQorError CLinkSession::OnConnectionDown()
+{
+    {
+        std::lock_guard lock(g_readyLock);
+        g_ready.erase(std::remove(g_ready.begin(), g_ready.end(), boost::intrusive_ptr<CLinkSession>(this)), g_ready.end());
+    }
+    CServerLog::Instance().Note("link down");
+    return CAgentServerConnect::OnConnectionDown();
+}
 
 CLinkSession::CLinkSession(CSockBase* socket, CMultiSockConnectManager* parent, const CServerSettings& settings)
     : CAgentServerConnect(socket, parent), m_settings(settings)
@@ -84,10 +113,15 @@ void CLinkSession::InterpretServerMessage(const CServerLinkPayload& payload)
         Reply(NETMSG_SUP_LOGIN_DATA, body);
         break;
     }
-    case NETMSG_SUPER_INIT_DONE:
+    case NETMSG_SUPER_INIT_DONE: {
+        {
+            std::lock_guard lock(g_readyLock);
+            g_ready.emplace_back(this);
+        }
         if (m_settings.relayOnInitDone)
             RelayAgentState(1001, 3, L"AG01");
         break;
+    }
     case NETMSG_WORKFORCE_PARAMS_REQUEST:
         Reply(NETMSG_WORKFORCE_PARAMS_RESPONSE, CString());
         break;

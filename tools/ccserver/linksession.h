@@ -3,6 +3,7 @@
 // settings it was started with, relays broadcasts in message 313, and plays
 // the scripted faults.
 #include <string>
+#include <vector>
 
 #include "sharedcore/serverlink/agentserverconnect.h"
 
@@ -29,6 +30,12 @@ public:
     CLinkSession(CSockBase* socket, CMultiSockConnectManager* parent, const CServerSettings& settings);
 
     void InterpretServerMessage(const CServerLinkPayload& payload) override;
+    CQorError OnConnectionDown() override;
+
+    // The sessions that finished their log-on (301), for broadcasts.
+    static std::vector<boost::intrusive_ptr<CLinkSession>> ReadySessions();
+    // Relays the broadcast to every ready session.
+    static void RelayToAll(CSockMessage* broadcast);
 
 private:
     void Reply(int id, const CString& body);

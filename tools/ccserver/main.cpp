@@ -9,6 +9,7 @@
 //            [--reject-db] [--drop-after MSG] [--no-relay] [--log FILE]
 //            [--rest-credential BASIC] [--deny-write RESOURCE.MEMBER]...
 //            [--fault PATH=STATUS]... [--slow-ms N] [--poll-seconds N]
+//            [--scenario] [--seed N] [--tick-ms N] [--udp-target ADDRESS:PORT]
 //
 // The database password is read from a file (never from the command line,
 // where other users could see it). Once listening it prints
@@ -31,6 +32,7 @@
 #include "linksession.h"
 #include "netlink/connect/sockhttp.h"
 #include "restservice.h"
+#include "scenario.h"
 #include "netlink/socket/wsamanager.h"
 #include "serverlog.h"
 
@@ -62,6 +64,7 @@ int main(int argc, char** argv)
 {
     CServerSettings settings;
     CRestSettings rest;
+    CScenarioSettings scenario;
     std::string address = "127.0.0.1";
     std::string logPath;
     int port = 0;
@@ -111,6 +114,14 @@ int main(int argc, char** argv)
             rest.slowMs = std::atoi(text.c_str());
         else if (arg == "--poll-seconds" && value(text))
             rest.pollSeconds = std::max(1, std::atoi(text.c_str()));
+        else if (arg == "--scenario")
+            scenario.enabled = true;
+        else if (arg == "--seed" && value(text))
+            scenario.seed = static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
+        else if (arg == "--tick-ms" && value(text))
+            scenario.tickMs = std::max(20, std::atoi(text.c_str()));
+        else if (arg == "--udp-target" && value(text))
+            scenario.udpTarget = text;
         else if (arg == "--log" && value(text))
             logPath = text;
         else
@@ -158,12 +169,15 @@ int main(int argc, char** argv)
     if (!listen->m_listening)
         return Usage("the listening socket did not come up");
     CServerLog::Instance().Note("listening on " + address + ":" + std::to_string(port));
+    CScenario player(store, scenario);
+    player.Start();
     std::printf("LISTENING %d\n", port);
     std::fflush(stdout);
 
     int signal = 0;
     sigwait(&stop, &signal);
     CServerLog::Instance().Note("stopping");
+    player.Stop();
     server->StopManager();
     server->CloseAllConnections();
     server->Clear();
