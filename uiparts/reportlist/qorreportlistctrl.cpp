@@ -6,7 +6,6 @@
 #include "corevalues/services/qoruihelpers.h"
 #include "platform/ui/msgmap.h"
 #include "uiparts/look/qorcolors.h"
-#include "uiparts/reportlist/reportlistexport.h"
 
 namespace {
 
@@ -54,14 +53,6 @@ CQorReportListColumnDesc::CQorReportListColumnDesc(UINT id, UINT captionId, UINT
     : CQorReportListColumnDesc(id, ResourceText(captionId), ResourceText(descriptionId), 1, format,
                                CRect(0, 0, 0, 0), icon)
 {
-}
-
-// ------------------------------------------------------------- printable
-
-BOOL CPrintReportExtNCSBExtListCtrl::SaveDataSnapshot(const CString& path, const CString& title)
-{
-    CWfmDataSaver saver(this);
-    return saver.SaveListData(path, title);
 }
 
 // ------------------------------------------------------------ report list
@@ -625,4 +616,42 @@ int CQorReportListCtrl::SaveGenSettings(boost::intrusive_ptr<CQorPropertyBag> se
         }
     }
     return 1;
+}
+
+// ------------------------------------------------------------ drawing
+
+UINT CQorReportListCtrl::GetDrawSubItemTextFormat(int, UINT columnId, CRect& adjustment) const
+{
+    const CQorReportListColumnDesc* desc = FindColumn(columnId);
+    if (!desc)
+        return CQorReportListColumnDesc::kDefaultFormat;
+    adjustment = desc->m_rcTextAdjust;
+    return desc->m_nTextFormat;
+}
+
+void CQorReportListCtrl::DrawSubItem(CDC& dc, const CRect& cell, int item, int column)
+{
+    DrawSubItem(&dc, cell, item, GetColumnID(column), column == 0 ? 1 : 0);
+}
+
+void CQorReportListCtrl::DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT columnId, int)
+{
+    const int position = std::max(0, ArrayPosition(columnId));
+    const CString text = GetItemText(item, position);
+    CRect adjustment(0, 0, 0, 0);
+    const UINT format = GetDrawSubItemTextFormat(item, columnId, adjustment);
+    COLORREF textColour = 0, background = 0;
+    const BOOL coloured = OnGetSubItemColors(item, columnId, textColour, background);
+    CRect rc = cell;
+    if (coloured)
+        pDC->FillSolidRect(&rc, background);
+    rc.left += 2;
+    rc.left -= adjustment.left;
+    rc.top -= adjustment.top;
+    rc.right += adjustment.right;
+    rc.bottom += adjustment.bottom;
+    const COLORREF old = coloured ? pDC->SetTextColor(textColour) : 0;
+    pDC->DrawText(text, &rc, format);
+    if (coloured)
+        pDC->SetTextColor(old);
 }

@@ -6,7 +6,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "platform/collections.h"
-#include "uiparts/reportlist/reportlistbase.h"
+#include "uiparts/reportlist/printreportlist.h"
 
 class CQorReportListColumnDesc {
 public:
@@ -60,21 +60,6 @@ inline constexpr int QRL_PROP_WIDTH = 1;
 inline constexpr int QRL_PROP_VISIBLE = 2;
 inline constexpr int QRL_PROP_HEADER_RATIO = 4;
 
-// What printing and export need of a report list.
-class CPrintReportExtNCSBExtListCtrl : public CReportExtNCSBExtListCtrl {
-public:
-    explicit CPrintReportExtNCSBExtListCtrl(bool delayInit = false, bool kitFlag = false)
-        : CReportExtNCSBExtListCtrl(delayInit, kitFlag)
-    {
-    }
-    // Text put before a row's first cell in exports (HTML); empty by default.
-    virtual CString GetItemSavePrefix(int) const { return CString(); }
-    // Writes the list to a file: CSV for ".csv" and ".txt", HTML otherwise.
-    BOOL SaveDataSnapshot(const CString& path, const CString& title);
-    using CReportExtNCSBExtListCtrl::OnGetItemColors;
-    using CReportExtNCSBExtListCtrl::OnGetSubItemColors;
-};
-
 class CQorReportListCtrl : public CPrintReportExtNCSBExtListCtrl {
 public:
     explicit CQorReportListCtrl(bool delayInit = false, bool kitFlag = false);
@@ -115,6 +100,12 @@ public:
     virtual int LoadGenSettings(boost::intrusive_ptr<CQorPropertyBag> section);
     // The settings bag as SaveSettings would write it now.
     boost::intrusive_ptr<CQorPropertyBag> BuildSettingsBag();
+
+    // Cell drawing (printing and owner-drawn rows): by display index, and by
+    // column id with the cell's text, colours and text format.
+    void DrawSubItem(CDC& dc, const CRect& cell, int item, int column) override;
+    virtual void DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT columnId, int firstColumn);
+    virtual UINT GetDrawSubItemTextFormat(int item, UINT columnId, CRect& adjustment) const;
 
     // Small-image index of a row (-1: none) and its indent.
     virtual int GetOwnItemImageIdx(int item, int& indent) const
