@@ -680,6 +680,8 @@ LRESULT DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+HWND FirstTabStopOf(HWND dialog) { return FirstTabStop(dialog); }
+
 }  // namespace platform::ui::detail
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)

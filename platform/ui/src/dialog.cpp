@@ -379,12 +379,14 @@ BOOL CDialog::CreateDlgIndirect(const platform::ui::DialogTemplate* tmpl, CWnd* 
         CenterWindow();
     CRect before;
     ::GetWindowRect(hwnd, &before);
-    HWND firstTab = ::GetNextDlgTabItem(hwnd, nullptr, FALSE);
+    // The dialog's own first tab stop: a dialog nested in another must not
+    // walk the whole outer dialog (thousands of editors in a values pane).
+    HWND firstTab = platform::ui::detail::FirstTabStopOf(hwnd);
     LRESULT focusDefault = ::SendMessageW(hwnd, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTab), 0);
     if (!::IsWindow(hwnd))
         return FALSE;
     if (focusDefault) {
-        HWND target = ::GetNextDlgTabItem(hwnd, nullptr, FALSE);
+        HWND target = platform::ui::detail::FirstTabStopOf(hwnd);
         if (target && target != hwnd) {
             ::SetFocus(target);
             if (::SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)

@@ -287,4 +287,8 @@ std::optional<std::vector<BYTE>> ClipboardBytes(HWND owner, UINT format);
 // them has a format that has no MIME type (neither text nor registered).
 bool SetClipboardBytes(HWND owner, const std::vector<platform::ClipboardEntry>& entries);
 
+// The first tab stop inside the dialog itself (nested control parents
+// included), never one of the dialog it is nested in; null when none.
+HWND FirstTabStopOf(HWND dialog);
+
 }  // namespace platform::ui::detail
