@@ -283,7 +283,7 @@ BOOL CDlgEditValueBase::PreTranslateMessage(MSG* msg)
     return CQorResizableDialog::PreTranslateMessage(msg);
 }
 
-CWnd* CDlgEditValueBase::GetReportWnd() const { return GetOwner(); }
+CWnd* CDlgEditValueBase::GetReportWnd() const { return m_pReportWnd ? m_pReportWnd : GetOwner(); }
 
 void CDlgEditValueBase::RefocusRefused(UINT id)
 {

@@ -104,6 +104,9 @@ public:
     // Asks for the focus to come back to control id once the current
     // focus change is over (a typed text was refused).
     void RefocusRefused(UINT id);
+    // The window the dialog reports to (its owner). Child windows here
+    // keep no owner of their own, so the dialog keeps it.
+    void SetReportWnd(CWnd* owner) { m_pReportWnd = owner; }
     // Whether the last exchange refused what the user typed.
     BOOL WasRefused() const { return m_bRefused; }
     void AddToolTips();
@@ -130,6 +133,7 @@ protected:
     CExtButton* m_pUpButton = nullptr;
     DWORD m_dwOptionFlags = 0;
     BOOL m_bRefused = FALSE;
+    CWnd* m_pReportWnd = nullptr;
 };
 
 // One reference-counted object behind a virtual setter.

@@ -7,6 +7,7 @@
 #include "corevalues/values/qorvalueoptionarray.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "uiparts/propedit/dlgeditvalcolors.h"
+#include "uiparts/propedit/dlgeditvalcomposite.h"
 #include "uiparts/propedit/dlgeditvalpaths.h"
 #include "uiparts/propedit/dlgeditvalsimple.h"
 #include "uiparts/propedit/idnameconvertor.h"
@@ -206,9 +207,15 @@ CDlgEditValueBase* CValueEditControlCreator::CreateSimpleValueControl(CQorValueS
     return Bound(editor, convertor.get());
 }
 
-CDlgEditValueBase* CValueEditControlCreator::CreateCompositeValueControl(CQorValueComposite*, CToolTipCtrl*)
+CDlgEditValueBase* CValueEditControlCreator::CreateCompositeValueControl(CQorValueComposite* value,
+                                                                         CToolTipCtrl* tooltip)
 {
-    return nullptr;
+    if (value == nullptr)
+        return nullptr;
+    auto* editor = new CDlgEditValComposite();
+    editor->SetTooltipCtrl(tooltip);
+    editor->AddToolTips();
+    return Bound(editor, value);
 }
 CDlgEditValueBase* CValueEditControlCreator::CreateOptionsArrayControl(CQorValueOptionArray* value)
 {
