@@ -2,6 +2,7 @@
 
 #include "netlink/connect/sockmsgprovider.h"
 #include "netlink/socket/sockaddr.h"
+#include "sharedcore/serverlink/failover.h"
 
 namespace {
 
@@ -181,9 +182,18 @@ CConnectSocketBase::MSG_RET CConnectSocketBase::InterpretMessage(int id, const C
     case NETMSG_WORKFORCE_PARAMS_RESPONSE:
         OnReceiveWorkforceParams(body);
         return MSG_RET_HANDLED;
-    case NETMSG_FAILOVER_SERVERS:
-        OnReceiveFailOverServers(body);
+    case NETMSG_FAILOVER_SERVERS: {
+        T_ZunServer server;
+        if (server.ParseFromString(body)) {
+            CFailOverReconnect::GetInstance().GetServers().AddServer(server);
+            OnReceiveFailOverServers(server);
+        } else {
+            CString text;
+            text.Format(L"Fail reading servers from string:%s", body.Left(1000).GetString());
+            Log(L"CConnectSocketBase::InterpretMessage", kError, text);
+        }
         return MSG_RET_HANDLED;
+    }
     default:
         return MSG_RET_NOT_HANDLED;
     }

@@ -20,6 +20,7 @@
 #include "platform/sync.h"
 #include "sharedcore/serverlink/linkprotocol.h"
 #include "sharedcore/serverlink/netmessages.h"
+#include "sharedcore/framework/zunserverdesc.h"
 
 // The field separators of message bodies.
 inline constexpr wchar_t NETMSG_SEPARATOR1 = L'\u00a6';
@@ -93,8 +94,9 @@ public:
         (void)length;
     }
     virtual MSG_RET OnMsgFromBroadcastBinary(const std::vector<unsigned char>& payload);
-    // The text of message 317 (the server description).
-    virtual void OnReceiveFailOverServers(const CString& body) { (void)body; }
+    // The server description of message 317 (already added to the fail-over
+    // engine's server list).
+    virtual void OnReceiveFailOverServers(const T_ZunServer& server) { (void)server; }
 
     // --- senders
     int SendPingAck();
