@@ -10,7 +10,7 @@
 
 #include "corevalues/values/qorpropertybag.h"
 #include "corevalues/values/qorvaluefile.h"
-#include "corevalues/values/qorvaluelogsettings.h"
+#include "corevalues/values/qorvalueidname.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/msgqueue.h"
 #include "platform/ui/tests/uitest.h"
@@ -236,7 +236,7 @@ TEST_F(EditDialogsTest, ReadOnlyHiddenAndUnknownKinds)
     EXPECT_EQ(Edit(hidden), nullptr);
 
     // A kind nothing edits: an empty, read-only text box.
-    CQorProperty* odd = Add(3, new CQorValueLogSettings(), L"Log");
+    CQorProperty* odd = Add(3, new CQorValueIDName(4, L"Sales"), L"Queue");
     CDlgEditValueBase* oddEditor = Edit(odd);
     ASSERT_NE(dynamic_cast<CDlgEditValString*>(oddEditor), nullptr);
     EXPECT_TRUE(oddEditor->GetProperty()->IsFlagSet(QOR_PROPERTY_FLAG_READONLY));
