@@ -123,6 +123,7 @@ CQorError CAgentServerConnect::OnServerMessage(CSockMessage* message)
                     GetStringForNetMsg(message != nullptr ? static_cast<int>(message->GetMsgID()) : -1).GetString(),
                     result.GetDisplayName().GetString());
         Log(L"CAgentServerConnect::OnServerMessage", kError, text);
+        OnMalformedMessage(message != nullptr ? static_cast<int>(message->GetMsgID()) : -1, result);
         return CQorErrorOKClass();
     }
     InterpretServerMessage(payload);

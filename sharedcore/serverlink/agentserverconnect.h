@@ -58,6 +58,12 @@ public:
     // Decodes one received link frame and hands it on; malformed frames are
     // logged and dropped.
     virtual CQorError OnServerMessage(CSockMessage* message);
+    // Told after a malformed frame was logged and dropped.
+    virtual void OnMalformedMessage(int id, const CQorError& error)
+    {
+        (void)id;
+        (void)error;
+    }
     // A decoded message (the base does nothing with it).
     virtual void InterpretServerMessage(const CServerLinkPayload& payload);
 

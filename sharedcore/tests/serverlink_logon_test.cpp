@@ -15,6 +15,7 @@
 #include "serverlinktestclient.h"
 #include "netlink/connect/multisockmessage.h"
 #include "netlink/protocol/socksettings.h"
+#include "corevalues/values/smartbuffervalue.h"
 #include "netlink/socket/wsamanager.h"
 #include "sharedcore/serverlink/agentserverconnect.h"
 
@@ -95,6 +96,37 @@ TEST_F(ServerLinkLogOn, FullSequenceReachesTheRelayedAgentState)
     }
     EXPECT_EQ(transcript.find("Db-Secret-7"), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("|***|"), std::string::npos) << transcript;
+}
+
+TEST_F(ServerLinkLogOn, EncryptedLinkAfterTheAckAndMalformedFramesDropped)
+{
+    qortest::CcServer server;
+    std::string failure;
+    ASSERT_TRUE(server.Start({"--encrypt"}, failure)) << failure;
+    TestConnectSocket* link = Connect(server.Port());
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return link->Has(NETMSG_FROM_BROADCAST_BINARY); })) << server.Transcript();
+    EXPECT_TRUE(link->GetShouldEncryptSocketMessages());
+    // 246 and 301 went encrypted and were read as text by the server.
+    const std::string transcript = server.Transcript();
+    EXPECT_NE(transcript.find("recv 246 NETMSG_USER_REQUEST_DATA 1"), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("recv 301"), std::string::npos) << transcript;
+
+    // A frame with unknown flag bits, then a good one: the first is dropped,
+    // the link stays up and the second is answered.
+    CSockMessagePtr bad(new CSockMessage(NETMSG_SUPREQUESTDBCONNSTR));
+    bad->AddValue(0x40);
+    bad->AddValue(new CSmartBufferValue());
+    ASSERT_TRUE(link->SendSockMessage(bad));
+    ASSERT_TRUE(link->SendString(NETMSG_SUPREQUESTDBCONNSTR, CString(L"60")));
+    ASSERT_TRUE(WaitUntil([&] {
+        int count = 0;
+        for (const Received& r : link->Messages())
+            count += r.id == NETMSG_DBCONNSTR ? 1 : 0;
+        return count == 2;
+    })) << server.Transcript();
+    EXPECT_FALSE(link->m_down.load());
+    EXPECT_NE(server.Transcript().find("note dropped a malformed frame 157"), std::string::npos) << server.Transcript();
 }
 
 TEST_F(ServerLinkLogOn, RefusalsAndADroppedLink)

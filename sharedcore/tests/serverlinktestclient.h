@@ -59,6 +59,18 @@ public:
         if (base != MSG_RET_NOT_HANDLED)
             return base;
         if (id == NETMSG_SUPER_LOGIN_ACK) {
+            // Field 10: the server wants the link's texts encrypted.
+            int field = 1;
+            int at = 0;
+            while (field < 10 && at >= 0) {
+                at = body.Find(L'|', at);
+                if (at >= 0) {
+                    ++at;
+                    ++field;
+                }
+            }
+            if (at >= 0 && body.Mid(at, 1) == L"1")
+                SetShouldEncryptSocketMessages(1);
             SendString(NETMSG_USER_REQUEST_DATA, CString(L"1"));
             return MSG_RET_HANDLED;
         }

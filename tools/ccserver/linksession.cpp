@@ -80,6 +80,12 @@ CQorError CLinkSession::OnConnectionDown()
     return CAgentServerConnect::OnConnectionDown();
 }
 
+void CLinkSession::OnMalformedMessage(int id, const CQorError& error)
+{
+    CServerLog::Instance().Note("dropped a malformed frame " + std::to_string(id) + ": " +
+                                platform::WideToUtf8(error.GetDisplayName().GetString()));
+}
+
 CLinkSession::CLinkSession(CSockBase* socket, CMultiSockConnectManager* parent, const CServerSettings& settings)
     : CAgentServerConnect(socket, parent), m_settings(settings)
 {

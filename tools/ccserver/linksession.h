@@ -31,6 +31,7 @@ public:
 
     void InterpretServerMessage(const CServerLinkPayload& payload) override;
     CQorError OnConnectionDown() override;
+    void OnMalformedMessage(int id, const CQorError& error) override;
 
     // The sessions that finished their log-on (301), for broadcasts.
     static std::vector<boost::intrusive_ptr<CLinkSession>> ReadySessions();
