@@ -361,3 +361,72 @@ TEST_F(SplitterDialogTest, DragResizeAndReopenGiveTheSamePositions)
 }
 
 }  // namespace
+
+#include "uiparts/splitters/dlgsplitter.h"
+
+namespace {
+
+class EngineDialog : public CDlgSplitter
+{
+public:
+    explicit EngineDialog(CWnd* parent) : CDlgSplitter(10000, parent)
+    {
+        Init(1, 0);
+        SetDestroyChildren(FALSE);
+    }
+    void InitializeComponents(CRect&) override
+    {
+        left.Create(L"tree", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, 301);
+        right.Create(L"values", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), this, 302);
+        AddPane(&left, CQorSplitterBar::PANE_1);
+        AddPane(&right, CQorSplitterBar::PANE_2);
+    }
+    CStatic left;
+    CStatic right;
+};
+
+TEST_F(SplitterDialogTest, EngineDialogKeepsItsBarInTheWindowState)
+{
+    auto open = [&] {
+        auto* d = new EngineDialog(&host);
+        d->SetRegistryPath(L"EngineDialog");
+        EXPECT_TRUE(d->CreateDlg());
+        d->MoveWindow(0, 0, 300, 120);
+        d->ShowWindow(SW_SHOW);
+        return d;
+    };
+    EngineDialog* d = open();
+    CQorSplitterBar* bar = d->GetSplitterBar();
+    ASSERT_NE(bar, nullptr);
+    t::Drag(bar->GetSafeHwnd(), POINT{2, 50}, POINT{2 - 40, 50});
+    const CRect moved = bar->GetRectInParent();
+    ASSERT_TRUE(d->SaveWindowInfo());
+    d->DestroyWindow();
+    delete d;
+
+    EngineDialog* again = open();
+    ASSERT_TRUE(again->LoadWindowInfo());
+    EXPECT_EQ(again->GetSplitterBar()->GetRectInParent().left, moved.left);
+    EXPECT_EQ(RectIn(&again->left, again).right, moved.left);
+    again->DestroyWindow();
+    delete again;
+}
+
+TEST_F(SplitterDialogTest, ThinFrameKeepsItsChildInsideTheBorder)
+{
+    CStatic* label = new CStatic();
+    ASSERT_TRUE(label->Create(L"inside", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &host, 401));
+    ASSERT_TRUE(CQorThinFrame::CreateDynamicThinFrame(label));
+    CWnd* frame = label->GetParent();
+    ASSERT_NE(frame, &host);
+    EXPECT_EQ(frame->GetDlgCtrlID(), 401);
+    frame->MoveWindow(10, 10, 100, 50);
+    CRect r;
+    label->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 96);
+    EXPECT_EQ(r.Height(), 46);
+    frame->DestroyWindow();  // deletes the frame
+    delete label;
+}
+
+}  // namespace
