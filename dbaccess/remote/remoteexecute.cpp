@@ -6,6 +6,7 @@
 #include "baselib/sysinfo/utils.h"
 #include "dbaccess/ops/dbfile.h"
 #include "dbaccess/ops/dbwrite.h"
+#include "dbaccess/remote/executedunits.h"
 
 namespace {
 const CString kExecuteUnit(L"CQorDBRemoteFileExecute::ExecuteUnit");
@@ -55,8 +56,11 @@ CQorDBRemoteFileExecute::~CQorDBRemoteFileExecute() = default;
 
 CQorError CQorDBRemoteFileExecute::ExecuteUnit(CDBRemoteWriteUnit& unit, boost::intrusive_ptr<CCommandTarget> target,
                                                DWORD queryTimeout, boost::intrusive_ptr<CQorDBConnection> connection,
-                                               CLogWriter* log, boost::intrusive_ptr<CQorDBWrite>* started)
+                                               CLogWriter* log, boost::intrusive_ptr<CQorDBWrite>* started,
+                                               const CString& unitKey, bool verify, bool* alreadyDone)
 {
+    if (alreadyDone != nullptr)
+        *alreadyDone = false;
     if (unit.GetConnectionString().IsEmpty() || unit.GetSQLToExecute().GetSize() == 0) {
         if (log != nullptr)
             log->LogDirect(kExecuteUnit, CString(), 4, L"Empty connection string or empty SQL string!!!!");
@@ -70,7 +74,30 @@ CQorError CQorDBRemoteFileExecute::ExecuteUnit(CDBRemoteWriteUnit& unit, boost::
     if (queryTimeout != 0)
         connection->SetDBConnectionQueryTimeout(queryTimeout);
     boost::intrusive_ptr<CSQLWriteDataArray> statements(new CSQLWriteDataArray());
-    statements->Copy(unit.GetSQLToExecute());
+    bool recorded = false;
+    if (!unitKey.IsEmpty()) {
+        CQorError prepared = CDBExecutedUnits::Prepare(*connection, recorded);
+        if (prepared.IsFailed())
+            return prepared;
+        if (!recorded && log != nullptr)
+            log->LogDirect(kExecuteUnit, CString(), 2, L"The database keeps no record of executed units");
+    }
+    if (recorded && verify) {
+        bool found = false;
+        CQorError checked = CDBExecutedUnits::WasExecuted(*connection, unitKey, found);
+        if (checked.IsFailed())
+            return checked;
+        if (found) {
+            if (alreadyDone != nullptr)
+                *alreadyDone = true;
+            return CQorError();
+        }
+    }
+    // The record goes first: a unit recorded already fails there, before
+    // any of its statements.
+    if (recorded)
+        statements->Add(CDBExecutedUnits::Record(unitKey));
+    statements->Append(unit.GetSQLToExecute());
     boost::intrusive_ptr<CQorDBWrite> write = connection->CreateDBWrite(statements, CString(), 0);
     if (!write)
         return CQorError(static_cast<LONG>(E_NOTIMPL));

@@ -26,9 +26,14 @@ public:
     // queryTimeout 0 keeps the connection's own; an open connection given is
     // used, otherwise one is opened for the unit. `started` (when given)
     // receives the write that was sent with a target.
+    // With a unit key (CDBExecutedUnits) the unit's record is written in the
+    // unit's transaction; with `verify` a unit already recorded is not sent
+    // again and `alreadyDone` is set.
     static CQorError ExecuteUnit(CDBRemoteWriteUnit& unit, boost::intrusive_ptr<CCommandTarget> target,
                                  DWORD queryTimeout, boost::intrusive_ptr<CQorDBConnection> connection,
-                                 CLogWriter* log, boost::intrusive_ptr<CQorDBWrite>* started = nullptr);
+                                 CLogWriter* log, boost::intrusive_ptr<CQorDBWrite>* started = nullptr,
+                                 const CString& unitKey = CString(), bool verify = false,
+                                 bool* alreadyDone = nullptr);
 
     // Executes the units of the file at those positions (from 0, in file
     // order), marking each "Manual Succeeded" or "Manual Failed" in the

@@ -1,5 +1,7 @@
 #include "dbaccess/remote/remotefile.h"
 
+#include "dbaccess/remote/executedunits.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -248,6 +250,17 @@ int CQorDBRemoteFile::ExecuteCurrentUnit(CCommandTarget* target)
     if (!refused.IsEmpty())
         Log(L"ExecuteCurrentUnit", 4, refused);
     CQorError started = refused.IsEmpty() ? ExecuteQuery(target) : CQorError(static_cast<LONG>(E_INVALIDARG));
+    if (started.IsSuccess() && m_alreadyDone) {
+        CString text;
+        text.Format(L"Already executed, not sent again: Connection: '%s', SQL: '%s'", ConnectionDisplay().GetString(),
+                    m_unit.FormatDisplay().GetString());
+        Log(L"ExecuteCurrentUnit", 2, text);
+        const bool next = SetLastDBResult(DBREMOTE_RESULT_SUCCESS);
+        // The run before got further than its flags show: the units after
+        // this one may have run too.
+        m_verifyBeforeRun = true;
+        return next ? DBREMOTE_STEP_NEXT_UNIT : DBREMOTE_STEP_WAIT;
+    }
     if (started.IsSuccess())
         return DBREMOTE_STEP_EXECUTING;
     CString text;
@@ -262,8 +275,10 @@ CQorError CQorDBRemoteFile::ExecuteQuery(CCommandTarget* target)
     Log(L"ExecuteQuery", 8, CString());
     ++m_runtimeStats.m_nNbQueryRun;
     m_executing.reset();
+    const CString key = m_spDBFile ? CDBExecutedUnits::UnitKey(*m_spDBFile) : CString();
     CQorError result = CQorDBRemoteFileExecute::ExecuteUnit(m_unit, boost::intrusive_ptr<CCommandTarget>(target),
-                                                            m_dwQueryTimeout, nullptr, this, &m_executing);
+                                                            m_dwQueryTimeout, nullptr, this, &m_executing, key,
+                                                            m_verifyBeforeRun, &m_alreadyDone);
     if (result.IsFailed())
         LogError(L"ExecuteQuery", 4, L"ExecuteUnit failed", result);
     return result;
@@ -276,6 +291,9 @@ bool CQorDBRemoteFile::SetLastDBResult(DWORD result)
     text.Format(L"Result: %d", static_cast<int>(result));
     Log(L"SetLastDBResult", 8, text);
     rt.m_dwLastDBResult = result;
+    // Only a unit that surely ran or surely failed leaves no doubt for the
+    // next one.
+    m_verifyBeforeRun = result != DBREMOTE_RESULT_SUCCESS && result != DBREMOTE_RESULT_FAILED;
     auto retryLine = [&](const wchar_t* format, int retries, int tries) {
         text.Format(format, retries, tries, ConnectionDisplay().GetString(),
                     static_cast<int>(m_unit.GetConnectionOptions()), m_unit.FormatDisplay().GetString());

@@ -118,6 +118,11 @@ private:
     int m_nTimeoutRetries = 0;
     int m_nOtherRetries = 0;
     bool m_readBroken = false;
+    // Whether the next unit may have run already (the first after a start,
+    // and any unit after an attempt whose end is not known for sure): it is
+    // looked up in the database's record of executed units first.
+    bool m_verifyBeforeRun = true;
+    bool m_alreadyDone = false;
     CDBLocationStatistics m_locationStats;
     CDBRemoteFileStatisticsArray m_history;
     CDBRemoteRuntimeStatistics m_runtimeStats;

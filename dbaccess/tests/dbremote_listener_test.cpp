@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <thread>
@@ -268,7 +270,9 @@ TEST(DBRemoteFault, UnitsQueuedWhileTheServerIsKilledAndRestartedRunExactlyOnce)
         GTEST_SKIP() << "MariaDB not available";
     CString folder = NewFolder("fault");
     CString table = UniqueName(L"f");
-    ASSERT_TRUE(Exec(connect, L"CREATE TABLE " + table + L" (k INT PRIMARY KEY)").IsSuccess());
+    // No key: a unit whose commit reached the server but whose answer was
+    // lost, if sent again, would show as a second row.
+    ASSERT_TRUE(Exec(connect, L"CREATE TABLE " + table + L" (k INT NOT NULL)").IsSuccess());
     RunningManager running;
     boost::intrusive_ptr<RecordingSink> sink(new RecordingSink(getenv("DBREMOTE_PRINT") != nullptr));
     running.manager->SetWriterLog(sink.get());
@@ -392,9 +396,50 @@ TEST(DBRemoteHostChild, RunsUntilKilled)
     std::this_thread::sleep_for(std::chrono::seconds(60));
 }
 
+// Every unit of a file ran, and then the host died before it wrote a single
+// flag (the widest window between a commit and its flag): the restarted
+// host finds each unit in the database's record and runs none again.
+TEST(DBRemoteFault, UnitsThatRanBeforeTheirFlagsWereWrittenDoNotRunAgain)
+{
+    // No key: a unit run twice would show as a second row.
+    KeyTable keys("unflagged", L"INTEGER");
+    constexpr int kUnits = 50;
+    const CString path = WriteSeriesFile(keys.folder, L"Q", keys.Inserts(0, kUnits));
+    {
+        RunningManager running;
+        running.Add(keys.folder);
+        ASSERT_TRUE(qortest::WaitFor([&] { return FilesWithExtension(keys.folder, "qordbfile_OK").size() == 1; }));
+    }
+    ASSERT_EQ(kUnits, keys.Rows());
+    // The file as the dead host left it: renamed back, no unit flagged.
+    const CString done = keys.folder + L"/" + CString(FilesWithExtension(keys.folder, "qordbfile_OK")[0].c_str());
+    ASSERT_EQ(0, std::rename(Narrow(done).c_str(), Narrow(path).c_str()));
+    {
+        boost::intrusive_ptr<CQorDBFile> file(new CQorDBFile(0, keys.folder, CString()));
+        ASSERT_TRUE(file->OpenDBFile(L"test", path).IsSuccess());
+        for (int i = 0; i < kUnits; ++i) {
+            CDBRemoteWriteUnit unit(DWORD(0));
+            ASSERT_TRUE(file->ReadRemoteUnit(unit).IsSuccess());
+            ASSERT_TRUE(file->SetUnitFlags(0).IsSuccess());
+        }
+        file->CloseDBFile(L"test");
+    }
+    {
+        RunningManager running;
+        running.Add(keys.folder);
+        EXPECT_TRUE(qortest::WaitFor([&] { return FilesWithExtension(keys.folder, "qordbfile_OK").size() == 1; }));
+    }
+    EXPECT_EQ(kUnits, keys.Rows());
+    const std::vector<DWORD> flags =
+        UnitFlags(keys.folder + L"/" + CString(FilesWithExtension(keys.folder, "qordbfile_OK")[0].c_str()));
+    ASSERT_EQ(static_cast<size_t>(kUnits + 1), flags.size());
+    EXPECT_EQ(kUnits, std::count(flags.begin(), flags.end(), DWORD{1})) << "each is recorded as succeeded";
+}
+
 TEST(DBRemoteFault, AHostKilledInTheMiddleOfAFileSkipsTheUnitsItDid)
 {
-    KeyTable keys("killed", L"INTEGER PRIMARY KEY");
+    // No key: a unit run twice would show as a second row.
+    KeyTable keys("killed", L"INTEGER");
     constexpr int kUnits = 400;
     WriteSeriesFile(keys.folder, L"Q", keys.Inserts(0, kUnits));
 
@@ -428,8 +473,8 @@ TEST(DBRemoteFault, AHostKilledInTheMiddleOfAFileSkipsTheUnitsItDid)
     EXPECT_EQ(1u, FilesWithExtension(keys.folder, "qordbfile").size());
 
     {
-        // A unit caught between its commit and the record of its result
-        // meets its own key again: it may be tried twice and recorded as failed.
+        // A unit caught between its commit and the flag of its result is
+        // found in the database's record and not run again.
         RunningManager running;
         running.Add(keys.folder, 2);
         EXPECT_TRUE(qortest::WaitFor([&] {
@@ -437,11 +482,12 @@ TEST(DBRemoteFault, AHostKilledInTheMiddleOfAFileSkipsTheUnitsItDid)
         }));
     }
     EXPECT_EQ(kUnits, keys.Rows()) << "before the restart: " << before;
+    std::vector<CString> distinct = Column(keys.connect, L"SELECT COUNT(DISTINCT k) FROM " + keys.table);
+    ASSERT_EQ(1u, distinct.size());
+    EXPECT_EQ(CString(L"400"), distinct[0]);
     std::vector<std::string> done = FilesWithExtension(keys.folder, "qordbfile_OK");
-    std::vector<std::string> errors = FilesWithExtension(keys.folder, "qordberrors");
-    ASSERT_EQ(1u, done.size() + errors.size());
-    std::vector<DWORD> flags =
-        UnitFlags(keys.folder + L"/" + CString((done.empty() ? errors[0] : done[0]).c_str()));
+    ASSERT_EQ(1u, done.size());
+    std::vector<DWORD> flags = UnitFlags(keys.folder + L"/" + CString(done[0].c_str()));
     ASSERT_EQ(static_cast<size_t>(kUnits + 1), flags.size());
-    EXPECT_LE(std::count_if(flags.begin(), flags.end(), [](DWORD f) { return f != 1 && f != 3; }), 1);
+    EXPECT_EQ(0, std::count_if(flags.begin(), flags.end(), [](DWORD f) { return f != 1 && f != 3; }));
 }

@@ -119,6 +119,9 @@ TEST_F(DBRemoteReaderTest, RetriesAreCountedAndFinallyRecorded)
             if (result != DBREMOTE_STEP_EXECUTING)
                 continue;
             ++executions;
+            // The outcome played here leaves nothing committed, so neither
+            // is the unit's record of having run.
+            ASSERT_TRUE(Exec(connect, L"DELETE FROM qor_executed_units").IsSuccess());
             if (executions == c.steps) {
                 reader.SetLastDBResult(c.outcome);
                 break;
