@@ -4,6 +4,8 @@
 #include <fcntl.h>
 
 #include <climits>
+#include <ctime>
+#include <vector>
 #include <mutex>
 #include <set>
 
@@ -14,6 +16,9 @@
 #include "platform/textconv.h"
 
 namespace {
+
+// 60 days: queued files are kept 14 days once done.
+constexpr std::int64_t kKeptSeconds = 60LL * 24 * 3600;
 
 std::mutex g_preparedLock;
 std::set<CString> g_prepared;
@@ -79,6 +84,16 @@ CQorError CDBExecutedUnits::Prepare(CQorDBConnection& connection, bool& availabl
     if (made.IsFailed())
         return QorIsDatabaseDown(made) ? made : CQorError();
     available = true;
+    // Records outlive the files they guard by far; older ones go, once per
+    // process and database.
+    const std::vector<CQorDBVariantPtr> before{
+        CQorDBVariantPtr(new CQorDBVariant(CQorTime(static_cast<std::int64_t>(::time(nullptr)) - kKeptSeconds)))};
+    CString prune;
+    prune.Format(L"DELETE FROM %s WHERE executed_at < ?", TableName());
+    if (boost::intrusive_ptr<CQorDBWrite> old = connection.CreateDBWrite(prune, before, CString(), 0)) {
+        old->Execute(nullptr, INT_MAX, 0);
+        old->Close();
+    }
     std::lock_guard lock(g_preparedLock);
     g_prepared.insert(name);
     return CQorError();

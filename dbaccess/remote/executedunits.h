@@ -9,7 +9,8 @@
 // A unit is known by its data file (name, device, inode and birth time) and
 // its offset in it, so a later file of the same name is never taken for an
 // earlier one. A database where the record table cannot be made runs its
-// units as before, without the record.
+// units as before, without the record. Records older than 60 days are
+// removed when a process first uses the table.
 #include <cstdint>
 
 #include "dbaccess/manager/dbconnection.h"

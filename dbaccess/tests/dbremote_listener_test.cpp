@@ -405,12 +405,20 @@ TEST(DBRemoteFault, UnitsThatRanBeforeTheirFlagsWereWrittenDoNotRunAgain)
     KeyTable keys("unflagged", L"INTEGER");
     constexpr int kUnits = 50;
     const CString path = WriteSeriesFile(keys.folder, L"Q", keys.Inserts(0, kUnits));
+    // A record from long ago goes when the listener first uses the table.
+    ASSERT_TRUE(Exec(keys.connect, L"CREATE TABLE qor_executed_units (unit_key CHAR(32) NOT NULL PRIMARY KEY, "
+                                   L"executed_at TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP)")
+                    .IsSuccess());
+    ASSERT_TRUE(Exec(keys.connect, L"INSERT INTO qor_executed_units VALUES "
+                                   L"('0123456789abcdef0123456789abcdef', '2001-01-01 00:00:00')")
+                    .IsSuccess());
     {
         RunningManager running;
         running.Add(keys.folder);
         ASSERT_TRUE(qortest::WaitFor([&] { return FilesWithExtension(keys.folder, "qordbfile_OK").size() == 1; }));
     }
     ASSERT_EQ(kUnits, keys.Rows());
+    EXPECT_EQ(std::vector<CString>{CString(L"50")}, Column(keys.connect, L"SELECT COUNT(*) FROM qor_executed_units"));
     // The file as the dead host left it: renamed back, no unit flagged.
     const CString done = keys.folder + L"/" + CString(FilesWithExtension(keys.folder, "qordbfile_OK")[0].c_str());
     ASSERT_EQ(0, std::rename(Narrow(done).c_str(), Narrow(path).c_str()));
