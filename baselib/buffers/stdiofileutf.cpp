@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/fileshare.h"
 #include "platform/lasterror.h"
 #include "platform/textconv.h"
@@ -97,6 +101,43 @@ void AppendUtf16LE(std::string& out, char32_t c)
         unit(static_cast<char16_t>(0xD800 + (c >> 10)));
         unit(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
     }
+}
+
+// Characters checked and narrowed together on the fast path of UTF-8 writing.
+constexpr int kPlainBlock = 8;
+
+// Narrows the block into `out` when it holds only characters that UTF-8
+// writing copies as they are (U+0001..U+007F except the line feed); false,
+// with nothing written, otherwise.
+bool NarrowPlainAsciiBlock(const wchar_t* p, char* out)
+{
+#if defined(__SSE2__)
+    static_assert(sizeof(wchar_t) == 4);
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i limit = _mm_set1_epi32(0x80);
+    const __m128i lineFeed = _mm_set1_epi32(L'\n');
+    // Signed compares: units above 0x7FFFFFFF count as negative and fail.
+    const auto plain = [&](__m128i v) {
+        return _mm_andnot_si128(_mm_cmpeq_epi32(v, lineFeed),
+                                _mm_and_si128(_mm_cmpgt_epi32(v, zero), _mm_cmplt_epi32(v, limit)));
+    };
+    if (_mm_movemask_epi8(_mm_and_si128(plain(low), plain(high))) != 0xFFFF)
+        return false;
+    const __m128i words = _mm_packs_epi32(low, high);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(words, words));
+    return true;
+#else
+    for (int i = 0; i < kPlainBlock; ++i) {
+        const auto c = static_cast<char32_t>(p[i]);
+        if (c == 0 || c >= 0x80 || c == U'\n')
+            return false;
+    }
+    for (int i = 0; i < kPlainBlock; ++i)
+        out[i] = static_cast<char>(p[i]);
+    return true;
+#endif
 }
 
 char32_t Sanitize(wchar_t ch)
@@ -329,6 +370,14 @@ void CStdioFileUTF_MSVCRT::WriteString(const wchar_t* text, std::size_t length)
             char* out = m_writeBuffer.data() + used;
             const wchar_t* const last = text + length;
             for (const wchar_t* p = text; p != last && *p; ++p) {
+                // Blocks of plain ASCII (no NUL, no line feed), most of a log
+                // line, are narrowed eight characters at a time.
+                while (last - p >= kPlainBlock && NarrowPlainAsciiBlock(p, out)) {
+                    out += kPlainBlock;
+                    p += kPlainBlock;
+                }
+                if (p == last || !*p)
+                    break;
                 const auto c = static_cast<char32_t>(*p);
                 if (c < 0x80 && c != U'\n') {
                     *out++ = static_cast<char>(c);

@@ -88,6 +88,51 @@ TEST(StdioFileUTF, ReadsBackWhatItWrote)
     EXPECT_EQ(lines, (std::vector<std::wstring>{L"Grüße", L"", L"last \U0001F600 line"}));
 }
 
+// UTF-8 writing copies runs of plain ASCII in blocks: every position of a
+// line feed, a NUL, a non-ASCII character and an ill-formed unit, inside and
+// at the edges of a block, gives the bytes the one-by-one rules give.
+TEST(StdioFileUTF, Utf8BytesDoNotDependOnWhereCharactersFallInTheText)
+{
+    struct Special {
+        wchar_t unit;
+        std::string bytes;  // what it becomes; empty: the text ends there
+    };
+    const Special specials[] = {
+        {L'\n', "\r\n"},
+        {L'\u00e9', "\xC3\xA9"},
+        {L'\x7F', "\x7F"},
+        {L'\x80', "\xC2\x80"},
+        {static_cast<wchar_t>(0xD800), "\xEF\xBF\xBD"},
+        {static_cast<wchar_t>(-1), "\xEF\xBF\xBD"},
+        {L'\0', ""},
+    };
+    TempFolder dir;
+    int n = 0;
+    for (const Special& special : specials) {
+        for (int length : {7, 8, 9, 16, 17, 25}) {
+            for (int at = 0; at < length; ++at) {
+                std::wstring text(static_cast<std::size_t>(length), L'a');
+                std::string expected(static_cast<std::size_t>(length), 'a');
+                text[static_cast<std::size_t>(at)] = special.unit;
+                if (special.unit == L'\0')
+                    expected.resize(static_cast<std::size_t>(at));
+                else
+                    expected.replace(static_cast<std::size_t>(at), 1, special.bytes);
+                const std::string name = "w" + std::to_string(n++) + ".txt";
+                const std::wstring path = dir.Wide(name);
+                {
+                    F file;
+                    ASSERT_TRUE(file.Open(path.c_str(), kLogFlags));
+                    file.WriteString(text.data(), text.size());
+                    file.Close();
+                }
+                ASSERT_EQ(ReadAll(dir.Path() / name), "\xEF\xBB\xBF" + expected)
+                    << "length " << length << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(StdioFileUTF, DenyWriteKeepsASecondWriterOutButNotReaders)
 {
     TempFolder dir;
