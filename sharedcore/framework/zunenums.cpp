@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "corevalues/values/qorsharedstate.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 #include "sharedcore/framework/zunconstants.h"
 
@@ -110,6 +111,19 @@ BOOL AgentStatusHandleCall(int status)
         return TRUE;
     default:
         return FALSE;
+    }
+}
+
+void FillSharedStateArray(CQorSharedStateArray* states)
+{
+    if (states == nullptr)
+        return;
+    for (int s = 0; s < AGENT_STATUS_COUNT; ++s) {
+        const CString text = GetAgentStateString(s);
+        if (text.IsEmpty())
+            continue;
+        states->AddItemSorted(
+            CQorSharedStatePtr(new CQorSharedState(s, kStateDefaults[s].textColor, kStateDefaults[s].backColor, text)));
     }
 }
 

@@ -61,6 +61,10 @@ BOOL GetAgentStateColorsDef(int status, DWORD& text, DWORD& back);
 inline BOOL AgentStatusIsLogged(int status) { return status > 2; }
 // The states in which the agent handles a call.
 BOOL AgentStatusHandleCall(int status);
+// Adds, sorted by name, every state 0-35 with a text: its id, default
+// colours and text.
+class CQorSharedStateArray;
+void FillSharedStateArray(CQorSharedStateArray* states);
 
 // ---- agent display type ----------------------------------------------------
 

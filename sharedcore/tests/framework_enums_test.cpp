@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "baselib/security/jsonhelpers.h"
+#include "corevalues/values/qorsharedstate.h"
 #include "sharedcore/framework/bindingentity.h"
 #include "sharedcore/framework/jsonconversion.h"
 #include "sharedcore/framework/zunconstants.h"
@@ -115,6 +116,21 @@ TEST(SharedEnumTexts, PredicatesAndReverseMappings)
     EXPECT_STREQ(DEFAULT_GMTOffset_PARAM_NAME.GetString(), L"\u2022 GMT Offset");
     EXPECT_STREQ(DEFAULT_MULTICAST_GROUP[7].GetString(), L"225.120.120.123");
     EXPECT_STREQ(ScriptError_missing_unparsable.GetString(), L" missing UNPARSABLE ");
+}
+
+TEST(SharedEnumTexts, SharedStatesSortedByName)
+{
+    CQorSharedStateArray states;
+    FillSharedStateArray(&states);
+    ASSERT_EQ(states.GetSize(), AGENT_STATUS_COUNT);
+    for (int i = 1; i < states.GetSize(); ++i)
+        EXPECT_LT(states.GetAt(i - 1)->GetName().Compare(states.GetAt(i)->GetName()), 0);
+    EXPECT_STREQ(states.GetAgentStateString(AGENT_STATUS_AVAILABLE).GetString(), L"Available");
+    DWORD text = 0, back = 0, defText = 1, defBack = 1;
+    states.GetAgentStatusColors(AGENT_STATUS_ON_A_BREAK, text, back);
+    GetAgentStateColorsDef(AGENT_STATUS_ON_A_BREAK, defText, defBack);
+    EXPECT_EQ(back, defBack);
+    FillSharedStateArray(nullptr);
 }
 
 TEST(BindingEntity, ValidityKeyAndOrder)
