@@ -1,3 +1,4 @@
+#include "uiparts/uipartsres.h"
 #include "uiparts/reportlist/printreportlist.h"
 
 #include <cmath>
@@ -30,7 +31,7 @@ BOOL CPrintReportExtNCSBExtListCtrl::SaveDataSnapshot(const CString& path, const
     CWfmDataSaver saver(this);
     if (saver.SaveListData(path, title))
         return TRUE;
-    AfxMessageBox(CUtils::LoadStringFromResource(10045, L"Error saving the data in specified file!"),
+    AfxMessageBox(QorUipartsText(RES_T_IDS_SAVE_DATA_FAILED, L"Error saving the data in specified file!"),
                   MB_ICONERROR | MB_OK);
     return FALSE;
 }

@@ -1,3 +1,4 @@
+#include "uiparts/uipartsres.h"
 #include "uiparts/reportlist/qorreportlistctrl.h"
 
 #include <algorithm>
@@ -434,7 +435,7 @@ int CQorReportListCtrl::GetColumnCount() const
 CString CQorReportListCtrl::GetColumnName(int id) const
 {
     if (id == 55)
-        return CUtils::LoadStringFromResource(10021, L"Double Header Height");
+        return QorUipartsText(RES_T_IDS_DOUBLE_HEADER_HEIGHT, L"Double Header Height");
     if (id == 56)
         return CUtils::LoadStringFromResource(10022, CString());
     const CQorReportListColumnDesc* desc = FindColumn(static_cast<UINT>(id));

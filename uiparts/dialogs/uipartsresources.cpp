@@ -1,0 +1,61 @@
+// The library's own dialog templates and texts, registered when it loads.
+#include "platform/ui/listctrl.h"
+#include "platform/ui/resources.h"
+#include "uiparts/uipartsres.h"
+
+namespace {
+
+using platform::ui::DialogItem;
+using platform::ui::DialogTemplate;
+
+constexpr DWORD kListStyle = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+
+DialogTemplate ListToolBarPopup(UINT id, short cx, DWORD listStyle)
+{
+    DialogTemplate d;
+    d.id = id;
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
+    d.cx = cx;
+    d.cy = 137;
+    const short inner = static_cast<short>(cx - 14);
+    d.items = {
+        {.className = L"ProfUIS-ControlBar", .id = static_cast<int>(RES_T_IDC_LIST_TOOLBAR_DLG_TOOLBAR), .x = 7, .y = 0, .cx = inner, .cy = 18},
+        {.className = L"SysListView32", .id = static_cast<int>(RES_T_IDC_LIST_TOOLBAR_DLG_LIST), .style = listStyle, .x = 7, .y = 18, .cx = inner, .cy = 93},
+        {.className = L"Button", .text = L"OK", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = static_cast<short>(cx - 114), .y = 117, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = static_cast<short>(cx - 58), .y = 117, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
+DialogTemplate ListToolBarChild(UINT id, DWORD listStyle)
+{
+    DialogTemplate d;
+    d.id = id;
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.cx = 231;
+    d.cy = 111;
+    d.items = {
+        {.className = L"ProfUIS-ControlBar", .id = static_cast<int>(RES_T_IDC_LIST_TOOLBAR_DLG_TOOLBAR), .x = 0, .y = 0, .cx = 231, .cy = 18},
+        {.className = L"SysListView32", .id = static_cast<int>(RES_T_IDC_LIST_TOOLBAR_DLG_LIST), .style = listStyle, .x = 0, .y = 19, .cx = 231, .cy = 91},
+    };
+    return d;
+}
+
+void RegisterAll(HINSTANCE module)
+{
+    platform::ui::RegisterDialog(module, ListToolBarPopup(RES_T_IDD_LIST_TOOLBAR_CONTAINER_POPUP, 190, kListStyle));
+    platform::ui::RegisterDialog(module, ListToolBarPopup(RES_T_IDD_LIST_TOOLBAR_CONTAINER_ODRAW_POPUP, 246,
+                                                          kListStyle | LVS_OWNERDRAWFIXED | LVS_OWNERDATA));
+    platform::ui::RegisterDialog(module,
+                                 ListToolBarChild(RES_T_IDD_LIST_TOOLBAR_CONTAINER_OD_CHILD, kListStyle | LVS_OWNERDATA));
+    platform::ui::RegisterDialog(module, ListToolBarChild(RES_T_IDD_LIST_TOOLBAR_CONTAINER_ODRAW_CHILD,
+                                                          kListStyle | LVS_OWNERDRAWFIXED));
+    platform::ui::RegisterStrings(module, platform::ui::kLangEnglish,
+                                  {{RES_T_IDS_DLGBUTTON_CLOSE, L"Close"},
+                                   {RES_T_IDS_DOUBLE_HEADER_HEIGHT, L"Double Header Height"},
+                                   {RES_T_IDS_SAVE_DATA_FAILED, L"Error saving the data in specified file!"}});
+}
+
+const platform::ui::ResourceRegistrar g_resources("uiparts", &RegisterAll);
+
+}  // namespace
