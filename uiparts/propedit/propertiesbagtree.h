@@ -1,0 +1,52 @@
+#pragma once
+// The left pane of the property-bag editor: a multi-select tree of a bag's
+// sections and properties whose selection becomes the CPropertyBagSelection
+// the values pane edits. Ctrl+C, Ctrl+X and Ctrl+V copy, cut and paste
+// items through the system clipboard; Delete removes them.
+#include <boost/intrusive_ptr.hpp>
+
+#include "uiparts/propedit/dlgeditvaluebase.h"
+#include "uiparts/propedit/propertybagselection.h"
+#include "uiparts/splitters/treectrlmultiselect.h"
+
+inline constexpr UINT WMU_PROPERTYNAMECHANGED = 2091;
+inline constexpr UINT WMU_CHANGESELECTIONDATA = 2095;
+
+class CPropertiesBagTreeCtrl : public CTreeCtrlMultiSelect, public CBagDataHolder<CQorPropertyBag>
+{
+public:
+    CPropertiesBagTreeCtrl();
+    ~CPropertiesBagTreeCtrl() override;
+
+    int Initialize();
+    void InitializeControl() {}
+    void FillTreeData(int keepState);
+    void RefreshData();
+    CPropertyBagSelection* GetCurrentSelection() const { return m_selection.get(); }
+    void ValidateSelectionData() { m_selection->UpdateValues(); }
+    void SetMergeSimilar(BOOL merge) { m_selection->SetSmartSelect(merge); }
+
+    BOOL CopySelection();
+    BOOL CutSelection();
+    BOOL PasteCopiedData();
+    BOOL DeleteSelection();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+    HTREEITEM AddTreeSection(HTREEITEM parent, CQorPropertyBag* section, HTREEITEM after);
+    HTREEITEM AddTreeProperty(HTREEITEM parent, CQorProperty* property, HTREEITEM after);
+    void RecomputeSelection();
+    void FillSelection(HTREEITEM item);
+    void UpdateInfo();
+    void SendSelChangedNotification();
+    CWnd* GetReportWnd() const { return GetOwner(); }
+    CQorProperty* PropertyOf(HTREEITEM item) const
+    {
+        return item ? reinterpret_cast<CQorProperty*>(GetItemData(item)) : nullptr;
+    }
+
+    boost::intrusive_ptr<CPropertyBagSelection> m_selection;
+    boost::intrusive_ptr<CPropertyBagCopy> m_copy;
+    int m_nRefreshing = 0;
+};

@@ -1,0 +1,219 @@
+#include "uiparts/splitters/treectrlmultiselect.h"
+
+UINT CTreeCtrlMultiSelect::GetSelectedCount() const
+{
+    UINT count = 0;
+    for (HTREEITEM h = GetRootItem(); h; h = GetNextVisibleItem(h))
+        if (IsSelected(h))
+            ++count;
+    return count;
+}
+
+HTREEITEM CTreeCtrlMultiSelect::GetNextItem(HTREEITEM item) const
+{
+    if (item == nullptr)
+        return nullptr;
+    if (HTREEITEM child = GetChildItem(item))
+        return child;
+    for (HTREEITEM h = item; h; h = GetParentItem(h))
+        if (HTREEITEM next = GetNextSiblingItem(h))
+            return next;
+    return nullptr;
+}
+
+HTREEITEM CTreeCtrlMultiSelect::GetFirstSelectedItem() const
+{
+    for (HTREEITEM h = GetRootItem(); h; h = GetNextItem(h))
+        if (IsSelected(h))
+            return h;
+    return nullptr;
+}
+
+HTREEITEM CTreeCtrlMultiSelect::GetNextSelectedItem(HTREEITEM item) const
+{
+    if (!m_bMultiSelect)
+        return nullptr;
+    for (HTREEITEM h = GetNextItem(item); h; h = GetNextItem(h))
+        if (IsSelected(h))
+            return h;
+    return nullptr;
+}
+
+void CTreeCtrlMultiSelect::GetSelectedItems(CArray<HTREEITEM>& items) const
+{
+    items.RemoveAll();
+    GetAllSelected(GetRootItem(), items, true);
+}
+
+void CTreeCtrlMultiSelect::GetAllSelected(HTREEITEM start, CArray<HTREEITEM>& items, bool siblings) const
+{
+    if (start == nullptr)
+        start = GetRootItem();
+    for (HTREEITEM h = start; h; h = siblings ? GetNextSiblingItem(h) : nullptr) {
+        if (IsSelected(h))
+            items.Add(h);
+        else if (HTREEITEM child = GetChildItem(h))
+            GetAllSelected(child, items, true);
+    }
+}
+
+int CTreeCtrlMultiSelect::SelectItemEx(HTREEITEM item, int keepFocus)
+{
+    HTREEITEM focused = GetSelectedItem();
+    if (item == focused) {
+        if (keepFocus)
+            return 0;
+        Select(nullptr, TVGN_CARET);
+        return 1;
+    }
+    const bool wasSelected = focused && IsSelected(focused);
+    Select(item, TVGN_CARET);
+    m_hAnchor = item;
+    if (wasSelected)
+        SetItemState(focused, TVIS_SELECTED, TVIS_SELECTED);
+    return 1;
+}
+
+int CTreeCtrlMultiSelect::SelectItems(HTREEITEM from, HTREEITEM to)
+{
+    bool seenFrom = false, seenTo = false;
+    for (HTREEITEM h = GetRootItem(); h; h = GetNextVisibleItem(h)) {
+        seenFrom = seenFrom || h == from;
+        seenTo = seenTo || h == to;
+    }
+    if (!seenFrom && !seenTo)
+        return 0;
+    const BOOL notify = m_bNotify;
+    m_bNotify = FALSE;
+    Select(to, TVGN_CARET);
+    bool inside = false;
+    for (HTREEITEM h = GetRootItem(); h; h = GetNextVisibleItem(h)) {
+        const bool edge = h == from || h == to;
+        if (edge && !inside) {
+            inside = true;
+            SetItemState(h, TVIS_SELECTED, TVIS_SELECTED);
+            if (from == to)
+                inside = false;
+            continue;
+        }
+        SetItemState(h, inside ? TVIS_SELECTED : 0, TVIS_SELECTED);
+        if (edge)
+            inside = false;
+    }
+    m_bNotify = notify;
+    return 1;
+}
+
+void CTreeCtrlMultiSelect::ClearSelection()
+{
+    for (HTREEITEM h = GetRootItem(); h; h = GetNextVisibleItem(h))
+        SetItemState(h, 0, TVIS_SELECTED);
+}
+
+void CTreeCtrlMultiSelect::SelectAllItems()
+{
+    for (HTREEITEM h = GetRootItem(); h; h = GetNextItem(h))
+        SetItemState(h, TVIS_SELECTED, TVIS_SELECTED);
+    SendSelChanged(GetSelectedItem(), nullptr);
+}
+
+HTREEITEM CTreeCtrlMultiSelect::ItemFromData(DWORD_PTR data, HTREEITEM start) const
+{
+    for (HTREEITEM h = start ? start : GetRootItem(); h; h = GetNextItem(h))
+        if (GetItemData(h) == data)
+            return h;
+    return nullptr;
+}
+
+void CTreeCtrlMultiSelect::SendSelChanged(HTREEITEM newItem, HTREEITEM oldItem)
+{
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    NMTREEVIEW nm{};
+    nm.hdr.hwndFrom = GetSafeHwnd();
+    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    nm.hdr.code = TVN_SELCHANGED;
+    nm.itemNew.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
+    nm.itemNew.hItem = newItem;
+    if (newItem) {
+        nm.itemNew.state = GetItemState(newItem, 0xFFFF);
+        nm.itemNew.lParam = static_cast<LPARAM>(GetItemData(newItem));
+    }
+    nm.itemOld.mask = TVIF_HANDLE;
+    nm.itemOld.hItem = oldItem;
+    parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+void CTreeCtrlMultiSelect::SelectMultiple(HTREEITEM item, UINT flags)
+{
+    HTREEITEM old = GetSelectedItem();
+    m_bNotify = FALSE;
+    if (!m_bMultiSelect || (flags & (MK_SHIFT | MK_CONTROL)) == 0) {
+        ClearSelection();
+        Select(item, TVGN_CARET);
+        SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
+        m_hAnchor = item;
+    } else if (flags & MK_SHIFT) {
+        if (m_hAnchor == nullptr)
+            m_hAnchor = old;
+        SelectItems(m_hAnchor ? m_hAnchor : item, item);
+    } else {
+        const bool oldSelected = old && IsSelected(old);
+        if (!IsSelected(item)) {
+            Select(item, TVGN_CARET);
+            SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
+        } else {
+            SetItemState(item, 0, TVIS_SELECTED);
+        }
+        if (oldSelected && old != item)
+            SetItemState(old, TVIS_SELECTED, TVIS_SELECTED);
+        if (m_hAnchor == nullptr)
+            m_hAnchor = item;
+    }
+    m_bNotify = TRUE;
+    SendSelChanged(item, old);
+}
+
+LRESULT CTreeCtrlMultiSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        UINT hit = 0;
+        HTREEITEM item = HitTest(p, &hit);
+        if (item == nullptr || (hit & TVHT_ONITEMSTATEICON) || (hit & TVHT_ONITEM) == 0)
+            break;
+        SetFocus();
+        m_hPressed = item;
+        if (!IsSelected(item)) {
+            SelectMultiple(item, static_cast<UINT>(wParam));
+            m_bSelectOnUp = 0;
+        } else {
+            m_bSelectOnUp = 1;
+        }
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        if (m_bSelectOnUp && m_hPressed)
+            SelectMultiple(m_hPressed, static_cast<UINT>(wParam));
+        m_bSelectOnUp = 0;
+        m_hPressed = nullptr;
+        break;
+    case WM_RBUTTONDOWN: {
+        CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        UINT hit = 0;
+        HTREEITEM item = HitTest(p, &hit);
+        if (item && (hit & TVHT_ONITEM) && !IsSelected(item)) {
+            m_bNotify = FALSE;
+            ClearSelection();
+            Select(item, TVGN_CARET);
+            m_bNotify = TRUE;
+            SendSelChanged(item, nullptr);
+        }
+        break;
+    }
+    default: break;
+    }
+    return CTreeCtrl::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,143 @@
+// The property-bag tree through real input: clicking and Ctrl-clicking
+// items builds the selection, Ctrl+C in one editor's tree and Ctrl+V in
+// another's copies a section between them through the system clipboard,
+// a foreign block under the bag format is refused, Delete removes items.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "corevalues/values/qorpropertybag.h"
+#include "corevalues/values/qorvaluesimple.h"
+#include "platform/ui/shell.h"
+#include "platform/ui/tests/uitest.h"
+#include "uiparts/propedit/propertiesbagtree.h"
+#include "uiparts/tests/printers.h"
+
+namespace {
+
+namespace t = platform::ui::testing;
+using BagPtr = boost::intrusive_ptr<CQorPropertyBag>;
+
+BagPtr MakeCentre(const wchar_t* name, int queues)
+{
+    BagPtr root(new CQorPropertyBag(0, name));
+    root->AddProperty(new CQorProperty(1, new CQorValueSimple(L"centre"), L"Site"), 0x7FFFFFFF);
+    for (int i = 0; i < queues; ++i) {
+        CString queueName;
+        queueName.Format(L"Queue %d", i + 1);
+        auto* q = new CQorPropertyBag(7, queueName);
+        q->AddProperty(new CQorProperty(1, new CQorValueSimple(30 + i), L"Timeout"), 0x7FFFFFFF);
+        root->AddSubSection(q, 0x7FFFFFFF);
+    }
+    return root;
+}
+
+// One editor: a window holding a bag tree.
+struct Editor {
+    CWnd host;
+    CPropertiesBagTreeCtrl tree;
+    BagPtr bag;
+
+    void Open(const BagPtr& b, int x)
+    {
+        bag = b;
+        host.CreateEx(0, AfxRegisterWndClass(0), L"Editor", WS_POPUP | WS_VISIBLE, CRect(x, 0, x + 300, 300), nullptr,
+                      0);
+        tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_SHOWSELALWAYS, CRect(0, 0, 300, 300), &host, 1006);
+        tree.SetData(bag.get());
+        tree.Initialize();
+    }
+    void Close()
+    {
+        tree.DestroyWindow();
+        host.DestroyWindow();
+    }
+    void ClickItem(HTREEITEM item, bool control = false)
+    {
+        tree.EnsureVisible(item);
+        CRect r;
+        tree.GetItemRect(item, &r, TRUE);
+        t::Click(tree.GetSafeHwnd(), POINT{r.left + 2, (r.top + r.bottom) / 2}, false, control);
+    }
+    HTREEITEM ItemOf(CQorProperty* p) { return tree.ItemFromData(reinterpret_cast<DWORD_PTR>(p)); }
+};
+
+class BagTreeTest : public UiTest {
+protected:
+    void TearDown() override
+    {
+        a.Close();
+        b.Close();
+        UiTest::TearDown();
+    }
+    Editor a;
+    Editor b;
+};
+
+TEST_F(BagTreeTest, ClicksBuildTheSelection)
+{
+    a.Open(MakeCentre(L"Centre A", 3), 0);
+    CQorPropertyBag* q1 = a.bag->GetSubsectionByIdx(0);
+    CQorPropertyBag* q3 = a.bag->GetSubsectionByIdx(2);
+    a.tree.Expand(a.ItemOf(q1), TVE_EXPAND);
+    a.tree.Expand(a.ItemOf(q3), TVE_EXPAND);
+    a.ClickItem(a.ItemOf(q1->FindProperty(1)));
+    ASSERT_EQ(a.tree.GetCurrentSelection()->GetPropertiesCount(), 1);
+    a.ClickItem(a.ItemOf(q3->FindProperty(1)), true);
+    CPropertyBagSelection* s = a.tree.GetCurrentSelection();
+    ASSERT_EQ(s->GetPropertiesCount(), 1);  // like properties merge into one row
+    EXPECT_EQ(s->GetPropertyByIdx(0)->GetSimilarPropertiesCount(), 2);
+    EXPECT_EQ(a.tree.GetSelectedCount(), 2u);
+}
+
+TEST_F(BagTreeTest, CopyASectionFromOneEditorAndPasteIntoAnother)
+{
+    a.Open(MakeCentre(L"Centre A", 2), 0);
+    b.Open(MakeCentre(L"Centre B", 1), 320);
+    CQorPropertyBag* source = a.bag->GetSubsectionByIdx(1);
+    a.ClickItem(a.ItemOf(source));
+    t::Key('C', false, true);
+    t::ProcessEvents();
+    ASSERT_EQ(a.tree.GetCurrentSelection()->GetBagsCount(), 1);
+    EXPECT_TRUE(a.tree.GetCurrentSelection()->CanCopy());
+    ASSERT_TRUE(::OpenClipboard(a.host.GetSafeHwnd()));
+    EXPECT_TRUE(::IsClipboardFormatAvailable(::RegisterClipboardFormat(QOR_PROPBAG_CLIPBOARD_FORMAT)));
+    ::CloseClipboard();
+
+    b.ClickItem(b.ItemOf(b.bag.get()));
+    EXPECT_EQ(b.tree.GetCurrentSelection()->GetBagsCount(), 1);
+    t::Key('V', false, true);
+    ASSERT_EQ(b.bag->GetNrSubsections(), 2);
+    CQorPropertyBag* pasted = b.bag->GetSubsectionByIdx(1);
+    EXPECT_EQ(pasted->GetPropName(), CString(L"Queue 2"));
+    EXPECT_EQ(pasted->GetIntValueDef(1, 0), 31);
+    EXPECT_NE(b.ItemOf(pasted), nullptr);  // the tree shows it
+    EXPECT_EQ(a.bag->GetNrSubsections(), 2);  // the source keeps its own
+    t::SavePng(b.host.GetSafeHwnd(), ::testing::TempDir() + "bag-tree.png");
+
+    // A foreign block under the bag format pastes nothing.
+    ASSERT_TRUE(::OpenClipboard(b.host.GetSafeHwnd()));
+    ::EmptyClipboard();
+    const char junk[] = "\x01\x00\x00\x00not a bag at all";
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, sizeof(junk));
+    std::memcpy(::GlobalLock(block), junk, sizeof(junk));
+    ::GlobalUnlock(block);
+    ::SetClipboardData(::RegisterClipboardFormat(QOR_PROPBAG_CLIPBOARD_FORMAT), block);
+    ::CloseClipboard();
+    b.ClickItem(b.ItemOf(b.bag.get()));
+    t::Key('V', false, true);
+    EXPECT_EQ(b.bag->GetNrSubsections(), 2);
+
+    // Delete removes the selected section (the root stays).
+    b.ClickItem(b.ItemOf(pasted));
+    t::Key(VK_DELETE);
+    EXPECT_EQ(b.bag->GetNrSubsections(), 1);
+    b.ClickItem(b.ItemOf(b.bag.get()));
+    t::Key(VK_DELETE);
+    EXPECT_NE(b.tree.GetRootItem(), nullptr);
+}
+
+}  // namespace
