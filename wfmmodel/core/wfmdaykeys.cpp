@@ -174,7 +174,7 @@ bool WindowTest(const CWfmTimeInterval& span, const CWfmDayInterval& di)
         return true;
     if (DateOf(span.m_start) != DateOf(span.m_end))
         return false;
-    const int a = MinutesOfDay(span.m_start), b = MinutesOfDay(span.m_end);
+    const int a = LocalMinutes(span.m_start), b = LocalMinutes(span.m_end);
     return s <= a && a <= e && s <= b && b <= e;
 }
 
