@@ -41,8 +41,23 @@ DialogTemplate ListToolBarChild(UINT id, DWORD listStyle)
     return d;
 }
 
+DialogTemplate StringFilter()
+{
+    DialogTemplate d;
+    d.id = 10046;  // the string filter box
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.cx = 78;
+    d.cy = 14;
+    d.items = {
+        {.className = L"Edit", .id = 1037, .style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, .x = 0, .y = 0, .cx = 63, .cy = 14},
+        {.className = L"Button", .text = L"Clr", .id = 1038, .style = WS_TABSTOP, .x = 62, .y = 0, .cx = 15, .cy = 14},
+    };
+    return d;
+}
+
 void RegisterAll(HINSTANCE module)
 {
+    platform::ui::RegisterDialog(module, StringFilter());
     platform::ui::RegisterDialog(module, ListToolBarPopup(RES_T_IDD_LIST_TOOLBAR_CONTAINER_POPUP, 190, kListStyle));
     platform::ui::RegisterDialog(module, ListToolBarPopup(RES_T_IDD_LIST_TOOLBAR_CONTAINER_ODRAW_POPUP, 246,
                                                           kListStyle | LVS_OWNERDRAWFIXED | LVS_OWNERDATA));
