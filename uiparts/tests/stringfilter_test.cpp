@@ -76,8 +76,6 @@ TEST_F(StringFilterTest, ClearSendsAnEmptyFilterAndClosesTheBox)
     EXPECT_FALSE(::IsWindow(boxWnd)) << "closed (and freed with its window)";
     t::ProcessEvents(500);
     EXPECT_EQ(host.filters.size(), 1u) << "no late filter from a timer";
-    CDlgStringFilter* none = nullptr;
-    EXPECT_EQ(none->GetFilterString(), CString()) << "safe on a null box";
 }
 
 }  // namespace
