@@ -194,7 +194,9 @@ bool ParseHeaderValue(std::string value, std::vector<CQorHttpMessage::T_HeaderFi
     if (trimmed.empty())
         return true;
     // The pieces are views into `trimmed`: text is copied only into what is kept.
-    for (const std::string_view elementText : SplitQuoted(trimmed, ',')) {
+    const Pieces elements = SplitQuoted(trimmed, ',');
+    out.reserve(elements.size());
+    for (const std::string_view elementText : elements) {
         CQorHttpMessage::T_HeaderField element;
         const Pieces parts = SplitQuoted(elementText, ';');
         for (std::size_t i = 0; i < parts.size(); ++i) {

@@ -26,21 +26,23 @@ bool IsSecretField(const std::string& lowerName)
 
 // The lines of the header text: split at LF, one trailing CR removed, empty
 // lines skipped; a line that is a lone CR ends the header.
-std::vector<std::string> HeaderLines(const std::string& head)
+// The lines are views into `head`.
+std::vector<std::string_view> HeaderLines(std::string_view head)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
+    lines.reserve(16);
     std::size_t start = 0;
     for (std::size_t i = 0; i <= head.size(); ++i) {
         if (i < head.size() && head[i] != '\n')
             continue;
-        std::string line = head.substr(start, i - start);
+        std::string_view line = head.substr(start, i - start);
         start = i + 1;
         if (line == "\r")
             break;
         if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+            line.remove_suffix(1);
         if (!line.empty())
-            lines.push_back(std::move(line));
+            lines.push_back(line);
     }
     return lines;
 }
@@ -148,12 +150,13 @@ int CQorHttpRequest::ParseHeader(CQorStreamReader* reader, const HTTPOptions& op
             return Fail(431);
         return 0;
     }
-    const std::string head(bytes.substr(0, end));
+    // A view into the window (or the scratch copy), used up before the
+    // window is reused below.
+    const std::string_view head = bytes.substr(0, end);
     const int headerLength = static_cast<int>(end + kEndOfHeader.size());
-    scratch.reset();
 
     bool requestLine = false;
-    for (const std::string& line : HeaderLines(head)) {
+    for (const std::string_view line : HeaderLines(head)) {
         if (!requestLine) {
             if (line.size() > static_cast<std::size_t>(lineLimit))
                 return Fail(414);
@@ -173,6 +176,9 @@ int CQorHttpRequest::ParseHeader(CQorStreamReader* reader, const HTTPOptions& op
     if (DecideBodyMode(options) != 1)
         return HTTP_PARSE_ERROR;
 
+    if (writer != nullptr)
+        LogHeader(writer, std::string(head));
+
     // The header is taken whole from the reader (through the window, which
     // is no longer needed).
     int read = 0;
@@ -184,18 +190,16 @@ int CQorHttpRequest::ParseHeader(CQorStreamReader* reader, const HTTPOptions& op
     }
     taken = read;
     m_headerDone = true;
-    if (writer != nullptr)
-        LogHeader(writer, head);
     return 1;
 }
 
-int CQorHttpRequest::ParseFieldLine(const std::string& line, const HTTPOptions& options)
+int CQorHttpRequest::ParseFieldLine(std::string_view line, const HTTPOptions& options)
 {
     const std::size_t colon = line.find(':');
-    if (colon == std::string::npos)
+    if (colon == std::string_view::npos)
         return 1;
-    const std::string name = qorhttp::ToLower(qorhttp::Trim(std::string_view(line).substr(0, colon)));
-    const std::string value = qorhttp::Trim(std::string_view(line).substr(colon + 1));
+    const std::string name = qorhttp::ToLower(qorhttp::Trim(line.substr(0, colon)));
+    const std::string value = qorhttp::Trim(line.substr(colon + 1));
 
     if (name == "authorization") {
         authorization.Parse(value);

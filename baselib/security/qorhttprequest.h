@@ -13,6 +13,7 @@
 // chunked). Nothing is thrown.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "baselib/security/qorhttpmessage.h"
 
@@ -72,7 +73,7 @@ private:
 
     // 1 parsed, 0 not all there yet, HTTP_PARSE_ERROR refused.
     int ParseHeader(CQorStreamReader* reader, const HTTPOptions& options, CLogWriter* writer, int& taken);
-    int ParseFieldLine(const std::string& line, const HTTPOptions& options);
+    int ParseFieldLine(std::string_view line, const HTTPOptions& options);
     int DecideBodyMode(const HTTPOptions& options);
     // 1 body whole, 0 more needed, HTTP_PARSE_ERROR refused.
     int ReadChunked(CQorStreamReader* reader, const HTTPOptions& options, int& taken);
