@@ -1,6 +1,7 @@
 #include "baselib/runtime/logfileasync.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -278,6 +279,9 @@ CQorError CLogTextFileAsync::OpenLogFile(CString const& path, bool async, bool /
             return ErrorOf(e);
         }
         m_timeOfText = -1;
+        m_writtenSize = -1;
+        m_unwrittenLines = 0;
+        m_unwrittenNote = 0;
         m_isOpen = true;
     }
     if (async)
@@ -298,9 +302,56 @@ CQorError CLogTextFileAsync::FlushLogFile()
     try {
         m_file.Flush();
     } catch (CException* e) {
-        return ErrorOf(e);
+        const CQorError error = ErrorOf(e);
+        DropUnwritten(0);
+        return error;
     }
+    MarkWritten();
     return CQorErrorOKClass();
+}
+
+void CLogTextFileAsync::MarkWritten()
+{
+    m_unwrittenLines = 0;
+    m_unwrittenNote = 0;
+    const off_t end = ::lseek(m_file.GetDescriptor(), 0, SEEK_END);
+    if (end >= 0)
+        m_writtenSize = end;
+}
+
+void CLogTextFileAsync::DropUnwritten(DWORD alsoLost)
+{
+    // A note among the lines lost is no line of its own; its count is
+    // still to be told.
+    const DWORD lines = m_unwrittenLines + alsoLost - (m_unwrittenNote > 0 ? 1 : 0);
+    m_lostLines += lines + m_unwrittenNote;
+    m_lostTotal += lines;
+    m_unwrittenLines = 0;
+    m_unwrittenNote = 0;
+    // The buffer of a failed write is gone already; a line the file took in
+    // part must not stay.
+    if (m_writtenSize >= 0 && ::ftruncate(m_file.GetDescriptor(), static_cast<off_t>(m_writtenSize)) == 0)
+        ::lseek(m_file.GetDescriptor(), 0, SEEK_END);
+}
+
+DWORD CLogTextFileAsync::GetLostLineCount()
+{
+    CSingleLock file(&m_fileLock, TRUE);
+    return m_lostTotal;
+}
+
+void CLogTextFileAsync::BeginLineBatch()
+{
+    m_inBatch = true;
+    m_flushAtBatchEnd = false;
+}
+
+void CLogTextFileAsync::EndLineBatch()
+{
+    m_inBatch = false;
+    if (m_flushAtBatchEnd)
+        FlushNow();
+    m_flushAtBatchEnd = false;
 }
 
 void CLogTextFileAsync::FormatLine(CBasicLogLine const& line)
@@ -352,19 +403,44 @@ void CLogTextFileAsync::FormatLine(CBasicLogLine const& line)
     }
 }
 
+bool CLogTextFileAsync::PutLine(CBasicLogLine const& line)
+{
+    try {
+        FormatLine(line);
+        m_file.WriteString(m_text.data(), m_text.size());
+        ++m_unwrittenLines;
+        return true;
+    } catch (CException* e) {
+        // A line that cannot be written is lost; the log goes on.
+        e->Delete();
+        DropUnwritten(1);
+    } catch (const std::bad_alloc&) {
+        ++m_lostLines;
+        ++m_lostTotal;
+    }
+    return false;
+}
+
 void CLogTextFileAsync::WriteLogLine(CBasicLogLine const& line, DWORD flags)
 {
     CSingleLock file(&m_fileLock, TRUE);
     if (!m_file.IsOpen())
         return;
-    try {
-        FormatLine(line);
-        m_file.WriteString(m_text.data(), m_text.size());
-    } catch (CException* e) {
-        // A line that cannot be written is lost; the log goes on.
-        e->Delete();
-    } catch (const std::bad_alloc&) {
+    if (m_writtenSize < 0 && m_unwrittenLines == 0)
+        MarkWritten();
+    if (m_lostLines > 0) {
+        CString text;
+        text.Format(L"%u log lines were lost: they could not be written (disk full?)", static_cast<unsigned>(m_lostLines));
+        // Told once the note reaches the file; a note lost gives its count back.
+        m_unwrittenNote = m_lostLines;
+        m_lostLines = 0;
+        PutLine(CBasicLogLine(CString(L"LogFile"), CString(), CString(L"CLogTextFileAsync::WriteLogLine"),
+                              LOG_LEVEL_ERROR, text));
     }
-    if (flags)
-        FlushIfDue();
+    if (!PutLine(line) || !flags)
+        return;
+    if (m_inBatch)
+        m_flushAtBatchEnd = true;
+    else
+        FlushNow();
 }

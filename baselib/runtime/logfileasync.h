@@ -130,12 +130,31 @@ public:
     CQorError OpenLogFile(CString const& path, bool async, bool compress) override;
     BOOL IsLogFileOpen() override;
     CQorError FlushLogFile() override;
+    // A line logged with the force-flush setting reaches the system before
+    // the call returns (at the end of the writer thread's batch when
+    // asynchronous), so a killed process loses none of them. A line that
+    // cannot be written (a full disk) is counted, and what the file took of
+    // the lines not yet on disk is cut off again, so no torn line stays; once
+    // lines can be written again, a line first says how many were lost.
     void WriteLogLine(CBasicLogLine const& line, DWORD flags) override;
+    // Lines lost since the file was opened.
+    DWORD GetLostLineCount();
+
+protected:
+    void BeginLineBatch() override;
+    void EndLineBatch() override;
 
 private:
     // The text of the line into m_text, as it goes to the file before the
     // line feed becomes carriage return and line feed. Under the file lock.
     void FormatLine(CBasicLogLine const& line);
+    // Formats and writes one line; false when it could not be written.
+    bool PutLine(CBasicLogLine const& line);
+    // The file took every line written so far.
+    void MarkWritten();
+    // The lines not yet on disk are lost: the file goes back to its size
+    // after the last line that was.
+    void DropUnwritten(DWORD alsoLost);
 
     CStdioFileUTF_MSVCRT m_file;
     // Whether m_file is open; changed under the file lock, read without it so
@@ -145,6 +164,17 @@ private:
     // The last "%H:%M:%S" made, for the second it was made for.
     std::int64_t m_timeOfText = -1;
     wchar_t m_timeText[16] = {};
+    // The file's size after the last line that reached the system (-1: not
+    // known yet), the lines written since, and the lines lost and not yet
+    // reported in the file. Under the file lock.
+    long long m_writtenSize = -1;
+    DWORD m_unwrittenLines = 0;
+    DWORD m_lostLines = 0;
+    DWORD m_lostTotal = 0;
+    // The count a note among the lines not yet on disk tells (0: none).
+    DWORD m_unwrittenNote = 0;
+    bool m_inBatch = false;
+    bool m_flushAtBatchEnd = false;
 };
 
 using CLogTextFileAsyncPtr = boost::intrusive_ptr<CLogTextFileAsync>;

@@ -5,11 +5,13 @@
 // Python's zipfile).
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
@@ -420,6 +422,84 @@ TEST(QorLogTextFile, SwitchingBetweenWriterThreadAndCallerKeepsEveryLine)
     ASSERT_EQ(lines.size(), kBannerLines + 6000u);
     for (int i = 0; i < 6000; ++i)
         ASSERT_EQ(lines[kBannerLines + i].message, std::to_string(i));
+}
+
+// A process that dies right after its calls returned loses none of the
+// lines it logged with the force-flush setting (as the program logs).
+TEST(QorLogTextFile, ForceFlushedLinesSurviveAProcessThatDiesAfterLoggingThem)
+{
+    TempFolder dir;
+    const CString folder(dir.Wide().c_str());
+    {
+        ChildProcess child([&] {
+            TestClock clock;
+            clock.Set(2024, 8, 9, 8, 0, 0);
+            // Never destroyed: the child ends with _exit, as a killed one would.
+            CQorLogTextFilePtr& sink = *new CQorLogTextFilePtr(new TestSink(false, 0, 1, false));
+            sink->SetClock(clock.Function());
+            if (sink->LogInit(folder, L"Kill", 0, 0, LOG_LEVEL_ALL).IsFailed())
+                return false;
+            for (int i = 0; i < 50; ++i) {
+                CString message;
+                message.Format(L"%d", i);
+                sink->LogDirect(L"W", L"F", LOG_LEVEL_INFO, message);
+            }
+            return true;
+        });
+        ASSERT_TRUE(child.Ready());
+    }
+    const auto lines = ParseLog(DatedFile(dir, "Kill", 2024, 8, 9));
+    ASSERT_EQ(lines.size(), kBannerLines + 50u);
+    EXPECT_EQ(lines.back().message, "49");
+}
+
+// On a really full disk (a small tmpfs, where one can be mounted) lines are
+// lost whole, never torn, and once there is room again a line says how many.
+TEST(QorLogTextFile, LinesLostOnAFullDiskAreCountedAndNoneIsTorn)
+{
+    TempFolder dir;
+    const fs::path mountPoint = dir.Path() / "small";
+    fs::create_directories(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0)
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint.string()};
+    TestClock clock;
+    clock.Set(2024, 8, 9, 8, 0, 0);
+    CQorLogTextFilePtr sink(new TestSink(false, 0, 1, false));
+    sink->SetClock(clock.Function());
+    ASSERT_TRUE(sink->LogInit(CString(mountPoint.wstring().c_str()), L"Full", 0, 0, LOG_LEVEL_ALL).IsSuccess());
+    const fs::path filler = mountPoint / "filler";
+    {
+        std::ofstream out(filler, std::ios::binary);
+        const std::string block(1024, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())))
+            out.flush();
+    }
+    const std::string pad(300, 'x');
+    for (int i = 0; i < 100; ++i) {
+        CString message;
+        message.Format(L"%d %S", i, pad.c_str());
+        sink->LogDirect(L"W", L"F", LOG_LEVEL_INFO, message);
+    }
+    fs::remove(filler);
+    sink->LogDirect(L"W", L"F", LOG_LEVEL_INFO, CString(L"after"));
+    sink->Clear();
+
+    const auto lines = ParseLog(mountPoint / "Full_2024_08_09.log");
+    int kept = 0;
+    int reported = 0;
+    for (const LogLine& line : lines) {
+        if (line.message.find(" log lines were lost") != std::string::npos)
+            reported += std::stoi(line.message);
+        else if (line.message.find(pad) != std::string::npos)
+            ++kept;
+    }
+    EXPECT_LT(kept, 100) << "the disk never filled";
+    EXPECT_EQ(reported, 100 - kept);
+    EXPECT_EQ(lines.back().message, "after");
 }
 
 TEST(QorLogTextFile, LongLinesAreCutTo8190Characters)
