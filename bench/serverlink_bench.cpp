@@ -96,9 +96,8 @@ void BM_AgentStateBroadcast_vs_RapidJSON(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kBroadcasts; ++i) {
             const auto& body = bodies[static_cast<size_t>(i % 60)];
-            CSockMessagePtr message = CBroadcastProtocol::ReadBroadcastBody(body.data(), static_cast<int>(body.size()));
             CAgentInfoMsg info;
-            if (info.InitFromSockMessage(message.get()))
+            if (info.InitFromBody(body.data(), static_cast<int>(body.size())))
                 cache[info.m_nAgentID] = info;
         }
         const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -38,6 +38,8 @@ void ReadBroadcast(const uint8_t* data, size_t size, bool relayed)
         data += 4;
         size -= 4;
     }
+    CAgentInfoMsg direct;
+    direct.InitFromBody(data, static_cast<int>(size));
     CSockMessagePtr message = CBroadcastProtocol::ReadBroadcastBody(data, static_cast<int>(size));
     if (!message)
         return;

@@ -1,10 +1,12 @@
 #include "sharedcore/serverlink/broadcastrecords.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "corevalues/values/qorvaluesimplearray.h"
 #include "netlink/protocol/packetcacher.h"
+#include "baselib/sysinfo/utils.h"
 #include "platform/timeutil.h"
 #include "sharedcore/serverlink/netmessages.h"
 
@@ -33,9 +35,82 @@ int Int(CSockMessage* message, int id)
     return message->GetPropertyValue(id)->GetIntValue();
 }
 
+// Reads little-endian values from bytes it never passes.
+class CBodyReader
+{
+public:
+    CBodyReader(const unsigned char* bytes, int length) : m_p(bytes), m_left(length > 0 ? length : 0) {}
+    bool Int(int& out)
+    {
+        if (m_left < 4)
+            return m_ok = false;
+        out = static_cast<int>(static_cast<std::uint32_t>(m_p[0]) | static_cast<std::uint32_t>(m_p[1]) << 8 |
+                               static_cast<std::uint32_t>(m_p[2]) << 16 | static_cast<std::uint32_t>(m_p[3]) << 24);
+        m_p += 4;
+        m_left -= 4;
+        return true;
+    }
+    // A sized UTF-8 text.
+    bool Text(CString& out)
+    {
+        int count = 0;
+        if (!Int(count) || count < 0 || count > m_left)
+            return m_ok = false;
+        out = CUtils::StringfromUTF8(m_p, count);
+        m_p += count;
+        m_left -= count;
+        return true;
+    }
+    bool Done() const { return m_ok && m_left == 0; }
+
+private:
+    const unsigned char* m_p;
+    int m_left;
+    bool m_ok = true;
+};
+
 }  // namespace
 
 // ------------------------------------------------------------ CAgentInfoMsg
+
+int CAgentInfoMsg::InitFromBody(const unsigned char* bytes, int length)
+{
+    if (bytes == nullptr)
+        return 0;
+    CBodyReader r(bytes, length);
+    int id = 0;
+    if (!r.Int(id) || id != BCAST_AGENT_INFO)
+        return 0;
+    CAgentInfoMsg read;
+    int timeInState = 0, value3 = 0;
+    r.Int(read.m_nAgentID);
+    r.Int(timeInState);
+    r.Int(value3);
+    r.Int(read.m_nStatus);
+    r.Int(read.m_nPauseType);
+    r.Int(read.m_nPredictiveAllowed);
+    r.Text(read.m_strLoginExtension);
+    r.Int(read.m_nValue8);
+    r.Int(read.m_nCallCodeID);
+    r.Text(read.m_strName);
+    r.Text(read.m_strDomain);
+    r.Text(read.m_strConnectedNumber);
+    r.Int(read.m_nQueueID);
+    r.Text(read.m_strText14);
+    r.Text(read.m_strKeyValues);
+    r.Text(read.m_strText16);
+    r.Text(read.m_strText17);
+    r.Int(read.m_nValue18);
+    r.Int(read.m_nValue19);
+    r.Int(read.m_nValue20);
+    if (!r.Done())
+        return 0;
+    read.m_dwTimeInState = static_cast<DWORD>(timeInState);
+    read.m_dwValue3 = static_cast<DWORD>(value3);
+    read.m_dwStateStartTick = ::GetTickCount() - read.m_dwTimeInState;
+    *this = read;
+    return 1;
+}
 
 CAgentInfoMsg::CAgentInfoMsg() = default;
 

@@ -25,6 +25,10 @@ public:
     // Non-zero when the message is 200 or 201 and every property was read.
     // The state-start tick becomes the reception tick minus value 2.
     int InitFromSockMessage(CSockMessage* message);
+    // The same from a plain broadcast's bytes (200, the id first), without
+    // building a message: non-zero when the bytes are exactly one whole 200.
+    // Encrypted broadcasts go through InitFromSockMessage.
+    int InitFromBody(const unsigned char* bytes, int length);
     // The broadcast (201 when encrypted) with properties 1-20.
     CSockMessagePtr FormatSockMessage(int encrypted) const;
 

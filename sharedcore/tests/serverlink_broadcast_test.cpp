@@ -86,6 +86,26 @@ TEST(BroadcastRecords, AgentInformationHasItsGoldenBytes)
     EXPECT_STREQ(info->m_strKeyValues.GetString(), L"k=v");
     EXPECT_EQ(QorSockMessageBody(info->FormatSockMessage(0).get()), body);
 
+    // The direct reader gives the same record and refuses what is not one
+    // whole 200.
+    CAgentInfoMsg direct;
+    ASSERT_TRUE(direct.InitFromBody(body.data(), static_cast<int>(body.size())));
+    EXPECT_EQ(direct.m_nAgentID, 1001);
+    EXPECT_EQ(direct.m_dwTimeInState, 5000u);
+    EXPECT_EQ(direct.m_nPauseType, -1);
+    EXPECT_STREQ(direct.m_strName.GetString(), L"AG01");
+    EXPECT_STREQ(direct.m_strKeyValues.GetString(), L"k=v");
+    EXPECT_EQ(direct.m_nQueueID, 7);
+    Bytes longer = body;
+    longer.push_back(0);
+    Bytes lying = body;
+    lying[7 * 4] = 0xFF;  // the first text's count, far beyond the bytes
+    for (const Bytes& bad : {Bytes(body.begin(), body.end() - 1), longer, lying, Bytes{201, 0, 0, 0}}) {
+        CAgentInfoMsg refused;
+        EXPECT_FALSE(refused.InitFromBody(bad.data(), static_cast<int>(bad.size())));
+        EXPECT_EQ(refused.m_nAgentID, -1);
+    }
+
     // The encrypted form carries DES buffers and reads back the same.
     CSockMessagePtr encrypted = info->FormatSockMessage(1);
     const Bytes encryptedBody = QorSockMessageBody(encrypted.get());
