@@ -128,7 +128,7 @@ public:
 class CWfmDayIntervalPreference : public CWfmDayConstraint
 {
 public:
-    CWfmDayIntervalPreference() : CWfmDayConstraint(CWfmDayInterval(KWFM_DAY_EMPTY, -1), 0) {}
+    CWfmDayIntervalPreference() : CWfmDayConstraint(CWfmDayInterval(KWFM_DAY_EMPTY, -1), -1) {}
     CWfmDayIntervalPreference(const CWfmDayInterval& interval, QOR_WORKFORCE_PREFERENCE preference)
         : CWfmDayConstraint(interval, preference)
     {
