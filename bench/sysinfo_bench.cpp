@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -104,7 +105,7 @@ double FieldBytes()
 
 // The anchor of the field escaping: the same six substitutions ('%', '=' and
 // the four separators, each by the percent form of its UTF-8 bytes as libcurl
-// writes it), made with Boost's replace_all, one pass per substitution, in the
+// writes it, in lower case), made with Boost's replace_all, one pass per substitution, in the
 // same order as ours; undone in the order ours undoes them.
 class AnchorEscapes
 {
@@ -119,6 +120,9 @@ public:
             m_plain[i] = plain[i];
             m_escaped[i] = escaped ? platform::Utf8ToWide(escaped) : std::wstring();
             curl_free(escaped);
+            // The server link writes the hexadecimal digits in lower case.
+            for (wchar_t& c : m_escaped[i])
+                c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
         }
     }
     std::wstring Encode(std::wstring text) const
