@@ -233,6 +233,8 @@ TEST_F(StreamSocketTest, SilentTrickledAndIdleConnectionsAreDroppedAtTheirDeadli
 
     EXPECT_TRUE(RawSeesClose(silent));
     EXPECT_TRUE(RawSeesClose(partial));
+    // Read once the owner heard of it, as owners do.
+    ASSERT_TRUE(WaitUntil([&] { return isDown(AcceptedAt(1)) && isDown(AcceptedAt(2)); }));
     EXPECT_EQ(AcceptedAt(1)->GetSockLastError(), WSAETIMEDOUT);
     EXPECT_EQ(AcceptedAt(2)->GetSockLastError(), WSAETIMEDOUT);
     // Past the first deadline, the one that sent a whole message is still up.
@@ -240,6 +242,7 @@ TEST_F(StreamSocketTest, SilentTrickledAndIdleConnectionsAreDroppedAtTheirDeadli
     ASSERT_TRUE(RawSend(talking, socktest::Frame(Body(kMsgValue, {2}))));
     // Once it stops, the idle deadline ends it.
     EXPECT_TRUE(RawSeesClose(talking));
+    ASSERT_TRUE(WaitUntil([&] { return isDown(talker); }));
     EXPECT_EQ(talker->GetSockLastError(), WSAETIMEDOUT);
     // Their owner closes them, as on any connection loss.
     for (size_t i = 0; i < 3; ++i)
