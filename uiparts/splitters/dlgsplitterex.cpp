@@ -19,6 +19,15 @@ CRect RectIn(const CWnd* window, const CWnd* parent)
 
 }  // namespace
 
+long QorClampSplitterPos(long p, long lo, long hi, long minBefore, long minAfter)
+{
+    if (p + lo < minBefore)
+        p = minBefore - lo;
+    if (hi < minAfter + p + lo + 10)
+        p = hi - minAfter - lo - 10;
+    return p < 10 ? 10 : p;
+}
+
 // --- the button
 
 CSplitterButton::CSplitterButton() { ApplyOrientation(); }
@@ -309,13 +318,7 @@ void CDlgSplitterEx::PlaceBar()
     const long b = m_splitter.GetMinAfter();
     const long lo = m_bHorizontal ? c.top : c.left;
     const long hi = m_bHorizontal ? c.bottom : c.right;
-    long p = m_nSplitterPos;
-    if (p + lo < a)
-        p = a - lo;
-    if (hi < b + p + lo + 10)
-        p = hi - b - lo - 10;
-    if (p < 10)
-        p = 10;
+    const long p = QorClampSplitterPos(m_nSplitterPos, lo, hi, a, b);
     m_nSplitterPos = p;
     const CRect r = GetSplitterRect();
     const long length = GetSplitterHeight() >= 0 ? GetSplitterHeight() : (m_bHorizontal ? r.Width() : r.Height());

@@ -14,6 +14,11 @@
 
 inline constexpr UINT WMU_SPLITTER_MOVED = 0x0824;
 
+// A splitter position (from the client's low edge lo to its high edge hi)
+// held by the minimum sizes before and after the 10-pixel bar, never
+// below 10.
+long QorClampSplitterPos(long position, long lo, long hi, long minBefore, long minAfter);
+
 class CSplitterButton : public CExtButton
 {
 public:

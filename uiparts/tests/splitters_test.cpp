@@ -430,3 +430,76 @@ TEST_F(SplitterDialogTest, ThinFrameKeepsItsChildInsideTheBorder)
 }
 
 }  // namespace
+
+#include "uiparts/splitters/splitterdialog.h"
+
+namespace {
+
+constexpr UINT kAnchoredDlg = 31501;
+
+const platform::ui::ResourceRegistrar g_anchoredTemplate("uiparts_tests_splitters", [](HINSTANCE m) {
+    platform::ui::DialogTemplate d;
+    d.id = kAnchoredDlg;
+    d.style = WS_POPUP | WS_THICKFRAME | DS_SETFONT;
+    d.cx = 200;  // 300 x 150 pixels
+    d.cy = 92;
+    platform::ui::RegisterDialog(m, d);
+});
+
+class AnchoredDialog : public CSplitterDialog
+{
+public:
+    AnchoredDialog() : CSplitterDialog(kAnchoredDlg, nullptr) {}
+    BOOL OnInitDialog() override
+    {
+        CSplitterDialog::OnInitDialog();
+        left.Create(L"left", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), this, 501);
+        right.Create(L"right", WS_CHILD | WS_VISIBLE, CRect(210, 0, 300, 100), this, 502);
+        badge.Create(L"badge", WS_CHILD | WS_VISIBLE, CRect(100, 110, 140, 130), this, 503);
+        AttachWndToSplitter(left.GetSafeHwnd(), SPLIT_ATTACH_BEFORE, CSize(0, 0), CSize(0, 100));
+        AttachWndToSplitter(right.GetSafeHwnd(), SPLIT_ATTACH_AFTER, CSize(0, 0), CSize(100, 100));
+        AddAnchor(badge.GetSafeHwnd(), CSize(50, 100), CSize(50, 100));
+        return TRUE;
+    }
+    CStatic left, right, badge;
+};
+
+TEST_F(SplitterDialogTest, AnchoredNeighboursFollowTheSplitterAndKeepTheirPercentages)
+{
+    AnchoredDialog d;
+    ASSERT_TRUE(d.Create(kAnchoredDlg, nullptr));
+    d.ShowWindow(SW_SHOW);
+    CRect client;
+    d.GetClientRect(&client);
+    EXPECT_EQ(d.GetSplitterPos(), 200);
+    const CRect leftBefore = RectIn(&d.left, &d);
+    const CRect rightBefore = RectIn(&d.right, &d);
+
+    t::Drag(d.GetSplitter().GetSafeHwnd(), POINT{5, 20}, POINT{5 + 30, 20});
+    EXPECT_EQ(d.GetSplitterPos(), 230);
+    EXPECT_EQ(RectIn(&d.left, &d).right, leftBefore.right + 30);
+    EXPECT_EQ(RectIn(&d.right, &d).left, rightBefore.left + 30);
+    EXPECT_EQ(RectIn(&d.right, &d).right, client.right);
+
+    // Growing the dialog by 100: the stretching pane takes all of it, the
+    // badge anchored at 50% moves by half, the splitter stays.
+    const CRect badgeBefore = RectIn(&d.badge, &d);
+    const CRect leftNow = RectIn(&d.left, &d);
+    CRect window;
+    d.GetWindowRect(&window);
+    d.SetWindowPos(nullptr, 0, 0, window.Width() + 100, window.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(RectIn(&d.right, &d).right, client.right + 100);
+    EXPECT_EQ(RectIn(&d.left, &d).Width(), leftNow.Width());
+    EXPECT_EQ(RectIn(&d.badge, &d).left, badgeBefore.left + 50);
+    EXPECT_EQ(d.GetSplitterPos(), 230);
+
+    // Positioning again with no change moves nothing.
+    const CRect rightNow = RectIn(&d.right, &d);
+    d.PositionSplitter();
+    EXPECT_EQ(RectIn(&d.right, &d), rightNow);
+    EXPECT_FALSE(d.SetVerticalSplitter(TRUE));
+    t::SavePng(d.GetSafeHwnd(), ::testing::TempDir() + "anchored-splitter.png");
+    d.DestroyWindow();
+}
+
+}  // namespace
