@@ -123,6 +123,16 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
     auto unauthorised = Call(AppData(server.Port(), "d3Jvbmc6d3Jvbmc="), "GET", L"v1/queues");
     EXPECT_EQ(unauthorised->GetHttpCode(), 401);
 
+    // Bindings under an entity: -1 for all of them.
+    auto projectBindings = Call(app, "GET", L"v1/projects/-1/bindings");
+    ASSERT_EQ(projectBindings->GetHttpCode(), 200);
+    ASSERT_TRUE(projectBindings->GetBody().IsArray());
+    EXPECT_EQ(projectBindings->GetBody().Size(), 16u);
+    auto queueAgents = Call(app, "GET", L"v1/queues/1/agents");
+    ASSERT_EQ(queueAgents->GetHttpCode(), 200);
+    EXPECT_EQ(queueAgents->GetBody().Size(), 2u);
+    EXPECT_EQ(Call(app, "PUT", L"v1/queues/1/agents", "{}")->GetHttpCode(), 405);
+
     // Secrets never leave the double.
     auto agent = Call(app, "GET", L"v1/agents/1");
     ASSERT_EQ(agent->GetHttpCode(), 200);

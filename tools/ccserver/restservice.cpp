@@ -45,6 +45,29 @@ const std::vector<Resource>& Resources()
     return resources;
 }
 
+// Read-only views of binding tables under an entity: "<base>/{id}/<tail>",
+// id -1 for every row.
+struct BindingView {
+    const char* base;    // lower case
+    const char* tail;    // lower case
+    const char* table;
+    const char* column;  // the column the id selects
+};
+
+const std::vector<BindingView>& BindingViews()
+{
+    static const std::vector<BindingView> views = {
+        {"v1/projects", "bindings", "tblProjectsBindings", "ProjectID"},
+        {"v1/projects", "agents", "tblProjectsBindings", "ProjectID"},
+        {"v1/pauses", "bindings", "tblEventBindings", "EventID"},
+        {"v1/queues", "bindings", "newAgentBindings", "QueueID"},
+        {"v1/queues", "agents", "newAgentBindings", "QueueID"},
+        {"v1/agents/groups", "bindings", "GroupsBindings", "GROUPID"},
+        {"v1/agents", "projects", "tblProjectsBindings", "ObjectID"},
+    };
+    return views;
+}
+
 std::string Lower(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -248,6 +271,33 @@ CRestService::Reply CRestService::Handle(const CQorHttpRequest& request, const s
             return {};
         }
         return {304, {}, std::to_string(after)};
+    }
+
+    for (const BindingView& view : BindingViews()) {
+        const std::string base = std::string(view.base) + "/";
+        const std::string tail = std::string("/") + view.tail;
+        if (path.rfind(base, 0) != 0 || path.size() <= base.size() + tail.size() ||
+            path.compare(path.size() - tail.size(), tail.size(), tail) != 0)
+            continue;
+        const std::string which = path.substr(base.size(), path.size() - base.size() - tail.size());
+        if (!IsInteger(which))
+            continue;
+        if (method != "GET")
+            return {405, ErrorBody("Method not allowed"), {}};
+        CStoreResult result;
+        std::string failure;
+        const bool all = which == "-1";
+        if (!m_store.Query(std::string("SELECT * FROM ") + view.table + (all ? "" : std::string(" WHERE ") + view.column + " = ?"),
+                           all ? std::vector<std::optional<std::string>>{} : std::vector<std::optional<std::string>>{which},
+                           result, failure))
+            return {500, ErrorBody("Database error", {failure}), {}};
+        rapidjson::StringBuffer text;
+        rapidjson::Writer<rapidjson::StringBuffer> w(text);
+        w.StartArray();
+        for (size_t row = 0; row < result.rows.size(); ++row)
+            WriteRow(w, result, row, {});
+        w.EndArray();
+        return {200, text.GetString(), {}};
     }
 
     // The resource, and an id after it.
