@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dbaccess/tests/mariadbserver.h"
+
 extern char** environ;
 
 namespace qortest {
@@ -64,12 +66,9 @@ CString CentreDatabaseConnectString()
         g_failure = "no private temporary folder";
         return g_connect;
     }
-    // The database layer's environment writes the ODBC configuration; the
-    // shared MariaDB start also checks that the server programs exist.
-    if (MariaDBConnectString().IsEmpty()) {
-        g_failure = MariaDBFailure();
+    // The database layer's environment has written the ODBC configuration.
+    if (!MariaDBServer::Installed(g_failure))
         return g_connect;
-    }
     g_folder = TempFolder() + "/ccdb";
     const std::string script = SourceRoot() + "/tools/ccdb/ccdb-start";
     const std::string output = TempFolder() + "/ccdb-start.out";
