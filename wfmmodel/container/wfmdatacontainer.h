@@ -16,10 +16,14 @@
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
 #include "wfmmodel/settings/wfmhumanres.h"
+#include "wfmmodel/settings/wfmpreferences.h"
 
 class CWfmProjectParams;
 class CWfmTimeInterval;
 class CWfmScheduleTimeData;
+class CWfmSchedulerSettings;
+void intrusive_ptr_add_ref(const CWfmSchedulerSettings* p);
+void intrusive_ptr_release(const CWfmSchedulerSettings* p);
 void intrusive_ptr_add_ref(const CWfmScheduleTimeData* p);
 void intrusive_ptr_release(const CWfmScheduleTimeData* p);
 
@@ -35,7 +39,10 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CKwfmShrinkageParams, ShrinkageParams)                  \
     X(CActivitiesArray, Activities)                           \
     X(CWfmWorkforceGroupsList, WorkforceGroups)               \
-    X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources)
+    X(CWfmSchedulerSettings, SchedulerSettings)                 \
+    X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources) \
+    X(CWfmPreferenceSettings, PreferencesSettings)            \
+    X(CWfmPreferenceSettings, PreferencesSettingsForAgents)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount

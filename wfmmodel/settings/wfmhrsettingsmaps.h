@@ -22,6 +22,12 @@ struct CWfmResourceDataMaker {
     static boost::intrusive_ptr<T> Make() { return boost::intrusive_ptr<T>(new T()); }
 };
 
+// The default object of a kind (the entry under the empty identifier).
+template <class T>
+struct CWfmResourceDefaultMaker {
+    static boost::intrusive_ptr<T> Make() { return boost::intrusive_ptr<T>(new T()); }
+};
+
 template <class T>
 class CWfmResourceDataPtrMap : public CReferenceCount
 {
@@ -244,7 +250,7 @@ public:
             return value;
         if (!id.IsEmpty())
             return {};
-        value = CWfmResourceDataMaker<T>::Make();
+        value = CWfmResourceDefaultMaker<T>::Make();
         Set(id.m_type, id.m_id, value);
         return value;
     }
