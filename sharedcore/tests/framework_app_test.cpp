@@ -195,8 +195,11 @@ TEST(AppCommon, DbWriteUsesTheApplicationsDatabase)
     db.Close();
 
     // A database that cannot be opened gives the open error.
-    app.SetServerConnection(DB_TYPE_MARIADB, L"DRIVER={MariaDB};SOCKET=/nonexistent/socket;", L"u", L"pw", L"");
-    EXPECT_TRUE(CZunUtils::DbWrite({L"SELECT 1"}).IsFailed());
+    app.SetServerConnection(DB_TYPE_MARIADB, L"DRIVER={MariaDB};SOCKET=/nonexistent/socket;", L"u", L"TopSecret9",
+                            L"");
+    const CQorError openFailed = CZunUtils::DbWrite({L"SELECT 1"});
+    EXPECT_TRUE(openFailed.IsFailed());
+    EXPECT_LT(openFailed.GetDisplayName().Find(L"TopSecret9"), 0);
 }
 
 TEST(ZunUtilsUi, AfxMessageShowsTheSharedCoreString)
