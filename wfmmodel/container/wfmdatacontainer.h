@@ -15,6 +15,7 @@
 #include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
+#include "wfmmodel/settings/wfmfavorites.h"
 #include "wfmmodel/settings/wfmhumanres.h"
 #include "wfmmodel/settings/wfmpreferences.h"
 
@@ -41,6 +42,7 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmWorkforceGroupsList, WorkforceGroups)               \
     X(CWfmSchedulerSettings, SchedulerSettings)                 \
     X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources) \
+    X(CWfmDisplayFavoriteAgentsMng, DisplayFavoriteAgents)    \
     X(CWfmPreferenceSettings, PreferencesSettings)            \
     X(CWfmPreferenceSettings, PreferencesSettingsForAgents)
 
