@@ -1,5 +1,6 @@
 #include "wfmmodel/settings/wfmtraderules.h"
 
+#include "wfmmodel/container/wfmhumanreslookup.h"
 #include "wfmmodel/core/wfmdaykeys.h"
 
 CQorError CWfmDayIntervalShiftConstraint::SerializeQor(CArchive& ar)
@@ -121,6 +122,17 @@ int CWfmHumanResSchedTradeRules::CanTradeShift(int shiftType, const CWfmTimeInte
             return TRUE;
     }
     return FALSE;
+}
+
+int CWfmHumanResSchedTradeRules::GetAgentTradeMode(int agent, const CQorTime& time, const CWorkforceDataContainer& data,
+                                                   int requestingAgent) const
+{
+    for (INT_PTR i = 0; i < m_allowed.GetSize(); ++i) {
+        const auto& list = m_allowed[i];
+        if (list && KwfmIsAgentInHumanResList(list->GetAllowedAgents(), agent, time, data, requestingAgent))
+            return list->GetAllowedFlag() ? 2 : 1;
+    }
+    return 0;
 }
 
 CQorError CWfmHumanResSchedTradeRules::SerializeQor(CArchive& ar)

@@ -72,6 +72,9 @@ public:
     // The first entry for the shift type that decides: an excluded interval
     // the shift meets, or an included interval that holds it.
     int CanTradeShift(int shiftType, const CWfmTimeInterval& shift, const CWorkforceDataContainer& data) const;
+    // 0: in no allowed list; else the first list holding the agent decides:
+    // 2 when it allows, 1 when it does not.
+    int GetAgentTradeMode(int agent, const CQorTime& time, const CWorkforceDataContainer& data, int requestingAgent) const;
 
     virtual CQorError SerializeQor(CArchive& ar);
 

@@ -1,7 +1,9 @@
 // Shift-trade rules: which shifts may be traded, and both archive versions.
 #include <gtest/gtest.h>
 
+#include "wfmmodel/planning/wfmglobals.h"
 #include "wfmmodel/settings/wfmtraderules.h"
+#include "wfmmodel/tests/testresources.h"
 #include "wfmmodel/tests/testcontainer.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
@@ -78,6 +80,12 @@ TEST_F(WfmTradeRulesTest, BothVersions)
     EXPECT_TRUE(v0.GetAllowedAgents()[0]->GetAllowedFlag());
     EXPECT_EQ(v0.GetAllowedAgents()[0]->GetAllowedAgents().GetCount(), 2);
     EXPECT_EQ(v0.m_skillsMode, 2);
+    boost::intrusive_ptr<TestResources> resources(new TestResources);
+    GetCWfmExternalRes() = resources;
+    EXPECT_EQ(v0.GetAgentTradeMode(9, T(2026, 3, 30), m_data, 1), 2);
+    EXPECT_EQ(v0.GetAgentTradeMode(8, T(2026, 3, 30), m_data, 1), 0);
+    EXPECT_EQ(CWfmHumanResSchedTradeRules(0).GetAgentTradeMode(9, T(2026, 3, 30), m_data, 1), 0);
+    GetCWfmExternalRes().reset();
 
     CWfmHumanResSchedTradeRules withNull(0);
     CWfmHumanResSchedTradeRules::Lists lists;
