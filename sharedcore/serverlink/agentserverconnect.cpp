@@ -264,6 +264,13 @@ int CConnectSocketBase::SendSavedScript(const CString& file, const CString& text
     return SendString(NETMSG_SEND_SAVED_SCRIPT, JoinFields({file, text}, NETMSG_SEPARATOR2));
 }
 
+int CConnectSocketBase::SendUDPReport(float received, float lost)
+{
+    CString body;
+    body.Format(L"%.2f%c%.2f", static_cast<double>(received), NETMSG_SEPARATOR1, static_cast<double>(lost));
+    return SendString(NETMSG_UDP_REPORT, body);
+}
+
 int CConnectSocketBase::SendUnlockEditScript(const CString& file)
 {
     return SendString(NETMSG_UNLOCK_EDIT_SCRIPT, file);

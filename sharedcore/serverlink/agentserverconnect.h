@@ -113,6 +113,9 @@ public:
     int SendEditScriptRequest(const CString& file);
     int SendSavedScript(const CString& file, const CString& text);
     int SendUnlockEditScript(const CString& file);
+    // The UDP loss figures (percent received, percent lost) as
+    // "%.2f" separator 1 "%.2f".
+    int SendUDPReport(float received, float lost);
 
 private:
     CCriticalSection m_csQueue;

@@ -8,6 +8,7 @@
 #include <cpprest/http_client.h>
 #include <pplx/threadpool.h>
 
+#include "baselib/sysinfo/appversion.h"
 #include "corevalues/services/qoremailmessage.h"
 #include "platform/textconv.h"
 
@@ -195,10 +196,17 @@ void SetUserAgent(const std::string& userAgent)
 
 std::string GetUserAgent()
 {
-    std::lock_guard lock(g_agentLock);
-    if (!g_userAgent.empty())
-        return g_userAgent;
-    return std::string(program_invocation_short_name) + "/1.0";
+    {
+        std::lock_guard lock(g_agentLock);
+        if (!g_userAgent.empty())
+            return g_userAgent;
+    }
+    // The program's module name and file version.
+    const CCurrentAppVersion& version = CCurrentAppVersion::GetInstance();
+    const std::string name = version.GetModuleName().IsEmpty() ? std::string(program_invocation_short_name)
+                                                               : Utf8(version.GetModuleName());
+    const std::string number = version.GetFileVersion().IsEmpty() ? std::string("1.0") : Utf8(version.GetFileVersion());
+    return name + "/" + number;
 }
 
 pplx::task<std::shared_ptr<CQorRestResponse>> RestFullRequest(const CRestRequestData& request,

@@ -106,8 +106,8 @@ public:
 // characters, so a notification can never send the client elsewhere.
 bool IsFollowableNotificationUrl(const CString& url);
 
-// The program's name and version for User-Agent (default: the executable's
-// name and "1.0").
+// The program's name and version for User-Agent (default: the module name
+// and file version of the running program, "1.0" when it has none).
 void SetUserAgent(const std::string& userAgent);
 std::string GetUserAgent();
 

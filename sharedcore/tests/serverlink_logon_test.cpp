@@ -129,6 +129,46 @@ TEST_F(ServerLinkLogOn, EncryptedLinkAfterTheAckAndMalformedFramesDropped)
     EXPECT_NE(server.Transcript().find("note dropped a malformed frame 157"), std::string::npos) << server.Transcript();
 }
 
+TEST_F(ServerLinkLogOn, RequestSendersWriteTheirBodies)
+{
+    qortest::CcServer server;
+    std::string failure;
+    ASSERT_TRUE(server.Start({"--no-relay"}, failure)) << failure;
+    TestConnectSocket* link = Connect(server.Port());
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return link->Has(NETMSG_SUP_LOGIN_DATA); })) << server.Transcript();
+    link->SendRequestPhonebook(2);
+    link->SendRequestUpdatePhonebook(L"Anna", L"+15550101", 1001, L"Adler");
+    link->SendEditScriptRequest(L"welcome.scr");
+    link->SendSavedScript(L"welcome.scr", L"PLAY hello");
+    link->SendUnlockEditScript(L"welcome.scr");
+    link->SendRequestUDPMessages({200, 214});
+    link->SendRequestWorkforceParams(1);
+    link->SendUDPReport(99.5f, 0.5f);
+    link->SendPingAck();
+    const char* expected[] = {
+        "recv 217 NETMSG_REQUEST_PHONEBOOK 2",
+        "recv 219 NETMSG_REQUEST_UPDATE_PHONEBOOK Anna\xc2\xa6+15550101\xc2\xa6" "1001\xc2\xa6" "Adler",
+        "recv 209 NETMSG_SEND_EDIT_SCRIPT_REQUEST welcome.scr",
+        "recv 212 NETMSG_SEND_SAVED_SCRIPT welcome.scr\xc2\xbaPLAY hello",
+        "recv 211 NETMSG_UNLOCK_EDIT_SCRIPT welcome.scr",
+        "recv 310 NETMSG_REQUEST_UDP_MSGS 200\xc2\xa6" "214",
+        "recv 405 NETMSG_WORKFORCE_PARAMS_REQUEST 1",
+        "recv 404 NETMSG_UDP_REPORT 99.50\xc2\xa6" "0.50",
+        "recv 402 NETMSG_PING_ACK ",
+    };
+    ASSERT_TRUE(WaitUntil([&] { return server.Transcript().find("recv 402") != std::string::npos; }))
+        << server.Transcript();
+    const std::string transcript = server.Transcript();
+    size_t at = 0;
+    for (const char* line : expected) {
+        at = transcript.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << transcript;
+    }
+    // The workforce request is answered.
+    EXPECT_TRUE(WaitUntil([&] { return link->Has(NETMSG_WORKFORCE_PARAMS_RESPONSE); }));
+}
+
 TEST_F(ServerLinkLogOn, RefusalsAndADroppedLink)
 {
     struct Case {

@@ -120,6 +120,12 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
     // The refused write changed nothing.
     EXPECT_STREQ(Call(app, "GET", L"v1/queues/7")->GetBody()["QueueDescription"].GetString(), "Collections Early");
 
+    // Every request names the program and its version.
+    EXPECT_NE(server.Transcript().find("rest GET v1/queues 200 agent " + qorRestFullShare::GetUserAgent()),
+              std::string::npos)
+        << server.Transcript();
+    EXPECT_NE(qorRestFullShare::GetUserAgent().find('/'), std::string::npos);
+
     auto unauthorised = Call(AppData(server.Port(), "d3Jvbmc6d3Jvbmc="), "GET", L"v1/queues");
     EXPECT_EQ(unauthorised->GetHttpCode(), 401);
 

@@ -216,7 +216,8 @@ BOOL CRestService::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& comma
         m_wake.notify_all();
         return TRUE;
     }
-    CServerLog::Instance().Note("rest " + method + " " + path + " " + std::to_string(reply.status));
+    CServerLog::Instance().Note("rest " + method + " " + path + " " + std::to_string(reply.status) + " agent " +
+                                Header(*request, "User-Agent"));
     if (m_settings.slowMs > 0) {
         boost::intrusive_ptr<CSockBase> socket = data->m_data.first;
         const int delay = m_settings.slowMs;
