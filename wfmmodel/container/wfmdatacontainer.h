@@ -14,6 +14,7 @@
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/planning/wfmweekdays.h"
+#include "wfmmodel/settings/wfmautotimeoff.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
 #include "wfmmodel/settings/wfmfavorites.h"
 #include "wfmmodel/settings/wfmhumanres.h"
@@ -44,7 +45,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources) \
     X(CWfmDisplayFavoriteAgentsMng, DisplayFavoriteAgents)    \
     X(CWfmPreferenceSettings, PreferencesSettings)            \
-    X(CWfmPreferenceSettings, PreferencesSettingsForAgents)
+    X(CWfmPreferenceSettings, PreferencesSettingsForAgents)   \
+    X(CWfmAutomaticTimeOffRulesList, AutomaticTimeOffRules)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
