@@ -186,6 +186,26 @@ TEST(LinkFrames, MalformedPayloadsAreRefused)
     EXPECT_FALSE(ReadBody(body));
 }
 
+TEST(LinkLogs, CredentialsAreMaskedInLoggedBodies)
+{
+    struct Case {
+        int id;
+        const wchar_t* body;
+        const wchar_t* logged;
+    } cases[] = {
+        {NETMSG_DBCONNSTR, L"DRIVER={MariaDB};UID=sa|0|pw1x|8", L"<database settings hidden>"},
+        {NETMSG_SUPER_LOGIN_ACK, L"1|0|0|0||0|7|7|1|0|ABCDEF0123456789|0", L"1|0|0|0||0|7|7|1|0|***|0"},
+        {NETMSG_SUPER_LOGIN_ACK, L"1|0|0|0||0|7|7|1|0|ABCDEF0123456789", L"1|0|0|0||0|7|7|1|0|***"},
+        {NETMSG_SUPER_LOGIN_ACK, L"1|0", L"1|0"},
+        {NETMSG_SEND_MESSAGE, L"DSN=x;Pwd=Secret;UID=y", L"DSN=x;Pwd=***;UID=y"},
+        {NETMSG_SEND_MESSAGE, L"a password=hunter2", L"a password=***"},
+        {NETMSG_SEND_MESSAGE, L"PWD=1;PWD=2;", L"PWD=***;PWD=***;"},
+        {NETMSG_SUPER_LOGIN_REQ, L"100|60|SUP1|0|2.0|1|0", L"100|60|SUP1|0|2.0|1|0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(QorMaskLinkBodyForLog(c.id, c.body).GetString(), c.logged) << CStringA(c.body).GetString();
+}
+
 TEST(LinkFrames, RelayedBroadcastCarriesTheIdThenTheBody)
 {
     // Broadcast 214: predictive flag 1, queue 7, a 3-byte record.
