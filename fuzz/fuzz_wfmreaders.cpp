@@ -10,6 +10,7 @@
 #include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmtimesheet.h"
+#include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/core/wfmactivity.h"
 #include "wfmmodel/core/wfmcalendar.h"
 #include "wfmmodel/core/wfmqueries.h"
@@ -19,6 +20,10 @@
 #include "wfmmodel/settings/wfmenginesettings.h"
 #include "wfmmodel/settings/wfmhumanres.h"
 #include "wfmmodel/settings/wfmprojectparams.h"
+#include "wfmmodel/settings/wfmautotimeoff.h"
+#include "wfmmodel/settings/wfmschedulersettings.h"
+#include "wfmmodel/settings/wfmpreferences.h"
+#include "wfmmodel/settings/wfmfavorites.h"
 
 namespace {
 
@@ -41,7 +46,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     try {
-        switch (data[0] % 16) {
+        switch (data[0] % 22) {
         case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
         case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
         case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
@@ -57,6 +62,12 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
         case 13: { CWfmProjectParams o; ReadThenWrite(ar, o); break; }
         case 14: { CWfmServiceGroupParamsList o; ReadThenWrite(ar, o); break; }
         case 15: { CWfmServiceForecastParamsIn o; ReadThenWrite(ar, o); break; }
+        case 16: { CWfmSchedulerSettings o(0); ReadThenWrite(ar, o); break; }
+        case 17: { CWfmPreferenceSettings o(0); ReadThenWrite(ar, o); break; }
+        case 18: { CWfmWorkforceGroupsList o; ReadThenWrite(ar, o); break; }
+        case 19: { CWfmAutomaticTimeOffRulesList o; ReadThenWrite(ar, o); break; }
+        case 20: { CWfmDisplayFavoriteAgentsMng o; ReadThenWrite(ar, o); break; }
+        case 21: { CWfmHumanResSchedConstraints o; ReadThenWrite(ar, o); break; }
         default: {  // 11
             CWfmTimeSheetDataCollection c;
             CArray<tag_WfmDataChanged> changes;
