@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "baselib/sysinfo/appversion.h"
+#include "platform/ini.h"
 #include "platform/textconv.h"
 #include "sharedcore/framework/zunappinterface.h"
 #include "sharedcore/framework/zunutils.h"
@@ -125,6 +127,32 @@ int CFailOverReconnect::CreateUI(CWnd* mainWindow)
 {
     (void)mainWindow;
     return 0;
+}
+
+int CFailOverReconnect::LoadServersFromFile(const CString& name)
+{
+    CString folder = CCurrentAppVersion::GetInstance().GetIniFullPath();
+    const int slash = folder.ReverseFind(L'/');
+    folder = slash >= 0 ? folder.Left(slash) : CString(L".");
+    CString path = name.IsEmpty() ? CString(L"Cluster.ini") : name;
+    if (path.Left(1) != L"/")
+        path = folder + L"/" + path;
+    int loaded = 0;
+    for (int i = 1; i <= 64; ++i) {
+        CString key;
+        key.Format(L"Server%d", i);
+        std::vector<wchar_t> buffer(8192);
+        const DWORD n = ::GetPrivateProfileString(L"Servers", key.GetString(), L"", buffer.data(),
+                                                  static_cast<DWORD>(buffer.size()), path.GetString());
+        if (n == 0)
+            continue;
+        T_ZunServer server;
+        if (server.ParseFromString(CString(buffer.data(), static_cast<int>(n)))) {
+            m_servers.AddServer(server);
+            ++loaded;
+        }
+    }
+    return loaded;
 }
 
 int CFailOverReconnect::Start()

@@ -50,6 +50,11 @@ public:
     void SetAppInterface(CZunAppInterface* app);
     // The status window belongs to the program; none is made here.
     int CreateUI(CWnd* mainWindow);
+    // Adds the servers of a cluster file: section "Servers", keys "Server1"
+    // ... (at most 64) each holding a server's text form. An empty name is
+    // "Cluster.ini" beside the program's ini file; a relative name is taken
+    // from that folder too. The number of servers read.
+    int LoadServersFromFile(const CString& name);
     int Start();
     // Probes the server's interfaces; 0 when a probe is already running or
     // the server has no interface with an address.

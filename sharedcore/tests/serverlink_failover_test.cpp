@@ -10,6 +10,7 @@
 #include "netlink/socket/wsamanager.h"
 #include "serverlinktestclient.h"
 #include "sharedcore/framework/zunappinterface.h"
+#include "platform/ini.h"
 #include "sharedcore/serverlink/failover.h"
 
 namespace {
@@ -137,6 +138,30 @@ TEST_F(FailOverProbe, NoServerAnsweringIsReportedAsACancel)
     // A description without any address starts nothing.
     T_ZunServer empty;
     EXPECT_FALSE(CFailOverReconnect::GetInstance().StartConnect(nullptr, 157, empty, 0, 1, 1000));
+}
+
+TEST(FailOverFile, ClusterFileServersJoinTheList)
+{
+    const std::string folder = qortest::MakePrivateTempFolder("qor-cluster-");
+    ASSERT_FALSE(folder.empty());
+    const CString path = CString(folder.c_str()) + L"/Cluster.ini";
+    T_ZunServer a;
+    a.m_desc.m_name = L"FILE-A";
+    a.m_cluster = L"DEMO";
+    a.m_desc.AddConfig(Interface(1, L"127.0.0.1", 11211));
+    T_ZunServer b = a;
+    b.m_desc.m_name = L"FILE-B";
+    ::WritePrivateProfileString(L"Servers", L"Server1", a.FormatAsString().GetString(), path.GetString());
+    ::WritePrivateProfileString(L"Servers", L"Server2", L"not a server", path.GetString());
+    ::WritePrivateProfileString(L"Servers", L"Server3", b.FormatAsString().GetString(), path.GetString());
+    EXPECT_EQ(CFailOverReconnect::GetInstance().LoadServersFromFile(path), 2);
+    std::vector<T_ZunServer> known;
+    CFailOverReconnect::GetInstance().GetServers().GetServers(known);
+    int found = 0;
+    for (const T_ZunServer& k : known)
+        found += (k == a || k == b) ? 1 : 0;
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(CFailOverReconnect::GetInstance().LoadServersFromFile(CString(folder.c_str()) + L"/none.ini"), 0);
 }
 
 class FailOverListener : public CConnectSocketBase
