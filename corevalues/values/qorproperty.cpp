@@ -22,8 +22,10 @@ CQorProperty::CQorProperty(QORPROPERTY_CLASS propClass, int type, int id, CQorVa
       m_class(propClass),
       m_id(id),
       m_value(value),
-      m_name(name ? name : L""),
-      m_description(description ? description : L""),
+      // Properties made to be loaded start without a name or a description:
+      // those stay default-constructed, which costs nothing.
+      m_name(name ? CString(name) : CString()),
+      m_description(description ? CString(description) : CString()),
       m_flags(flags),
       m_trend(QOR_TREND_NONE),
       m_parent(parent)
@@ -40,7 +42,7 @@ CQorProperty::~CQorProperty() = default;
 
 boost::intrusive_ptr<CQorProperty> CQorProperty::ConstructCQorProperty()
 {
-    return new CQorProperty(QORPROPERTY_CLASS_PROPERTY, QOR_PROPERTY_TYPE_SIMPLE, -1, nullptr, L"");
+    return new CQorProperty(QORPROPERTY_CLASS_PROPERTY, QOR_PROPERTY_TYPE_SIMPLE, -1, nullptr, nullptr);
 }
 
 boost::intrusive_ptr<CQorProperty> CQorProperty::CloneProperty(CQorPropertyBag* parent) const
