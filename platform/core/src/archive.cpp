@@ -693,6 +693,11 @@ CArchive& operator>>(CArchive& ar, CString& str)
 {
     int nCharSize = 1;
     ULONGLONG nLength = platform::ReadStringLength(ar, nCharSize);
+    if (nLength == 0) {
+        // Names and descriptions are mostly empty.
+        str.Empty();
+        return ar;
+    }
     if (nCharSize == 2 && nLength <= kStackUnits) {
         // Short wide texts (nearly all) are read through the stack; reading
         // past the end raises endOfFile as for any other.
