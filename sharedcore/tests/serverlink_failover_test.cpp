@@ -96,7 +96,8 @@ TEST_F(FailOverProbe, TheFirstAddressDeadTheSecondAnswersAndTheLinkLogsOn)
     ASSERT_TRUE(server.Start({}, failure)) << failure;
     T_ZunServer description;
     description.m_desc.m_name = L"CC1";
-    description.m_desc.m_interfaces.push_back(Interface(1, L"127.0.0.1", qortest::FreeLoopbackPort()));
+    // Two loopback addresses: nothing listens on the first.
+    description.m_desc.m_interfaces.push_back(Interface(1, L"127.0.0.2", server.Port()));
     description.m_desc.m_interfaces.push_back(Interface(0, L"127.0.0.1", 9));  // inactive: never tried first
     description.m_desc.m_interfaces.push_back(Interface(1, L"127.0.0.1", server.Port()));
     ASSERT_TRUE(CFailOverReconnect::GetInstance().StartConnect(nullptr, NETMSG_SUPREQUESTDBCONNSTR, description, 0, 1,
@@ -105,6 +106,7 @@ TEST_F(FailOverProbe, TheFirstAddressDeadTheSecondAnswersAndTheLinkLogsOn)
     ASSERT_TRUE(m_app.m_connected);
     ASSERT_EQ(m_app.m_found.m_interfaces.size(), 1u);
     EXPECT_EQ(m_app.m_found.m_interfaces[0].Data.Port, server.Port());
+    EXPECT_STREQ(m_app.m_found.m_interfaces[0].Data.IP.GetString(), L"127.0.0.1");
     EXPECT_STREQ(m_app.m_found.m_name.GetString(), L"CC1");
     EXPECT_EQ(CFailOverReconnect::GetInstance().GetStartMessage(), NETMSG_SUPREQUESTDBCONNSTR);
 
