@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dbaccess/manager/dbmanager.h"
 #include "dbaccess/tests/mariadbserver.h"
 
 extern char** environ;
@@ -47,6 +48,14 @@ class CentreDatabaseEnvironment : public ::testing::Environment
 public:
     void TearDown() override
     {
+        // Pooled connections close while the drivers are still loaded, not
+        // in the static destructors at exit.
+        if (CQorDBManager::IsCreated()) {
+            CQorDBManager& manager = CQorDBManager::GetInstance();
+            if (manager.IsUp())
+                manager.StopProcessor(10000);
+            CQorDBManager::DestroySingleton();
+        }
         std::lock_guard<std::mutex> lock(g_lock);
         StopCentreDatabase();
     }
