@@ -394,3 +394,35 @@ TEST(ZunBroadcast, TakesDatagramsOnlyFromTheConnectedServerAndRelaysTakeTheSameR
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZunBroadcast, AMulticastListenerHearsTheServersGroup)
+{
+    CWSAManager& manager = CWSAManager::GetInstance();
+    if (!manager.IsUp()) {
+        ASSERT_TRUE(manager.StartProcessor(60000).IsSuccess());
+    }
+    boost::intrusive_ptr<CountingBroadcast> listener(new CountingBroadcast);
+    const unsigned short port = FreeUdpPort();
+    if (!listener->Init(1, port, L"239.255.42.96", L"127.0.0.1", nullptr))
+        GTEST_SKIP() << "no multicast on the loopback interface here";
+    listener->SetSourceFilter(L"127.0.0.1");
+    const int sender = UdpFrom("127.0.0.1");
+    in_addr loopback{};
+    loopback.s_addr = htonl(INADDR_LOOPBACK);
+    ::setsockopt(sender, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof(loopback));
+    const unsigned char loop = 1;
+    ::setsockopt(sender, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof(loop));
+    sockaddr_in group{};
+    group.sin_family = AF_INET;
+    group.sin_port = htons(port);
+    ::inet_pton(AF_INET, "239.255.42.96", &group.sin_addr);
+    const Bytes body = AgentInfoBody();
+    ::sendto(sender, body.data(), body.size(), 0, reinterpret_cast<sockaddr*>(&group), sizeof(group));
+    EXPECT_TRUE(WaitUntil([&] { return listener->m_count.load() == 1; }));
+    ::close(sender);
+    listener->Close();
+}
+
+}  // namespace
