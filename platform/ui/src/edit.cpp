@@ -53,6 +53,8 @@ public:
     virtual void Paste() = 0;
     virtual void Delete() = 0;
     virtual void SetMargins(int left, int right) = 0;
+    // The left and right margins now.
+    virtual QMargins Margins() const = 0;
     virtual void SetCue(const QString& text) = 0;
     virtual QPoint PosFromChar(int index) const = 0;
     virtual int CharFromPos(QPoint p) const = 0;
@@ -293,6 +295,28 @@ public:
             result = 0;
             return true;
         }
+        case EM_GETMARGINS: {
+            const QMargins m = Margins();
+            result = MAKELRESULT(static_cast<WORD>(m.left()), static_cast<WORD>(m.right()));
+            return true;
+        }
+        // The formatting rectangle is the client area inside the margins.
+        case EM_GETRECT: {
+            if (auto* rect = reinterpret_cast<RECT*>(lParam)) {
+                const QMargins m = Margins();
+                const QSize size = Widget()->size();
+                *rect = RECT{m.left(), 0, size.width() - m.right(), size.height()};
+            }
+            result = 0;
+            return true;
+        }
+        case EM_SETRECT:
+        case EM_SETRECTNP: {
+            if (const auto* rect = reinterpret_cast<const RECT*>(lParam))
+                SetMargins(std::max<int>(0, rect->left), std::max<int>(0, Widget()->width() - rect->right));
+            result = 0;
+            return true;
+        }
         case EM_SETCUEBANNER: SetCue(ToQString(reinterpret_cast<LPCWSTR>(lParam))); result = TRUE; return true;
         case EM_GETFIRSTVISIBLELINE: result = FirstVisibleLine(); return true;
         case EM_LINESCROLL: ScrollLines(static_cast<int>(lParam), static_cast<int>(wParam)); result = TRUE; return true;
@@ -395,6 +419,7 @@ public:
         QMargins m = textMargins();
         setTextMargins(left >= 0 ? left : m.left(), m.top(), right >= 0 ? right : m.right(), m.bottom());
     }
+    QMargins Margins() const override { return textMargins(); }
     void SetCue(const QString& t) override { setPlaceholderText(t); }
     QPoint PosFromChar(int index) const override
     {
@@ -518,6 +543,7 @@ public:
         QMargins m = viewportMargins();
         setViewportMargins(left >= 0 ? left : m.left(), m.top(), right >= 0 ? right : m.right(), m.bottom());
     }
+    QMargins Margins() const override { return viewportMargins(); }
     void SetCue(const QString& t) override { setPlaceholderText(t); }
     QPoint PosFromChar(int index) const override
     {
