@@ -159,7 +159,10 @@ private:
         if (!std::isalpha(static_cast<unsigned char>(c))) {
             ++m_pos;
             if (c == '\'') {
-                if (m_pos + 2 <= s.size()) {
+                // Anything but two hexadecimal digits is no character: the
+                // escape is dropped and what follows stays text.
+                if (m_pos + 2 <= s.size() && std::isxdigit(static_cast<unsigned char>(s[m_pos])) &&
+                    std::isxdigit(static_cast<unsigned char>(s[m_pos + 1]))) {
                     int value = std::stoi(s.substr(m_pos, 2), nullptr, 16);
                     m_pos += 2;
                     if (m_pendingSkip > 0)

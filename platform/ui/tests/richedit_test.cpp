@@ -315,6 +315,16 @@ TEST_F(RichEditTest, StreamingPlainTextInAndOut)
     EXPECT_EQ(Text(), L"caf\u00e9\r\n{x}");
 }
 
+// An escape that is not two hexadecimal digits (found by fuzzing) is no
+// character; the text around it still arrives.
+TEST_F(RichEditTest, ABrokenHexEscapeLosesNothingElse)
+{
+    const std::string rtf = "{\\rtf1 a\\'zzb\\'e9\\'4}";
+    const long read = StreamIn(edit, rtf, SF_RTF);
+    EXPECT_EQ(std::wstring(Text().GetString()), L"azzb\u00e94");
+    EXPECT_EQ(read, edit.GetTextLengthEx(GTL_NUMCHARS));
+}
+
 TEST_F(RichEditTest, FindingText)
 {
     edit.SetWindowText(L"Alpha beta alphabet BETA beta");
