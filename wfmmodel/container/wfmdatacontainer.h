@@ -13,6 +13,7 @@
 #include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
+#include "wfmmodel/planning/wfmmeetings.h"
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmautotimeoff.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
@@ -46,7 +47,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmDisplayFavoriteAgentsMng, DisplayFavoriteAgents)    \
     X(CWfmPreferenceSettings, PreferencesSettings)            \
     X(CWfmPreferenceSettings, PreferencesSettingsForAgents)   \
-    X(CWfmAutomaticTimeOffRulesList, AutomaticTimeOffRules)
+    X(CWfmAutomaticTimeOffRulesList, AutomaticTimeOffRules)   \
+    X(CWfmAutoScheduleMeetings, AutoScheduleMeetings)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
