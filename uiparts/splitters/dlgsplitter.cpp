@@ -72,6 +72,109 @@ LRESULT CDlgSplitter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CQorResizableDialog::WindowProc(message, wParam, lParam);
 }
 
+// --- the pane holder
+
+CDlgPaneHolder::CDlgPaneHolder(UINT templateId, CWnd* parent, bool sideBySide)
+    : CQorResizableDialog(templateId, parent, true), m_bSideBySide(sideBySide)
+{
+}
+
+CDlgPaneHolder::~CDlgPaneHolder() = default;
+
+BOOL CDlgPaneHolder::OnInitDialog()
+{
+    CQorResizableDialog::OnInitDialog();
+    if (m_nRows <= 0 || m_nColumns <= 0 || !PreparePanes() || m_panes.GetSize() != m_nRows * m_nColumns)
+        return FALSE;
+    if (!m_container.Create(m_nRows, m_nColumns, *this, m_bSideBySide, 0x56010000, kContainerId))
+        return FALSE;
+    CRect c;
+    GetClientRect(&c);
+    const int w = c.Width() / m_nColumns;
+    const int h = c.Height() / m_nRows;
+    auto place = [&](int r, int col) {
+        CWnd* pane = m_panes[r * m_nColumns + col];
+        if (pane == nullptr)
+            return;
+        pane->MoveWindow(c.left + col * w, c.top + r * h, w, h, TRUE);
+        m_container.AddPane(r, col, pane);
+    };
+    if (m_bSideBySide) {
+        for (int r = 0; r < m_nRows; ++r)
+            for (int col = 0; col < m_nColumns; ++col)
+                place(r, col);
+    } else {
+        for (int col = 0; col < m_nColumns; ++col)
+            for (int r = 0; r < m_nRows; ++r)
+                place(r, col);
+    }
+    m_container.MoveWindow(&c, TRUE);
+    m_container.RecalcLayout();
+    AddAnchor(m_container.GetSafeHwnd(), CSize(0, 0), CSize(100, 100));
+    return TRUE;
+}
+
+void CDlgPaneHolder::HideColumn(int column)
+{
+    if (m_container.GetSafeHwnd())
+        m_container.HideColumn(column);
+}
+
+void CDlgPaneHolder::ShowColumn(int column)
+{
+    if (m_container.GetSafeHwnd())
+        m_container.ShowColumn(column);
+}
+
+void CDlgPaneHolder::HideRow(int row)
+{
+    if (m_container.GetSafeHwnd())
+        m_container.HideRow(row);
+}
+
+void CDlgPaneHolder::ShowRow(int row)
+{
+    if (m_container.GetSafeHwnd())
+        m_container.ShowRow(row);
+}
+
+BOOL CDlgPaneHolder::IsColumnVisible(int column) const
+{
+    return m_container.GetSafeHwnd() ? m_container.IsColumnVisible(column) : FALSE;
+}
+
+BOOL CDlgPaneHolder::IsRowVisible(int row) const
+{
+    return m_container.GetSafeHwnd() ? m_container.IsRowVisible(row) : FALSE;
+}
+
+void CDlgPaneHolder::ToggleColumn(int column)
+{
+    if (!m_container.GetSafeHwnd())
+        return;
+    if (IsColumnVisible(column))
+        HideColumn(column);
+    else
+        ShowColumn(column);
+}
+
+void CDlgPaneHolder::ToggleRow(int row)
+{
+    if (!m_container.GetSafeHwnd())
+        return;
+    if (IsRowVisible(row))
+        HideRow(row);
+    else
+        ShowRow(row);
+}
+
+LRESULT CDlgPaneHolder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        ReleasePanes();
+    return CQorResizableDialog::WindowProc(message, wParam, lParam);
+}
+
 // --- the thin frame
 
 BOOL CQorThinFrame::Create(CWnd* parent, UINT id)
