@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include "netlink/socket/wsamanager.h"
+#include "platform/archive.h"
+#include "sharedcore/serverlink/broadcastqueueinfo.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/linkprotocol.h"
 #include "sharedcore/serverlink/netmessages.h"
@@ -423,6 +425,81 @@ TEST(ZunBroadcast, AMulticastListenerHearsTheServersGroup)
     EXPECT_TRUE(WaitUntil([&] { return listener->m_count.load() == 1; }));
     ::close(sender);
     listener->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in queue record: a version byte, the queue id and the send time.
+struct DemoQueueRecord {
+    int queue = 0;
+    CQorTime sent;
+    int encrypted = 0;
+    void SetSendTime(const CQorTime& time) { sent = time; }
+    void SetEncrypted(int flag) { encrypted = flag; }
+    CQorError SerializeQor(CArchive& ar)
+    {
+        if (ar.IsStoring()) {
+            ar << static_cast<BYTE>(1) << queue << static_cast<std::int64_t>(sent.GetTime());
+            return CQorErrorOKClass();
+        }
+        BYTE version = 0;
+        std::int64_t time = 0;
+        ar >> version;
+        if (version != 1)
+            return CQorError(L"Unknown serialize version");
+        ar >> queue >> time;
+        sent = CQorTime(time);
+        return CQorErrorOKClass();
+    }
+};
+
+TEST(BroadcastQueueInfo, CarriesTheFlagTheQueueAndTheRecordArchive)
+{
+    CBroadcastQueueInfoT<DemoQueueRecord> info;
+    info.m_nPredictive = 1;
+    info.m_nQueueID = 7;
+    info.m_record.queue = 7;
+    LONG length = 0;
+    CSockMessagePtr plain = info.FormatSockMessage(0, &length);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(length, 13);
+    EXPECT_NE(info.m_record.sent.GetTime(), 0);
+    const Bytes body = QorSockMessageBody(plain.get());
+    Bytes expected;
+    PutLE32(expected, 214);
+    PutLE32(expected, 1);
+    PutLE32(expected, 7);
+    PutLE32(expected, 13);
+    expected.push_back(1);
+    PutLE32(expected, 7);
+    const std::uint64_t sent = static_cast<std::uint64_t>(info.m_record.sent.GetTime());
+    PutLE32(expected, static_cast<std::uint32_t>(sent));
+    PutLE32(expected, static_cast<std::uint32_t>(sent >> 32));
+    EXPECT_EQ(body, expected);
+
+    CSockMessagePtr encrypted = info.FormatSockMessage(1);
+    const Bytes encryptedBody = QorSockMessageBody(encrypted.get());
+    CSockMessagePtr back = CBroadcastProtocol::ReadBroadcastBody(encryptedBody.data(), static_cast<int>(encryptedBody.size()));
+    ASSERT_TRUE(back);
+    CBroadcastQueueInfoT<DemoQueueRecord> read;
+    ASSERT_TRUE(read.LoadFromSockMessage(back.get()));
+    EXPECT_EQ(read.m_bEncrypted, 1);
+    EXPECT_EQ(read.m_record.encrypted, 1);
+    EXPECT_EQ(read.m_nPredictive, 1);
+    EXPECT_EQ(read.m_nQueueID, 7);
+    EXPECT_EQ(read.m_record.queue, 7);
+
+    // Another id, or a record cut short, is refused.
+    CBroadcastQueueInfoT<DemoQueueRecord> refused;
+    EXPECT_FALSE(refused.LoadFromSockMessage(CSockMessagePtr(new CSockMessage(216)).get()));
+    Bytes cut = body;
+    cut.resize(cut.size() - 4);
+    cut[12] = 9;
+    CSockMessagePtr shortRecord = CBroadcastProtocol::ReadBroadcastBody(cut.data(), static_cast<int>(cut.size()));
+    ASSERT_TRUE(shortRecord);
+    EXPECT_FALSE(refused.LoadFromSockMessage(shortRecord.get()));
 }
 
 }  // namespace
