@@ -574,6 +574,11 @@ CObject* ReadArchiveObject(CArchive& ar, const CRuntimeClass* pClass) { return a
 
 void WriteStringLength(CArchive& ar, ULONGLONG nLength, bool bWide)
 {
+    if (bWide && nLength < 255) {
+        // The common case as one scalar: FF, FE FF, the length byte.
+        ar << static_cast<DWORD>(0x00FFFEFFu | (static_cast<DWORD>(nLength) << 24));
+        return;
+    }
     if (bWide) {
         ar << static_cast<BYTE>(0xFF);
         ar << static_cast<WORD>(0xFFFE);
