@@ -1,6 +1,7 @@
 // The small controls driven through real keys and the mouse wheel: the
 // numeric edit, the string edits, the combo boxes.
 #include <QDir>
+#include <QImage>
 
 #include <vector>
 
@@ -331,6 +332,40 @@ TEST_F(ControlsTest, OptionsExchangeValuesOrPositions)
     EXPECT_EQ(dlg.options.GetCurSel(), 1);
     EXPECT_EQ(dlg.optionValue, 1);
     EXPECT_GT(dlg.Count(WMU_NOTIFYSETFOCUS, dlg.options.GetSafeHwnd()), 0);
+}
+
+}  // namespace
+
+#include "uiparts/controls/iconeditctrl.h"
+
+namespace {
+
+TEST_F(ControlsTest, IconEditKeepsTheTextClearOfItsIcon)
+{
+    CQorIconEditCtrl edit;
+    ASSERT_TRUE(edit.SubclassDlgItem(kOther, &dlg));
+    CRect rect;
+    edit.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(rect.left, ::GetSystemMetrics(SM_CXSMICON) + 6) << "room for the icon even without one";
+    EXPECT_FALSE(edit.GetIconWnd().GetSafeHwnd());
+
+    // A new font resets the formatting; the icon's room stays.
+    edit.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    edit.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rect));
+    EXPECT_EQ(rect.left, ::GetSystemMetrics(SM_CXSMICON) + 6);
+
+    CExtBitmap red;
+    red.FromColor(RGB(255, 0, 0), CSize(16, 16));
+    HICON icon = red.CreateHICON();
+    edit.SetIcon(icon);
+    ASSERT_TRUE(edit.GetIconWnd().GetSafeHwnd());
+    CRect iconRect;
+    edit.GetIconWnd().GetWindowRect(&iconRect);
+    EXPECT_EQ(iconRect.Width(), rect.left);
+    const QImage image = t::Grab(edit.GetIconWnd().GetSafeHwnd());
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 0, 0));
+    edit.UnsubclassWindow();
+    ::DestroyIcon(icon);
 }
 
 }  // namespace
