@@ -15,37 +15,18 @@ CQorSplitterWndBase::CQorSplitterWndBase() : m_clrDraw(QorGetSysColor(COLOR_BTNF
 
 CQorSplitterWndBase::~CQorSplitterWndBase() = default;
 
-void CQorSplitterWndBase::SetSplitterSize(const CSize& size)
+void CQorSplitterWndBase::SetMetric(int& cx, int& cy, const CSize& value)
 {
-    m_cxSplitter = size.cx;
-    m_cySplitter = size.cy;
+    cx = value.cx;
+    cy = value.cy;
     if (GetSafeHwnd())
         RecalcLayout();
 }
 
-void CQorSplitterWndBase::SetSplitterGap(const CSize& gap)
-{
-    m_cxSplitterGap = gap.cx;
-    m_cySplitterGap = gap.cy;
-    if (GetSafeHwnd())
-        RecalcLayout();
-}
-
-void CQorSplitterWndBase::SetBorder(const CSize& border)
-{
-    m_cxBorder = border.cx;
-    m_cyBorder = border.cy;
-    if (GetSafeHwnd())
-        RecalcLayout();
-}
-
-void CQorSplitterWndBase::SetBorderShare(const CSize& share)
-{
-    m_cxBorderShare = share.cx;
-    m_cyBorderShare = share.cy;
-    if (GetSafeHwnd())
-        RecalcLayout();
-}
+void CQorSplitterWndBase::SetSplitterSize(const CSize& size) { SetMetric(m_cxSplitter, m_cySplitter, size); }
+void CQorSplitterWndBase::SetSplitterGap(const CSize& gap) { SetMetric(m_cxSplitterGap, m_cySplitterGap, gap); }
+void CQorSplitterWndBase::SetBorder(const CSize& border) { SetMetric(m_cxBorder, m_cyBorder, border); }
+void CQorSplitterWndBase::SetBorderShare(const CSize& share) { SetMetric(m_cxBorderShare, m_cyBorderShare, share); }
 
 void CQorSplitterWndBase::SetDrawingType(e_Draw_t type)
 {

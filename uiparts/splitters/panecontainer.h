@@ -26,6 +26,8 @@ public:
     void SetDrawColorIdx(int index);
 
 protected:
+    void SetMetric(int& cx, int& cy, const CSize& value);
+
     bool m_bVertical = true;
     e_Draw_t m_eDrawType = DRAW_FRAMEWORK;
     COLORREF m_clrDraw;
