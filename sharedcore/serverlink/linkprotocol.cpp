@@ -179,6 +179,7 @@ CSockMessage* CBroadcastProtocol::CreateBroadcastMessage(UINT id)
         case 'B': message->AddValue(new CSmartBufferValue()); break;
         case 'A': message->AddStringA(1, 0); break;
         case 'W': message->AddStringW(1, 0); break;
+        case 'S': message->AddStringW(1, 1); break;
         case 'E':
             if (row->encrypted)
                 message->AddValue(new CSmartBufferValue());

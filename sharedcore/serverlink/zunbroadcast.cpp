@@ -126,6 +126,9 @@ int CZunBroadcast::InterpretMessage(CSockMessage* message)
     case BCAST_CALLBACK_UNLOCKED:
         OnCallBackUnLocked(message);
         break;
+    case BCAST_SERVER_DESCRIPTION:
+        OnServerDescription(message);
+        break;
     default:
         break;
     }

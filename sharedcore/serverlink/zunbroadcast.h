@@ -51,6 +51,10 @@ public:
     virtual int OnCallBackDeleted(CSockMessage* message) { (void)message; return 1; }
     virtual int OnCallBackLocked(CSockMessage* message) { (void)message; return 1; }
     virtual int OnCallBackUnLocked(CSockMessage* message) { (void)message; return 1; }
+    // A server describing itself (109): name and cluster, then per
+    // interface its IP, port, multicast group, broadcast port, type and last
+    // value, then the fail-over state.
+    virtual void OnServerDescription(CSockMessage* message) { (void)message; }
 
     CSockProtocol* GetSockProtocolPtr() const { return m_pProtocol.get(); }
     // True when the marker is this object's instance number.

@@ -503,3 +503,52 @@ TEST(BroadcastQueueInfo, CarriesTheFlagTheQueueAndTheRecordArchive)
 }
 
 }  // namespace
+
+namespace {
+
+class DescriptionListener : public CZunBroadcast
+{
+public:
+    DescriptionListener() : CZunBroadcast(0) {}
+    void OnServerDescription(CSockMessage* message) override
+    {
+        m_name = message->GetPropertyValue(1)->GetStringValueW();
+        CStringArray ips;
+        message->GetStringArrayValue(2, ips);
+        m_ips = static_cast<int>(ips.GetSize());
+        m_state = message->GetPropertyValue(8)->GetIntValue();
+    }
+    CString m_name;
+    int m_ips = 0;
+    int m_state = -1;
+};
+
+TEST(ZunBroadcast, ServerDescriptionsReachTheirHook)
+{
+    CSockMessagePtr description(new CSockMessage(109));
+    description->AddValue(CString(L"CC1\u00baDEMO"), 1);
+    CSockStringWArray ips;
+    ips.Add(L"127.0.0.1");
+    ips.Add(L"10.0.0.5");
+    description->AddValue(ips, 1);
+    CArray<int> ports;
+    ports.Add(11211);
+    ports.Add(11211);
+    description->AddValue(ports);
+    CSockStringWArray groups;
+    groups.Add(L"239.120.120.120");
+    groups.Add(L"239.120.120.121");
+    description->AddValue(groups, 1);
+    description->AddValue(ports);
+    description->AddValue(ports);
+    description->AddValue(ports);
+    description->AddValue(1);
+    const Bytes body = QorSockMessageBody(description.get());
+    boost::intrusive_ptr<DescriptionListener> listener(new DescriptionListener);
+    ASSERT_TRUE(listener->InterpretRelayed(body.data(), static_cast<int>(body.size())));
+    EXPECT_STREQ(listener->m_name.GetString(), L"CC1\u00baDEMO");
+    EXPECT_EQ(listener->m_ips, 2);
+    EXPECT_EQ(listener->m_state, 1);
+}
+
+}  // namespace
