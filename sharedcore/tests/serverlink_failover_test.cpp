@@ -195,3 +195,48 @@ TEST(FailOverMessage, ServerDescriptionsArriveInMessage317)
 }
 
 }  // namespace
+
+namespace {
+
+// A handler that receives a message while it still interprets one (as a
+// handler that pumps messages does).
+class ReentrantLink : public CConnectSocketBase
+{
+public:
+    ReentrantLink() : CConnectSocketBase(nullptr, nullptr) {}
+    MSG_RET InterpretMessage(int id, const CString& body) override
+    {
+        m_order.push_back(id * 10);
+        if (id == 1) {
+            CServerLinkPayload nested;
+            nested.id = 2;
+            nested.text = L"second";
+            InterpretServerMessage(nested);
+            CServerLinkPayload binary;
+            binary.id = NETMSG_FROM_BROADCAST_BINARY;
+            binary.flags = LINK_FLAG_BINARY;
+            binary.bytes = {200, 0, 0, 0, 1};
+            InterpretServerMessage(binary);
+        }
+        m_order.push_back(id * 10 + 1);
+        (void)body;
+        return MSG_RET_HANDLED;
+    }
+    void OnRelayedBroadcast(UINT id, const unsigned char*, int length) override
+    {
+        m_order.push_back(static_cast<int>(id) * 100 + length);
+    }
+    std::vector<int> m_order;
+};
+
+TEST(LinkInterpretation, MessagesArrivingDuringAHandlerWaitTheirTurn)
+{
+    boost::intrusive_ptr<ReentrantLink> link(new ReentrantLink);
+    CServerLinkPayload first;
+    first.id = 1;
+    first.text = L"first";
+    link->InterpretServerMessage(first);
+    EXPECT_EQ(link->m_order, (std::vector<int>{10, 11, 20, 21, 20001}));
+}
+
+}  // namespace
