@@ -135,4 +135,33 @@ TEST(Scenario, RelaysReachAProgramThatLoggedOn)
     client->Clear();
 }
 
+TEST(Scenario, ABroadcastCheckIsAnsweredByDatagram)
+{
+    CWSAManager& sockets = CWSAManager::GetInstance();
+    if (!sockets.IsUp()) {
+        ASSERT_TRUE(sockets.StartProcessor(60000).IsSuccess());
+    }
+    boost::intrusive_ptr<RecordingBroadcast> listener(new RecordingBroadcast);
+    const unsigned short port = FreeUdpPort();
+    ASSERT_TRUE(listener->Init(0, port, L"127.0.0.1", L"127.0.0.1", nullptr));
+    listener->SetSourceFilter(L"127.0.0.1");
+    qortest::CcServer server;
+    std::string failure;
+    ASSERT_TRUE(server.Start({"--no-relay", "--udp-target", "127.0.0.1:" + std::to_string(port)}, failure)) << failure;
+    boost::intrusive_ptr<TestCreator> creator(new TestCreator("2.0.0"));
+    boost::intrusive_ptr<CMultiSockConnectManager> client(new CMultiSockConnectManager(creator.get(), 0, 0));
+    ASSERT_TRUE(client->StartClientsManager());
+    ASSERT_GE(client->ConnectToServer(CSockAddr("127.0.0.1", static_cast<unsigned short>(server.Port())), nullptr,
+                                      FALSE, TRUE),
+              0);
+    ASSERT_TRUE(WaitUntil([&] { return creator->m_last && creator->m_last->Has(NETMSG_SUP_LOGIN_DATA); }));
+    creator->m_last->SendString(NETMSG_CHECK_BROADCAST, CString(L"1"));
+    ASSERT_TRUE(WaitUntil([&] { return !listener->Agents().empty(); })) << server.Transcript();
+    EXPECT_EQ(listener->Agents()[0].first, 1);
+    client->StopManager();
+    client->CloseAllConnections();
+    client->Clear();
+    listener->Close();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "netlink/protocol/socksettings.h"
 
 #include "platform/textconv.h"
+#include "scenario.h"
 #include "serverlog.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/linkprotocol.h"
@@ -128,6 +129,16 @@ void CLinkSession::InterpretServerMessage(const CServerLinkPayload& payload)
             RelayAgentState(1001, 3, L"AG01");
         break;
     }
+    case NETMSG_CHECK_BROADCAST:
+        // The program waits for any broadcast to arrive by UDP.
+        if (!m_settings.udpTarget.empty()) {
+            CAgentInfoMsg info;
+            info.m_nAgentID = static_cast<int>(std::wcstol(payload.text.GetString(), nullptr, 10));
+            info.m_nStatus = 3;
+            if (SendBroadcastDatagram(m_settings.udpTarget, info.FormatSockMessage(0).get()))
+                CServerLog::Instance().Note("sent a test broadcast to " + m_settings.udpTarget);
+        }
+        break;
     case NETMSG_WORKFORCE_PARAMS_REQUEST:
         Reply(NETMSG_WORKFORCE_PARAMS_RESPONSE, CString());
         break;

@@ -22,6 +22,7 @@ struct CServerSettings {
     bool rejectDB = false;        // answer 157 with 235
     int dropAfter = -1;           // close the link once this message number arrives
     bool relayOnInitDone = true;  // relay an agent-state broadcast after 301
+    std::string udpTarget;        // where 307 is answered with a test datagram
 };
 
 class CLinkSession : public CAgentServerConnect

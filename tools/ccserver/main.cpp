@@ -120,8 +120,10 @@ int main(int argc, char** argv)
             scenario.seed = static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
         else if (arg == "--tick-ms" && value(text))
             scenario.tickMs = std::max(20, std::atoi(text.c_str()));
-        else if (arg == "--udp-target" && value(text))
+        else if (arg == "--udp-target" && value(text)) {
             scenario.udpTarget = text;
+            settings.udpTarget = text;
+        }
         else if (arg == "--log" && value(text))
             logPath = text;
         else

@@ -54,6 +54,26 @@ constexpr int kPause = 12;
 
 }  // namespace
 
+bool SendBroadcastDatagram(const std::string& target, CSockMessage* broadcast)
+{
+    const size_t colon = target.rfind(':');
+    if (broadcast == nullptr || colon == std::string::npos)
+        return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(std::atoi(target.c_str() + colon + 1)));
+    if (::inet_pton(AF_INET, target.substr(0, colon).c_str(), &to.sin_addr) != 1)
+        return false;
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const std::vector<unsigned char> body = QorSockMessageBody(broadcast);
+    const bool sent =
+        ::sendto(fd, body.data(), body.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to)) == static_cast<ssize_t>(body.size());
+    ::close(fd);
+    return sent;
+}
+
 CScenario::CScenario(CCentreStore& store, const CScenarioSettings& settings)
     : m_store(store), m_settings(settings), m_random(settings.seed)
 {
@@ -130,8 +150,6 @@ bool CScenario::Start()
     if (!m_settings.enabled)
         return true;
     Load();
-    if (!m_settings.udpTarget.empty())
-        m_udp = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     m_thread = std::thread([this] {
         while (!m_stop.load()) {
             Tick();
@@ -148,27 +166,13 @@ void CScenario::Stop()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_udp >= 0) {
-        ::close(m_udp);
-        m_udp = -1;
-    }
 }
 
 void CScenario::Emit(CSockMessage* broadcast)
 {
     CLinkSession::RelayToAll(broadcast);
-    if (m_udp < 0)
-        return;
-    const size_t colon = m_settings.udpTarget.rfind(':');
-    if (colon == std::string::npos)
-        return;
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(std::atoi(m_settings.udpTarget.c_str() + colon + 1)));
-    if (::inet_pton(AF_INET, m_settings.udpTarget.substr(0, colon).c_str(), &to.sin_addr) != 1)
-        return;
-    const std::vector<unsigned char> body = QorSockMessageBody(broadcast);
-    ::sendto(m_udp, body.data(), body.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    if (!m_settings.udpTarget.empty())
+        SendBroadcastDatagram(m_settings.udpTarget, broadcast);
 }
 
 void CScenario::Tick()

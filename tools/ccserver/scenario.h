@@ -22,6 +22,10 @@ struct CScenarioSettings {
     std::string udpTarget;  // "address:port", empty for none
 };
 
+// Sends one broadcast as a datagram to "address:port"; false when the
+// target is not of that form or the send fails.
+bool SendBroadcastDatagram(const std::string& target, CSockMessage* broadcast);
+
 class CScenario
 {
 public:
@@ -60,5 +64,4 @@ private:
     std::vector<Queue> m_queues;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
-    int m_udp = -1;
 };
