@@ -71,6 +71,14 @@ TEST_F(ServerLinkLogOn, FullSequenceReachesTheRelayedAgentState)
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return link->Has(NETMSG_FROM_BROADCAST_BINARY); })) << server.Transcript();
 
+    CString remote, local;
+    UINT remotePort = 0, localPort = 0;
+    ASSERT_TRUE(link->GetRemoteAddress(remote, remotePort));
+    EXPECT_STREQ(remote.GetString(), L"127.0.0.1");
+    EXPECT_EQ(remotePort, static_cast<UINT>(server.Port()));
+    ASSERT_TRUE(link->GetLocalSockAddr(local, localPort));
+    EXPECT_NE(localPort, 0u);
+
     std::vector<int> order;
     for (const Received& r : link->Messages())
         order.push_back(r.id);
