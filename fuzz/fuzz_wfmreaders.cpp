@@ -24,6 +24,8 @@
 #include "wfmmodel/settings/wfmschedulersettings.h"
 #include "wfmmodel/settings/wfmpreferences.h"
 #include "wfmmodel/settings/wfmfavorites.h"
+#include "wfmmodel/planning/wfmmeetings.h"
+#include "wfmmodel/container/wfmschedhistory.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     try {
-        switch (data[0] % 22) {
+        switch (data[0] % 24) {
         case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
         case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
         case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
@@ -68,6 +70,8 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
         case 19: { CWfmAutomaticTimeOffRulesList o; ReadThenWrite(ar, o); break; }
         case 20: { CWfmDisplayFavoriteAgentsMng o; ReadThenWrite(ar, o); break; }
         case 21: { CWfmHumanResSchedConstraints o; ReadThenWrite(ar, o); break; }
+        case 22: { CWfmAutoScheduleMeetings o; ReadThenWrite(ar, o); break; }
+        case 23: { CWfmAutoScheduleHistory o; ReadThenWrite(ar, o); break; }
         default: {  // 11
             CWfmTimeSheetDataCollection c;
             CArray<tag_WfmDataChanged> changes;

@@ -1,5 +1,6 @@
 #include "wfmmodel/container/wfmdatacontainer.h"
 
+#include "wfmmodel/container/wfmschedhistory.h"
 #include "wfmmodel/planning/wfmglobals.h"
 
 CWorkforceDataContainer::CWorkforceDataContainer(const CWorkforceDataContainer& other)

@@ -25,6 +25,9 @@ class CWfmProjectParams;
 class CWfmTimeInterval;
 class CWfmScheduleTimeData;
 class CWfmSchedulerSettings;
+class CWfmAutoScheduleHistory;
+void intrusive_ptr_add_ref(const CWfmAutoScheduleHistory* p);
+void intrusive_ptr_release(const CWfmAutoScheduleHistory* p);
 void intrusive_ptr_add_ref(const CWfmSchedulerSettings* p);
 void intrusive_ptr_release(const CWfmSchedulerSettings* p);
 void intrusive_ptr_add_ref(const CWfmScheduleTimeData* p);
@@ -48,7 +51,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmPreferenceSettings, PreferencesSettings)            \
     X(CWfmPreferenceSettings, PreferencesSettingsForAgents)   \
     X(CWfmAutomaticTimeOffRulesList, AutomaticTimeOffRules)   \
-    X(CWfmAutoScheduleMeetings, AutoScheduleMeetings)
+    X(CWfmAutoScheduleMeetings, AutoScheduleMeetings)         \
+    X(CWfmAutoScheduleHistory, AutoScheduleHistory)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
