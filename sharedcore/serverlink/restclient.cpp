@@ -57,6 +57,8 @@ int LocalStatusOf(const std::exception& error)
         const std::error_code code = http->error_code();
         if (code == std::errc::timed_out || code.value() == ETIMEDOUT)
             return QOR_REST_LOCAL_TIMEOUT;
+        if (code == std::errc::operation_canceled || code.value() == ECANCELED)
+            return QOR_REST_LOCAL_CANCELLED;
         return QOR_REST_LOCAL_NETWORK;
     }
     return QOR_REST_LOCAL_EXCEPTION;
@@ -232,8 +234,9 @@ pplx::task<std::shared_ptr<CQorRestResponse>> RestFullRequest(const CRestRequest
             message.headers().add(name, value);
         if (!request.m_body.empty())
             message.set_body(request.m_body, "application/json; charset=utf-8");
-        return client->request(message, request.m_cancel)
-            .then([client, response](pplx::task<web::http::http_response> answered) {
+        const pplx::cancellation_token cancel = request.m_cancel;
+        return client->request(message, cancel)
+            .then([client, response, cancel](pplx::task<web::http::http_response> answered) {
                 try {
                     web::http::http_response answer = answered.get();
                     std::map<std::string, std::string> headers;
@@ -243,6 +246,8 @@ pplx::task<std::shared_ptr<CQorRestResponse>> RestFullRequest(const CRestRequest
                     response->InitFromHttp(answer.status_code(), std::move(headers), body);
                 } catch (const std::exception& error) {
                     response->InitFromError(error);
+                    if (cancel.is_canceled())
+                        response->InitFromError(QOR_REST_LOCAL_CANCELLED, error.what());
                 } catch (...) {
                     response->InitFromError(QOR_REST_LOCAL_EXCEPTION, "unknown failure");
                 }

@@ -69,6 +69,23 @@ TEST(RestClient, LocalErrorsAreResponsesNeverExceptions)
     EXPECT_FALSE(refused->GetError().empty());
 }
 
+TEST(RestClient, ACancelledLongPollIsALocalError)
+{
+    qortest::CcServer server;
+    std::string failure;
+    ASSERT_TRUE(server.Start({"--poll-seconds", "30"}, failure)) << failure;
+    pplx::cancellation_token_source cancel;
+    CRestRequestData poll("GET", CString(L"v1/notifications?QueryType=LongPoll"), {}, {{"If-None-Match", "\"0\""}});
+    poll.m_timeoutMs = 60000;
+    poll.m_cancel = cancel.get_token();
+    auto waiting = RestFullRequest(poll, AppData(server.Port()));
+    // Nothing answers the poll for 30 s: whenever the cancel lands, it ends it.
+    cancel.cancel();
+    auto response = waiting.get();
+    EXPECT_EQ(response->GetHttpCode(), QOR_REST_LOCAL_CANCELLED) << response->GetError();
+    EXPECT_TRUE(response->isLocalError());
+}
+
 class RestAgainstDouble : public ::testing::Test
 {
 protected:
