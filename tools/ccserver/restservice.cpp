@@ -219,12 +219,10 @@ BOOL CRestService::ProcessCommand(const boost::intrusive_ptr<CQorCommand>& comma
     CServerLog::Instance().Note("rest " + method + " " + path + " " + std::to_string(reply.status) + " agent " +
                                 Header(*request, "User-Agent"));
     if (m_settings.slowMs > 0) {
-        boost::intrusive_ptr<CSockBase> socket = data->m_data.first;
-        const int delay = m_settings.slowMs;
-        std::thread([this, socket, request, reply, delay] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            Send(socket, request, reply);
-        }).detach();
+        std::lock_guard lock(m_lock);
+        m_delayed.push_back({data->m_data.first, request, reply,
+                             std::chrono::steady_clock::now() + std::chrono::milliseconds(m_settings.slowMs)});
+        m_wake.notify_all();
         return TRUE;
     }
     Send(data->m_data.first, request, reply);
@@ -512,6 +510,15 @@ void CRestService::PollLoop()
         m_wake.wait_for(lock, std::chrono::milliseconds(100));
         const long newest = m_notifications.empty() ? 0 : m_notifications.back().id;
         const auto now = std::chrono::steady_clock::now();
+        std::vector<Delayed> ready;
+        for (auto it = m_delayed.begin(); it != m_delayed.end();) {
+            if (it->due <= now || m_stop) {
+                ready.push_back(*it);
+                it = m_delayed.erase(it);
+            } else {
+                ++it;
+            }
+        }
         std::vector<Pending> due;
         for (auto it = m_pending.begin(); it != m_pending.end();) {
             if (newest > it->after || it->deadline <= now || m_stop) {
@@ -522,6 +529,8 @@ void CRestService::PollLoop()
             }
         }
         lock.unlock();
+        for (const Delayed& d : ready)
+            Send(d.socket, d.request, d.reply);
         for (const Pending& p : due) {
             long last = p.after;
             const std::string list = NotificationsAfter(p.after, last);

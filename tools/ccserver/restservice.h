@@ -61,6 +61,13 @@ private:
         long after;
         std::chrono::steady_clock::time_point deadline;
     };
+    // A reply held back by the slow-reply fault.
+    struct Delayed {
+        boost::intrusive_ptr<CSockBase> socket;
+        std::shared_ptr<CQorHttpRequest> request;
+        Reply reply;
+        std::chrono::steady_clock::time_point due;
+    };
 
     Reply Handle(const CQorHttpRequest& request, const std::string& method, const std::string& path,
                  const std::string& query, bool& held, long& after);
@@ -77,6 +84,7 @@ private:
     std::condition_variable m_wake;
     std::vector<Notification> m_notifications;
     std::vector<Pending> m_pending;
+    std::vector<Delayed> m_delayed;
     bool m_stop = false;
     std::thread m_poller;
 };
