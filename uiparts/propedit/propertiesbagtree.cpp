@@ -1,7 +1,10 @@
 #include "uiparts/propedit/propertiesbagtree.h"
 
 #include "baselib/sysinfo/utils.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/shell.h"
+
+#include <algorithm>
 #include "uiparts/propedit/bagvaluescontainer.h"
 
 namespace {
@@ -154,6 +157,29 @@ void CPropertiesBagTreeCtrl::SendSelChangedNotification()
 BOOL CPropertiesBagTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
 {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (message == WM_NOTIFY && hdr && (hdr->code == TVN_BEGINLABELEDIT || hdr->code == TVN_ENDLABELEDIT)) {
+        const auto* info = reinterpret_cast<const NMTVDISPINFO*>(lParam);
+        CQorProperty* p = PropertyOf(info->item.hItem);
+        if (hdr->code == TVN_BEGINLABELEDIT) {
+            if (result)
+                *result = p == nullptr || p->IsFlagSet(QOR_PROPERTY_FLAG_NO_RENAME) ? 1 : 0;
+            return TRUE;
+        }
+        if (info->item.pszText == nullptr || p == nullptr || p->IsFlagSet(QOR_PROPERTY_FLAG_NO_RENAME)) {
+            m_selection->UpdateNames();
+            if (result)
+                *result = 0;
+            return TRUE;
+        }
+        p->SetPropName(CString(info->item.pszText));
+        m_selection->UpdateNames();
+        if (CWnd* owner = GetReportWnd())
+            owner->SendMessage(WMU_PROPERTYNAMECHANGED, 0, 0);
+        SetItemText(info->item.hItem, ItemText(p));
+        if (result)
+            *result = 0;  // the label shows the property's name, not the typed text
+        return TRUE;
+    }
     if (message == WM_NOTIFY && hdr && hdr->code == TVN_SELCHANGED) {
         if (!m_bNotify) {
             if (result)
@@ -198,20 +224,239 @@ BOOL CPropertiesBagTreeCtrl::PasteCopiedData()
     return pasted;
 }
 
-BOOL CPropertiesBagTreeCtrl::DeleteSelection()
+bool CPropertiesBagTreeCtrl::Confirmed()
+{
+    const CString text = CUtils::LoadStringFromResource(
+        10020, CString(L"This operation will delete all selected items from the list!\nPress OK to confirm this action!"));
+    return ::AfxMessageBox(text, MB_ICONQUESTION | MB_OKCANCEL) == IDOK;
+}
+
+BOOL CPropertiesBagTreeCtrl::DeleteSelection(bool confirm)
 {
     SendSelChangedNotification();
     // The root cannot go.
     HTREEITEM root = GetRootItem();
-    if (root && (GetItemState(root, TVIS_SELECTED) & TVIS_SELECTED))
+    if ((root && (GetItemState(root, TVIS_SELECTED) & TVIS_SELECTED)) || !m_selection->CanDelete())
+        return FALSE;
+    if (confirm && !Confirmed())
         return FALSE;
     const BOOL deleted = m_selection->Delete();
     RefreshData();
     return deleted;
 }
 
+BOOL CPropertiesBagTreeCtrl::PasteValue()
+{
+    FillFromClipboard();
+    const BOOL pasted = m_selection->PasteValue(m_copy.get());
+    m_copy->Clear();
+    if (pasted)
+        SendSelChangedNotification();
+    return pasted;
+}
+
+void CPropertiesBagTreeCtrl::FillFromClipboard()
+{
+    m_copy->Clear();
+    if (auto loaded = m_copy->LoadFromClipboard())
+        CPropertyBagCopy::AppendCopyOf(*loaded, m_copy.get());
+}
+
+void CPropertiesBagTreeCtrl::FocusNewItem(HTREEITEM item)
+{
+    if (item == nullptr)
+        return;
+    EnsureVisible(item);
+    m_bNotify = FALSE;
+    ClearSelection();
+    Select(item, TVGN_CARET);
+    SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
+    m_bNotify = TRUE;
+    RecomputeSelection();
+    SendSelChangedNotification();
+}
+
+BOOL CPropertiesBagTreeCtrl::RenameItem(HTREEITEM item)
+{
+    CQorProperty* p = PropertyOf(item);
+    if (p == nullptr || p->IsFlagSet(QOR_PROPERTY_FLAG_NO_RENAME))
+        return FALSE;
+    SendMessage(TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(item));
+    return TRUE;
+}
+
+BOOL CPropertiesBagTreeCtrl::AddSection(HTREEITEM item)
+{
+    CQorProperty* p = PropertyOf(item);
+    if (p == nullptr || p->GetPropClass() != QORPROPERTY_CLASS_SECTION ||
+        p->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS))
+        return FALSE;
+    auto* section = static_cast<CQorPropertyBag*>(p);
+    boost::intrusive_ptr<CQorPropertyBag> added = section->CreateNewSubSection();
+    if (!added || section->AddSubSection(added.get(), 0x7FFFFFFF) < 0)
+        return FALSE;
+    if (section->ReparseTree()) {
+        FillTreeData(0);
+        return TRUE;
+    }
+    HTREEITEM newItem = AddTreeSection(item, added.get(), TVI_LAST);
+    Expand(item, TVE_EXPAND);
+    FocusNewItem(newItem);
+    return TRUE;
+}
+
+BOOL CPropertiesBagTreeCtrl::InsertSection(HTREEITEM item)
+{
+    CQorProperty* p = PropertyOf(item);
+    CQorPropertyBag* parent = p ? p->GetParentSection() : nullptr;
+    if (parent == nullptr || parent->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS))
+        return FALSE;
+    boost::intrusive_ptr<CQorPropertyBag> added = parent->CreateNewSubSection();
+    if (!added)
+        return FALSE;
+    const int at = p->GetPropClass() == QORPROPERTY_CLASS_SECTION
+                       ? std::max(0, parent->GetSubsectionIdx(static_cast<CQorPropertyBag*>(p)))
+                       : 0;
+    if (parent->AddSubSection(added.get(), at) < 0)
+        return FALSE;
+    HTREEITEM before = GetPrevSiblingItem(item);
+    HTREEITEM newItem = AddTreeSection(GetParentItem(item), added.get(), before ? before : TVI_FIRST);
+    FocusNewItem(newItem);
+    return TRUE;
+}
+
+BOOL CPropertiesBagTreeCtrl::SelectAllMatchingItems(HTREEITEM item)
+{
+    CQorProperty* pattern = PropertyOf(item);
+    ++m_nRefreshing;
+    m_bNotify = FALSE;
+    for (HTREEITEM h = GetRootItem(); h; h = GetNextItem(h)) {
+        CQorProperty* p = PropertyOf(h);
+        if (p == nullptr)
+            continue;
+        bool match = true;
+        if (pattern) {
+            match = p->GetPropType() == pattern->GetPropType() && p->GetPropClass() == pattern->GetPropClass();
+            if (pattern->GetPropClass() == QORPROPERTY_CLASS_PROPERTY)
+                match = match && p->GetPropertyID() == pattern->GetPropertyID();
+            if (pattern->GetPropValue())
+                match = match && p->GetPropValue() &&
+                        p->GetPropValue()->GetFullType() == pattern->GetPropValue()->GetFullType();
+        }
+        if (match) {
+            if (HTREEITEM parent = GetParentItem(h))
+                Expand(parent, TVE_EXPAND);
+            SetItemState(h, TVIS_SELECTED, TVIS_SELECTED);
+        }
+    }
+    m_bNotify = TRUE;
+    --m_nRefreshing;
+    if (item)
+        EnsureVisible(item);
+    RecomputeSelection();
+    SendSelChangedNotification();
+    return TRUE;
+}
+
+BOOL CPropertiesBagTreeCtrl::ExecuteCommand(int command, HTREEITEM item)
+{
+    SendSelChangedNotification();
+    BOOL ok = TRUE;
+    switch (command) {
+    case 1: ok = CutSelection(); break;
+    case 2: ok = CopySelection(); break;
+    case 3: ok = PasteCopiedData(); break;
+    case 4: ok = PasteValue(); break;
+    case 5: ok = DeleteSelection(); break;
+    case 6: ok = RenameItem(item); break;
+    case 7: ok = AddSection(item); break;
+    case 8: ok = InsertSection(item); break;
+    case 9: ok = SelectAllMatchingItems(item); break;
+    case 10:
+    case 11:
+        for (HTREEITEM h = item; h; h = GetNextItem(h))
+            Expand(h, command == 10 ? TVE_EXPAND : TVE_COLLAPSE);
+        break;
+    case 12:
+    case 13:
+        for (HTREEITEM h = GetRootItem(); h; h = GetNextItem(h))
+            Expand(h, command == 12 ? TVE_EXPAND : TVE_COLLAPSE);
+        if (command == 13 && GetRootItem())
+            Expand(GetRootItem(), TVE_EXPAND);
+        break;
+    default: ok = FALSE; break;
+    }
+    if (!ok)
+        ::MessageBeep(MB_ICONWARNING);
+    return ok;
+}
+
+int CPropertiesBagTreeCtrl::DisplayPopupMenu(HTREEITEM item, const CPoint& screen)
+{
+    CQorProperty* p = PropertyOf(item);
+    if (p == nullptr)
+        return -1;
+    CMenu menu;
+    if (!menu.CreatePopupMenu())
+        return -1;
+    const bool single = GetSelectedCount() <= 1;
+    auto add = [&](UINT id, const wchar_t* text, bool enabled) {
+        menu.AppendMenu(MF_STRING | (enabled ? 0 : MF_GRAYED), id, text);
+    };
+    HTREEITEM root = GetRootItem();
+    const bool rootOnly = root && (GetItemState(root, TVIS_SELECTED) & TVIS_SELECTED) && GetSelectedCount() == 1;
+    if (single)
+        add(9, L"Select All Matching Items\tCtrl+A", true);
+    menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    if (single)
+        add(6, L"Rename\tF2", !p->IsFlagSet(QOR_PROPERTY_FLAG_NO_RENAME));
+    add(1, L"Cut\tCtrl + X", !rootOnly && m_selection->CanCut());
+    add(2, L"Copy\tCtrl + C", m_selection->CanCopy());
+    add(3, L"Paste\tCtrl + V", m_selection->CanPaste(m_copy.get()));
+    add(4, L"Paste Value", m_selection->CanPasteValue(m_copy.get()));
+    add(5, L"Delete\tDel", !rootOnly && m_selection->CanDelete());
+    if (single && p->GetPropClass() == QORPROPERTY_CLASS_SECTION) {
+        menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+        add(7, L"Add New Section", !p->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS));
+        CQorPropertyBag* parent = p->GetParentSection();
+        add(8, L"Insert New Section", parent && !parent->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS));
+    }
+    menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+    add(10, L"Expand", true);
+    add(11, L"Collapse", true);
+    add(12, L"Expand All", true);
+    add(13, L"Collapse All", true);
+    return static_cast<int>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, screen.x, screen.y, this, nullptr));
+}
+
 LRESULT CPropertiesBagTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_RBUTTONDOWN) {
+        const LRESULT result = CTreeCtrlMultiSelect::WindowProc(message, wParam, lParam);
+        CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        UINT hit = 0;
+        HTREEITEM item = HitTest(point, &hit);
+        if (item && (hit & TVHT_ONITEM)) {
+            FillFromClipboard();
+            ClientToScreen(&point);
+            const int command = DisplayPopupMenu(item, point);
+            if (command > 0)
+                ExecuteCommand(command, item);
+            m_copy->Clear();
+        }
+        return result;
+    }
+    if (message == WM_KEYDOWN && wParam == VK_F2) {
+        SendSelChangedNotification();
+        if (!RenameItem(GetSelectedItem()))
+            ::MessageBeep(MB_ICONWARNING);
+        return 0;
+    }
+    if (message == WM_KEYDOWN && ControlDown() && wParam == 'A') {
+        SendSelChangedNotification();
+        SelectAllMatchingItems(GetSelectedItem());
+        return 0;
+    }
     if (message == WM_KEYDOWN) {
         // Copy and cut run once the key is done: the toolkit's view puts
         // its own item text on the clipboard for Ctrl+C after us.

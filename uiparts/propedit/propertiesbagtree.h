@@ -29,7 +29,16 @@ public:
     BOOL CopySelection();
     BOOL CutSelection();
     BOOL PasteCopiedData();
-    BOOL DeleteSelection();
+    BOOL PasteValue();
+    BOOL DeleteSelection(bool confirm = true);
+    BOOL RenameItem(HTREEITEM item);
+    BOOL AddSection(HTREEITEM item);
+    BOOL InsertSection(HTREEITEM item);
+    BOOL SelectAllMatchingItems(HTREEITEM item);
+    // Runs a menu command on the item (1 cut ... 13 collapse all).
+    BOOL ExecuteCommand(int command, HTREEITEM item);
+    // The context menu's chosen command, 0 for none, -1 without a menu.
+    int DisplayPopupMenu(HTREEITEM item, const CPoint& screen);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,6 +50,9 @@ protected:
     void UpdateInfo();
     void SendSelChangedNotification();
     CWnd* GetReportWnd() const { return GetOwner(); }
+    bool Confirmed();
+    void FillFromClipboard();
+    void FocusNewItem(HTREEITEM item);
     CQorProperty* PropertyOf(HTREEITEM item) const
     {
         return item ? reinterpret_cast<CQorProperty*>(GetItemData(item)) : nullptr;

@@ -141,3 +141,52 @@ TEST_F(BagTreeTest, CopyASectionFromOneEditorAndPasteIntoAnother)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BagTreeTest, MenuKeysAndRenaming)
+{
+    a.Open(MakeCentre(L"Centre A", 3), 0);
+    CQorPropertyBag* q1 = a.bag->GetSubsectionByIdx(0);
+
+    // Ctrl+A on a queue's timeout selects the timeouts of every queue.
+    a.tree.Expand(a.ItemOf(q1), TVE_EXPAND);
+    a.ClickItem(a.ItemOf(q1->FindProperty(1)));
+    t::Key('A', false, true);
+    EXPECT_EQ(a.tree.GetSelectedCount(), 3u);
+    ASSERT_EQ(a.tree.GetCurrentSelection()->GetPropertiesCount(), 1);
+    EXPECT_EQ(a.tree.GetCurrentSelection()->GetPropertyByIdx(0)->GetSimilarPropertiesCount(), 3);
+
+    // "Add New Section" from the context menu of the root.
+    CRect r;
+    a.tree.GetItemRect(a.ItemOf(a.bag.get()), &r, TRUE);
+    t::ChooseInNextPopupMenu(7);
+    t::RightClick(a.tree.GetSafeHwnd(), POINT{r.left + 2, (r.top + r.bottom) / 2});
+    EXPECT_EQ(a.bag->GetNrSubsections(), 4);
+
+    // F2 renames the focused item through its label.
+    CQorPropertyBag* q2 = a.bag->GetSubsectionByIdx(1);
+    a.ClickItem(a.ItemOf(q2));
+    t::Key(VK_F2);
+    t::TypeText(L"Billing");
+    t::Key(VK_RETURN);
+    EXPECT_EQ(q2->GetPropName(), CString(L"Billing"));
+    EXPECT_EQ(a.tree.GetItemText(a.ItemOf(q2)), CString(L"Billing"));
+
+    // A section that may not be renamed refuses F2.
+    q2->SetFlags(QOR_PROPERTY_FLAG_NO_RENAME);
+    a.ClickItem(a.ItemOf(q2));
+    t::Key(VK_F2);
+    t::TypeText(L"X");
+    t::Key(VK_RETURN);
+    EXPECT_EQ(q2->GetPropName(), CString(L"Billing"));
+
+    // Delete asks first; Cancel keeps the section.
+    messageBoxAnswer = IDCANCEL;
+    a.ClickItem(a.ItemOf(a.bag->GetSubsectionByIdx(2)));
+    t::Key(VK_DELETE);
+    EXPECT_EQ(a.bag->GetNrSubsections(), 4);
+    EXPECT_FALSE(messageBoxes.empty());
+}
+
+}  // namespace
