@@ -25,6 +25,7 @@ inline constexpr UINT RES_T_IDS_DLGBUTTON_CLOSE = 10028;
 
 // --- texts of the report lists
 inline constexpr UINT RES_T_IDS_DOUBLE_HEADER_HEIGHT = 10021;
+inline constexpr UINT RES_T_IDS_SELECT_COLUMNS = 10022;
 inline constexpr UINT RES_T_IDS_SAVE_DATA_FAILED = 10045;
 
 // --- property editing

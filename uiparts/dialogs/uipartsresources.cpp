@@ -68,6 +68,7 @@ void RegisterAll(HINSTANCE module)
     platform::ui::RegisterStrings(module, platform::ui::kLangEnglish,
                                   {{RES_T_IDS_DLGBUTTON_CLOSE, L"Close"},
                                    {RES_T_IDS_DOUBLE_HEADER_HEIGHT, L"Double Header Height"},
+                                   {RES_T_IDS_SELECT_COLUMNS, L"Select Columns..."},
                                    {RES_T_IDS_SAVE_DATA_FAILED, L"Error saving the data in specified file!"}});
 }
 

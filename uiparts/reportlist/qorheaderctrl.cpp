@@ -95,3 +95,9 @@ void CQorHeaderCtrl::OnPaintHeaderItem(CDC& dc, const HD_ITEM& item, INT nColNo,
     dc.SetBkMode(oldMode);
     dc.SelectObject(oldFont);
 }
+
+INT CQorHeaderCtrl::_DndCalcOuterDropTarget(CPoint point)
+{
+    m_ptLastDrag = point;
+    return CExtHeaderCtrl::_DndCalcOuterDropTarget(point);
+}

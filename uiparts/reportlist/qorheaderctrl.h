@@ -32,6 +32,10 @@ public:
 
     void OnPaintHeaderItem(CDC& dc, const HD_ITEM& item, INT nColNo, const CRect& rcItem,
                            bool bPressed = false) override;
+    // Remembers where the mouse is while a column is dragged.
+    INT _DndCalcOuterDropTarget(CPoint point) override;
+    // The last point of the current or last column drag (client coordinates).
+    CPoint GetLastDragPoint() const { return m_ptLastDrag; }
 
 protected:
     static bool MessageFont(LOGFONT& lf);
@@ -41,4 +45,5 @@ protected:
     CFont m_fontHeader;
     int m_nFixedColumns = 0;
     CQorHeaderCtrlHelper* m_pOwner = nullptr;
+    CPoint m_ptLastDrag{0, 0};
 };

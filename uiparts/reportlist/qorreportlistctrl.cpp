@@ -2,6 +2,7 @@
 #include "uiparts/reportlist/qorreportlistctrl.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/qoruihelpers.h"
@@ -437,7 +438,7 @@ CString CQorReportListCtrl::GetColumnName(int id) const
     if (id == 55)
         return QorUipartsText(RES_T_IDS_DOUBLE_HEADER_HEIGHT, L"Double Header Height");
     if (id == 56)
-        return CUtils::LoadStringFromResource(10022, CString());
+        return QorUipartsText(RES_T_IDS_SELECT_COLUMNS, L"Select Columns...");
     const CQorReportListColumnDesc* desc = FindColumn(static_cast<UINT>(id));
     return desc ? desc->m_strCaption : CString();
 }
@@ -655,4 +656,163 @@ void CQorReportListCtrl::DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT
     pDC->DrawText(text, &rc, format);
     if (coloured)
         pDC->SetTextColor(old);
+}
+
+// ------------------------------------------------------ header commands
+
+namespace {
+constexpr int kCmdDoubleHeight = 55;
+constexpr int kCmdSelectColumns = 56;
+constexpr int kCmdFirstColumn = 75;
+}  // namespace
+
+int CQorReportListCtrl::CreateHeaderPopupMenu(CMenu& menu)
+{
+    CMenu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING | (GetHeaderHeightRatio() > 1.1 ? MF_CHECKED : 0), kCmdDoubleHeight,
+                     GetColumnName(kCmdDoubleHeight));
+    popup.AppendMenu(MF_STRING, kCmdSelectColumns,
+                     QorUipartsText(RES_T_IDS_SELECT_COLUMNS, L"Select Columns..."));
+    if (m_columns.GetSize() > 0)
+        popup.AppendMenu(MF_SEPARATOR);
+    for (INT_PTR i = 0; i < m_columns.GetSize(); ++i) {
+        UINT flags = MF_STRING;
+        if (GetColumnItem(m_columns[i].m_nColumnID) >= 0)
+            flags |= MF_CHECKED;
+        if (i == 0 && (m_dwFlags & QRLF_FIRST_PINNED))
+            flags |= MF_GRAYED;
+        popup.AppendMenu(flags, m_columns[i].m_nColumnID + kCmdFirstColumn, m_columns[i].m_strCaption);
+    }
+    menu.CreateMenu();
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(popup.Detach()), L"POPUP");
+    return 1;
+}
+
+void CQorReportListCtrl::DisplayHeaderPopupMenu(const CPoint& screenPoint)
+{
+    if (!(m_dwFlags & QRLF_HEADER_MENU))
+        return;
+    CMenu menu;
+    CreateHeaderPopupMenu(menu);
+    if (CMenu* popup = menu.GetSubMenu(0)) {
+        const int command = static_cast<int>(
+            popup->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN, screenPoint.x, screenPoint.y, this));
+        if (command)
+            HandleHeaderPopupMenuCmd(command);
+    }
+    menu.DestroyMenu();
+}
+
+BOOL CQorReportListCtrl::RunColumnChooser(CQorReportListColumnDescArray&) { return FALSE; }
+
+int CQorReportListCtrl::HandleHeaderPopupMenuCmd(int command)
+{
+    if (command == kCmdDoubleHeight) {
+        const double ratio = GetHeaderHeightRatio() > 1.5 ? ((m_dwFlags & QRLF_LARGE_ROWS) ? 1.2 : 1.0) : 2.1;
+        SetHeaderHeightRatio(ratio);
+        RefreshMeasure();
+        Invalidate();
+        UpdateWindow();
+        return 1;
+    }
+    if (command == kCmdSelectColumns) {
+        SaveColumnsData();
+        CQorReportListColumnDescArray columns;
+        for (INT_PTR i = 0; i < m_columns.GetSize(); ++i)
+            columns.Add(m_columns[i]);
+        if (RunColumnChooser(columns))
+            SetColumns(columns);
+        return 1;
+    }
+    if (command < kCmdFirstColumn)
+        return 0;
+    ToggleShowColumn(static_cast<UINT>(command - kCmdFirstColumn));
+    return 1;
+}
+
+LRESULT CQorReportListCtrl::OnHeaderBeginDrag(int item)
+{
+    CQorHeaderCtrl* header = QorGetHeaderCtrl();
+    const int count = header ? header->GetItemCount() : 0;
+    const bool allowed = count > 1 && !(item == 0 && (m_dwFlags & QRLF_FIRST_PINNED)) && item >= GetHeaderColumns();
+    if (!allowed)
+        ::ReleaseCapture();
+    return allowed ? 0 : -1;
+}
+
+LRESULT CQorReportListCtrl::OnHeaderEndDrag(int item)
+{
+
+    CQorHeaderCtrl* header = QorGetHeaderCtrl();
+    const int count = header ? header->GetItemCount() : 0;
+    if (count < 2 || (item == 0 && (m_dwFlags & QRLF_FIRST_PINNED)))
+        return -1;
+    // Where the mouse was released, as the header's drag last saw it.
+    const CPoint cursor = header->GetLastDragPoint();
+    CRect client;
+    header->GetClientRect(&client);
+
+    if (!client.PtInRect(cursor)) {
+        if (HideListColumn(item))
+            Invalidate();
+        return 0;
+    }
+    std::vector<int> order(static_cast<std::size_t>(count));
+    header->GetOrderArray(order.data(), count);
+    if ((m_dwFlags & QRLF_FIRST_PINNED) && order[0] != 0) {
+        // The first column stays first; the one dropped there takes its place.
+        const auto zero = std::find(order.begin(), order.end(), 0);
+        std::iter_swap(order.begin(), zero);
+        header->SetOrderArray(count, order.data());
+    } else {
+        const int p = static_cast<int>(std::find(order.begin(), order.end(), item) - order.begin());
+        const int from = ArrayPosition(GetColumnID(item));
+        if (from >= 0 && p < count) {
+            int target = 0;
+            if (p > 0) {
+                const int c = ArrayPosition(GetColumnID(order[static_cast<std::size_t>(p - 1)]));
+                target = from < c ? c : c + 1;
+            }
+            CQorReportListColumnDesc moved = m_columns[from];
+            m_columns.RemoveAt(from);
+            target = std::max(0, std::min(target, static_cast<int>(m_columns.GetSize())));
+            m_columns.InsertAt(target, moved);
+            RebuildColumnMap();
+        }
+    }
+    Invalidate();
+    return 0;
+}
+
+LRESULT CQorReportListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY && m_header && m_header->GetSafeHwnd()) {
+        auto* nm = reinterpret_cast<NMHEADERW*>(lParam);
+        if (nm && nm->hdr.hwndFrom == m_header->GetSafeHwnd()) {
+            switch (nm->hdr.code) {
+            case HDN_ITEMCLICKW:
+            case HDN_ITEMCLICKA:
+                if (nm->iButton == 1) {
+                    CPoint cursor;
+                    ::GetCursorPos(&cursor);
+                    DisplayHeaderPopupMenu(cursor);
+                    return 0;
+                }
+                if (!(m_dwFlags & QRLF_SORT))
+                    return 0;
+                break;
+            case HDN_BEGINDRAG:
+                return OnHeaderBeginDrag(nm->iItem);
+            case HDN_ENDDRAG: {
+                const LRESULT answer = OnHeaderEndDrag(nm->iItem);
+                CPrintReportExtNCSBExtListCtrl::WindowProc(message, wParam, lParam);
+                return answer;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    return CPrintReportExtNCSBExtListCtrl::WindowProc(message, wParam, lParam);
 }

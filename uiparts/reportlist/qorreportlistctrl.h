@@ -92,6 +92,14 @@ public:
     int GetHeaderColumns() const;
     DWORD GetFlags() const { return m_dwFlags; }
 
+    // The header's pop-up menu: double header height, column chooser, one
+    // item per column (command = column id + 75).
+    virtual int CreateHeaderPopupMenu(CMenu& menu);
+    void DisplayHeaderPopupMenu(const CPoint& screenPoint);
+    virtual int HandleHeaderPopupMenuCmd(int command);
+    // Runs the column chooser on the columns; TRUE with the user's choice in `columns`.
+    virtual BOOL RunColumnChooser(CQorReportListColumnDescArray& columns);
+
     virtual int LoadSettings();
     virtual int SaveSettings();
     virtual int SaveColumns(boost::intrusive_ptr<CQorPropertyBag> section);
@@ -122,6 +130,9 @@ public:
 
 protected:
     void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnHeaderBeginDrag(int item);
+    LRESULT OnHeaderEndDrag(int item);
     void OnDestroy();
     DECLARE_MESSAGE_MAP()
 

@@ -348,3 +348,50 @@ TEST_F(ReportListTest, ExportsAreGoldenQuotedAndEscaped)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportListTest, HeaderMenuAndDragsChangeTheColumns)
+{
+    auto list = MakeList(QRLF_REORDER | QRLF_HEADER_MENU | QRLF_FIRST_PINNED);
+    CQorHeaderCtrl* header = list->QorGetHeaderCtrl();
+    ASSERT_TRUE(header && header->GetSafeHwnd());
+    auto centre = [&](int item) {
+        CRect r;
+        header->GetItemRect(item, &r);
+        return r.CenterPoint();
+    };
+
+    // Right-click the header: hide State through its menu item.
+    t::ChooseInNextPopupMenu(20 + 75);
+    t::RightClick(header->GetSafeHwnd(), centre(1));
+    EXPECT_EQ(Shown(*list), (std::vector<UINT>{10, 30, 40}));
+    t::ChooseInNextPopupMenu(55);
+    t::RightClick(header->GetSafeHwnd(), centre(1));
+    EXPECT_DOUBLE_EQ(list->GetHeaderHeightRatio(), 2.1);
+    EXPECT_EQ(list->HandleHeaderPopupMenuCmd(74), 0);
+    EXPECT_EQ(list->HandleHeaderPopupMenuCmd(55), 1);
+    EXPECT_DOUBLE_EQ(list->GetHeaderHeightRatio(), 1.0);
+
+    // Drag Calls after Group: the descriptors follow, and so does the saved order.
+    CRect group;
+    header->GetItemRect(2, &group);
+    t::Drag(header->GetSafeHwnd(), centre(1), CPoint(group.right - 3, group.CenterPoint().y));
+    std::vector<UINT> order;
+    for (INT_PTR i = 0; i < list->GetColumns().GetSize(); ++i)
+        order.push_back(list->GetColumns()[i].m_nColumnID);
+    EXPECT_EQ(order, (std::vector<UINT>{10, 20, 40, 30}));
+
+    // The pinned first column refuses to move.
+    t::Drag(header->GetSafeHwnd(), centre(0), CPoint(group.right - 3, group.CenterPoint().y));
+    EXPECT_EQ(list->GetColumns()[0].m_nColumnID, 10u);
+
+    // Dropped outside the header: hidden.
+    CRect h;
+    header->GetClientRect(&h);
+    t::Drag(header->GetSafeHwnd(), centre(1), CPoint(centre(1).x, h.bottom + 60));
+    EXPECT_EQ(list->GetColumnItem(40) < 0 || list->GetColumnItem(30) < 0, true);
+    list->DestroyWindow();
+}
+
+}  // namespace
