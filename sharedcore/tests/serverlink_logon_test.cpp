@@ -17,6 +17,7 @@
 #include "netlink/protocol/socksettings.h"
 #include "corevalues/values/smartbuffervalue.h"
 #include "netlink/socket/wsamanager.h"
+#include "sharedcore/framework/workforceparams.h"
 #include "sharedcore/serverlink/agentserverconnect.h"
 
 namespace {
@@ -173,8 +174,20 @@ TEST_F(ServerLinkLogOn, RequestSendersWriteTheirBodies)
         at = transcript.find(line, at);
         ASSERT_NE(at, std::string::npos) << line << "\n" << transcript;
     }
-    // The workforce request is answered.
-    EXPECT_TRUE(WaitUntil([&] { return link->Has(NETMSG_WORKFORCE_PARAMS_RESPONSE); }));
+    // The workforce request is answered: the client's parameters with the
+    // workforce server's address, then the rights.
+    ASSERT_TRUE(WaitUntil([&] { return link->Has(NETMSG_WORKFORCE_PARAMS_RESPONSE); }));
+    CString answer;
+    for (const Received& r : link->Messages())
+        if (r.id == NETMSG_WORKFORCE_PARAMS_RESPONSE)
+            answer = r.text;
+    const int split = answer.Find(NETMSG_SEPARATOR1);
+    ASSERT_GT(split, 0) << CStringA(answer).GetString();
+    CWorkforceClientParams params;
+    CSockAddr address;
+    EXPECT_TRUE(params.ParseMessage2(answer.Left(split), CString(NETMSG_SEPARATOR2), address));
+    EXPECT_EQ(address.GetPort(), 11214);
+    EXPECT_EQ(answer.Mid(split + 1).GetLength(), 33 * 2 - 1);
 }
 
 TEST_F(ServerLinkLogOn, RefusalsAndADroppedLink)

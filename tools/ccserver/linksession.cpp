@@ -8,6 +8,7 @@
 
 #include "platform/textconv.h"
 #include "scenario.h"
+#include "sharedcore/framework/workforceparams.h"
 #include "serverlog.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/linkprotocol.h"
@@ -139,9 +140,20 @@ void CLinkSession::InterpretServerMessage(const CServerLinkPayload& payload)
                 CServerLog::Instance().Note("sent a test broadcast to " + m_settings.udpTarget);
         }
         break;
-    case NETMSG_WORKFORCE_PARAMS_REQUEST:
-        Reply(NETMSG_WORKFORCE_PARAMS_RESPONSE, CString());
+    case NETMSG_WORKFORCE_PARAMS_REQUEST: {
+        // The workforce client's parameters and address, then the 33
+        // workforce rights, all granted.
+        const CString separator2(NETMSG_SEPARATOR2);
+        CString body = CWorkforceClientParams().FormatMessage2(separator2, CSockAddr("127.0.0.1", 11214));
+        body += NETMSG_SEPARATOR1;
+        for (int right = 0; right < 33; ++right) {
+            if (right != 0)
+                body += NETMSG_SEPARATOR2;
+            body += L"1";
+        }
+        Reply(NETMSG_WORKFORCE_PARAMS_RESPONSE, body);
         break;
+    }
     default:
         break;
     }
