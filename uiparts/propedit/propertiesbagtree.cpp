@@ -1,6 +1,7 @@
 #include "uiparts/propedit/propertiesbagtree.h"
 
 #include "baselib/sysinfo/utils.h"
+#include "corevalues/values/qorvalueconstructor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell.h"
 
@@ -358,6 +359,108 @@ BOOL CPropertiesBagTreeCtrl::SelectAllMatchingItems(HTREEITEM item)
     return TRUE;
 }
 
+BOOL CPropertiesBagTreeCtrl::CreateNewPropertyMenu(CMenu* menu, CQorPropertyBag* section)
+{
+    if (menu == nullptr || section == nullptr || !menu->CreatePopupMenu())
+        return FALSE;
+    CQorValueConstructor& registry = CQorValueConstructor::GetInstance();
+    QorValueDescriptionArray values;
+    registry.GetValueDescriptions(values);
+    CMenu generic;
+    generic.CreatePopupMenu();
+    int genericCount = 0;
+    for (INT_PTR i = 0; i < values.GetSize(); ++i) {
+        const CQorValueType type = values[i]->GetValueType();
+        if (type == QOR_TYPE_NULL || !section->CanAddProperty(QORPROPERTY_CLASS_PROPERTY, 0, type))
+            continue;
+        generic.AppendMenu(MF_STRING, static_cast<UINT_PTR>(-static_cast<int>(type.GetId()) - 100),
+                           values[i]->GetValueName());
+        ++genericCount;
+    }
+    if (genericCount > 0)
+        menu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(generic.Detach()), L"Generic Property with Value");
+    QorPropertyDescriptionArray properties;
+    registry.GetPropertyDescriptions(properties);
+    int count = genericCount > 0 ? 1 : 0;
+    for (INT_PTR i = 0; i < properties.GetSize(); ++i) {
+        const int type = properties[i]->GetPropertyType();
+        if (type == 0 || type == 1 || type == 4 ||
+            !section->CanAddProperty(QORPROPERTY_CLASS_PROPERTY, type, QOR_TYPE_NULL))
+            continue;
+        menu->AppendMenu(MF_STRING, static_cast<UINT_PTR>(type + 116), properties[i]->GetPropertyName());
+        ++count;
+    }
+    if (count == 0) {
+        menu->DestroyMenu();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CPropertiesBagTreeCtrl::InsertProperty(HTREEITEM item, int command)
+{
+    CQorProperty* at = PropertyOf(item);
+    if (at == nullptr)
+        return FALSE;
+    CQorValueConstructor& registry = CQorValueConstructor::GetInstance();
+    boost::intrusive_ptr<CQorProperty> created;
+    CString name(L"New Property");
+    if (command < -99) {
+        const CQorValueType valueType(static_cast<unsigned int>(-command - 100));
+        created = registry.ConstructProperty(0);
+        if (auto description = registry.FindValueDescription(valueType))
+            name = description->GetValueName();
+        if (created && !created->GetPropValue())
+            created->SetPropValue(registry.ConstructValue(valueType));
+    } else if (command >= 116) {
+        created = registry.ConstructProperty(command - 116);
+        if (auto description = registry.FindPropertyDescription(command - 116))
+            name = description->GetPropertyName();
+    } else {
+        return FALSE;
+    }
+    if (!created)
+        return FALSE;
+    created->ResetFlags(QOR_PROPERTY_FLAG_NO_RENAME);
+    created->SetPropName(name);
+    if (created->GetPropClass() != QORPROPERTY_CLASS_SECTION && !created->GetPropValue())
+        return FALSE;
+    // Under a section item it goes last among the section's properties;
+    // under a property item it goes before that property.
+    const bool onSection = at->GetPropClass() == QORPROPERTY_CLASS_SECTION;
+    CQorPropertyBag* section = onSection ? static_cast<CQorPropertyBag*>(at) : at->GetParentSection();
+    HTREEITEM parentItem = onSection ? item : GetParentItem(item);
+    if (section == nullptr)
+        return FALSE;
+    HTREEITEM newItem = nullptr;
+    if (created->GetPropClass() == QORPROPERTY_CLASS_SECTION) {
+        auto* bag = static_cast<CQorPropertyBag*>(created.get());
+        if (section->AddSubSection(bag, 0x7FFFFFFF) < 0)
+            return FALSE;
+        newItem = section->ReparseTree() ? nullptr : AddTreeSection(parentItem, bag, TVI_LAST);
+    } else if (onSection) {
+        if (section->AddProperty(created.get(), 0x7FFFFFFF) < 0)
+            return FALSE;
+        HTREEITEM after = TVI_FIRST;
+        for (HTREEITEM h = GetChildItem(item); h; h = GetNextSiblingItem(h))
+            if (PropertyOf(h) && PropertyOf(h)->GetPropClass() == QORPROPERTY_CLASS_PROPERTY)
+                after = h;
+        newItem = section->ReparseTree() ? nullptr : AddTreeProperty(item, created.get(), after);
+    } else {
+        if (section->AddProperty(created.get(), std::max(0, section->GetPropertyIdx(at))) < 0)
+            return FALSE;
+        HTREEITEM before = GetPrevSiblingItem(item);
+        newItem = section->ReparseTree() ? nullptr
+                                         : AddTreeProperty(parentItem, created.get(), before ? before : TVI_FIRST);
+    }
+    if (newItem == nullptr) {
+        FillTreeData(0);
+        return TRUE;
+    }
+    FocusNewItem(newItem);
+    return TRUE;
+}
+
 BOOL CPropertiesBagTreeCtrl::ExecuteCommand(int command, HTREEITEM item)
 {
     SendSelChangedNotification();
@@ -384,7 +487,7 @@ BOOL CPropertiesBagTreeCtrl::ExecuteCommand(int command, HTREEITEM item)
         if (command == 13 && GetRootItem())
             Expand(GetRootItem(), TVE_EXPAND);
         break;
-    default: ok = FALSE; break;
+    default: ok = InsertProperty(item, command); break;
     }
     if (!ok)
         ::MessageBeep(MB_ICONWARNING);
@@ -420,6 +523,17 @@ int CPropertiesBagTreeCtrl::DisplayPopupMenu(HTREEITEM item, const CPoint& scree
         add(7, L"Add New Section", !p->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS));
         CQorPropertyBag* parent = p->GetParentSection();
         add(8, L"Insert New Section", parent && !parent->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS));
+        CMenu newProperty;
+        if (CreateNewPropertyMenu(&newProperty, static_cast<CQorPropertyBag*>(p)))
+            menu.AppendMenu(MF_POPUP | (p->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_PROPERTIES) ? MF_GRAYED : 0),
+                            reinterpret_cast<UINT_PTR>(newProperty.Detach()), L"Add New Property");
+    } else if (single && p->GetParentSection()) {
+        menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+        CMenu newProperty;
+        if (CreateNewPropertyMenu(&newProperty, p->GetParentSection()))
+            menu.AppendMenu(
+                MF_POPUP | (p->GetParentSection()->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_PROPERTIES) ? MF_GRAYED : 0),
+                reinterpret_cast<UINT_PTR>(newProperty.Detach()), L"Insert New Property");
     }
     menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
     add(10, L"Expand", true);
@@ -440,7 +554,7 @@ LRESULT CPropertiesBagTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM l
             FillFromClipboard();
             ClientToScreen(&point);
             const int command = DisplayPopupMenu(item, point);
-            if (command > 0)
+            if (command > 0 || command < -99)
                 ExecuteCommand(command, item);
             m_copy->Clear();
         }

@@ -9,6 +9,8 @@
 #include "uiparts/propedit/propertybagselection.h"
 #include "uiparts/splitters/treectrlmultiselect.h"
 
+class CMenu;
+
 inline constexpr UINT WMU_PROPERTYNAMECHANGED = 2091;
 inline constexpr UINT WMU_CHANGESELECTIONDATA = 2095;
 
@@ -35,6 +37,10 @@ public:
     BOOL AddSection(HTREEITEM item);
     BOOL InsertSection(HTREEITEM item);
     BOOL SelectAllMatchingItems(HTREEITEM item);
+    // A new property from a new-property menu entry: below -99 a simple
+    // property with a value of type (-id - 100); from 116 a property of
+    // type (id - 116).
+    BOOL InsertProperty(HTREEITEM item, int command);
     // Runs a menu command on the item (1 cut ... 13 collapse all).
     BOOL ExecuteCommand(int command, HTREEITEM item);
     // The context menu's chosen command, 0 for none, -1 without a menu.
@@ -51,6 +57,8 @@ protected:
     void SendSelChangedNotification();
     CWnd* GetReportWnd() const { return GetOwner(); }
     bool Confirmed();
+    // The new-property entries a section accepts; FALSE when none.
+    BOOL CreateNewPropertyMenu(CMenu* menu, CQorPropertyBag* section);
     void FillFromClipboard();
     void FocusNewItem(HTREEITEM item);
     CQorProperty* PropertyOf(HTREEITEM item) const

@@ -181,6 +181,19 @@ TEST_F(BagTreeTest, MenuKeysAndRenaming)
     t::Key(VK_RETURN);
     EXPECT_EQ(q2->GetPropName(), CString(L"Billing"));
 
+    // "Add New Property" > "Generic Property with Value" > int.
+    CQorPropertyBag* q3 = a.bag->GetSubsectionByIdx(2);
+    const int before = q3->GetNrProperties();
+    CRect q3Rect;
+    a.tree.GetItemRect(a.ItemOf(q3), &q3Rect, TRUE);
+    t::ChooseInNextPopupMenu(static_cast<UINT>(-static_cast<int>(QOR_TYPE_INT.GetId()) - 100));
+    t::RightClick(a.tree.GetSafeHwnd(), POINT{q3Rect.left + 2, (q3Rect.top + q3Rect.bottom) / 2});
+    ASSERT_EQ(q3->GetNrProperties(), before + 1);
+    CQorProperty* added = q3->GetPropertyByIdx(before);
+    ASSERT_NE(added->GetPropValue(), nullptr);
+    EXPECT_EQ(added->GetPropValue()->GetFullType(), QOR_TYPE_INT);
+    EXPECT_EQ(added->GetPropName(), CString(L"int"));
+
     // Delete asks first; Cancel keeps the section.
     messageBoxAnswer = IDCANCEL;
     a.ClickItem(a.ItemOf(a.bag->GetSubsectionByIdx(2)));
