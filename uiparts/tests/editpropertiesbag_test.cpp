@@ -147,3 +147,36 @@ TEST_F(EditPropertiesBagTest, AnUnreadableFileIsReportedAndNothingChanges)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditPropertiesBagTest, ManyPropertiesScrollByWholeRows)
+{
+    BagPtr bag(new CQorPropertyBag(0, L"Many"));
+    for (int i = 0; i < 40; ++i) {
+        CString name;
+        name.Format(L"Item %d", i);
+        bag->AddProperty(new CQorProperty(i, new CQorValueSimple(i), name), 0x7FFFFFFF);
+    }
+    t::OnNextModal([](CWnd* dialog) {
+        auto* editor = dynamic_cast<CDlgEditPropertiesBag*>(dialog);
+        CWnd* scroll = dialog->GetDlgItem(CDlgEditPropertiesBag::kScrollId);
+        ASSERT_TRUE(scroll->IsWindowEnabled());
+        CDlgBagValuesContainer* pane = editor->GetBagSplitter().GetValuesPane();
+        const int shown = pane->GetNbControls();
+        EXPECT_LT(shown, 40);  // only the rows that fit
+        CString label;
+        pane->GetControl(0)->m_pLabel->GetWindowText(label);
+        EXPECT_EQ(label, CString(L"          Item 0:"));
+        dialog->SendMessage(WM_VSCROLL, SB_PAGEDOWN, reinterpret_cast<LPARAM>(scroll->GetSafeHwnd()));
+        pane->GetControl(0)->m_pLabel->GetWindowText(label);
+        EXPECT_EQ(label, CString(L"          Item 5:"));
+        dialog->SendMessage(WM_VSCROLL, SB_TOP, reinterpret_cast<LPARAM>(scroll->GetSafeHwnd()));
+        pane->GetControl(0)->m_pLabel->GetWindowText(label);
+        EXPECT_EQ(label, CString(L"          Item 0:"));
+        t::Click(dialog->GetDlgItem(IDCANCEL)->GetSafeHwnd());
+    });
+    EXPECT_EQ(EditPropertyBag(bag.get(), nullptr), 0);
+}
+
+}  // namespace
