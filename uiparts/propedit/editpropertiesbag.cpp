@@ -422,6 +422,16 @@ LRESULT CDlgEditPropertiesBag::WindowProc(UINT message, WPARAM wParam, LPARAM lP
         return clip.Height();
     }
     case WM_VSCROLL: Scroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam))); break;
+    case WM_MOUSEWHEEL: {
+        auto* scroll = static_cast<CScrollBar*>(GetDlgItem(kScrollId));
+        if (scroll == nullptr || !scroll->IsWindowEnabled())
+            break;
+        // Three properties per notch, against the wheel.
+        const int notches = static_cast<short>(HIWORD(wParam)) / 120;
+        if (notches != 0)
+            Scroll(SB_THUMBPOSITION, scroll->GetScrollPos() - 3 * notches);
+        return 0;
+    }
     case WM_SIZE: {
         const LRESULT result = CExtNCW<CQorResizableDialog>::WindowProc(message, wParam, lParam);
         UpdateValues(false);

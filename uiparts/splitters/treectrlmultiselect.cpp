@@ -200,6 +200,33 @@ LRESULT CTreeCtrlMultiSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         m_bSelectOnUp = 0;
         m_hPressed = nullptr;
         break;
+    case WM_KEYDOWN:
+        if (m_bMultiSelect && (wParam == VK_UP || wParam == VK_DOWN)) {
+            HTREEITEM focused = GetSelectedItem();
+            HTREEITEM target = focused ? (wParam == VK_UP ? GetPrevVisibleItem(focused) : GetNextVisibleItem(focused))
+                                       : nullptr;
+            if ((::GetKeyState(VK_SHIFT) & 0x8000) == 0) {
+                // A plain arrow leaves a single selection.
+                if (GetSelectedCount() > 1) {
+                    m_bNotify = FALSE;
+                    ClearSelection();
+                    if (focused)
+                        SetItemState(focused, TVIS_SELECTED, TVIS_SELECTED);
+                    m_bNotify = TRUE;
+                }
+                const LRESULT result = target ? CTreeCtrl::WindowProc(message, wParam, lParam) : 0;
+                m_hAnchor = GetSelectedItem();
+                return result;
+            }
+            if (target) {
+                if (m_hAnchor == nullptr)
+                    m_hAnchor = focused;
+                SelectItems(m_hAnchor, target);
+                SendSelChanged(target, nullptr);
+            }
+            return 0;
+        }
+        break;
     case WM_RBUTTONDOWN: {
         CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         UINT hit = 0;

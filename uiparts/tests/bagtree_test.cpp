@@ -203,3 +203,21 @@ TEST_F(BagTreeTest, MenuKeysAndRenaming)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BagTreeTest, ShiftArrowsExtendTheSelection)
+{
+    a.Open(MakeCentre(L"Centre A", 3), 0);
+    CQorPropertyBag* q1 = a.bag->GetSubsectionByIdx(0);
+    a.ClickItem(a.ItemOf(q1));
+    t::Key(VK_DOWN, true);
+    t::Key(VK_DOWN, true);
+    EXPECT_EQ(a.tree.GetSelectedCount(), 3u);
+    EXPECT_EQ(a.tree.GetCurrentSelection()->GetBagsCount(), 1);  // three like queues, one group
+    EXPECT_EQ(a.tree.GetCurrentSelection()->GetBagByIdx(0)->GetBagsCount(), 3);
+    t::Key(VK_UP);
+    EXPECT_EQ(a.tree.GetSelectedCount(), 1u);
+}
+
+}  // namespace
