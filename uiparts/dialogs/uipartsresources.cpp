@@ -55,8 +55,29 @@ DialogTemplate StringFilter()
     return d;
 }
 
+DialogTemplate SelectListColumns()
+{
+    DialogTemplate d;
+    d.id = 10017;  // the column chooser
+    d.caption = L"Select List Columns";
+    d.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT;
+    d.cx = 191;
+    d.cy = 187;
+    d.items = {
+        {.className = L"SysListView32", .id = 1035, .style = kListStyle, .x = 7, .y = 7, .cx = 157, .cy = 156},
+        {.className = L"Button", .text = L"^", .id = 1036, .style = WS_TABSTOP, .x = 168, .y = 7, .cx = 17, .cy = 12},
+        {.className = L"Button", .text = L"v", .id = 1037, .style = WS_TABSTOP, .x = 168, .y = 20, .cx = 17, .cy = 12},
+        {.className = L"Button", .text = L"+", .id = 1038, .style = WS_TABSTOP, .x = 168, .y = 44, .cx = 17, .cy = 12},
+        {.className = L"Button", .text = L"-", .id = 1039, .style = WS_TABSTOP, .x = 168, .y = 58, .cx = 17, .cy = 12},
+        {.className = L"Button", .text = L"OK", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 58, .y = 168, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 114, .y = 168, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
 void RegisterAll(HINSTANCE module)
 {
+    platform::ui::RegisterDialog(module, SelectListColumns());
     platform::ui::RegisterDialog(module, StringFilter());
     platform::ui::RegisterDialog(module, ListToolBarPopup(RES_T_IDD_LIST_TOOLBAR_CONTAINER_POPUP, 190, kListStyle));
     platform::ui::RegisterDialog(module, ListToolBarPopup(RES_T_IDD_LIST_TOOLBAR_CONTAINER_ODRAW_POPUP, 246,
@@ -69,7 +90,12 @@ void RegisterAll(HINSTANCE module)
                                   {{RES_T_IDS_DLGBUTTON_CLOSE, L"Close"},
                                    {RES_T_IDS_DOUBLE_HEADER_HEIGHT, L"Double Header Height"},
                                    {RES_T_IDS_SELECT_COLUMNS, L"Select Columns..."},
-                                   {RES_T_IDS_SAVE_DATA_FAILED, L"Error saving the data in specified file!"}});
+                                   {RES_T_IDS_SAVE_DATA_FAILED, L"Error saving the data in specified file!"},
+                                   {10023, L"List Column"},
+                                   {10024, L"Move selected column one position ahead"},
+                                   {10025, L"Move selected column one position back"},
+                                   {10026, L"Show all selected columns"},
+                                   {10027, L"Hide all selected columns"}});
 }
 
 const platform::ui::ResourceRegistrar g_resources("uiparts", &RegisterAll);

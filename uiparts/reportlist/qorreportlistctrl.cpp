@@ -1,4 +1,5 @@
 #include "uiparts/uipartsres.h"
+#include "uiparts/reportlist/dlgselectlistcolumns.h"
 #include "uiparts/reportlist/qorreportlistctrl.h"
 
 #include <algorithm>
@@ -704,7 +705,19 @@ void CQorReportListCtrl::DisplayHeaderPopupMenu(const CPoint& screenPoint)
     menu.DestroyMenu();
 }
 
-BOOL CQorReportListCtrl::RunColumnChooser(CQorReportListColumnDescArray&) { return FALSE; }
+BOOL CQorReportListCtrl::RunColumnChooser(CQorReportListColumnDescArray& columns)
+{
+    CDlgSelectListColumns chooser;
+    for (INT_PTR i = 0; i < columns.GetSize(); ++i)
+        chooser.m_columns.Add(columns[i]);
+    chooser.m_nFirstColumnPinned = (m_dwFlags & QRLF_FIRST_PINNED) ? 1 : 0;
+    if (chooser.DoModal() != IDOK)
+        return FALSE;
+    columns.RemoveAll();
+    for (INT_PTR i = 0; i < chooser.m_columns.GetSize(); ++i)
+        columns.Add(chooser.m_columns[i]);
+    return TRUE;
+}
 
 int CQorReportListCtrl::HandleHeaderPopupMenuCmd(int command)
 {

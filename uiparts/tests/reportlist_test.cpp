@@ -395,3 +395,51 @@ TEST_F(ReportListTest, HeaderMenuAndDragsChangeTheColumns)
 }
 
 }  // namespace
+
+#include "uiparts/reportlist/dlgselectlistcolumns.h"
+
+namespace {
+
+TEST_F(ReportListTest, ColumnChooserReordersShowsAndHides)
+{
+    auto list = MakeList(QRLF_REORDER | QRLF_HEADER_MENU | QRLF_FIRST_PINNED);
+    bool buttonsChecked = false;
+    t::OnNextModal([&](CWnd* dialog) {
+        auto* chooser = dynamic_cast<CDlgSelectListColumns*>(dialog);
+        ASSERT_TRUE(chooser);
+        CListCtrl& rows = chooser->m_list;
+        ASSERT_EQ(rows.GetItemCount(), 4);
+        // The pinned first row: neither ahead nor back.
+        rows.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_FALSE(chooser->GetDlgItem(RES_T_IDC_SELCOL_AHEAD)->IsWindowEnabled());
+        EXPECT_FALSE(chooser->GetDlgItem(RES_T_IDC_SELCOL_BACK)->IsWindowEnabled());
+        // Three rows: show and hide, no moves.
+        rows.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        rows.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_TRUE(chooser->GetDlgItem(RES_T_IDC_SELCOL_HIDE)->IsWindowEnabled());
+        EXPECT_FALSE(chooser->GetDlgItem(RES_T_IDC_SELCOL_AHEAD)->IsWindowEnabled());
+        buttonsChecked = true;
+        // Hide State and Calls (the pinned Agent stays), then move Group ahead.
+        rows.SetItemState(0, 0, LVIS_SELECTED);
+        t::Click(chooser->GetDlgItem(RES_T_IDC_SELCOL_HIDE)->GetSafeHwnd());
+        rows.SetItemState(-1, 0, LVIS_SELECTED);
+        rows.SetItemState(3, LVIS_SELECTED, LVIS_SELECTED);
+        t::Click(chooser->GetDlgItem(RES_T_IDC_SELCOL_AHEAD)->GetSafeHwnd());
+        t::Click(chooser->GetDlgItem(IDOK)->GetSafeHwnd());
+    });
+    EXPECT_EQ(list->HandleHeaderPopupMenuCmd(56), 1);
+    EXPECT_TRUE(buttonsChecked);
+    std::vector<UINT> order;
+    for (INT_PTR i = 0; i < list->GetColumns().GetSize(); ++i)
+        order.push_back(list->GetColumns()[i].m_nColumnID);
+    EXPECT_EQ(order, (std::vector<UINT>{10, 20, 40, 30}));
+    EXPECT_EQ(Shown(*list), (std::vector<UINT>{10, 40}));
+
+    // Cancel changes nothing.
+    t::OnNextModal([](CWnd* dialog) { static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL); });
+    list->HandleHeaderPopupMenuCmd(56);
+    EXPECT_EQ(Shown(*list), (std::vector<UINT>{10, 40}));
+    list->DestroyWindow();
+}
+
+}  // namespace
