@@ -83,13 +83,8 @@ int CWfmAutoScheduleHistoryAgent::ResetAllocationData(const CQorTime& time)
 
 CQorError CWfmAutoScheduleHistoryAgent::SerializeQor(CArchive& ar)
 {
-    return wfm::SerializeFramed(ar, GetCurrentQorSerializeVersion(), [&](int version) -> CQorError {
-        if (version == 0)
-            return Serialize0(ar);
-        if (version == 1)
-            return Serialize1(ar);
-        return wfm::UnknownVersion(version);
-    });
+    return WFM_SERIALIZE_VERSIONS(GetCurrentQorSerializeVersion(), &CWfmAutoScheduleHistoryAgent::Serialize0,
+                                  &CWfmAutoScheduleHistoryAgent::Serialize1);
 }
 
 CQorError CWfmAutoScheduleHistoryAgent::Serialize0(CArchive& ar)

@@ -14,13 +14,8 @@ int CWfmAutoScheduleWeekdayBase::operator==(const CWfmAutoScheduleWeekdayBase& o
 
 CQorError CWfmAutoScheduleWeekdayBase::SerializeQor(CArchive& ar)
 {
-    return wfm::SerializeFramed(ar, GetCurrentQorSerializeVersion(), [&](int version) -> CQorError {
-        if (version == 0)
-            return Serialize0(ar);
-        if (version == 1)
-            return Serialize1(ar);
-        return wfm::UnknownVersion(version);
-    });
+    return WFM_SERIALIZE_VERSIONS(GetCurrentQorSerializeVersion(), &CWfmAutoScheduleWeekdayBase::Serialize0,
+                                  &CWfmAutoScheduleWeekdayBase::Serialize1);
 }
 
 CQorError CWfmAutoScheduleWeekdayBase::Serialize0(CArchive& ar)
