@@ -175,8 +175,14 @@ int CFailOverReconnect::StartConnect(void* target, int startMessage, const T_Zun
         any = any || iface.Data.IsAddrValid();
     if (!any)
         return 0;
-    if (m_thread.joinable())
-        m_thread.join();
+    // The previous probe has ended (or is ending in the report that called
+    // us, on its own thread, which cannot wait for itself).
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
     m_nStartMessage = startMessage;
     m_bCancel = false;
     m_bRunning = true;

@@ -127,6 +127,38 @@ TEST_F(FailOverProbe, TheFirstAddressDeadTheSecondAnswersAndTheLinkLogsOn)
     client->Clear();
 }
 
+// An application that probes again from its cancel report.
+class RetryingApp : public TestApp
+{
+public:
+    void FailOver_OnCancel(int reason) override
+    {
+        if (m_retries++ == 0) {
+            m_restarted = CFailOverReconnect::GetInstance().StartConnect(nullptr, 157, m_server, 0, 1, 500) != 0;
+            return;
+        }
+        TestApp::FailOver_OnCancel(reason);
+    }
+    T_ZunServer m_server;
+    int m_retries = 0;
+    bool m_restarted = false;
+};
+
+TEST_F(FailOverProbe, AReportMayStartTheNextProbe)
+{
+    RetryingApp app;
+    app.m_server.m_desc.m_name = L"CC1";
+    app.m_server.m_desc.m_interfaces.push_back(Interface(1, L"127.0.0.1", qortest::FreeLoopbackPort()));
+    CFailOverReconnect::GetInstance().SetAppInterface(&app);
+    ASSERT_TRUE(CFailOverReconnect::GetInstance().StartConnect(nullptr, 157, app.m_server, 0, 1, 500));
+    ASSERT_TRUE(app.Wait());
+    EXPECT_TRUE(app.m_restarted);
+    EXPECT_EQ(app.m_retries, 2);
+    EXPECT_EQ(app.m_reason, FAILOVER_CANCEL_NO_SERVER);
+    CFailOverReconnect::GetInstance().ExitFailOver();
+    CFailOverReconnect::GetInstance().SetAppInterface(&m_app);
+}
+
 TEST_F(FailOverProbe, NoServerAnsweringIsReportedAsACancel)
 {
     T_ZunServer description;
