@@ -829,3 +829,66 @@ LRESULT CQorReportListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     }
     return CPrintReportExtNCSBExtListCtrl::WindowProc(message, wParam, lParam);
 }
+
+void CQorReportListCtrl::DrawItem(LPDRAWITEMSTRUCT item)
+{
+    const int row = static_cast<int>(item->itemID);
+    if (row < 0 || row >= GetItemCount())
+        return;
+    CDC* dc = CDC::FromHandle(item->hDC);
+    CRect rowRect(item->rcItem);
+    CRect clip;
+    dc->GetClipBox(&clip);
+    CRect visible;
+    if (!visible.IntersectRect(&rowRect, &clip))
+        return;
+    const bool selected = (item->itemState & ODS_SELECTED) && !(m_dwFlags & QRLF_OWNERDRAW_NO_SELECTION);
+    COLORREF text = QorGetSysColor(COLOR_BTNTEXT), background = GetBkColor();
+    if (selected) {
+        text = QorGetSysColor(COLOR_HIGHLIGHTTEXT);
+        background = QorGetSysColor(COLOR_HIGHLIGHT);
+    } else {
+        OnGetItemColors(row, text, background);
+    }
+    if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))
+        dc->FillSolidRect(&rowRect, background);
+    CQorHeaderCtrl* header = QorGetHeaderCtrl();
+    if (!header || !header->GetSafeHwnd())
+        return;
+    const COLORREF oldText = dc->SetTextColor(text);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const int fixed = GetHeaderColumns();
+    const COLORREF grid = QorGetSysColor(COLOR_MENUBAR), light = QorGetSysColor(COLOR_BTNHIGHLIGHT);
+    CRect cells = rowRect;
+    if (fixed > 0) {
+        dc->FillSolidRect(rowRect.left, rowRect.bottom - 1, rowRect.Width(), 1, grid);
+        cells.bottom -= 1;
+    }
+    for (int i = 0, n = header->GetItemCount(); i < n; ++i) {
+        CRect h;
+        if (!header->GetItemRect(i, &h))
+            continue;
+        CRect cell(h.left + rowRect.left, cells.top, h.right + rowRect.left, cells.bottom);
+        if (!CRect().IntersectRect(&cell, &clip))
+            continue;
+        if (fixed > 0) {
+            if (i == fixed - 1) {
+                dc->FillSolidRect(cell.right - 4, cell.top, 4, cell.Height() + 1, grid);
+                dc->FillSolidRect(cell.right - 3, cell.top, 2, cell.Height() + 1, light);
+                cell.right -= 4;
+            } else {
+                dc->FillSolidRect(cell.right - 1, cell.top, 1, cell.Height(), grid);
+                cell.right -= 1;
+            }
+        }
+        DrawSubItem(dc, cell, row, GetColumnID(i), i == 0 ? 1 : 0);
+    }
+    if (fixed == 0)
+        rowRect.bottom -= 1;
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldText);
+    if (item->itemState & ODS_FOCUS) {
+        CRect focus(std::max(rowRect.left, clip.left), rowRect.top, std::min(rowRect.right, clip.right), rowRect.bottom);
+        dc->DrawFocusRect(&focus);
+    }
+}

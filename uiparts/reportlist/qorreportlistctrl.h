@@ -112,6 +112,9 @@ public:
     // Cell drawing (printing and owner-drawn rows): by display index, and by
     // column id with the cell's text, colours and text format.
     void DrawSubItem(CDC& dc, const CRect& cell, int item, int column) override;
+    // Owner-drawn rows: background by selection and row colours, the grid of
+    // fixed columns, every cell through DrawSubItem, the focus rectangle.
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     virtual void DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT columnId, int firstColumn);
     virtual UINT GetDrawSubItemTextFormat(int item, UINT columnId, CRect& adjustment) const;
 

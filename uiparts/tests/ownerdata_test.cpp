@@ -1,6 +1,9 @@
 // Owner-data report lists over an array of shared items: debounced
 // refreshes, sorting by the header's rules, prefix search, the selection
 // kept across a replacement of the items.
+#include <QDir>
+#include <QImage>
+
 #include <vector>
 
 #include "baselib/runtime/referencecount.h"
@@ -177,6 +180,41 @@ TEST_F(OwnerDataTest, SelectionFollowsItsItemsAcrossAReplacement)
     EXPECT_EQ(Name(2), CString(L"Carol"));
     list.RemoveAllItems(TRUE);
     EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Owner-drawn rows on the library's list template: cells painted from the items.
+TEST_F(OwnerDataTest, OwnerDrawnRowsPaintTheirCells)
+{
+    AgentArrayList drawn;
+    ASSERT_TRUE(drawn.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED,
+                             CRect(0, 0, 380, 280), &host, 8));
+    CQorReportListColumnDescArray columns;
+    columns.Add(CQorReportListColumnDesc(kName, L"Name"));
+    columns.Add(CQorReportListColumnDesc(kCalls, L"Calls"));
+    drawn.Initialize(columns, L"", QRLF_OWNERDRAW);
+    drawn.SetListItems(Agents({{L"Carol", 5}}), FALSE, TRUE);
+    const QImage image = t::Grab(drawn.GetSafeHwnd());
+    CRect row, name, calls;
+    drawn.GetItemRect(0, &row, LVIR_BOUNDS);
+    CQorHeaderCtrl* header = drawn.QorGetHeaderCtrl();
+    header->GetItemRect(0, &name);
+    header->GetItemRect(1, &calls);
+    auto inked = [&](int from, int to) {
+        int dark = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = row.top; y < row.bottom; ++y)
+                dark += image.pixelColor(x, y).value() < 100 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_GT(inked(name.left, name.right), 0) << "the name is drawn in its cell";
+    EXPECT_GT(inked(calls.left, calls.right), 0) << "the calls in theirs";
+    QDir().mkpath(QStringLiteral(UIPARTS_TEST_OUTPUT_DIR));
+    image.save(QStringLiteral(UIPARTS_TEST_OUTPUT_DIR "/owner-drawn-list.png"));
+    drawn.DestroyWindow();
 }
 
 }  // namespace
