@@ -64,6 +64,13 @@ private:
 
 }  // namespace
 
+// The font library's caches live until the process ends; LeakSanitizer
+// would take them for leaks of every input.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static Control* control = new Control();
