@@ -81,7 +81,8 @@ CString CentreDatabaseConnectString()
     g_folder = TempFolder() + "/ccdb";
     const std::string script = SourceRoot() + "/tools/ccdb/ccdb-start";
     const std::string output = TempFolder() + "/ccdb-start.out";
-    std::vector<std::string> args = {"/bin/bash", script, g_folder};
+    // The server stops by itself once this test process has ended, also when it dies.
+    std::vector<std::string> args = {"/bin/bash", script, g_folder, "--owner-pid", std::to_string(getpid())};
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
