@@ -369,3 +369,41 @@ TEST_F(ControlsTest, IconEditKeepsTheTextClearOfItsIcon)
 }
 
 }  // namespace
+
+#include "uiparts/controls/qoriconlistbox.h"
+
+namespace {
+
+TEST_F(ControlsTest, IconListBoxKeepsItsRowsData)
+{
+    CQorIconListBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, CRect(10, 10, 160, 150), &dlg, 555));
+    CExtBitmap small, large;
+    small.FromColor(RGB(0, 0, 255), CSize(16, 16));
+    large.FromColor(RGB(0, 160, 0), CSize(32, 32));
+    CExtCmdIcon smallIcon, largeIcon;
+    smallIcon.AssignFromHICON(small.CreateHICON(), false);
+    largeIcon.AssignFromHICON(large.CreateHICON(), false);
+    EXPECT_EQ(box.GetIconAreaWidth(), 10) << "empty: a 10-pixel gutter";
+    EXPECT_EQ(box.AddIcon(smallIcon, L"Agents", nullptr), 0);
+    EXPECT_EQ(box.GetIconAreaWidth(), 26);
+    EXPECT_EQ(box.AddIcon(largeIcon, L"Queues", dlg.GetSafeHwnd()), 1);
+    EXPECT_EQ(box.GetIconAreaWidth(), 42) << "the widest icon widens every row's gutter";
+    EXPECT_EQ(box.GetItemWindow(1), dlg.GetSafeHwnd());
+
+    CString text;
+    box.SetItemText(0, L"AGENTS");
+    box.GetItemText(0, text);
+    EXPECT_EQ(text, CString(L"Agents")) << "a change of case only is no change";
+    box.SetItemText(0, L"All agents");
+    box.GetItemText(0, text);
+    EXPECT_EQ(text, CString(L"All agents"));
+
+    EXPECT_EQ(box.DeleteListItem(7), 2) << "past the end: nothing";
+    EXPECT_EQ(box.DeleteListItem(0), 1);
+    box.GetItemText(0, text);
+    EXPECT_EQ(text, CString(L"Queues"));
+    box.DestroyWindow();
+}
+
+}  // namespace
