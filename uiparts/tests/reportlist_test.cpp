@@ -443,3 +443,54 @@ TEST_F(ReportListTest, ColumnChooserReordersShowsAndHides)
 }
 
 }  // namespace
+
+#include "uiparts/look/qorcolors.h"
+#include "uiparts/reportlist/baselistctrls.h"
+
+namespace {
+
+class SortHost : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER + 1)
+            sorts.push_back(wParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<WPARAM> sorts;
+};
+
+TEST_F(ReportListTest, OwnerDataHeaderClicksAskTheParentToSort)
+{
+    SortHost parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CODSortableListCtrl list;
+    EXPECT_EQ(list.GetSortMessage(), UINT(WM_USER + 1));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 280, 180), &parent, 12));
+    list.InsertColumn(0, L"A", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, L"B", LVCFMT_LEFT, 100);
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    ASSERT_TRUE(header);
+    CRect b;
+    header->GetItemRect(1, &b);
+    t::Click(header->GetSafeHwnd(), b.CenterPoint());
+    ASSERT_TRUE(t::WaitFor([&] { return !parent.sorts.empty(); }));
+    EXPECT_EQ(parent.sorts[0], WPARAM(MAKEWPARAM(12, 1)));
+    t::RightClick(header->GetSafeHwnd(), b.CenterPoint());
+    t::ProcessEvents(50);
+    EXPECT_EQ(parent.sorts.size(), 1u) << "a right click posts nothing";
+
+    CExtBkListCtrl coloured;
+    ASSERT_TRUE(coloured.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 100, 100), &parent, 13));
+    EXPECT_EQ(coloured.GetBkColor(), QorGetSysColor(QPC_LISTVIEW_BACKGROUND));
+    coloured.SetBkColor(RGB(1, 2, 3));
+    coloured.SetDrawColorIdx(-1);
+    EXPECT_EQ(coloured.GetBkColor(), RGB(1, 2, 3)) << "-1 keeps the background";
+    coloured.SetDrawColorIdx(COLOR_INFOBK);
+    EXPECT_EQ(coloured.GetBkColor(), QorGetSysColor(COLOR_INFOBK));
+    coloured.DestroyWindow();
+    list.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+}  // namespace
