@@ -1,0 +1,175 @@
+#include "sharedcore/entities/qorserializator.h"
+
+#include <cmath>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "baselib/sysinfo/stringhelpers.h"
+#include "corevalues/services/zunlogger.h"
+
+namespace qorserial {
+
+namespace {
+
+constexpr DWORD kLogError = 4;
+
+// A number as text: integers in decimal, a double in the shortest form that
+// reads back the same, NaN and the infinities by name.
+std::string NumberText(const JSONVALUE& v)
+{
+    if (v.IsInt64())
+        return std::to_string(v.GetInt64());
+    if (v.IsUint64())
+        return std::to_string(v.GetUint64());
+    const double d = v.GetDouble();
+    if (std::isnan(d))
+        return "NaN";
+    if (std::isinf(d))
+        return d > 0 ? "Infinity" : "-Infinity";
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.Double(d);
+    std::string text(buffer.GetString(), buffer.GetSize());
+    // The writer marks whole doubles with ".0"; the shortest form has none.
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0)
+        text.resize(text.size() - 2);
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitJsonPath(const std::string& path)
+{
+    std::vector<std::string> steps;
+    if (path.empty())
+        return steps;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto slash = path.find('/', start);
+        steps.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return steps;
+}
+
+const JSONVALUE& ReadAlongPath(const JSONVALUE& value, const std::vector<std::string>& steps)
+{
+    const JSONVALUE* at = &value;
+    for (const std::string& step : steps)
+        at = &Json::getMember(*at, step);
+    return *at;
+}
+
+JSONVALUE& WriteAlongPath(JSONVALUE& value, const std::vector<std::string>& steps)
+{
+    JSONVALUE* at = &value;
+    for (const std::string& step : steps)
+        at = &Json::getMember(*at, step);
+    return *at;
+}
+
+std::string NarrowTableName(const std::wstring& table)
+{
+    return qor::WStringToString(table, 0);
+}
+
+void LogInvalidPath(const char* function, const std::string& path)
+{
+    CString message;
+    message.Format(L"Invalid JSON path '%s'", platform::FromUtf8(path).GetString());
+    CZunLogger::GetInstance().LogDirect(CString(function), kLogError, message);
+}
+
+bool IntegerForm::FromJson(const JSONVALUE& v, int& out)
+{
+    if (!Json::isConvertibleTo(v, Json::intValue))
+        return false;
+    if (v.IsBool())
+        out = v.GetBool() ? 1 : 0;
+    else if (v.IsInt())
+        out = v.GetInt();
+    else if (v.IsNumber())
+        out = static_cast<int>(std::trunc(v.GetDouble()));
+    else
+        return false;
+    return true;
+}
+
+CQorError IntegerForm::Read(CQorDBRead* read, short index, int& out, bool& null)
+{
+    LONG value = 0;
+    int isNull = 0;
+    // Fetched in the column's own type and converted here, so that a text
+    // that is no number is refused rather than read as 0 by the driver.
+    CQorError e = read->GetFieldValueT(index, value, isNull, 0);
+    if (e.IsFailed())
+        return e;
+    null = isNull != 0;
+    if (!null)
+        out = static_cast<int>(value);
+    return e;
+}
+
+bool ValueForm<bool>::FromJson(const JSONVALUE& v, bool& out)
+{
+    if (!Json::isConvertibleTo(v, Json::booleanValue))
+        return false;
+    if (v.IsBool())
+        out = v.GetBool();
+    else if (v.IsNumber())
+        out = v.IsInt64() ? v.GetInt64() != 0 : (v.IsUint64() ? v.GetUint64() != 0 : v.GetDouble() != 0.0);
+    else
+        return false;
+    return true;
+}
+
+CQorError ValueForm<bool>::Read(CQorDBRead* read, short index, bool& out, bool& null)
+{
+    int value = 0;
+    CQorError e = IntegerForm::Read(read, index, value, null);
+    // The flag columns are bytes: only the lowest eight bits count.
+    if (e.IsSuccess() && !null)
+        out = (value & 0xFF) != 0;
+    return e;
+}
+
+bool ValueForm<CString>::FromJson(const JSONVALUE& v, CString& out)
+{
+    if (v.IsString()) {
+        out = platform::FromUtf8(std::string_view(v.GetString(), v.GetStringLength()));
+        return true;
+    }
+    if (v.IsBool()) {
+        out = v.GetBool() ? L"true" : L"false";
+        return true;
+    }
+    if (v.IsNumber()) {
+        out = platform::FromUtf8(NumberText(v));
+        return true;
+    }
+    return false;
+}
+
+void ValueForm<CString>::ToJson(const CString& value, JSONVALUE& out)
+{
+    const std::string text = platform::ToUtf8(value);
+    out.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), rapidjson::GetJSONAllocator());
+}
+
+CQorError ValueForm<CString>::Read(CQorDBRead* read, short index, CString& out, bool& null)
+{
+    int isNull = 0;
+    CString text;
+    CQorError e = read->GetFieldValue(index, text, isNull);
+    if (e.IsFailed())
+        return e;
+    null = isNull != 0;
+    if (!null)
+        out = text;
+    return e;
+}
+
+}  // namespace qorserial

@@ -1,0 +1,800 @@
+#pragma once
+// The entity serializers: one set of templates that turns a configuration
+// entity into the JSON body of the server's REST interface and into SQL for
+// the centre database, and back. A concrete serializer derives from
+// CQorSerializatorObj<T> and registers its members in its constructor; after
+// that it is never changed, so one constant instance serves every thread.
+//
+// Members are reached by a JSON path ("Entity/Type" is the member Type of the
+// object Entity), a database table and column, and the supervisor right that
+// lets a user write them (0: everyone).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "baselib/runtime/qorerror.h"
+#include "baselib/security/jsonhelpers.h"
+#include "dbaccess/ops/dbread.h"
+#include "platform/cstring.h"
+#include "sharedcore/entities/supervisorrights.h"
+#include "sharedcore/framework/bindingentity.h"
+#include "sharedcore/framework/jsonconversion.h"
+#include "sharedcore/framework/qordbstructure.h"
+
+// The ODBC C types the field-order map records for the members.
+inline constexpr short QOR_SERIALIZATOR_CTYPE_INTEGER = -25;  // signed 64-bit integer
+inline constexpr short QOR_SERIALIZATOR_CTYPE_TEXT = 0;
+// A column value that does not convert to the member's type.
+inline constexpr LONG QOR_SERIALIZATOR_TYPE_MISMATCH = static_cast<LONG>(0x80020005);
+
+namespace qorserial {
+
+// Splits a path at its slashes; an empty path has no steps.
+std::vector<std::string> SplitJsonPath(const std::string& path);
+// The value reached by walking the steps, or a shared null.
+const JSONVALUE& ReadAlongPath(const JSONVALUE& value, const std::vector<std::string>& steps);
+// The place reached by walking the steps, making objects and members on the way.
+JSONVALUE& WriteAlongPath(JSONVALUE& value, const std::vector<std::string>& steps);
+// A table name as the narrow text the table indexes are keyed by.
+std::string NarrowTableName(const std::wstring& table);
+// Logs that a body holds a path the serializer does not know.
+void LogInvalidPath(const char* function, const std::string& path);
+
+// The JSON, database and recordset forms of one member value type.
+template <class V, class Enable = void>
+struct ValueForm;
+
+struct IntegerForm
+{
+    static bool FromJson(const JSONVALUE& v, int& out);
+    static void ToJson(int value, JSONVALUE& out) { out.SetInt(value); }
+    static CQorError Read(CQorDBRead* read, short index, int& out, bool& null);
+};
+
+template <>
+struct ValueForm<int> : IntegerForm
+{
+    static constexpr short CType = QOR_SERIALIZATOR_CTYPE_INTEGER;
+    static void AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column, int value)
+    {
+        s.AddValue(table, column, value);
+    }
+};
+
+// Enumerations travel as their integer value.
+template <class E>
+struct ValueForm<E, std::enable_if_t<std::is_enum_v<E>>>
+{
+    static constexpr short CType = QOR_SERIALIZATOR_CTYPE_INTEGER;
+    static bool FromJson(const JSONVALUE& v, E& out)
+    {
+        int value = 0;
+        if (!IntegerForm::FromJson(v, value))
+            return false;
+        out = static_cast<E>(value);
+        return true;
+    }
+    static void ToJson(E value, JSONVALUE& out) { out.SetInt(static_cast<int>(value)); }
+    static void AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column, E value)
+    {
+        s.AddValue(table, column, static_cast<int>(value));
+    }
+    static CQorError Read(CQorDBRead* read, short index, E& out, bool& null)
+    {
+        int value = 0;
+        CQorError e = IntegerForm::Read(read, index, value, null);
+        if (e.IsSuccess() && !null)
+            out = static_cast<E>(value);
+        return e;
+    }
+};
+
+template <>
+struct ValueForm<bool>
+{
+    static constexpr short CType = QOR_SERIALIZATOR_CTYPE_INTEGER;
+    static bool FromJson(const JSONVALUE& v, bool& out);
+    static void ToJson(bool value, JSONVALUE& out) { out.SetBool(value); }
+    static void AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column, bool value)
+    {
+        s.AddSqlValue(table, column, value ? L"1" : L"0");
+    }
+    static CQorError Read(CQorDBRead* read, short index, bool& out, bool& null);
+};
+
+template <>
+struct ValueForm<CString>
+{
+    static constexpr short CType = QOR_SERIALIZATOR_CTYPE_TEXT;
+    static bool FromJson(const JSONVALUE& v, CString& out);
+    static void ToJson(const CString& value, JSONVALUE& out);
+    static void AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column,
+                      const CString& value)
+    {
+        s.AddValue(table, column, value);
+    }
+    static CQorError Read(CQorDBRead* read, short index, CString& out, bool& null);
+};
+
+}  // namespace qorserial
+
+// ---------------------------------------------------------------------------
+// The serializer of a T, or of one member of a T.
+template <class T>
+class CQorSerializator
+{
+public:
+    virtual ~CQorSerializator() = default;
+    virtual std::string GetJsonPath() const = 0;
+    virtual bool JsonTo(T* obj, const JSONVALUE& v) const = 0;
+    virtual bool JsonFrom(const T& obj, JSONVALUE& out) const = 0;
+    // With a base, only what differs from it is written.
+    virtual bool JsonFromDifferences(const T& obj, const T* base, JSONVALUE& out) const = 0;
+    // Bit 1 read, bit 2 write.
+    virtual int GetUserRights(const CSupervisorRights& rights) const = 0;
+    virtual bool JsonFromPermissions(const CSupervisorRights& rights, JSONVALUE& out) const = 0;
+    virtual bool JsonCheckWritePermissions(const CSupervisorRights& rights, const JSONVALUE& v,
+                                           std::vector<std::string>& denied) const = 0;
+    virtual bool JsonCheckWriteStructure(const JSONVALUE& v, std::vector<std::string>& unregistered) const = 0;
+    virtual CQorDBStructure GetDBStructure(const T& obj) const = 0;
+    virtual CQorError DBTo(T* obj, CQorDBRead* read) const = 0;
+    virtual CQorError FillFieldOrder(CQorDBRead* read, std::map<short, short>& order) const = 0;
+
+    // Adds the member's database entries to a structure being built (the
+    // entity serializer gathers all members into one structure this way).
+    virtual void AppendDBStructure(const T& obj, CQorDBStructure& into) const
+    {
+        into.Append(GetDBStructure(obj));
+    }
+};
+
+// One registered member whose value type is V.
+template <class V, class T>
+class CQorSerializatorBase : public CQorSerializator<T>
+{
+public:
+    CQorSerializatorBase(int writeRight, std::string jsonName, std::wstring table, std::wstring column)
+        : m_writeRight(writeRight), m_jsonName(std::move(jsonName)), m_table(std::move(table)),
+          m_column(std::move(column)), m_tableNarrow(CQorDBStructure::To_key(m_table)),
+          m_inDB(!m_column.empty() && !m_tableNarrow.empty())
+    {
+    }
+
+    std::string GetJsonPath() const override { return m_jsonName; }
+    const std::string& JsonName() const { return m_jsonName; }
+
+    virtual void SetValue(T* obj, const V& value) const = 0;
+
+    int GetUserRights(const CSupervisorRights& rights) const override
+    {
+        return m_writeRight == 0 || rights.GetValue(m_writeRight) != 0 ? 3 : 1;
+    }
+    bool JsonFromPermissions(const CSupervisorRights& rights, JSONVALUE& out) const override
+    {
+        Json::getMember(out, std::string("permissions")).SetInt(this->GetUserRights(rights));
+        return true;
+    }
+    bool JsonCheckWritePermissions(const CSupervisorRights& rights, const JSONVALUE& v,
+                                   std::vector<std::string>& denied) const override
+    {
+        if (!v.IsNull() && (this->GetUserRights(rights) & 2) == 0)
+            denied.push_back(m_jsonName);
+        return true;
+    }
+    bool JsonCheckWriteStructure(const JSONVALUE& v, std::vector<std::string>&) const override
+    {
+        return !v.IsNull();
+    }
+
+protected:
+    int m_writeRight;
+    std::string m_jsonName;
+    std::wstring m_table;
+    std::wstring m_column;
+    std::string m_tableNarrow;
+    bool m_inDB;
+};
+
+// The operations of the members that hold a value, in terms of reading and
+// storing that value.
+template <class V, class T>
+class CQorSerializatorValue : public CQorSerializatorBase<V, T>
+{
+    using Form = qorserial::ValueForm<V>;
+
+public:
+    using CQorSerializatorBase<V, T>::CQorSerializatorBase;
+
+    virtual V GetValue(const T& obj) const = 0;
+
+    bool JsonTo(T* obj, const JSONVALUE& v) const override
+    {
+        V value{};
+        if (!Form::FromJson(v, value))
+            return false;
+        this->SetValue(obj, value);
+        return true;
+    }
+    bool JsonFrom(const T& obj, JSONVALUE& out) const override
+    {
+        Form::ToJson(GetValue(obj), out);
+        return true;
+    }
+    bool JsonFromDifferences(const T& obj, const T* base, JSONVALUE& out) const override
+    {
+        if (base != nullptr) {
+            const V mine = GetValue(obj);
+            if (mine == GetValue(*base))
+                return true;
+            Form::ToJson(mine, out);
+            return true;
+        }
+        return JsonFrom(obj, out);
+    }
+    CQorDBStructure GetDBStructure(const T& obj) const override
+    {
+        CQorDBStructure s;
+        AppendDBStructure(obj, s);
+        return s;
+    }
+    void AppendDBStructure(const T& obj, CQorDBStructure& into) const override
+    {
+        if (this->m_inDB)
+            Form::AddDB(into, this->m_tableNarrow, this->m_column, GetValue(obj));
+    }
+    CQorError DBTo(T* obj, CQorDBRead* read) const override
+    {
+        if (!this->m_inDB)
+            return CQorErrorOKClass();
+        short index = -1;
+        CQorError e = read->GetFieldIndexByName(this->m_column.c_str(), index);
+        if (e.IsFailed())
+            return e;
+        V value{};
+        bool null = false;
+        e = Form::Read(read, index, value, null);
+        if (e.IsFailed())
+            return e;
+        if (!null)
+            this->SetValue(obj, value);
+        return CQorErrorOKClass();
+    }
+    CQorError FillFieldOrder(CQorDBRead* read, std::map<short, short>& order) const override
+    {
+        if (!this->m_inDB)
+            return CQorErrorOKClass();
+        short index = -1;
+        CQorError e = read->GetFieldIndexByName(this->m_column.c_str(), index);
+        if (e.IsFailed())
+            return e;
+        order.emplace(index, Form::CType);
+        return CQorErrorOKClass();
+    }
+};
+
+// A data member of T.
+template <class V, class T>
+class CQorSerializatorMember final : public CQorSerializatorValue<V, T>
+{
+public:
+    CQorSerializatorMember(int writeRight, std::string jsonName, std::wstring table, std::wstring column,
+                           V T::*member)
+        : CQorSerializatorValue<V, T>(writeRight, std::move(jsonName), std::move(table), std::move(column)),
+          m_member(member)
+    {
+    }
+    void SetValue(T* obj, const V& value) const override
+    {
+        if (obj != nullptr)
+            obj->*m_member = value;
+    }
+    V GetValue(const T& obj) const override { return obj.*m_member; }
+
+private:
+    V T::*m_member;
+};
+
+// A setter and a const getter: member functions of T, or function objects
+// called with the object (the captured-value form of the binding serializer).
+template <class V, class T, class Set, class Get>
+class CQorSerializatorSetGet final : public CQorSerializatorValue<V, T>
+{
+public:
+    CQorSerializatorSetGet(int writeRight, std::string jsonName, std::wstring table, std::wstring column, Set set,
+                           Get get)
+        : CQorSerializatorValue<V, T>(writeRight, std::move(jsonName), std::move(table), std::move(column)),
+          m_set(std::move(set)), m_get(std::move(get))
+    {
+    }
+    void SetValue(T* obj, const V& value) const override
+    {
+        if (obj != nullptr)
+            std::invoke(m_set, *obj, value);
+    }
+    V GetValue(const T& obj) const override { return static_cast<V>(std::invoke(m_get, obj)); }
+
+private:
+    Set m_set;
+    Get m_get;
+};
+
+// Deduces the setter and getter types.
+template <class V, class T, class Set, class Get>
+std::shared_ptr<CQorSerializatorSetGet<V, T, Set, Get>> MakeSerializatorSetGet(int writeRight, std::string jsonName,
+                                                                               std::wstring table,
+                                                                               std::wstring column, Set set, Get get)
+{
+    return std::make_shared<CQorSerializatorSetGet<V, T, Set, Get>>(writeRight, std::move(jsonName), std::move(table),
+                                                                    std::move(column), std::move(set),
+                                                                    std::move(get));
+}
+
+// A placeholder that reserves a JSON name and does nothing else.
+template <class T>
+class CQorSerializatorNone final : public CQorSerializatorBase<int, T>
+{
+public:
+    CQorSerializatorNone(int writeRight, std::string jsonName, std::wstring table = {}, std::wstring column = {})
+        : CQorSerializatorBase<int, T>(writeRight, std::move(jsonName), std::move(table), std::move(column))
+    {
+    }
+    void SetValue(T*, const int&) const override {}
+    bool JsonTo(T*, const JSONVALUE&) const override { return true; }
+    bool JsonFrom(const T&, JSONVALUE&) const override { return true; }
+    bool JsonFromDifferences(const T&, const T*, JSONVALUE&) const override { return true; }
+    int GetUserRights(const CSupervisorRights&) const override { return 1; }
+    bool JsonFromPermissions(const CSupervisorRights&, JSONVALUE&) const override { return true; }
+    bool JsonCheckWritePermissions(const CSupervisorRights&, const JSONVALUE&,
+                                   std::vector<std::string>&) const override
+    {
+        return true;
+    }
+    bool JsonCheckWriteStructure(const JSONVALUE&, std::vector<std::string>&) const override { return true; }
+    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
+    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
+    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
+    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
+};
+
+// ---------------------------------------------------------------------------
+// The serializer of a whole entity.
+template <class T>
+class CQorSerializatorObj : public CQorSerializator<T>
+{
+public:
+    using MemberPtr = std::shared_ptr<CQorSerializator<T>>;
+
+    CQorSerializatorObj() : m_members(8) { m_members.max_load_factor(1.0f); }
+
+    void Register(MemberPtr member)
+    {
+        std::string name = member->GetJsonPath();
+        if (name.empty()) {
+            m_unnamed.push_back(std::move(member));
+            return;
+        }
+        auto found = m_members.find(name);
+        if (found != m_members.end()) {
+            // A second member under one name replaces the first, in its place.
+            for (Named& n : m_named)
+                if (n.name == name)
+                    n.member = member;
+            found->second = std::move(member);
+            return;
+        }
+        Named n;
+        n.steps = qorserial::SplitJsonPath(name);
+        n.name = name;
+        n.member = member;
+        m_named.push_back(std::move(n));
+        m_members.emplace(std::move(name), std::move(member));
+        RefreshDirectSteps();
+    }
+
+    void SetTableIndex(const std::string& table, const std::wstring& column, int order)
+    {
+        SetTableIndex(table, std::vector<std::wstring>{column}, order);
+    }
+    void SetTableIndex(const std::wstring& table, const std::wstring& column, int order);
+    void SetTableIndex(const std::string& table, const std::vector<std::wstring>& columns, int order)
+    {
+        TableIndex& index = m_tableIndexes[table];
+        index.keys = columns;
+        index.order = order;
+    }
+    void SetJsonIDName(const std::string& name) { m_jsonIDName = name; }
+    const std::string& GetJsonIDName() const { return m_jsonIDName; }
+
+    std::string GetJsonPath() const override { return {}; }
+    int GetUserRights(const CSupervisorRights&) const override { return 0; }
+
+    // Applies a body. Null changes nothing. A value that does not convert, or
+    // a path the serializer does not know, makes the call fail; the entity is
+    // then left as it was (the body is applied to a copy first).
+    bool JsonTo(T* obj, const JSONVALUE& v) const override
+    {
+        if constexpr (std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>) {
+            if (obj != nullptr && !v.IsNull()) {
+                T work(*obj);
+                if (!JsonToMember(&work, v, std::string()))
+                    return false;
+                *obj = std::move(work);
+                return true;
+            }
+        }
+        return JsonToMember(obj, v, std::string());
+    }
+    // Applies a body member by member as far as it goes: every member that
+    // converts is stored even when the call fails.
+    bool JsonToPartial(T* obj, const JSONVALUE& v) const { return JsonToMember(obj, v, std::string()); }
+
+    bool JsonFrom(const T& obj, JSONVALUE& out) const override { return JsonFromDifferences(obj, nullptr, out); }
+
+    bool JsonFromDifferences(const T& obj, const T* base, JSONVALUE& out) const override
+    {
+        // Into a fresh value the top-level names are unique, so they are
+        // appended without searching the members written before.
+        const bool wasNull = out.IsNull();
+        const bool fresh = wasNull || (out.IsObject() && out.MemberCount() == 0);
+        if (fresh)
+            out.SetObject();
+        for (const Named& n : m_named) {
+            JSONVALUE v;
+            if (!n.member->JsonFromDifferences(obj, base, v))
+                return false;
+            if (v.IsNull())
+                continue;
+            if (fresh && n.direct) {
+                JSONVALUE name(n.name.data(), static_cast<rapidjson::SizeType>(n.name.size()),
+                               rapidjson::GetJSONAllocator());
+                out.AddMember(name, v, rapidjson::GetJSONAllocator());
+            } else {
+                qorserial::WriteAlongPath(out, n.steps) = std::move(v);
+            }
+        }
+        // Nothing differed: the value stays as it was given.
+        if (wasNull && out.MemberCount() == 0)
+            out.SetNull();
+        return true;
+    }
+
+    bool JsonFromPermissions(const CSupervisorRights& rights, JSONVALUE& out) const override
+    {
+        for (const Named& n : m_named)
+            n.member->JsonFromPermissions(rights, qorserial::WriteAlongPath(out, n.steps));
+        return true;
+    }
+
+    bool JsonCheckWritePermissions(const CSupervisorRights& rights, const JSONVALUE& v,
+                                   std::vector<std::string>& denied) const override
+    {
+        if (v.IsNull())
+            return true;
+        for (const Named& n : m_named)
+            if (!n.member->JsonCheckWritePermissions(rights, qorserial::ReadAlongPath(v, n.steps), denied))
+                return false;
+        return true;
+    }
+
+    bool JsonCheckWriteStructure(const JSONVALUE& v, std::vector<std::string>& unregistered) const override
+    {
+        if (!v.IsObject())
+            return true;
+        return JsonCheckWriteStructure(v, unregistered, std::string());
+    }
+
+    CQorDBStructure GetDBStructure(const T& obj) const override
+    {
+        CQorDBStructure result;
+        AppendDBStructure(obj, result);
+        for (const auto& [table, index] : m_tableIndexes)
+            result.SetTableIndex(table, index.keys, index.order);
+        return result;
+    }
+    void AppendDBStructure(const T& obj, CQorDBStructure& into) const override
+    {
+        for (const Named& n : m_named)
+            n.member->AppendDBStructure(obj, into);
+        for (const MemberPtr& m : m_unnamed)
+            m->AppendDBStructure(obj, into);
+    }
+
+    std::vector<std::wstring> GetSqlInsert(const T& obj) const { return getDBInsert(obj); }
+    virtual std::vector<std::wstring> getDBInsert(const T& obj) const { return GetDBStructure(obj).getInsert(); }
+    virtual std::vector<std::wstring> getDBDelete(const T& obj) const { return GetDBStructure(obj).getDelete(); }
+    virtual std::vector<std::wstring> GetSqlUpdateFromDifferences(const T& obj, const T& base) const
+    {
+        CQorDBStructure s = GetDBStructure(obj);
+        const auto keys = s.GetIDs();
+        s -= GetDBStructure(base);
+        return s.getUpdate(keys);
+    }
+
+    // Reads the current row. A missing column, a failed fetch or a value of
+    // the wrong type fails the read and leaves the entity as it was.
+    CQorError DBTo(T* obj, CQorDBRead* read) const override
+    {
+        if constexpr (std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>) {
+            if (obj != nullptr) {
+                T work(*obj);
+                CQorError e = DBToMembers(&work, read);
+                if (e.IsSuccess())
+                    *obj = std::move(work);
+                return e;
+            }
+        }
+        return DBToMembers(obj, read);
+    }
+
+    CQorError FillFieldOrder(CQorDBRead* read, std::map<short, short>& order) const override
+    {
+        return ForEachDBMember([&](const CQorSerializator<T>& m) { return m.FillFieldOrder(read, order); });
+    }
+
+protected:
+    virtual bool JsonCheckWriteStructure(const JSONVALUE& v, std::vector<std::string>& unregistered,
+                                         const std::string& prefix) const
+    {
+        if (!v.IsObject())
+            return true;
+        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+            const std::string path = JoinPath(prefix, it->name);
+            auto found = m_members.find(path);
+            if (found != m_members.end()) {
+                if (!found->second->JsonCheckWriteStructure(it->value, unregistered))
+                    return false;
+            } else if (!it->value.IsObject()) {
+                unregistered.push_back(path);
+            } else if (!JsonCheckWriteStructure(it->value, unregistered, path)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    virtual bool JsonToMember(T* obj, const JSONVALUE& v, const std::string& path) const
+    {
+        if (v.IsNull())
+            return true;
+        if (!path.empty()) {
+            auto found = m_members.find(path);
+            if (found != m_members.end())
+                return found->second->JsonTo(obj, v);
+        }
+        if (v.IsObject())
+            return JsonObjectToMember(obj, v, path);
+        if (v.IsArray())
+            return JsonArrayToMember(obj, v, path);
+        qorserial::LogInvalidPath(m_logSource, path);
+        return false;
+    }
+    virtual bool JsonObjectToMember(T* obj, const JSONVALUE& v, const std::string& path) const
+    {
+        bool ok = true;
+        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it)
+            if (!JsonToMember(obj, it->value, JoinPath(path, it->name)))
+                ok = false;
+        return ok;
+    }
+    virtual bool JsonArrayToMember(T*, const JSONVALUE&, const std::string&) const { return false; }
+
+    CQorError DBToMembers(T* obj, CQorDBRead* read) const
+    {
+        return ForEachDBMember([&](const CQorSerializator<T>& m) { return m.DBTo(obj, read); });
+    }
+    // Named members, then unnamed ones; the first failure ends the walk.
+    template <class Visit>
+    CQorError ForEachDBMember(Visit visit) const
+    {
+        for (const Named& n : m_named) {
+            CQorError e = visit(*n.member);
+            if (e.IsFailed())
+                return e;
+        }
+        for (const MemberPtr& m : m_unnamed) {
+            CQorError e = visit(*m);
+            if (e.IsFailed())
+                return e;
+        }
+        return CQorErrorOKClass();
+    }
+
+    // The source named on the invalid-path log line.
+    void SetLogSource(const char* source) { m_logSource = source; }
+
+private:
+    struct Named
+    {
+        std::string name;
+        std::vector<std::string> steps;
+        MemberPtr member;
+        // One step, and no other member nests under the same name.
+        bool direct = false;
+    };
+    struct TableIndex
+    {
+        std::vector<std::wstring> keys;
+        int order = 0;
+    };
+
+    static std::string JoinPath(const std::string& prefix, const JSONVALUE& name)
+    {
+        std::string path;
+        path.reserve(prefix.size() + 1 + name.GetStringLength());
+        if (!prefix.empty()) {
+            path = prefix;
+            path += '/';
+        }
+        path.append(name.GetString(), name.GetStringLength());
+        return path;
+    }
+
+    void RefreshDirectSteps()
+    {
+        for (Named& n : m_named) {
+            n.direct = n.steps.size() == 1;
+            for (const Named& other : m_named)
+                if (&other != &n && !other.steps.empty() && other.steps.front() == n.steps.front() &&
+                    (other.steps.size() > 1 || n.steps.size() > 1))
+                    n.direct = false;
+        }
+    }
+
+    std::unordered_map<std::string, MemberPtr> m_members;
+    std::vector<MemberPtr> m_unnamed;
+    std::unordered_map<std::string, TableIndex> m_tableIndexes;
+    std::string m_jsonIDName;
+    // Registration order of the named members: the order of JSON output.
+    std::vector<Named> m_named;
+    const char* m_logSource = "CQorSerializatorObj::JsonToMember";
+};
+
+template <class T>
+void CQorSerializatorObj<T>::SetTableIndex(const std::wstring& table, const std::wstring& column, int order)
+{
+    SetTableIndex(qorserial::NarrowTableName(table), column, order);
+}
+
+// ---------------------------------------------------------------------------
+// The serializer of a binding (Binding has the entity and the other entity,
+// each a T_BindingEntity: GetBindEntity/SetBindEntity,
+// GetBindedEntity/SetBindedEntity, setEntity, setOtherEntity). The fixed
+// side is the entity the body is read for; (type -1) means none, and the
+// body then names both sides in "Entities".
+template <class T>
+class CQorBindingSerializator : public CQorSerializatorObj<T>
+{
+public:
+    static const char* Entity() { return "Entity"; }
+
+    explicit CQorBindingSerializator(const T_BindingEntity& fixed) : m_fixed(fixed)
+    {
+        if (fixed.GetEntityBindType() == BIND_ENTITY_NONE) {
+            this->Register(std::make_shared<CQorSerializatorNone<T>>(1, "Entities"));
+            return;
+        }
+        const T_BindingEntity captured = fixed;
+        this->Register(MakeSerializatorSetGet<EN_BIND_ENTITY_TYPE, T>(
+            1, "Entity/Type", std::wstring(), std::wstring(),
+            [captured](T& b, EN_BIND_ENTITY_TYPE type) {
+                StoreSide(b, captured, [type](T_BindingEntity& side) { side.SetEntityBindType(type); });
+            },
+            [captured](const T& b) { return ReadSide(b, captured).GetEntityBindType(); }));
+        this->Register(MakeSerializatorSetGet<int, T>(
+            1, "Entity/ID", std::wstring(), std::wstring(),
+            [captured](T& b, int id) {
+                StoreSide(b, captured, [id](T_BindingEntity& side) { side.SetEntityID(id); });
+            },
+            [captured](const T& b) { return ReadSide(b, captured).GetEntityID(); }));
+    }
+
+    bool JsonFrom(const T& b, JSONVALUE& out) const override
+    {
+        if (m_fixed.GetEntityBindType() == BIND_ENTITY_NONE) {
+            JSONVALUE& entities = Json::getMember(out, std::string("Entities"));
+            _json_conversion_type<T_BindingEntity>::JsonFromValue(Json::getElement(entities, 0), b.GetBindEntity());
+            _json_conversion_type<T_BindingEntity>::JsonFromValue(Json::getElement(entities, 1), b.GetBindedEntity());
+        }
+        return this->JsonFromDifferences(b, nullptr, out);
+    }
+
+    bool JsonTo(T* b, const JSONVALUE& v) const override
+    {
+        if (b == nullptr)
+            return false;
+        if (m_fixed.GetEntityBindType() != BIND_ENTITY_NONE) {
+            T work(*b);
+            work.setEntity(m_fixed);
+            if (!CQorSerializatorObj<T>::JsonTo(&work, v))
+                return false;
+            *b = std::move(work);
+            return true;
+        }
+        const JSONVALUE& entities = Json::getMember(v, std::string("Entities"));
+        if (!entities.IsArray() || entities.Size() != 2)
+            return false;
+        T_BindingEntity e0, e1;
+        if (!_json_conversion_type<T_BindingEntity>::JsonToValue(entities[0], e0) ||
+            !_json_conversion_type<T_BindingEntity>::JsonToValue(entities[1], e1))
+            return false;
+        T work(*b);
+        if (!work.setEntity(e0))
+            work.SetBindEntity(e0);
+        work.setOtherEntity(e0.GetEntityBindType(), e1);
+        if (!CQorSerializatorObj<T>::JsonTo(&work, v))
+            return false;
+        *b = std::move(work);
+        return true;
+    }
+
+private:
+    // The side the captured members read and write for the fixed type f:
+    // the other side when f is none or the entity's type, the entity when f
+    // is the other entity's type; none otherwise.
+    enum class Side { None, Entity, Other };
+    static Side ChosenSide(const T& b, const T_BindingEntity& fixed)
+    {
+        const EN_BIND_ENTITY_TYPE f = fixed.GetEntityBindType();
+        if (f == BIND_ENTITY_NONE || f == b.GetBindEntity().GetEntityBindType())
+            return Side::Other;
+        if (f == b.GetBindedEntity().GetEntityBindType())
+            return Side::Entity;
+        return Side::None;
+    }
+    static T_BindingEntity ReadSide(const T& b, const T_BindingEntity& fixed)
+    {
+        switch (ChosenSide(b, fixed)) {
+        case Side::Entity: return b.GetBindEntity();
+        case Side::Other: return b.GetBindedEntity();
+        default: return T_BindingEntity();
+        }
+    }
+    template <class Change>
+    static void StoreSide(T& b, const T_BindingEntity& fixed, Change change)
+    {
+        const Side side = ChosenSide(b, fixed);
+        if (side == Side::None)
+            return;
+        T_BindingEntity e = side == Side::Entity ? b.GetBindEntity() : b.GetBindedEntity();
+        change(e);
+        if (side == Side::Entity)
+            b.SetBindEntity(e);
+        else
+            b.SetBindedEntity(e);
+    }
+
+    T_BindingEntity m_fixed;
+};
+
+// The one-call conversions of an entity type through its serializer's
+// constant instance (S::g_Serializator).
+template <class S, class T>
+bool JsonFromValueWith(JSONVALUE& out, const T& obj)
+{
+    return S::g_Serializator.JsonFrom(obj, out);
+}
+template <class S, class T>
+bool JsonToValueWith(const JSONVALUE& in, T& obj)
+{
+    return S::g_Serializator.JsonTo(&obj, in);
+}
+// Binding forms: a serializer for the fixed side, built around the call.
+template <class T>
+bool JsonFromBindingValue(JSONVALUE& out, const T& binding, const T_BindingEntity& fixed)
+{
+    const CQorBindingSerializator<T> serializator(fixed);
+    return serializator.JsonFrom(binding, out);
+}
+template <class T>
+bool JsonToBindingValue(const JSONVALUE& in, T& binding, const T_BindingEntity& fixed)
+{
+    const CQorBindingSerializator<T> serializator(fixed);
+    return serializator.JsonTo(&binding, in);
+}

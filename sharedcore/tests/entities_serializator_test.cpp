@@ -1,0 +1,401 @@
+// The entity serializer templates: JSON both ways, PUT bodies with only what
+// changed, write permissions, body structure checks, SQL, and rows read
+// back from a real MariaDB.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/ops/dbread.h"
+#include "dbaccess/ops/dbwrite.h"
+#include "sharedcore/entities/qorserializator.h"
+#include "sharedcoretestdb.h"
+
+namespace {
+
+enum TestKind : int { KIND_A = 0, KIND_B = 7 };
+
+struct TestGroup
+{
+    int id = -1;
+    CString name;
+    bool deleted = false;
+    TestKind kind = KIND_A;
+    int skill = 0;
+    CString note;  // database only
+    int priority = 5;
+
+    int GetPriority() const { return priority; }
+    void SetPriority(int p) { priority = p; }
+};
+
+class TestGroupSerializator : public CQorSerializatorObj<TestGroup>
+{
+public:
+    TestGroupSerializator()
+    {
+        Register(std::make_shared<CQorSerializatorMember<int, TestGroup>>(9, "ID", L"tblTestGroups", L"GroupID",
+                                                                         &TestGroup::id));
+        Register(std::make_shared<CQorSerializatorMember<CString, TestGroup>>(9, "Name", L"tblTestGroups",
+                                                                             L"GroupName", &TestGroup::name));
+        Register(std::make_shared<CQorSerializatorMember<bool, TestGroup>>(1, "IsDeleted", L"tblTestGroups",
+                                                                          L"IsDeleted", &TestGroup::deleted));
+        Register(std::make_shared<CQorSerializatorMember<TestKind, TestGroup>>(0, "Entity/Type", L"", L"",
+                                                                              &TestGroup::kind));
+        Register(std::make_shared<CQorSerializatorMember<int, TestGroup>>(0, "Entity/Skill", L"tblTestGroups",
+                                                                         L"DefSkill", &TestGroup::skill));
+        Register(MakeSerializatorSetGet<int, TestGroup>(0, "Priority", L"tblTestGroups", L"Priority",
+                                                        &TestGroup::SetPriority, &TestGroup::GetPriority));
+        Register(std::make_shared<CQorSerializatorMember<CString, TestGroup>>(0, "", L"tblTestGroups", L"Note",
+                                                                             &TestGroup::note));
+        Register(std::make_shared<CQorSerializatorNone<TestGroup>>(0, "Reserved"));
+        SetTableIndex(std::string("tblTestGroups"), L"GroupID", 1);
+    }
+    static const TestGroupSerializator g_Serializator;
+};
+const TestGroupSerializator TestGroupSerializator::g_Serializator;
+
+std::string Text(const JSONVALUE& v)
+{
+    return Json::ToString<std::string>(v);
+}
+
+JSONVALUE Parse(const std::string& text)
+{
+    JSONVALUE v;
+    EXPECT_TRUE(Json::FromString(text, v)) << text;
+    return v;
+}
+
+TestGroup Sample()
+{
+    TestGroup g;
+    g.id = 12;
+    g.name = L"Sales \"EU\" \x00e9quipe";
+    g.deleted = false;
+    g.kind = KIND_B;
+    g.skill = 3;
+    g.note = L"only in the table";
+    g.priority = 4;
+    return g;
+}
+
+const TestGroupSerializator& S()
+{
+    return TestGroupSerializator::g_Serializator;
+}
+
+TEST(EntitySerializator, WritesTheWholeEntityNestedByPathInRegistrationOrder)
+{
+    JSONVALUE out;
+    ASSERT_TRUE(JsonFromValueWith<TestGroupSerializator>(out, Sample()));
+    EXPECT_EQ(Text(out), "{\"ID\":12,\"Name\":\"Sales \\\"EU\\\" \xc3\xa9quipe\",\"IsDeleted\":false,"
+                         "\"Entity\":{\"Type\":7,\"Skill\":3},\"Priority\":4}");
+}
+
+TEST(EntitySerializator, ReadsBackWhatItWrote)
+{
+    JSONVALUE out;
+    ASSERT_TRUE(S().JsonFrom(Sample(), out));
+    TestGroup read;
+    ASSERT_TRUE(JsonToValueWith<TestGroupSerializator>(out, read));
+    const TestGroup s = Sample();
+    EXPECT_EQ(read.id, s.id);
+    EXPECT_STREQ(read.name.GetString(), s.name.GetString());
+    EXPECT_EQ(read.kind, s.kind);
+    EXPECT_EQ(read.skill, s.skill);
+    EXPECT_EQ(read.priority, s.priority);
+    EXPECT_TRUE(read.note.IsEmpty());  // not in JSON
+}
+
+TEST(EntitySerializator, PutBodyHoldsOnlyWhatChanged)
+{
+    const TestGroup loaded = Sample();
+    TestGroup edited = loaded;
+    JSONVALUE none;
+    ASSERT_TRUE(S().JsonFromDifferences(edited, &loaded, none));
+    EXPECT_TRUE(none.IsNull()) << "an unchanged entity sends nothing";
+
+    edited.name = L"SALES \"EU\" \x00e9quipe";  // letter case only
+    edited.skill = 9;
+    edited.note = L"changed, but not in JSON";
+    JSONVALUE body;
+    ASSERT_TRUE(S().JsonFromDifferences(edited, &loaded, body));
+    EXPECT_EQ(Text(body), "{\"Name\":\"SALES \\\"EU\\\" \xc3\xa9quipe\",\"Entity\":{\"Skill\":9}}");
+}
+
+TEST(EntitySerializator, AcceptedValueKindsAndRefusals)
+{
+    struct Case
+    {
+        const char* body;
+        bool ok;
+        int id;
+        const char* name;
+        bool deleted;
+    };
+    const Case cases[] = {
+        {"null", true, 12, nullptr, false},
+        {"{\"ID\":null}", true, 12, nullptr, false},
+        {"{\"ID\":true}", true, 1, nullptr, false},
+        {"{\"ID\":-7.9}", true, -7, nullptr, false},
+        {"{\"ID\":\"13\"}", false, 12, nullptr, false},
+        {"{\"ID\":2147483648}", false, 12, nullptr, false},
+        {"{\"ID\":-2147483648}", true, INT_MIN, nullptr, false},
+        {"{\"ID\":[1]}", false, 12, nullptr, false},
+        {"{\"Name\":false}", true, 12, "false", false},
+        {"{\"Name\":42}", true, 12, "42", false},
+        {"{\"Name\":2.5}", true, 12, "2.5", false},
+        {"{\"Name\":1e300}", true, 12, "1e300", false},
+        {"{\"Name\":{\"x\":1}}", false, 12, nullptr, false},
+        {"{\"IsDeleted\":2}", true, 12, nullptr, true},
+        {"{\"IsDeleted\":\"yes\"}", false, 12, nullptr, false},
+        {"5", false, 12, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        TestGroup g = Sample();
+        EXPECT_EQ(S().JsonTo(&g, Parse(c.body)), c.ok) << c.body;
+        EXPECT_EQ(g.id, c.id) << c.body;
+        EXPECT_STREQ(g.name.GetString(), c.name ? CString(c.name).GetString() : Sample().name.GetString()) << c.body;
+        EXPECT_EQ(g.deleted, c.deleted) << c.body;
+    }
+}
+
+TEST(EntitySerializator, AFailedReadLeavesTheEntityUnchanged)
+{
+    // A known member beside an unknown scalar (top level and nested), or a
+    // nested value of the wrong kind: the whole read fails, nothing stored.
+    for (const char* body : {"{\"Name\":\"New\",\"Extra\":1}", "{\"Name\":\"New\",\"Extra\":{\"A\":1}}",
+                             "{\"Name\":\"New\",\"Entity\":{\"Skill\":\"x\"}}", "{\"Name\":\"New\",\"List\":[]}"}) {
+        TestGroup g = Sample();
+        EXPECT_FALSE(S().JsonTo(&g, Parse(body))) << body;
+        EXPECT_STREQ(g.name.GetString(), Sample().name.GetString()) << body;
+    }
+    // Member by member, the known ones are applied even so.
+    TestGroup g = Sample();
+    EXPECT_FALSE(S().JsonToPartial(&g, Parse("{\"Name\":\"New\",\"Extra\":1}")));
+    EXPECT_STREQ(g.name.GetString(), L"New");
+    // Nesting reaches the registered paths.
+    EXPECT_TRUE(S().JsonTo(&g, Parse("{\"Entity\":{\"Type\":0,\"Skill\":11},\"Reserved\":\"x\"}")));
+    EXPECT_EQ(g.kind, KIND_A);
+    EXPECT_EQ(g.skill, 11);
+}
+
+TEST(EntitySerializator, PermissionImageAndDeniedWrites)
+{
+    CSupervisorRights groups;
+    groups.Grant(9);
+    CSupervisorRights plain;
+
+    JSONVALUE image;
+    ASSERT_TRUE(S().JsonFromPermissions(groups, image));
+    EXPECT_EQ(Text(image), "{\"ID\":{\"permissions\":3},\"Name\":{\"permissions\":3},\"IsDeleted\":{\"permissions\":1},"
+                           "\"Entity\":{\"Type\":{\"permissions\":3},\"Skill\":{\"permissions\":3}},"
+                           "\"Priority\":{\"permissions\":3},\"Reserved\":null}");
+    JSONVALUE plainImage;
+    ASSERT_TRUE(S().JsonFromPermissions(plain, plainImage));
+    EXPECT_EQ(Json::getMember(Json::getMember(plainImage, std::string("ID")), std::string("permissions")).GetInt(), 1);
+    EXPECT_EQ(S().GetUserRights(groups), 0);
+
+    std::vector<std::string> denied;
+    const JSONVALUE body = Parse("{\"Name\":\"x\",\"ID\":null,\"Priority\":1,\"Entity\":{\"Skill\":2}}");
+    ASSERT_TRUE(S().JsonCheckWritePermissions(plain, body, denied));
+    EXPECT_EQ(denied, std::vector<std::string>{"Name"});  // ID is null: not reported
+    denied.clear();
+    ASSERT_TRUE(S().JsonCheckWritePermissions(groups, body, denied));
+    EXPECT_TRUE(denied.empty());
+}
+
+TEST(EntitySerializator, StructureCheckListsUnknownPathsAndRefusesNulls)
+{
+    std::vector<std::string> unknown;
+    EXPECT_TRUE(S().JsonCheckWriteStructure(Parse("{\"Name\":\"x\",\"Extra\":{\"A\":1,\"B\":{}},\"Z\":[1]}"), unknown));
+    EXPECT_EQ(unknown, (std::vector<std::string>{"Extra/A", "Z"}));
+    unknown.clear();
+    EXPECT_FALSE(S().JsonCheckWriteStructure(Parse("{\"Entity\":{\"Skill\":null}}"), unknown));
+    EXPECT_TRUE(S().JsonCheckWriteStructure(Parse("{\"Reserved\":null}"), unknown));
+    EXPECT_TRUE(S().JsonCheckWriteStructure(Parse("[1,2]"), unknown));
+}
+
+TEST(EntitySerializator, SqlStatements)
+{
+    const TestGroup g = Sample();
+    const auto insert = S().GetSqlInsert(g);
+    ASSERT_EQ(insert.size(), 1u);
+    EXPECT_EQ(insert[0], L"insert into tbltestgroups (GroupID,GroupName,IsDeleted,DefSkill,Priority,Note) "
+                         L"values (12,N'Sales \"EU\" \x00e9quipe',0,3,4,N'only in the table')");
+    EXPECT_TRUE(S().GetSqlUpdateFromDifferences(g, g).empty());
+
+    TestGroup changed = g;
+    changed.name = L"O'Neil";
+    const auto update = S().GetSqlUpdateFromDifferences(changed, g);
+    ASSERT_EQ(update.size(), 1u);
+    EXPECT_EQ(update[0], L"update tbltestgroups set GroupName=N'O''Neil' where GroupID=12");
+    const auto del = S().getDBDelete(g);
+    ASSERT_EQ(del.size(), 1u);
+    EXPECT_EQ(del[0], L"delete from tbltestgroups where GroupID=12");
+}
+
+CQorError RunSql(CQorDBConnection& db, const std::vector<std::wstring>& statements)
+{
+    boost::intrusive_ptr<CQorDBWrite> write = db.CreateDBWrite(statements, CString(), 0);
+    if (!write)
+        return CQorError(L"no write");
+    CQorError result = write->Execute(nullptr, INT_MAX, 0);
+    write->Close();
+    return result;
+}
+
+// Reads the rows of a query with the serializer; the first failure stops.
+CQorError ReadRows(CQorDBConnection& db, const CString& sql, std::vector<TestGroup>& rows,
+                   std::map<short, short>* order = nullptr, const TestGroup& start = TestGroup())
+{
+    boost::intrusive_ptr<CQorDBRead> read = db.CreateDBRead(sql, CString(), 0);
+    if (!read)
+        return CQorError(L"no read");
+    CQorError e = read->Execute(nullptr, INT_MAX, 0);
+    if (e.IsSuccess() && order != nullptr)
+        e = S().FillFieldOrder(read.get(), *order);
+    while (e.IsSuccess() && !read->IsEndOfData()) {
+        TestGroup g = start;
+        e = S().DBTo(&g, read.get());
+        rows.push_back(g);
+        if (e.IsSuccess())
+            e = read->MoveNextNoEOF();
+    }
+    read->Close();
+    return e;
+}
+
+TEST(EntitySerializatorDatabase, RoundTripOnMariaDB)
+{
+    QOR_REQUIRE_MARIADB(connect);
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    ASSERT_TRUE(db->Open(0, nullptr, connect, 0).IsSuccess());
+    ASSERT_TRUE(RunSql(*db, {L"DROP TABLE IF EXISTS tbltestgroups",
+                          L"CREATE TABLE tbltestgroups (GroupID INT PRIMARY KEY, GroupName NVARCHAR(80), "
+                          L"IsDeleted TINYINT, DefSkill INT, Priority DOUBLE, Note NVARCHAR(80), Bad NVARCHAR(10))"})
+                    .IsSuccess());
+
+    const TestGroup g = Sample();
+    ASSERT_TRUE(RunSql(*db, S().GetSqlInsert(g)).IsSuccess());
+    TestGroup changed = g;
+    changed.name = L"O'Neil \\ \x00e9";
+    changed.deleted = true;
+    ASSERT_TRUE(RunSql(*db, S().GetSqlUpdateFromDifferences(changed, g)).IsSuccess());
+
+    std::vector<TestGroup> rows;
+    std::map<short, short> order;
+    ASSERT_TRUE(ReadRows(*db, L"SELECT Note, GroupID, GroupName, IsDeleted, DefSkill, Priority FROM tbltestgroups",
+                         rows, &order)
+                    .IsSuccess());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, 12);
+    EXPECT_STREQ(rows[0].name.GetString(), changed.name.GetString());
+    EXPECT_TRUE(rows[0].deleted);
+    EXPECT_EQ(rows[0].skill, 3);
+    EXPECT_EQ(rows[0].priority, 4);
+    EXPECT_STREQ(rows[0].note.GetString(), L"only in the table");
+    EXPECT_EQ(order, (std::map<short, short>{{0, 0}, {1, -25}, {2, 0}, {3, -25}, {4, -25}, {5, -25}}));
+
+    // NULLs set nothing; a double is truncated; a flag keeps its low byte.
+    ASSERT_TRUE(RunSql(*db, {L"UPDATE tbltestgroups SET GroupName=NULL, Priority=7.9, IsDeleted=0, DefSkill=256"})
+                    .IsSuccess());
+    rows.clear();
+    TestGroup start;
+    start.name = L"kept";
+    ASSERT_TRUE(ReadRows(*db, L"SELECT * FROM tbltestgroups", rows, nullptr, start).IsSuccess());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].name.GetString(), L"kept");
+    EXPECT_EQ(rows[0].priority, 7);
+    EXPECT_FALSE(rows[0].deleted);
+
+    // A text that is no number, or a missing column, fails the read and
+    // leaves the entity as it was.
+    rows.clear();
+    CQorError bad = ReadRows(*db, L"SELECT GroupID, GroupName, IsDeleted, 'abc' AS DefSkill, Priority, Note FROM tbltestgroups",
+                             rows, nullptr, start);
+    EXPECT_EQ(bad.GetCode(), QOR_SERIALIZATOR_TYPE_MISMATCH);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, -1);
+    EXPECT_STREQ(rows[0].name.GetString(), L"kept");
+    rows.clear();
+    std::map<short, short> partial;
+    EXPECT_TRUE(ReadRows(*db, L"SELECT GroupID, GroupName FROM tbltestgroups", rows, &partial).IsFailed());
+    EXPECT_TRUE(rows.empty());
+
+    ASSERT_TRUE(RunSql(*db, S().getDBDelete(g)).IsSuccess());
+    rows.clear();
+    ASSERT_TRUE(ReadRows(*db, L"SELECT * FROM tbltestgroups", rows).IsSuccess());
+    EXPECT_TRUE(rows.empty());
+    RunSql(*db, {L"DROP TABLE tbltestgroups"});
+    db->Close();
+}
+
+// A binding between two entities, as the binding serializer needs it.
+struct TestBinding
+{
+    T_BindingEntity entity{-1, BIND_ENTITY_GROUP};
+    T_BindingEntity other{-1, BIND_ENTITY_AGENT};
+
+    const T_BindingEntity& GetBindEntity() const { return entity; }
+    const T_BindingEntity& GetBindedEntity() const { return other; }
+    void SetBindEntity(const T_BindingEntity& e) { entity = e; }
+    void SetBindedEntity(const T_BindingEntity& e) { other = e; }
+    bool setEntity(const T_BindingEntity& e)
+    {
+        if (e.GetEntityBindType() == entity.GetEntityBindType())
+            entity = e;
+        else if (e.GetEntityBindType() == other.GetEntityBindType())
+            other = e;
+        else
+            return false;
+        return true;
+    }
+    bool setOtherEntity(EN_BIND_ENTITY_TYPE t, const T_BindingEntity& e)
+    {
+        if (t == entity.GetEntityBindType())
+            other = e;
+        else if (t == other.GetEntityBindType())
+            entity = e;
+        else
+            return false;
+        return true;
+    }
+};
+
+TEST(BindingSerializator, FixedSideAndBothSides)
+{
+    TestBinding b;
+    b.entity = T_BindingEntity(5, BIND_ENTITY_GROUP);
+    b.other = T_BindingEntity(7, BIND_ENTITY_AGENT);
+
+    JSONVALUE fixedOut;
+    ASSERT_TRUE(JsonFromBindingValue(fixedOut, b, T_BindingEntity(5, BIND_ENTITY_GROUP)));
+    EXPECT_EQ(Text(fixedOut), "{\"Entity\":{\"Type\":1,\"ID\":7}}");
+    JSONVALUE both;
+    ASSERT_TRUE(JsonFromBindingValue(both, b, T_BindingEntity()));
+    EXPECT_EQ(Text(both), "{\"Entities\":[{\"ID\":5,\"Type\":2},{\"ID\":7,\"Type\":1}]}");
+
+    TestBinding read;
+    ASSERT_TRUE(JsonToBindingValue(Parse("{\"Entity\":{\"Type\":1,\"ID\":9}}"), read, T_BindingEntity(4, BIND_ENTITY_GROUP)));
+    EXPECT_EQ(read.entity, T_BindingEntity(4, BIND_ENTITY_GROUP));
+    EXPECT_EQ(read.other, T_BindingEntity(9, BIND_ENTITY_AGENT));
+
+    TestBinding fresh;
+    fresh.entity = T_BindingEntity();
+    fresh.other = T_BindingEntity();
+    ASSERT_TRUE(JsonToBindingValue(Parse("{\"Entities\":[null,{\"ID\":5,\"Type\":1}]}"), fresh, T_BindingEntity()));
+    EXPECT_EQ(fresh.entity, T_BindingEntity());
+    EXPECT_EQ(fresh.other, T_BindingEntity(5, BIND_ENTITY_AGENT));
+
+    for (const char* body : {"{\"Entities\":[null,null,null]}", "{}", "{\"Entities\":[null,{\"ID\":5,\"Type\":9}]}",
+                             "{\"Entities\":[null,{\"ID\":5}]}"}) {
+        TestBinding untouched = b;
+        EXPECT_FALSE(JsonToBindingValue(Parse(body), untouched, T_BindingEntity())) << body;
+        EXPECT_EQ(untouched.entity, b.entity) << body;
+        EXPECT_EQ(untouched.other, b.other) << body;
+    }
+}
+
+}  // namespace
