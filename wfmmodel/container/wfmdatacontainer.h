@@ -14,6 +14,7 @@
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/planning/wfmmeetings.h"
+#include "wfmmodel/planning/wfmrules.h"
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmautotimeoff.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
@@ -52,7 +53,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmPreferenceSettings, PreferencesSettingsForAgents)   \
     X(CWfmAutomaticTimeOffRulesList, AutomaticTimeOffRules)   \
     X(CWfmAutoScheduleMeetings, AutoScheduleMeetings)         \
-    X(CWfmAutoScheduleHistory, AutoScheduleHistory)
+    X(CWfmAutoScheduleHistory, AutoScheduleHistory)           \
+    X(CWfmAutoScheduleRulesList, AutoScheduleRules)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount

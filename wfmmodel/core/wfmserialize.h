@@ -154,6 +154,24 @@ CQorError SerializeValueArray(CArchive& ar, Array& values)
     return CQorErrorOKClass();
 }
 
+// count, then each element's SerializeQor form; reading resizes the vector
+// first (new elements default-constructed); the first failure stops.
+template <class T>
+CQorError SerializeVector(CArchive& ar, std::vector<T>& values)
+{
+    int count = static_cast<int>(values.size());
+    CQorError err = ArchiveCount(ar, count, 1);
+    if (err.IsFailed())
+        return err;
+    if (ar.IsLoading())
+        values.resize(static_cast<std::size_t>(count));
+    for (auto& v : values) {
+        if ((err = v.SerializeQor(ar)).IsFailed())
+            return err;
+    }
+    return CQorErrorOKClass();
+}
+
 // count, then each shared object's SerializeQor form. An empty slot is
 // filled with a new default object before it is written; reading makes a new
 // default object for every slot. The first failure stops either direction.

@@ -11,7 +11,7 @@ CWfmEngineSettings::CWfmEngineSettings()
 {
 }
 
-CWfmEngineSettings::CWfmEngineSettings(const CWfmEngineSettings& o) : CWfmParamsCollection(), CReferenceCount()
+CWfmEngineSettings::CWfmEngineSettings(const CWfmEngineSettings& o) : CReferenceCount(), CWfmParamsCollection()
 {
     *this = o;
 }

@@ -2,25 +2,6 @@
 
 #include <cmath>
 
-namespace {
-// int32 count, then each element's form; reading sizes the vector first.
-template <class T>
-CQorError SerializeVector(CArchive& ar, std::vector<T>& values)
-{
-    int count = static_cast<int>(values.size());
-    CQorError err = wfm::ArchiveCount(ar, count, 1);
-    if (err.IsFailed())
-        return err;
-    if (ar.IsLoading())
-        values.resize(static_cast<std::size_t>(count));
-    for (auto& v : values) {
-        if ((err = v.SerializeQor(ar)).IsFailed())
-            return err;
-    }
-    return CQorErrorOKClass();
-}
-}  // namespace
-
 CWfmHumanResSchedActivity::CWfmHumanResSchedActivity(int activity) : m_activity(activity) {}
 
 int CWfmHumanResSchedActivity::Minutes(const CWfmNumberPercentValueT<int>& v, int length, bool up)
@@ -76,7 +57,7 @@ CQorError CWfmHumanResScheduleShifts::SerializeQor(CArchive& ar)
         if (version < 0 || version > 1)
             return wfm::UnknownVersion(version);
         CQorError err = wfm::SerializeIntSet(ar, m_shiftTypes);
-        if (err.IsFailed() || (err = SerializeVector(ar, m_activities)).IsFailed())
+        if (err.IsFailed() || (err = wfm::SerializeVector(ar, m_activities)).IsFailed())
             return err;
         if (version == 1) {
             wfm::ArchiveInt(ar, m_gapBefore);
@@ -116,6 +97,6 @@ CQorError CWfmHumanResShiftSettings::SerializeQor(CArchive& ar)
     return wfm::SerializeFramed(ar, GetCurrentQorSerializeVersion(), [&](int version) -> CQorError {
         if (version != 0)
             return wfm::UnknownVersion(version);
-        return SerializeVector(ar, m_groups);
+        return wfm::SerializeVector(ar, m_groups);
     });
 }
