@@ -75,8 +75,36 @@ DialogTemplate SelectListColumns()
     return d;
 }
 
+// The check-box images of report lists (unchecked, checked): 16 x 16.
+struct CheckBoxImages {
+    DWORD unchecked[16 * 16];
+    DWORD checked[16 * 16];
+    CheckBoxImages()
+    {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool outside = x < 2 || x > 13 || y < 2 || y > 13;
+                const bool frame = !outside && (x == 2 || x == 13 || y == 2 || y == 13);
+                const DWORD pixel = outside ? 0x00000000 : frame ? 0xFF404040 : 0xFFFFFFFF;
+                unchecked[y * 16 + x] = pixel;
+                // A tick from (4, 8) down to (7, 11) and up to (11, 5).
+                const bool tick = (x >= 4 && x <= 7 && (y == x + 4 || y == x + 3)) ||
+                                  (x >= 7 && x <= 11 && (y == 18 - x || y == 17 - x));
+                checked[y * 16 + x] = tick ? 0xFF000000 : pixel;
+            }
+    }
+};
+
+const CheckBoxImages& CheckBoxes()
+{
+    static const CheckBoxImages images;
+    return images;
+}
+
 void RegisterAll(HINSTANCE module)
 {
+    platform::ui::RegisterBitmap(module, {10024, 16, 16, CheckBoxes().unchecked});
+    platform::ui::RegisterBitmap(module, {10025, 16, 16, CheckBoxes().checked});
     platform::ui::RegisterDialog(module, SelectListColumns());
     platform::ui::RegisterDialog(module, StringFilter());
     platform::ui::RegisterDialog(module, ListToolBarPopup(RES_T_IDD_LIST_TOOLBAR_CONTAINER_POPUP, 190, kListStyle));

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "corevalues/services/qoruihelpers.h"
+#include "platform/ui/profuis.h"
 #include "platform/ui/winuser.h"
 
 namespace {
@@ -85,8 +86,15 @@ void FillImageListCheckboxes(CImageList& list)
 {
     for (UINT id : {IDI_QOR_CHECKBOX_OFF, IDI_QOR_CHECKBOX_ON}) {
         HICON icon = QorLoadIcon(id, 16, 16, FALSE);
-        ::ImageList_ReplaceIcon(list.GetSafeHandle(), -1, icon);
-        if (icon)
+        if (icon) {
+            ::ImageList_ReplaceIcon(list.GetSafeHandle(), -1, icon);
             QorGetDesktopService().DestroyIcon(icon);
+            continue;
+        }
+        // Without a desktop service that loads icons, the library's own image.
+        HICON own = platform::ui::LoadIconResource(id, 16, 16);
+        ::ImageList_ReplaceIcon(list.GetSafeHandle(), -1, own);
+        if (own)
+            ::DestroyIcon(own);
     }
 }

@@ -494,3 +494,25 @@ TEST_F(ReportListTest, OwnerDataHeaderClicksAskTheParentToSort)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportListTest, CheckBoxesShowTheLibrarysImages)
+{
+    auto list = MakeList(QRLF_CHECKBOXES);
+    CImageList* states = list->GetImageList(LVSIL_STATE);
+    ASSERT_TRUE(states);
+    EXPECT_EQ(states->GetImageCount(), 2) << "unchecked and checked";
+    list->CheckItem(0);
+    const QImage image = t::Grab(list->GetSafeHwnd());
+    CRect box;
+    list->GetItemRect(0, &box, LVIR_BOUNDS);
+    int dark = 0;
+    for (int x = box.left; x < box.left + 20; ++x)
+        for (int y = box.top; y < box.bottom; ++y)
+            dark += image.pixelColor(x, y).value() < 90 ? 1 : 0;
+    EXPECT_GT(dark, 5) << "a framed, ticked box at the row's start";
+    list->DestroyWindow();
+}
+
+}  // namespace
