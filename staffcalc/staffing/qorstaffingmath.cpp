@@ -99,7 +99,8 @@ private:
     double m_load;
     int m_agents = 0;
     int m_highest = 0;
-    std::array<double, kKept> m_kept{};
+    // Only counts the walk has computed are ever read back.
+    std::array<double, kKept> m_kept;
 };
 
 // ceil(A + k·sqrt(A)), kept inside the range of an int (callers refuse
