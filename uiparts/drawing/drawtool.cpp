@@ -632,11 +632,6 @@ LRESULT CDrawObjectButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         if (result == 0)
             return 0;
     }
-    if (m_tool && message == WM_KEYDOWN) {
-        int flag = 0;
-        if (ProcessKeyEvent(static_cast<int>(wParam), flag))
-            return 0;
-    }
     if (m_tool && message == WM_DESTROY)
         m_tool->OnOwnerWindowDestroyed();
     if (message == WM_SIZE) {

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include <QColor>
+#include <QImage>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "platform/ui/tests/uitest.h"
@@ -32,6 +35,7 @@ public:
         return changed;
     }
     int IsSelected() override { return selected; }
+    int AllowSelect() const override { return allow; }
     using CDrawObject::SetSelected;
     int MoveBy(double dx, double dy) override
     {
@@ -45,6 +49,7 @@ public:
     }
     CDoubleRect rect;
     int selected = 0;
+    int allow = 1;
 };
 
 // The root: a white page holding the boxes.
@@ -75,6 +80,39 @@ public:
     }
     CDoubleRect GetObjectRect() const override { return CDoubleRect(0, 0, 200, 150); }
     std::vector<boost::intrusive_ptr<Box>> boxes;
+};
+
+// Key-down reaches the tool through ProcessKeyEvent, which the owner calls
+// from its key handling; this button does it for itself.
+class KeyedButton : public CDrawObjectButton
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN) {
+            int flag = 0;
+            if (ProcessKeyEvent(static_cast<int>(wParam), flag))
+                return 0;
+        }
+        return CDrawObjectButton::WindowProc(message, wParam, lParam);
+    }
+};
+
+// Records the scroll requests it gets.
+class Scroller : public CWnd
+{
+public:
+    Scroller() { CreateEx(0, AfxRegisterWndClass(0), L"scroller", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0); }
+    ~Scroller() override { DestroyWindow(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_VSCROLL)
+            vertical.push_back(LOWORD(wParam));
+        if (message == WM_HSCROLL)
+            horizontal.push_back(LOWORD(wParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    std::vector<UINT> vertical, horizontal;
 };
 
 class Host : public CWnd
@@ -117,7 +155,7 @@ protected:
     }
 
     Host host;
-    CDrawObjectButton button;
+    KeyedButton button;
     boost::intrusive_ptr<CDisplayContext> context;
     boost::intrusive_ptr<Scene> scene;
     boost::intrusive_ptr<CDrawToolSelection> tool;
@@ -191,6 +229,52 @@ TEST_F(DrawToolTest, EscapeCancelsADragAndArrowKeysNudge)
     EXPECT_DOUBLE_EQ(scene->boxes[0]->rect.left, 10.5);
     EXPECT_DOUBLE_EQ(scene->boxes[0]->rect.top, 10.5);
     EXPECT_DOUBLE_EQ(scene->boxes[1]->rect.left, 60);
+}
+
+TEST_F(DrawToolTest, AutoScrollNearTheEdgesOnlyWithAHolderAndUnselectableObjectsStayOut)
+{
+    const HWND w = button.GetSafeHwnd();
+    scene->boxes[2]->allow = 0;
+    t::Drag(w, ViewOf(5, 5), ViewOf(35, 85));
+    EXPECT_EQ(tool->GetSelectionCount(), 1) << "the band leaves out what refuses selection";
+    EXPECT_EQ(scene->boxes[2]->selected, 0);
+    t::Click(w, ViewOf(20, 70));
+    EXPECT_EQ(tool->GetSelectionCount(), 0) << "a click neither";
+
+    // No holder: nothing scrolls. With one: one step per move near an edge.
+    Scroller scroller;
+    t::Click(w, ViewOf(20, 20));
+    const CPoint from = ViewOf(20, 20);
+    ::SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    ::SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, 3));
+    ::SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, 4));
+    EXPECT_TRUE(scroller.vertical.empty());
+    tool->SetScrollersHolderWindow(&scroller);
+    ::SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, 5));
+    ::SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from.x, 5));  // same point: nothing
+    ::SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(395, 295));
+    EXPECT_EQ(scroller.vertical, (std::vector<UINT>{SB_LINEUP, SB_LINEDOWN}));
+    EXPECT_EQ(scroller.horizontal, (std::vector<UINT>{SB_LINERIGHT}));
+    ::SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(395, 295));
+    tool->SetScrollersHolderWindow(nullptr);
+}
+
+TEST_F(DrawToolTest, ButtonSizesTheContextsAndAnEmptyButtonShowsOnlyItsBackground)
+{
+    button.SetWindowPos(nullptr, 0, 0, 300, 200, SWP_NOZORDER);
+    EXPECT_EQ(context->GetViewSize(), CSize(300, 200));
+    EXPECT_EQ(button.GetBtnDisplayContext(0), context);
+
+    t::Click(button.GetSafeHwnd(), ViewOf(20, 20));
+    button.SetDrawObject(nullptr, TRUE);
+    EXPECT_EQ(button.GetDrawObjects().GetSize(), 0);
+    EXPECT_EQ(button.GetBtnDisplayContext(0), nullptr);
+    t::ProcessEvents();
+    const QImage image = t::Grab(button.GetSafeHwnd());
+    const COLORREF bk = button.GetBackgroundColor();
+    EXPECT_EQ(image.pixelColor(40, 40).rgb() & 0xFFFFFF,
+              QColor(GetRValue(bk), GetGValue(bk), GetBValue(bk)).rgb() & 0xFFFFFF)
+        << "no boxes and no tracker";
 }
 
 }  // namespace
