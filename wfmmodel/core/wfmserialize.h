@@ -123,6 +123,22 @@ CQorError ArchiveCount(CArchive& ar, int& count, unsigned bytesEach);
 // soundly; values that do not fit even there compare exactly.
 bool Equal4(double a, double b) noexcept;
 
+// Arrays of shared objects equal position by position: the same object, or
+// both present and equal by value (two empty slots are equal).
+template <class Array>
+bool SharedArraysEqual(const Array& a, const Array& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+        const auto& x = a.GetAt(i);
+        const auto& y = b.GetAt(i);
+        if (x != y && (!x || !y || *x != *y))
+            return false;
+    }
+    return true;
+}
+
 // --- container forms
 
 // count, then each int.

@@ -34,15 +34,9 @@ int CWfmAutoScheduleRule::operator==(const CWfmAutoScheduleRule& o) const
     if (this == &o)
         return 1;
     if (m_id != o.m_id || m_active != o.m_active || m_name != o.m_name || m_flags != o.m_flags ||
-        m_targets != o.m_targets || m_rounds->GetSize() != o.m_rounds->GetSize())
+        m_targets != o.m_targets)
         return 0;
-    for (INT_PTR i = 0; i < m_rounds->GetSize(); ++i) {
-        const auto& a = m_rounds->GetAt(i);
-        const auto& b = o.m_rounds->GetAt(i);
-        if (a != b && (!a || !b || *a != *b))
-            return 0;
-    }
-    return 1;
+    return wfm::SharedArraysEqual(*m_rounds, *o.m_rounds) ? 1 : 0;
 }
 
 CQorError CWfmAutoScheduleRule::SerializeQor(CArchive& ar)
@@ -154,15 +148,9 @@ int CWfmAutoScheduleRulesList::operator==(const CWfmAutoScheduleRulesList& o) co
     if (this == &o)
         return 1;
     if (m_wdConstraints != o.m_wdConstraints || m_teamConstraints != o.m_teamConstraints ||
-        m_wdRotations != o.m_wdRotations || m_shiftRotations != o.m_shiftRotations || GetSize() != o.GetSize())
+        m_wdRotations != o.m_wdRotations || m_shiftRotations != o.m_shiftRotations)
         return 0;
-    for (INT_PTR i = 0; i < GetSize(); ++i) {
-        const auto& a = GetAt(i);
-        const auto& b = o.GetAt(i);
-        if (a != b && (!a || !b || *a != *b))
-            return 0;
-    }
-    return 1;
+    return wfm::SharedArraysEqual(*this, o) ? 1 : 0;
 }
 
 CQorError CWfmAutoScheduleRulesList::SerializeQor(CArchive& ar)

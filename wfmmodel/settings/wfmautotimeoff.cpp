@@ -150,15 +150,7 @@ int CWfmAutomaticTimeOffRulesList::operator==(const CWfmAutomaticTimeOffRulesLis
 {
     if (this == &o)
         return 1;
-    if (GetSize() != o.GetSize())
-        return 0;
-    for (INT_PTR i = 0; i < GetSize(); ++i) {
-        const auto& a = GetAt(i);
-        const auto& b = o.GetAt(i);
-        if (a != b && (!a || !b || *a != *b))
-            return 0;
-    }
-    return 1;
+    return wfm::SharedArraysEqual(*this, o) ? 1 : 0;
 }
 
 boost::intrusive_ptr<CWfmAutomaticTimeOffRulesList> CWfmAutomaticTimeOffRulesList::Clone() const
