@@ -1,5 +1,6 @@
 #include "dbaccess/odbc/database.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -77,21 +78,27 @@ bool Succeeded(SQLRETURN rc)
 
 // Not every driver enforces SQL_ATTR_QUERY_TIMEOUT (the MariaDB driver lets
 // SELECT SLEEP(n) run on), so the limit is also kept here: when the
-// statement has not returned in time it is cancelled from this watchdog,
-// which ODBC allows from another thread.
+// statement has not returned in time this watchdog ends it. On a MariaDB or
+// MySQL server it does so with KILL QUERY over a connection of its own, so
+// nothing touches the statement's handles while another thread is inside the
+// driver with them; elsewhere it calls SQLCancel, which ODBC allows from
+// another thread.
 class CStatementWatchdog
 {
 public:
-    CStatementWatchdog(SQLHSTMT stmt, DWORD seconds)
+    CStatementWatchdog(SQLHSTMT stmt, DWORD seconds, const CDatabase* database)
     {
         if (seconds == 0)
             return;
-        m_thread = std::thread([this, stmt, seconds] {
+        const unsigned long long session = database != nullptr ? database->GetServerSession() : 0;
+        CString connect = session != 0 ? database->GetConnect().Mid(5) : CString();
+        m_thread = std::thread([this, stmt, seconds, session, connect] {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (!m_done.load() &&
                 !m_cv.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done.load(); })) {
                 m_cancelled = true;
-                SQLCancel(stmt);
+                if (session == 0 || !KillQuery(connect, session))
+                    SQLCancel(stmt);
             }
         });
     }
@@ -110,6 +117,31 @@ public:
     }
 
 private:
+    static bool KillQuery(const CString& connect, unsigned long long session)
+    {
+        HENV env = CDatabase::GetEnvironment();
+        SQLHDBC dbc = SQL_NULL_HDBC;
+        if (env == SQL_NULL_HENV || !Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc)))
+            return false;
+        SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(5)), 0);
+        std::u16string in = QorToSQLWide(connect);
+        bool killed = false;
+        if (Succeeded(SQLDriverConnectW(dbc, nullptr, SqlText(in), static_cast<SQLSMALLINT>(in.size()), nullptr, 0,
+                                        nullptr, SQL_DRIVER_NOPROMPT))) {
+            SQLHSTMT stmt = SQL_NULL_HSTMT;
+            if (Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt))) {
+                CString text;
+                text.Format(L"KILL QUERY %llu", session);
+                std::u16string sql = QorToSQLWide(text);
+                killed = Succeeded(SQLExecDirectW(stmt, SqlText(sql), static_cast<SQLINTEGER>(sql.size())));
+                SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+            }
+            SQLDisconnect(dbc);
+        }
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        return killed;
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::atomic<bool> m_done{false};
@@ -117,15 +149,43 @@ private:
     std::thread m_thread;
 };
 
-SQLRETURN ExecDirect(SQLHSTMT stmt, std::u16string& sql, DWORD timeoutSeconds, bool& timedOut)
+SQLRETURN ExecDirect(SQLHSTMT stmt, std::u16string& sql, DWORD timeoutSeconds, bool& timedOut,
+                     const CDatabase* database)
 {
-    CStatementWatchdog watchdog(stmt, timeoutSeconds);
+    CStatementWatchdog watchdog(stmt, timeoutSeconds, database);
     SQLRETURN rc;
     do {
         rc = SQLExecDirectW(stmt, SqlText(sql), static_cast<SQLINTEGER>(sql.size()));
     } while (rc == SQL_STILL_EXECUTING);
     timedOut = watchdog.Finish();
     return rc;
+}
+
+// The server's id of the connection on MariaDB and MySQL (what KILL QUERY
+// names), else 0.
+unsigned long long ServerSessionOf(SQLHDBC dbc)
+{
+    SQLWCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!Succeeded(SQLGetInfoW(dbc, SQL_DBMS_NAME, name, sizeof(name), &length)))
+        return 0;
+    CString dbms = QorFromSQLWide(name, std::min<int>(length / static_cast<int>(sizeof(SQLWCHAR)), 63));
+    dbms.MakeLower();
+    if (dbms.Find(L"mariadb") < 0 && dbms.Find(L"mysql") < 0)
+        return 0;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt)))
+        return 0;
+    unsigned long long session = 0;
+    std::u16string sql = QorToSQLWide(CString(L"SELECT CONNECTION_ID()"));
+    SQLLEN indicator = 0;
+    if (!Succeeded(SQLExecDirectW(stmt, SqlText(sql), static_cast<SQLINTEGER>(sql.size()))) ||
+        !Succeeded(SQLFetch(stmt)) ||
+        !Succeeded(SQLGetData(stmt, 1, SQL_C_UBIGINT, &session, sizeof(session), &indicator)) ||
+        indicator == SQL_NULL_DATA)
+        session = 0;
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return session;
 }
 }  // namespace
 
@@ -269,6 +329,7 @@ BOOL CDatabase::OpenEx(LPCTSTR lpszConnectString, DWORD dwOptions)
         throw new CDBException(rc, error, state);
     }
     m_hdbc = dbc;
+    m_serverSession = ServerSessionOf(dbc);
     if (outLength > static_cast<SQLSMALLINT>(out.size() - 1))
         outLength = static_cast<SQLSMALLINT>(out.size() - 1);
     m_strConnect = L"ODBC;";
@@ -288,6 +349,7 @@ void CDatabase::Close()
     SQLDisconnect(m_hdbc);
     SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
     m_hdbc = SQL_NULL_HDBC;
+    m_serverSession = 0;
     m_strConnect.Empty();
 }
 
@@ -317,7 +379,7 @@ void CDatabase::ExecuteSQL(LPCTSTR lpszSQL)
     }
     std::u16string sql = QorToSQLWide(CString(lpszSQL != nullptr ? lpszSQL : L""));
     bool timedOut = false;
-    rc = ExecDirect(stmt, sql, m_dwQueryTimeout, timedOut);
+    rc = ExecDirect(stmt, sql, m_dwQueryTimeout, timedOut, this);
     if (timedOut) {
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
         throw new CDBException(SQL_ERROR, L"Query timeout expired", L"State:HYT00,Native:0,Origin:");
@@ -413,7 +475,7 @@ BOOL CRecordset::Open(UINT, LPCTSTR lpszSQL, DWORD)
         DoFieldExchange(&fx);
         std::u16string sql = QorToSQLWide(m_strSQL);
         bool timedOut = false;
-        rc = ExecDirect(stmt, sql, m_pDatabase->GetQueryTimeout(), timedOut);
+        rc = ExecDirect(stmt, sql, m_pDatabase->GetQueryTimeout(), timedOut, m_pDatabase);
         if (timedOut)
             throw new CDBException(SQL_ERROR, L"Query timeout expired", L"State:HYT00,Native:0,Origin:");
         if (!Succeeded(rc) && rc != SQL_NO_DATA)

@@ -114,6 +114,9 @@ public:
     BOOL IsOpen() const { return m_hdbc != SQL_NULL_HDBC; }
     // "ODBC;" and the complete connection string the driver reported.
     const CString& GetConnect() const { return m_strConnect; }
+    // The server's id of this connection where a time-out ends a statement
+    // with KILL QUERY (MariaDB, MySQL), else 0.
+    unsigned long long GetServerSession() const { return m_serverSession; }
 
     // Runs one statement; the statement's parameters come from
     // BindParameters. An update that touched no rows (SQL_NO_DATA) succeeds.
@@ -143,6 +146,7 @@ protected:
     DWORD m_dwQueryTimeout = 15;
     DWORD m_dwLoginTimeout = 15;
     BOOL m_bTransactionPending = FALSE;
+    unsigned long long m_serverSession = 0;
 };
 
 // Column information of a result set.

@@ -188,6 +188,9 @@ TEST(CDatabaseMariaDB, QueryTimeoutEndsALongStatement)
     QOR_REQUIRE_MARIADB(connect);
     Db d;
     ASSERT_TRUE(d.Open(connect));
+    // Ended with KILL QUERY over a connection of the watchdog's own, never
+    // through this connection's handles from the watchdog's thread.
+    EXPECT_NE(0u, d.db.GetServerSession());
     d.db.SetQueryTimeout(1);
     for (bool viaRecordset : {true, false}) {
         SCOPED_TRACE(viaRecordset ? "recordset" : "ExecuteSQL");
