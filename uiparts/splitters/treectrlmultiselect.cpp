@@ -184,6 +184,22 @@ LRESULT CTreeCtrlMultiSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         HTREEITEM item = HitTest(p, &hit);
         if (item == nullptr || (hit & TVHT_ONITEMSTATEICON) || (hit & TVHT_ONITEM) == 0)
             break;
+        const bool plain = (wParam & (MK_SHIFT | MK_CONTROL)) == 0;
+        if (plain && (GetStyle() & TVS_EDITLABELS) && (hit & TVHT_ONITEMLABEL) && item == GetSelectedItem()) {
+            // A click on the focused label edits it once the double-click time
+            // has passed without a second click.
+            SetFocus();
+            m_bNotify = FALSE;
+            ClearSelection();
+            Select(item, TVGN_CARET);
+            SetItemState(item, TVIS_SELECTED, TVIS_SELECTED);
+            m_bNotify = TRUE;
+            m_hAnchor = item;
+            m_bLabelEditPending = 1;
+            m_nClickTimer = static_cast<UINT>(SetTimer(kClickTimer, ::GetDoubleClickTime(), nullptr));
+            return 0;
+        }
+        m_bLabelEditPending = 0;
         SetFocus();
         m_hPressed = item;
         if (!IsSelected(item)) {
@@ -200,7 +216,48 @@ LRESULT CTreeCtrlMultiSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         m_bSelectOnUp = 0;
         m_hPressed = nullptr;
         break;
+    case WM_LBUTTONDBLCLK: m_bLabelEditPending = 0; break;
+    case WM_TIMER:
+        if (wParam == kClickTimer) {
+            KillTimer(kClickTimer);
+            m_nClickTimer = 0;
+            if (m_bLabelEditPending && GetSelectedItem())
+                EditLabel(GetSelectedItem());
+            m_bLabelEditPending = 0;
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        if (m_nClickTimer) {
+            KillTimer(kClickTimer);
+            m_nClickTimer = 0;
+        }
+        break;
     case WM_KEYDOWN:
+        if (m_bMultiSelect && (wParam == VK_PRIOR || wParam == VK_NEXT)) {
+            if ((::GetKeyState(VK_SHIFT) & 0x8000) == 0) {
+                if (GetSelectedCount() > 1) {
+                    m_bNotify = FALSE;
+                    ClearSelection();
+                    if (HTREEITEM focused = GetSelectedItem())
+                        SetItemState(focused, TVIS_SELECTED, TVIS_SELECTED);
+                    m_bNotify = TRUE;
+                }
+                const LRESULT result = CTreeCtrl::WindowProc(message, wParam, lParam);
+                m_hAnchor = GetSelectedItem();
+                return result;
+            }
+            if (m_hAnchor == nullptr)
+                m_hAnchor = GetSelectedItem();
+            m_bNotify = FALSE;
+            const LRESULT result = CTreeCtrl::WindowProc(message, wParam, lParam);
+            HTREEITEM focused = GetSelectedItem();
+            if (m_hAnchor && focused)
+                SelectItems(m_hAnchor, focused);
+            m_bNotify = TRUE;
+            SendSelChanged(focused, nullptr);
+            return result;
+        }
         if (m_bMultiSelect && (wParam == VK_UP || wParam == VK_DOWN)) {
             HTREEITEM focused = GetSelectedItem();
             HTREEITEM target = focused ? (wParam == VK_UP ? GetPrevVisibleItem(focused) : GetNextVisibleItem(focused))

@@ -1,7 +1,9 @@
 #pragma once
 // A tree control with more than one selected item: the selection is the
 // items' own TVIS_SELECTED state. Ctrl-click toggles an item, Shift-click
-// selects the visible range from the anchor; a plain click selects one.
+// selects the visible range from the anchor; a plain click selects one, and
+// a plain click on the focused label edits it after the double-click time.
+// Shift with Up, Down, Page Up or Page Down extends the range.
 // While the control changes the selection itself the native notification
 // is swallowed and one TVN_SELCHANGED is sent to the parent afterwards.
 #include "platform/collections.h"
@@ -38,7 +40,11 @@ protected:
     void SendSelChanged(HTREEITEM newItem, HTREEITEM oldItem);
     bool IsSelected(HTREEITEM item) const { return (GetItemState(item, TVIS_SELECTED) & TVIS_SELECTED) != 0; }
 
+    static constexpr UINT_PTR kClickTimer = 777;
+
     int m_bMultiSelect = 1;
+    int m_bLabelEditPending = 0;
+    UINT m_nClickTimer = 0;
     int m_bSelectOnUp = 0;
     BOOL m_bNotify = TRUE;
     HTREEITEM m_hPressed = nullptr;

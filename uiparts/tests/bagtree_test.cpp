@@ -218,6 +218,33 @@ TEST_F(BagTreeTest, ShiftArrowsExtendTheSelection)
     EXPECT_EQ(a.tree.GetCurrentSelection()->GetBagByIdx(0)->GetBagsCount(), 3);
     t::Key(VK_UP);
     EXPECT_EQ(a.tree.GetSelectedCount(), 1u);
+
+    // Shift+Page Down selects through to the new focused item; a plain
+    // Page Up leaves one.
+    a.ClickItem(a.ItemOf(q1));
+    t::Key(VK_NEXT, true);
+    HTREEITEM focused = a.tree.GetSelectedItem();
+    EXPECT_NE(focused, a.ItemOf(q1));
+    EXPECT_GE(a.tree.GetSelectedCount(), 2u);
+    EXPECT_TRUE(a.tree.GetItemState(a.ItemOf(q1), TVIS_SELECTED) & TVIS_SELECTED) << "the anchor stays selected";
+    t::Key(VK_PRIOR);
+    EXPECT_EQ(a.tree.GetSelectedCount(), 1u);
+}
+
+TEST_F(BagTreeTest, AClickOnTheFocusedLabelEditsItAfterTheDoubleClickTime)
+{
+    a.Open(MakeCentre(L"Centre A", 2), 0);
+    a.tree.ModifyStyle(0, TVS_EDITLABELS);
+    CQorPropertyBag* q1 = a.bag->GetSubsectionByIdx(0);
+    a.ClickItem(a.ItemOf(q1));
+    EXPECT_EQ(a.tree.GetEditControl(), nullptr) << "the first click only selects";
+    t::ProcessEvents(::GetDoubleClickTime() + 100);
+    EXPECT_EQ(a.tree.GetEditControl(), nullptr);
+    a.ClickItem(a.ItemOf(q1));
+    EXPECT_TRUE(t::WaitFor([&] { return a.tree.GetEditControl() != nullptr; }, ::GetDoubleClickTime() + 2000))
+        << "a second click on the focused label edits it";
+    t::Key(VK_ESCAPE);
+    EXPECT_TRUE(t::WaitFor([&] { return a.tree.GetEditControl() == nullptr; }));
 }
 
 }  // namespace
