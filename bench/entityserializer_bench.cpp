@@ -136,7 +136,7 @@ void OursRoundTrip(benchmark::State& state, const S& s, const std::string& text,
 {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        JSONVALUE parsed;
+        JSONDOCUMENT parsed;
         if (!Json::FromString(text, parsed) || !parsed.IsArray()) {
             state.SkipWithError("parse failed");
             break;

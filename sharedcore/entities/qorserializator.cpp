@@ -139,7 +139,22 @@ CQorError ValueForm<bool>::Read(CQorDBRead* read, short index, bool& out, bool& 
 bool ValueForm<CString>::FromJson(const JSONVALUE& v, CString& out)
 {
     if (v.IsString()) {
-        out = platform::FromUtf8(std::string_view(v.GetString(), v.GetStringLength()));
+        const char* text = v.GetString();
+        const rapidjson::SizeType length = v.GetStringLength();
+        rapidjson::SizeType i = 0;
+        while (i < length && static_cast<unsigned char>(text[i]) < 0x80 && text[i] != '\0')
+            ++i;
+        if (i < length) {
+            out = platform::FromUtf8(std::string_view(text, length));
+            return true;
+        }
+        // Plain ASCII widens character by character.
+        CString ascii;
+        wchar_t* buffer = ascii.GetBuffer(static_cast<int>(length));
+        for (i = 0; i < length; ++i)
+            buffer[i] = static_cast<wchar_t>(text[i]);
+        ascii.ReleaseBuffer(static_cast<int>(length));
+        out = ascii;
         return true;
     }
     if (v.IsBool()) {
@@ -155,8 +170,27 @@ bool ValueForm<CString>::FromJson(const JSONVALUE& v, CString& out)
 
 void ValueForm<CString>::ToJson(const CString& value, JSONVALUE& out)
 {
-    const std::string text = platform::ToUtf8(value);
-    out.SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), rapidjson::GetJSONAllocator());
+    const int length = value.GetLength();
+    const wchar_t* text = value.GetString();
+    int i = 0;
+    while (i < length && text[i] < 0x80)
+        ++i;
+    if (i < length) {
+        const std::string utf8 = platform::ToUtf8(value);
+        out.SetString(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()), rapidjson::GetJSONAllocator());
+        return;
+    }
+    // Plain ASCII narrows straight into the value's own buffer.
+    char small[256];
+    std::string large;
+    char* narrow = small;
+    if (length > static_cast<int>(sizeof(small))) {
+        large.resize(static_cast<std::size_t>(length));
+        narrow = large.data();
+    }
+    for (i = 0; i < length; ++i)
+        narrow[i] = static_cast<char>(text[i]);
+    out.SetString(narrow, static_cast<rapidjson::SizeType>(length), rapidjson::GetJSONAllocator());
 }
 
 CQorError ValueForm<CString>::Read(CQorDBRead* read, short index, CString& out, bool& null)

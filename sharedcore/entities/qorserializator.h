@@ -578,9 +578,13 @@ protected:
     virtual bool JsonObjectToMember(T* obj, const JSONVALUE& v, const std::string& path) const
     {
         bool ok = true;
-        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it)
-            if (!JsonToMember(obj, it->value, JoinPath(path, it->name)))
+        // One path buffer for all members of the object.
+        std::string sub;
+        for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
+            JoinPathInto(sub, path, it->name);
+            if (!JsonToMember(obj, it->value, sub))
                 ok = false;
+        }
         return ok;
     }
     virtual bool JsonArrayToMember(T*, const JSONVALUE&, const std::string&) const { return false; }
@@ -624,15 +628,17 @@ private:
         int order = 0;
     };
 
+    static void JoinPathInto(std::string& path, const std::string& prefix, const JSONVALUE& name)
+    {
+        path.assign(prefix);
+        if (!prefix.empty())
+            path += '/';
+        path.append(name.GetString(), name.GetStringLength());
+    }
     static std::string JoinPath(const std::string& prefix, const JSONVALUE& name)
     {
         std::string path;
-        path.reserve(prefix.size() + 1 + name.GetStringLength());
-        if (!prefix.empty()) {
-            path = prefix;
-            path += '/';
-        }
-        path.append(name.GetString(), name.GetStringLength());
+        JoinPathInto(path, prefix, name);
         return path;
     }
 

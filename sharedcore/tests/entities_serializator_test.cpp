@@ -3,7 +3,9 @@
 // back from a real MariaDB.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <thread>
 
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
@@ -91,6 +93,16 @@ TEST(EntitySerializator, WritesTheWholeEntityNestedByPathInRegistrationOrder)
     ASSERT_TRUE(JsonFromValueWith<TestGroupSerializator>(out, Sample()));
     EXPECT_EQ(Text(out), "{\"ID\":12,\"Name\":\"Sales \\\"EU\\\" \xc3\xa9quipe\",\"IsDeleted\":false,"
                          "\"Entity\":{\"Type\":7,\"Skill\":3},\"Priority\":4}");
+    // Plain ASCII, and text longer than a short buffer, both ways.
+    for (const CString& name : {CString(L"Plain \"name\"\n"), CString(L'x', 1000)}) {
+        TestGroup g = Sample();
+        g.name = name;
+        JSONVALUE v;
+        ASSERT_TRUE(S().JsonFrom(g, v));
+        TestGroup back;
+        ASSERT_TRUE(S().JsonTo(&back, v));
+        EXPECT_STREQ(back.name.GetString(), name.GetString());
+    }
 }
 
 TEST(EntitySerializator, ReadsBackWhatItWrote)
@@ -234,6 +246,53 @@ TEST(EntitySerializator, SqlStatements)
     const auto del = S().getDBDelete(g);
     ASSERT_EQ(del.size(), 1u);
     EXPECT_EQ(del[0], L"delete from tbltestgroups where GroupID=12");
+}
+
+// A second member under a name already taken replaces the first, in its place.
+class RenamingSerializator : public CQorSerializatorObj<TestGroup>
+{
+public:
+    RenamingSerializator()
+    {
+        Register(std::make_shared<CQorSerializatorMember<int, TestGroup>>(0, "ID", L"", L"", &TestGroup::id));
+        Register(std::make_shared<CQorSerializatorMember<int, TestGroup>>(0, "Skill", L"", L"", &TestGroup::skill));
+        Register(std::make_shared<CQorSerializatorMember<int, TestGroup>>(0, "ID", L"", L"", &TestGroup::priority));
+    }
+};
+
+TEST(EntitySerializator, TheLaterOfTwoMembersUnderOneNameHolds)
+{
+    const RenamingSerializator s;
+    JSONVALUE out;
+    ASSERT_TRUE(s.JsonFrom(Sample(), out));
+    EXPECT_EQ(Text(out), "{\"ID\":4,\"Skill\":3}");
+    TestGroup g = Sample();
+    ASSERT_TRUE(s.JsonTo(&g, Parse("{\"ID\":99}")));
+    EXPECT_EQ(g.priority, 99);
+    EXPECT_EQ(g.id, 12);
+}
+
+// The constant instance serves several threads at once.
+TEST(EntitySerializator, OneInstanceServesManyThreads)
+{
+    JSONVALUE expected;
+    ASSERT_TRUE(S().JsonFrom(Sample(), expected));
+    const std::string expectedText = Text(expected);
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 500; ++i) {
+                JSONVALUE out;
+                TestGroup g;
+                if (!S().JsonFrom(Sample(), out) || Text(out) != expectedText || !S().JsonTo(&g, out) ||
+                    g.skill != Sample().skill || g.name != Sample().name)
+                    ++mismatches;
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 CQorError RunSql(CQorDBConnection& db, const std::vector<std::wstring>& statements)
