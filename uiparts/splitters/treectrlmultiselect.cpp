@@ -1,5 +1,7 @@
 #include "uiparts/splitters/treectrlmultiselect.h"
 
+#include <vector>
+
 UINT CTreeCtrlMultiSelect::GetSelectedCount() const
 {
     UINT count = 0;
@@ -300,4 +302,41 @@ LRESULT CTreeCtrlMultiSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     default: break;
     }
     return CTreeCtrl::WindowProc(message, wParam, lParam);
+}
+
+BOOL CTreeCtrlMultiSelect::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (message == WM_NOTIFY && hdr && hdr->hwndFrom == GetSafeHwnd()) {
+        if (hdr->code == TVN_SELCHANGED && !m_bNotify) {
+            // Our own selection steps: the parent hears of them once, afterwards.
+            if (pResult)
+                *pResult = 0;
+            return TRUE;
+        }
+        if (hdr->code == TVN_ITEMEXPANDING) {
+            const auto* nm = reinterpret_cast<const NMTREEVIEW*>(lParam);
+            if ((nm->action & TVE_COLLAPSE) && nm->itemNew.hItem)
+                DeselectHiddenBelow(nm->itemNew.hItem);
+        }
+    }
+    return CTreeCtrl::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+void CTreeCtrlMultiSelect::DeselectHiddenBelow(HTREEITEM collapsing)
+{
+    // Only items that can be seen now can be selected: walk the expanded part
+    // of the subtree.
+    std::vector<HTREEITEM> pending;
+    for (HTREEITEM c = GetChildItem(collapsing); c; c = GetNextSiblingItem(c))
+        pending.push_back(c);
+    while (!pending.empty()) {
+        HTREEITEM h = pending.back();
+        pending.pop_back();
+        if (IsSelected(h))
+            SetItemState(h, 0, TVIS_SELECTED);
+        if (GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED)
+            for (HTREEITEM c = GetChildItem(h); c; c = GetNextSiblingItem(c))
+                pending.push_back(c);
+    }
 }

@@ -36,6 +36,10 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Swallows the native selection change while the control selects by
+    // itself; a collapse deselects what it hides.
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void DeselectHiddenBelow(HTREEITEM collapsing);
     void SelectMultiple(HTREEITEM item, UINT flags);
     void SendSelChanged(HTREEITEM newItem, HTREEITEM oldItem);
     bool IsSelected(HTREEITEM item) const { return (GetItemState(item, TVIS_SELECTED) & TVIS_SELECTED) != 0; }

@@ -231,6 +231,24 @@ TEST_F(BagTreeTest, ShiftArrowsExtendTheSelection)
     EXPECT_EQ(a.tree.GetSelectedCount(), 1u);
 }
 
+TEST_F(BagTreeTest, CollapsingDeselectsWhatItHides)
+{
+    a.Open(MakeCentre(L"Centre A", 3), 0);
+    CQorPropertyBag* q1 = a.bag->GetSubsectionByIdx(0);
+    CQorPropertyBag* q2 = a.bag->GetSubsectionByIdx(1);
+    a.tree.Expand(a.ItemOf(q1), TVE_EXPAND);
+    a.ClickItem(a.ItemOf(q2));
+    a.ClickItem(a.ItemOf(q1->FindProperty(1)), true);
+    ASSERT_EQ(a.tree.GetSelectedCount(), 2u);
+    // Collapse by the user: the expand button left of the item.
+    CRect r;
+    a.tree.GetItemRect(a.ItemOf(q1), &r, TRUE);
+    t::DoubleClick(a.tree.GetSafeHwnd(), POINT{r.left + 2, (r.top + r.bottom) / 2});
+    ASSERT_FALSE(a.tree.GetItemState(a.ItemOf(q1), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(a.tree.GetItemState(a.ItemOf(q1->FindProperty(1)), TVIS_SELECTED) & TVIS_SELECTED)
+        << "the hidden property is no longer selected";
+}
+
 TEST_F(BagTreeTest, AClickOnTheFocusedLabelEditsItAfterTheDoubleClickTime)
 {
     a.Open(MakeCentre(L"Centre A", 2), 0);
