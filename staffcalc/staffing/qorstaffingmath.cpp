@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/exceptions.h"
+
 namespace {
 
 // Real results become ints by adding 0.5 and truncating; out-of-range values
@@ -347,7 +349,8 @@ void CKwfmStaffMathAgentServices::Initialize(const CKwfmServiceStaffReq& record,
     }
 }
 
-void CQorStaffingMath::AdjustServiceRequirements(CKwfmServiceStaffReq& record, const CServiceRequirementsDataGen& agents)
+void CQorStaffingMath::AdjustServiceRequirements(CKwfmServiceStaffReq& record,
+                                                 const CServiceRequirementsDataGen& agents)
 {
     const int n = agents.GetAgentCount();
     if (n <= 0)
@@ -385,4 +388,42 @@ void CQorStaffingMath::AdjustServiceRequirements(CKwfmServiceStaffReq& record, c
         }
         record.m_staffWorking += a->GetAvailability();
     }
+}
+
+void CQorStaffingMath::AdjustServiceRequirements(CKwfmServiceStaffReq& record,
+                                                 const boost::intrusive_ptr<CKwfmAgentSkillsMap>& skills,
+                                                 const std::set<int>& agentIds)
+{
+    if (!skills)
+        return;
+    AdjustServiceRequirements(record, CSrvReqDataGen(skills, agentIds));
+}
+
+CSrvReqDataGen::CSrvReqDataGen(boost::intrusive_ptr<CKwfmAgentSkillsMap> skills, const std::set<int>& agentIds)
+    : m_skills(std::move(skills)), m_agents(agentIds.begin(), agentIds.end())
+{
+    if (!m_skills)
+        m_skills = new CKwfmAgentSkillsMap;
+}
+
+int CSrvReqDataGen::GetAgentIDAt(int index) const
+{
+    if (index < 0 || index >= GetAgentCount())
+        AfxThrowInvalidArgException();
+    return m_agents[static_cast<std::size_t>(index)];
+}
+
+int CSrvReqDataGen::GetAgentServiceSkill(int index, int serviceId) const
+{
+    const boost::intrusive_ptr<CKwfmAgentSkillsRef> ref = m_skills->GetAgentSkills(GetAgentIDAt(index));
+    int level = -1;
+    if (!ref || !ref->Lookup(serviceId, level))
+        return -1;
+    return level;
+}
+
+double CSrvReqDataGen::GetAgentAvailability(int index) const
+{
+    const boost::intrusive_ptr<CKwfmAgentSkillsRef> ref = m_skills->GetAgentSkills(GetAgentIDAt(index));
+    return ref ? ref->GetAgentFactor() : 1.0;
 }

@@ -24,6 +24,7 @@
 #include <limits>
 #include <set>
 
+#include "staffcalc/staffing/agentskillsmap.h"
 #include "staffcalc/staffing/staffreqrecords.h"
 #include "wfmmodel/container/wfmperformance.h"
 
@@ -99,6 +100,26 @@ public:
 
     // Spreads the generator's agents over the record's services.
     static void AdjustServiceRequirements(CKwfmServiceStaffReq& record, const CServiceRequirementsDataGen& agents);
+    // The same over the agents of a skills map; nothing happens without a map.
+    static void AdjustServiceRequirements(CKwfmServiceStaffReq& record,
+                                          const boost::intrusive_ptr<CKwfmAgentSkillsMap>& skills,
+                                          const std::set<int>& agentIds);
+};
+
+// The agents of a skills map, by ascending id.
+class CSrvReqDataGen : public CQorStaffingMath::CServiceRequirementsDataGen
+{
+public:
+    CSrvReqDataGen(boost::intrusive_ptr<CKwfmAgentSkillsMap> skills, const std::set<int>& agentIds);
+
+    int GetAgentCount() const override { return static_cast<int>(m_agents.size()); }
+    int GetAgentIDAt(int index) const override;
+    int GetAgentServiceSkill(int index, int serviceId) const override;
+    double GetAgentAvailability(int index) const override;
+
+private:
+    boost::intrusive_ptr<CKwfmAgentSkillsMap> m_skills;
+    std::vector<int> m_agents;
 };
 
 // The working record of one agent during the multi-skill allocation.
