@@ -75,7 +75,7 @@ TEST(WfmSearchArrayTest, AddInsertRemoveAndLookup)
     intrusive_ptr<CActivity> out = Act(99);
     EXPECT_FALSE(list.Lookup(42, out));
     EXPECT_EQ(out->GetID(), 99);
-    EXPECT_THROW(list.GetAt(2), CInvalidArgException*);
+    EXPECT_TRUE(ThrowsInvalidArg([&] { list.GetAt(2); }));
 
     CActivitiesArray sparse;
     sparse.Add(Act(1));
@@ -327,7 +327,7 @@ TEST(WfmSortedArrayTest, OrderRules)
     EXPECT_EQ(s.AddUnique(3), -1);
     EXPECT_EQ(s.Add(3), 2);
     EXPECT_EQ(s.GetCount(), 4);
-    EXPECT_THROW(s.GetAt(4), CInvalidArgException*);
+    EXPECT_TRUE(ThrowsInvalidArg([&] { s.GetAt(4); }));
 }
 
 TEST(WfmRangesTest, EmptinessEqualityAndGoldenForm)

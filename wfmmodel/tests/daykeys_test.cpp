@@ -189,7 +189,7 @@ TEST_F(WfmDayKeysTest, SpreadingIntervalValues)
     EXPECT_EQ(KwfmComputeIntervalValueWorkload(values, apart, pos), -1.0);
     EXPECT_EQ(pos, 0);
     pos = -1;
-    EXPECT_THROW(KwfmComputeIntervalValueWorkload(values, apart, pos), CInvalidArgException*);
+    EXPECT_TRUE(ThrowsInvalidArg([&] { KwfmComputeIntervalValueWorkload(values, apart, pos); }));
 }
 
 }  // namespace

@@ -120,6 +120,20 @@ void ExpectTruncationsFail(const Bytes& golden, Make make)
     }
 }
 
+// True when the call raises the MFC invalid-argument exception, which is
+// deleted (EXPECT_THROW would leak it).
+template <class F>
+bool ThrowsInvalidArg(F f)
+{
+    try {
+        f();
+    } catch (CInvalidArgException* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
+}
+
 // Pins TZ for a test and restores it afterwards.
 class PinnedZone
 {
