@@ -73,6 +73,7 @@ CDlgBagSplitter::CDlgBagSplitter()
     : CDlgSplitter(kTemplate, nullptr), m_pValues(new CDlgBagValuesContainer()), m_pClipper(new CBagClipperDialog())
 {
     m_pValues->SetControlsGap(4);
+    m_pValues->SetAutoDelete(FALSE);  // ours: deleted with the splitter, never by itself
     Init(1, 0);
     SetDestroyChildren(FALSE);
     SetOwnsPanes(FALSE);
@@ -80,8 +81,12 @@ CDlgBagSplitter::CDlgBagSplitter()
 
 CDlgBagSplitter::~CDlgBagSplitter()
 {
-    if (m_pValues && !m_pValues->GetSafeHwnd())
-        delete m_pValues;  // never created: it cannot delete itself
+    if (m_pValues) {
+        if (m_pValues->GetSafeHwnd())
+            m_pValues->DestroyWindow();
+        delete m_pValues;
+        m_pValues = nullptr;
+    }
     delete m_pClipper;
 }
 
