@@ -37,6 +37,21 @@ std::string NumberText(const JSONVALUE& v)
     return text;
 }
 
+// A text column with its NULL flag; NULL leaves the target as it was.
+template <class Text>
+CQorError ReadText(CQorDBRead* read, short index, Text& out, bool& null)
+{
+    int isNull = 0;
+    Text text;
+    CQorError e = read->GetFieldValue(index, text, isNull);
+    if (e.IsFailed())
+        return e;
+    null = isNull != 0;
+    if (!null)
+        out = text;
+    return e;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitJsonPath(const std::string& path)
@@ -195,15 +210,62 @@ void ValueForm<CString>::ToJson(const CString& value, JSONVALUE& out)
 
 CQorError ValueForm<CString>::Read(CQorDBRead* read, short index, CString& out, bool& null)
 {
-    int isNull = 0;
-    CString text;
-    CQorError e = read->GetFieldValue(index, text, isNull);
-    if (e.IsFailed())
-        return e;
-    null = isNull != 0;
-    if (!null)
-        out = text;
-    return e;
+    return ReadText(read, index, out, null);
+}
+
+bool ValueForm<CStringA>::FromJson(const JSONVALUE& v, CStringA& out)
+{
+    if (v.IsString()) {
+        out = CStringA(v.GetString(), static_cast<int>(v.GetStringLength()));
+        return true;
+    }
+    if (v.IsBool()) {
+        out = v.GetBool() ? "true" : "false";
+        return true;
+    }
+    if (v.IsNumber()) {
+        out = NumberText(v).c_str();
+        return true;
+    }
+    return false;
+}
+
+void ValueForm<CStringA>::AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column,
+                                const CStringA& value)
+{
+    s.AddValue(table, column, CString(qor::StringToWString(value, 0).c_str()));
+}
+
+CQorError ValueForm<CStringA>::Read(CQorDBRead* read, short index, CStringA& out, bool& null)
+{
+    return ReadText(read, index, out, null);
+}
+
+bool ValueForm<std::vector<std::wstring>>::FromJson(const JSONVALUE& v, std::vector<std::wstring>& out)
+{
+    if (!v.IsArray())
+        return false;
+    std::vector<std::wstring> list;
+    list.reserve(v.Size());
+    for (const JSONVALUE& element : v.GetArray()) {
+        CString text;
+        if (!ValueForm<CString>::FromJson(element, text))
+            return false;
+        list.emplace_back(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    }
+    out = std::move(list);
+    return true;
+}
+
+void ValueForm<std::vector<std::wstring>>::ToJson(const std::vector<std::wstring>& value, JSONVALUE& out)
+{
+    out.SetArray();
+    out.Reserve(static_cast<rapidjson::SizeType>(value.size()), rapidjson::GetJSONAllocator());
+    for (const std::wstring& text : value) {
+        JSONVALUE element;
+        ValueForm<CString>::ToJson(CString(text.c_str(), static_cast<int>(text.size())), element);
+        out.PushBack(element, rapidjson::GetJSONAllocator());
+    }
 }
 
 }  // namespace qorserial

@@ -123,6 +123,31 @@ struct ValueForm<CString>
     static CQorError Read(CQorDBRead* read, short index, CString& out, bool& null);
 };
 
+// Narrow text: its bytes travel unchanged in JSON; the database gets it
+// widened with the system's ANSI code page.
+template <>
+struct ValueForm<CStringA>
+{
+    static constexpr short CType = QOR_SERIALIZATOR_CTYPE_TEXT;
+    static bool FromJson(const JSONVALUE& v, CStringA& out);
+    static void ToJson(const CStringA& value, JSONVALUE& out)
+    {
+        out.SetString(value.GetString(), static_cast<rapidjson::SizeType>(value.GetLength()),
+                      rapidjson::GetJSONAllocator());
+    }
+    static void AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column,
+                      const CStringA& value);
+    static CQorError Read(CQorDBRead* read, short index, CStringA& out, bool& null);
+};
+
+// A list of texts: JSON only (an array of strings).
+template <>
+struct ValueForm<std::vector<std::wstring>>
+{
+    static bool FromJson(const JSONVALUE& v, std::vector<std::wstring>& out);
+    static void ToJson(const std::vector<std::wstring>& value, JSONVALUE& out);
+};
+
 }  // namespace qorserial
 
 // ---------------------------------------------------------------------------
@@ -202,10 +227,10 @@ protected:
     bool m_inDB;
 };
 
-// The operations of the members that hold a value, in terms of reading and
-// storing that value.
+// The JSON operations of the members that hold a value, in terms of reading
+// and storing that value.
 template <class V, class T>
-class CQorSerializatorValue : public CQorSerializatorBase<V, T>
+class CQorSerializatorJsonValue : public CQorSerializatorBase<V, T>
 {
     using Form = qorserial::ValueForm<V>;
 
@@ -238,6 +263,18 @@ public:
         }
         return JsonFrom(obj, out);
     }
+};
+
+// ... and their database operations.
+template <class V, class T>
+class CQorSerializatorValue : public CQorSerializatorJsonValue<V, T>
+{
+    using Form = qorserial::ValueForm<V>;
+
+public:
+    using CQorSerializatorJsonValue<V, T>::CQorSerializatorJsonValue;
+    using CQorSerializatorJsonValue<V, T>::GetValue;
+
     CQorDBStructure GetDBStructure(const T& obj) const override
     {
         CQorDBStructure s;
@@ -334,6 +371,152 @@ std::shared_ptr<CQorSerializatorSetGet<V, T, Set, Get>> MakeSerializatorSetGet(i
     return std::make_shared<CQorSerializatorSetGet<V, T, Set, Get>>(writeRight, std::move(jsonName), std::move(table),
                                                                     std::move(column), std::move(set),
                                                                     std::move(get));
+}
+
+// A setter and a getter that take part in JSON only: no database entries,
+// and the recordset operations succeed without reading.
+template <class V, class T, class Set, class Get>
+class CQorSerializatorSetGetNoDB final : public CQorSerializatorJsonValue<V, T>
+{
+public:
+    CQorSerializatorSetGetNoDB(int writeRight, std::string jsonName, std::wstring table, std::wstring column, Set set,
+                               Get get)
+        : CQorSerializatorJsonValue<V, T>(writeRight, std::move(jsonName), std::move(table), std::move(column)),
+          m_set(std::move(set)), m_get(std::move(get))
+    {
+    }
+    void SetValue(T* obj, const V& value) const override
+    {
+        if (obj != nullptr)
+            std::invoke(m_set, *obj, value);
+    }
+    V GetValue(const T& obj) const override { return static_cast<V>(std::invoke(m_get, obj)); }
+    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
+    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
+    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
+    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
+
+private:
+    Set m_set;
+    Get m_get;
+};
+
+template <class V, class T, class Set, class Get>
+std::shared_ptr<CQorSerializatorSetGetNoDB<V, T, Set, Get>> MakeSerializatorSetGetNoDB(int writeRight,
+                                                                                       std::string jsonName, Set set,
+                                                                                       Get get)
+{
+    return std::make_shared<CQorSerializatorSetGetNoDB<V, T, Set, Get>>(
+        writeRight, std::move(jsonName), std::wstring(), std::wstring(), std::move(set), std::move(get));
+}
+
+template <class T>
+class CQorSerializatorObj;
+
+// A sub-object S of T, reached through a setter and a getter and handed to a
+// serializer of its own. Reads work on a copy of the sub-object, stored back
+// only when the whole read succeeded.
+template <class S, class T, class Set, class Get>
+class CQorSerializatorSetGetContainer final : public CQorSerializatorBase<S, T>
+{
+public:
+    CQorSerializatorSetGetContainer(int writeRight, std::string jsonName, std::wstring table, std::wstring column,
+                                    Set set, Get get, std::shared_ptr<const CQorSerializatorObj<S>> nested)
+        : CQorSerializatorBase<S, T>(writeRight, std::move(jsonName), std::move(table), std::move(column)),
+          m_set(std::move(set)), m_get(std::move(get)), m_nested(std::move(nested))
+    {
+    }
+
+    void SetValue(T* obj, const S& value) const override
+    {
+        if (obj != nullptr)
+            std::invoke(m_set, *obj, value);
+    }
+    bool JsonTo(T* obj, const JSONVALUE& v) const override
+    {
+        if (obj == nullptr)
+            return false;
+        S copy = SubObject(*obj);
+        if (!m_nested->JsonTo(&copy, v))
+            return false;
+        SetValue(obj, copy);
+        return true;
+    }
+    bool JsonFrom(const T& obj, JSONVALUE& out) const override
+    {
+        m_nested->JsonFromDifferences(SubObject(obj), nullptr, out);
+        return true;
+    }
+    bool JsonFromDifferences(const T& obj, const T* base, JSONVALUE& out) const override
+    {
+        if (base == nullptr)
+            return JsonFrom(obj, out);
+        const S baseCopy = SubObject(*base);
+        m_nested->JsonFromDifferences(SubObject(obj), &baseCopy, out);
+        return true;
+    }
+    bool JsonFromPermissions(const CSupervisorRights& rights, JSONVALUE& out) const override
+    {
+        m_nested->JsonFromPermissions(rights, out);
+        return true;
+    }
+    bool JsonCheckWritePermissions(const CSupervisorRights& rights, const JSONVALUE& v,
+                                   std::vector<std::string>& denied) const override
+    {
+        if (v.IsNull())
+            return true;
+        std::vector<std::string> inner;
+        if (!m_nested->JsonCheckWritePermissions(rights, v, inner))
+            return false;
+        for (const std::string& p : inner)
+            denied.push_back(this->m_jsonName + "/" + p);
+        return true;
+    }
+    bool JsonCheckWriteStructure(const JSONVALUE& v, std::vector<std::string>& unregistered) const override
+    {
+        if (v.IsNull())
+            return false;
+        if (!v.IsObject())
+            return true;
+        std::vector<std::string> inner;
+        if (!m_nested->JsonCheckWriteStructureAt(v, inner, std::string()))
+            return false;
+        for (const std::string& p : inner)
+            unregistered.push_back(this->m_jsonName + "/" + p);
+        return true;
+    }
+    CQorDBStructure GetDBStructure(const T& obj) const override { return m_nested->GetDBStructure(SubObject(obj)); }
+    CQorError DBTo(T* obj, CQorDBRead* read) const override
+    {
+        if (obj == nullptr)
+            return m_nested->DBTo(nullptr, read);
+        S copy = SubObject(*obj);
+        CQorError e = m_nested->DBTo(&copy, read);
+        if (e.IsFailed())
+            return e;
+        SetValue(obj, copy);
+        return CQorErrorOKClass();
+    }
+    CQorError FillFieldOrder(CQorDBRead* read, std::map<short, short>& order) const override
+    {
+        return m_nested->FillFieldOrder(read, order);
+    }
+
+private:
+    S SubObject(const T& obj) const { return std::invoke(m_get, obj); }
+
+    Set m_set;
+    Get m_get;
+    std::shared_ptr<const CQorSerializatorObj<S>> m_nested;
+};
+
+template <class S, class T, class Set, class Get>
+std::shared_ptr<CQorSerializatorSetGetContainer<S, T, Set, Get>> MakeSerializatorSetGetContainer(
+    int writeRight, std::string jsonName, Set set, Get get, std::shared_ptr<const CQorSerializatorObj<S>> nested)
+{
+    return std::make_shared<CQorSerializatorSetGetContainer<S, T, Set, Get>>(
+        writeRight, std::move(jsonName), std::wstring(), std::wstring(), std::move(set), std::move(get),
+        std::move(nested));
 }
 
 // A placeholder that reserves a JSON name and does nothing else.
@@ -488,6 +671,14 @@ public:
         if (!v.IsObject())
             return true;
         return JsonCheckWriteStructure(v, unregistered, std::string());
+    }
+
+    // The structure check of a body nested under a prefix (for the members
+    // that hand a sub-object to this serializer).
+    bool JsonCheckWriteStructureAt(const JSONVALUE& v, std::vector<std::string>& unregistered,
+                                   const std::string& prefix) const
+    {
+        return JsonCheckWriteStructure(v, unregistered, prefix);
     }
 
     CQorDBStructure GetDBStructure(const T& obj) const override

@@ -295,6 +295,131 @@ TEST(EntitySerializator, OneInstanceServesManyThreads)
     EXPECT_EQ(mismatches.load(), 0);
 }
 
+// An entity with a sub-object reached through a setter and a getter, a list
+// of texts in JSON only, and a narrow text in the database only.
+struct TestSettings
+{
+    int time = 0;
+    CString url;
+};
+
+struct TestOuter
+{
+    int id = -1;
+    TestSettings settings;
+    std::vector<std::wstring> numbers;
+    CStringA pin;
+
+    const TestSettings& GetSettings() const { return settings; }
+    void SetSettings(const TestSettings& s) { settings = s; }
+    std::vector<std::wstring> GetNumbers() const { return numbers; }
+    void SetNumbers(const std::vector<std::wstring>& n) { numbers = n; }
+};
+
+class TestSettingsSerializator : public CQorSerializatorObj<TestSettings>
+{
+public:
+    TestSettingsSerializator()
+    {
+        Register(std::make_shared<CQorSerializatorMember<int, TestSettings>>(0, "AutoAnswer/Time", L"tblTestSettings",
+                                                                            L"AATime", &TestSettings::time));
+        Register(std::make_shared<CQorSerializatorMember<CString, TestSettings>>(8, "StartURL", L"tblTestSettings",
+                                                                                L"StartURL", &TestSettings::url));
+        SetTableIndex(std::string("tblTestSettings"), L"OuterID", 2);
+    }
+};
+
+class TestOuterSerializator : public CQorSerializatorObj<TestOuter>
+{
+public:
+    TestOuterSerializator()
+    {
+        Register(std::make_shared<CQorSerializatorMember<int, TestOuter>>(0, "ID", L"tblTestOuter", L"OuterID",
+                                                                         &TestOuter::id));
+        Register(MakeSerializatorSetGetContainer<TestSettings, TestOuter>(
+            -1, "ClientApp", &TestOuter::SetSettings, &TestOuter::GetSettings,
+            std::make_shared<const TestSettingsSerializator>()));
+        Register(MakeSerializatorSetGetNoDB<std::vector<std::wstring>, TestOuter>(0, "PersNumbers",
+                                                                                 &TestOuter::SetNumbers,
+                                                                                 &TestOuter::GetNumbers));
+        Register(std::make_shared<CQorSerializatorMember<CStringA, TestOuter>>(0, "", L"tblTestOuter", L"PinHash",
+                                                                              &TestOuter::pin));
+        SetTableIndex(std::string("tblTestOuter"), L"OuterID", 1);
+    }
+};
+
+TestOuter OuterSample()
+{
+    TestOuter o;
+    o.id = 3;
+    o.settings.time = 5;
+    o.settings.url = L"http://crm/";
+    o.numbers = {L"+1 555", L"\x00e9"};
+    o.pin = "0123456789ABCDEF";
+    return o;
+}
+
+TEST(EntitySerializatorKinds, SubObjectsListsAndNarrowText)
+{
+    const TestOuterSerializator s;
+    const TestOuter o = OuterSample();
+    JSONVALUE out;
+    ASSERT_TRUE(s.JsonFrom(o, out));
+    EXPECT_EQ(Text(out), "{\"ID\":3,\"ClientApp\":{\"AutoAnswer\":{\"Time\":5},\"StartURL\":\"http://crm/\"},"
+                         "\"PersNumbers\":[\"+1 555\",\"\xc3\xa9\"]}");
+    TestOuter back;
+    ASSERT_TRUE(s.JsonTo(&back, out));
+    EXPECT_EQ(back.settings.time, 5);
+    EXPECT_EQ(back.numbers, o.numbers);
+
+    TestOuter edited = o;
+    edited.settings.time = 6;
+    JSONVALUE diff;
+    ASSERT_TRUE(s.JsonFromDifferences(edited, &o, diff));
+    EXPECT_EQ(Text(diff), "{\"ClientApp\":{\"AutoAnswer\":{\"Time\":6}}}");
+    JSONVALUE same;
+    ASSERT_TRUE(s.JsonFromDifferences(o, &o, same));
+    EXPECT_TRUE(same.IsNull());
+
+    // A bad value inside the sub-object fails the read; nothing is stored.
+    TestOuter target = o;
+    EXPECT_FALSE(s.JsonTo(&target, Parse("{\"ID\":9,\"ClientApp\":{\"StartURL\":\"x\",\"AutoAnswer\":{\"Time\":\"x\"}}}")));
+    EXPECT_EQ(target.id, 3);
+    EXPECT_STREQ(target.settings.url.GetString(), L"http://crm/");
+
+    // Lists: texts, numbers and booleans as text; anything else refused.
+    ASSERT_TRUE(s.JsonTo(&target, Parse("{\"PersNumbers\":[1,\"a\",true]}")));
+    EXPECT_EQ(target.numbers, (std::vector<std::wstring>{L"1", L"a", L"true"}));
+    ASSERT_TRUE(s.JsonTo(&target, Parse("{\"PersNumbers\":[]}")));
+    EXPECT_TRUE(target.numbers.empty());
+    for (const char* body : {"{\"PersNumbers\":[null]}", "{\"PersNumbers\":\"x\"}", "{\"PersNumbers\":[[1]]}"}) {
+        TestOuter t = o;
+        EXPECT_FALSE(s.JsonTo(&t, Parse(body))) << body;
+        EXPECT_EQ(t.numbers, o.numbers) << body;
+    }
+
+    // Checks report nested paths under the member's name.
+    std::vector<std::string> unknown;
+    EXPECT_TRUE(s.JsonCheckWriteStructure(Parse("{\"ClientApp\":{\"Extra\":1,\"AutoAnswer\":{\"More\":2}}}"), unknown));
+    EXPECT_EQ(unknown, (std::vector<std::string>{"ClientApp/Extra", "ClientApp/AutoAnswer/More"}));
+    EXPECT_FALSE(s.JsonCheckWriteStructure(Parse("{\"ClientApp\":null}"), unknown));
+    CSupervisorRights plain;
+    std::vector<std::string> denied;
+    EXPECT_TRUE(s.JsonCheckWritePermissions(plain, Parse("{\"ClientApp\":{\"StartURL\":\"y\",\"AutoAnswer\":{\"Time\":1}}}"),
+                                            denied));
+    EXPECT_EQ(denied, std::vector<std::string>{"ClientApp/StartURL"});
+    JSONVALUE image;
+    ASSERT_TRUE(s.JsonFromPermissions(plain, image));
+    EXPECT_EQ(Text(image), "{\"ID\":{\"permissions\":3},\"ClientApp\":{\"AutoAnswer\":{\"Time\":{\"permissions\":3}},"
+                           "\"StartURL\":{\"permissions\":1}},\"PersNumbers\":{\"permissions\":3}}");
+
+    // The database form: the sub-object's table and the narrow text, no list.
+    const auto insert = s.GetSqlInsert(o);
+    ASSERT_EQ(insert.size(), 2u);
+    EXPECT_EQ(insert[0], L"insert into tbltestouter (OuterID,PinHash) values (3,N'0123456789ABCDEF')");
+    EXPECT_EQ(insert[1], L"insert into tbltestsettings (AATime,StartURL) values (5,N'http://crm/')");
+}
+
 CQorError RunSql(CQorDBConnection& db, const std::vector<std::wstring>& statements)
 {
     boost::intrusive_ptr<CQorDBWrite> write = db.CreateDBWrite(statements, CString(), 0);
