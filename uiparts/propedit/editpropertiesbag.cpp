@@ -185,6 +185,7 @@ void CDlgEditPropertiesBag::SetParams(const T_EditPropertiesBagParams* params)
     if (m_params.strFileFilter.IsEmpty())
         m_params.strFileFilter = L"All Files (*.*)|*.*||";
     m_splitter.GetTree().SetMergeSimilar(m_params.treeParams.bMergeSimilar);
+    m_splitter.GetTree().SetShowIDs(m_params.treeParams.bShowIDs);
     if (m_params.nControlsGap >= 0)
         m_splitter.GetValuesPane()->SetControlsGap(m_params.nControlsGap);
     CEditValueBaseOptions options;

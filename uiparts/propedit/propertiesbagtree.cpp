@@ -15,10 +15,16 @@ constexpr DWORD kExpandedMark = 0x40000000;
 constexpr UINT kMsgCopy = WM_APP + 0x231;
 constexpr UINT kMsgCut = WM_APP + 0x232;
 
-CString ItemText(const CQorProperty* p)
+CString ItemText(const CQorProperty* p, BOOL showIds = FALSE)
 {
-    return p->GetPropName().IsEmpty() ? CUtils::LoadStringFromResource(QOR_IDS_NO_NAME, CString(L"<No Name>"))
-                                      : p->GetPropName();
+    CString text = p->GetPropName().IsEmpty() ? CUtils::LoadStringFromResource(QOR_IDS_NO_NAME, CString(L"<No Name>"))
+                                              : p->GetPropName();
+    if (showIds) {
+        CString id;
+        id.Format(L" > ID=%d", p->GetPropertyID());
+        text += id;
+    }
+    return text;
 }
 
 bool ControlDown() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
@@ -48,7 +54,7 @@ HTREEITEM CPropertiesBagTreeCtrl::AddTreeProperty(HTREEITEM parent, CQorProperty
 {
     if (property == nullptr || property->IsFlagSet(QOR_PROPERTY_FLAG_HIDDEN))
         return nullptr;
-    HTREEITEM item = InsertItem(ItemText(property), parent, after);
+    HTREEITEM item = InsertItem(ItemText(property, m_bShowIDs), parent, after);
     SetItemData(item, reinterpret_cast<DWORD_PTR>(property));
     return item;
 }
@@ -57,7 +63,7 @@ HTREEITEM CPropertiesBagTreeCtrl::AddTreeSection(HTREEITEM parent, CQorPropertyB
 {
     if (section == nullptr || section->IsFlagSet(QOR_PROPERTY_FLAG_HIDDEN))
         return nullptr;
-    HTREEITEM item = InsertItem(ItemText(section), parent, after);
+    HTREEITEM item = InsertItem(ItemText(section, m_bShowIDs), parent, after);
     SetItemData(item, reinterpret_cast<DWORD_PTR>(static_cast<CQorProperty*>(section)));
     for (int i = 0; i < section->GetNrProperties(); ++i)
         AddTreeProperty(item, section->GetPropertyByIdx(i), TVI_LAST);

@@ -27,6 +27,10 @@ public:
     CPropertyBagSelection* GetCurrentSelection() const { return m_selection.get(); }
     void ValidateSelectionData() { m_selection->UpdateValues(); }
     void SetMergeSimilar(BOOL merge) { m_selection->SetSmartSelect(merge); }
+    // Item texts end with " > ID=" and the property id (from the next fill;
+    // a renamed label loses it until then).
+    void SetShowIDs(BOOL show) { m_bShowIDs = show; }
+    BOOL GetShowIDs() const { return m_bShowIDs; }
 
     BOOL CopySelection();
     BOOL CutSelection();
@@ -67,6 +71,7 @@ protected:
     }
 
     boost::intrusive_ptr<CPropertyBagSelection> m_selection;
+    BOOL m_bShowIDs = FALSE;
     boost::intrusive_ptr<CPropertyBagCopy> m_copy;
     int m_nRefreshing = 0;
 };

@@ -231,6 +231,15 @@ TEST_F(BagTreeTest, ShiftArrowsExtendTheSelection)
     EXPECT_EQ(a.tree.GetSelectedCount(), 1u);
 }
 
+TEST_F(BagTreeTest, ShowIdsEndsTheTextsWithTheIds)
+{
+    a.tree.SetShowIDs(TRUE);
+    a.Open(MakeCentre(L"Centre A", 1), 0);
+    CQorPropertyBag* q1 = a.bag->GetSubsectionByIdx(0);
+    EXPECT_EQ(a.tree.GetItemText(a.ItemOf(q1)), CString(L"Queue 1 > ID=7"));
+    EXPECT_EQ(a.tree.GetItemText(a.ItemOf(q1->FindProperty(1))), CString(L"Timeout > ID=1"));
+}
+
 TEST_F(BagTreeTest, CollapsingDeselectsWhatItHides)
 {
     a.Open(MakeCentre(L"Centre A", 3), 0);
