@@ -334,6 +334,12 @@ BOOL CPropertiesBagTreeCtrl::InsertSection(HTREEITEM item)
 
 BOOL CPropertiesBagTreeCtrl::SelectAllMatchingItems(HTREEITEM item)
 {
+    // A big bag takes a moment: the wait cursor shows meanwhile.
+    struct Wait {
+        CWnd* w;
+        explicit Wait(CWnd* wnd) : w(wnd) { w->BeginWaitCursor(); }
+        ~Wait() { w->EndWaitCursor(); }
+    } wait(this);
     CQorProperty* pattern = PropertyOf(item);
     ++m_nRefreshing;
     m_bNotify = FALSE;
