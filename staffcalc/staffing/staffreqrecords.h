@@ -1,11 +1,175 @@
 #pragma once
-// The value records that carry staffing results of one interval: the Erlang C
-// detail figures and the requirement summed over the services of a group with
-// its per-service breakdown.
+// The value records that carry staffing results of one interval: the staff
+// requirement as computed and as overridden by a user, the outbound campaign
+// figures, the Erlang C detail figures, the requirement summed over the
+// services of a group, the outbound contact statistics and two small day
+// statistics. Unset values are -1 (integers) and -1.0 (doubles).
+#include <boost/intrusive_ptr.hpp>
+
 #include <map>
 
+#include "baselib/runtime/qorerror.h"
 #include "baselib/runtime/referencecount.h"
+#include "platform/archive.h"
+#include "platform/collections.h"
 #include "platform/cstring.h"
+
+// The requirement of one service in one interval.
+class CKwfmStaffReq
+{
+public:
+    struct CKwfmStaffReqData
+    {
+        int m_baseStaff = -1;
+        double m_staffReq = -1.0;
+    };
+
+    CKwfmStaffReq() = default;
+    CKwfmStaffReq(const CKwfmStaffReq&) = default;
+    CKwfmStaffReq& operator=(const CKwfmStaffReq&) = default;
+    virtual ~CKwfmStaffReq() = default;
+
+    static BYTE GetCurrentQorSerializeVersion() { return 0; }
+    virtual CQorError SerializeQor(CArchive& ar);
+    CQorError Serialize0(CArchive& ar);
+
+    // The user's value unless unset, else the computed one.
+    int GetBaseStaff() const { return m_user.m_baseStaff != -1 ? m_user.m_baseStaff : m_computed.m_baseStaff; }
+    double GetStaffReq() const { return m_user.m_staffReq != -1.0 ? m_user.m_staffReq : m_computed.m_staffReq; }
+    void SetComputedValue(int baseStaff, double staffReq) { m_computed = {baseStaff, staffReq}; }
+    void SetUserValue(int baseStaff, double staffReq) { m_user = {baseStaff, staffReq}; }
+    void RemoveUserValue() { m_user = {}; }
+    const CKwfmStaffReqData& GetComputedValue() const { return m_computed; }
+    const CKwfmStaffReqData& GetUserValue() const { return m_user; }
+    // All four values unset.
+    BOOL IsEmpty() const;
+    // Base staffs equal and requirements equal at four decimals, both pairs.
+    bool operator==(const CKwfmStaffReq& o) const;
+    bool operator!=(const CKwfmStaffReq& o) const { return !(*this == o); }
+
+private:
+    CKwfmStaffReqData m_computed;
+    CKwfmStaffReqData m_user;
+};
+
+// What one outbound campaign contributed to an interval's requirement.
+class CKwfmStaffReqCampaignOut : public CReferenceCount
+{
+public:
+    CKwfmStaffReqCampaignOut() = default;
+    CKwfmStaffReqCampaignOut(const CKwfmStaffReqCampaignOut&) = default;
+    CKwfmStaffReqCampaignOut& operator=(const CKwfmStaffReqCampaignOut&) = default;
+    ~CKwfmStaffReqCampaignOut() override = default;
+
+    static BYTE GetCurrentQorSerializeVersion() { return 1; }
+    virtual CQorError SerializeQor(CArchive& ar);
+    CQorError Serialize0(CArchive& ar);
+    CQorError Serialize1(CArchive& ar);
+    bool operator==(const CKwfmStaffReqCampaignOut& o) const;
+
+    int m_contributions = 0;
+    double m_goalRatio = -1.0;
+    double m_goalVolume = 0.0;
+    double m_calls = 0.0;
+    double m_leads = 0.0;
+    double m_rightPartyContacts = 0.0;
+    double m_staff = 0.0;
+};
+
+using CKwfmStaffReqCampaignMap =
+    CMap<int, int, boost::intrusive_ptr<CKwfmStaffReqCampaignOut>, const boost::intrusive_ptr<CKwfmStaffReqCampaignOut>&>;
+
+// An outbound requirement: the requirement plus its campaigns' figures.
+class CKwfmStaffReqOut : public CKwfmStaffReq
+{
+public:
+    CKwfmStaffReqOut() = default;
+    // The campaign records are copied, not shared.
+    CKwfmStaffReqOut(const CKwfmStaffReqOut& o);
+    CKwfmStaffReqOut& operator=(const CKwfmStaffReqOut& o);
+    ~CKwfmStaffReqOut() override = default;
+
+    static BYTE GetCurrentSerializeVersion() { return 0; }
+    CQorError SerializeQor(CArchive& ar) override;
+    // The requirement and equal campaign maps.
+    bool operator==(const CKwfmStaffReqOut& o) const;
+    bool operator!=(const CKwfmStaffReqOut& o) const { return !(*this == o); }
+
+    CKwfmStaffReqCampaignMap m_campaigns;
+};
+
+// Outbound contact ratios; -1.0 when unset.
+class CKwfmStatisticsOut
+{
+public:
+    CKwfmStatisticsOut() = default;
+    CKwfmStatisticsOut(double callContact, double leadContact, double rightContact, double callsPerLead)
+        : m_callContactRatio(callContact), m_leadContactRatio(leadContact), m_rightContactRatio(rightContact),
+          m_callsPerLead(callsPerLead)
+    {
+    }
+    CKwfmStatisticsOut(const CKwfmStatisticsOut&) = default;
+    CKwfmStatisticsOut& operator=(const CKwfmStatisticsOut&) = default;
+    virtual ~CKwfmStatisticsOut() = default;
+
+    static BYTE GetCurrentQorSerializeVersion() { return 1; }
+    virtual CQorError SerializeQor(CArchive& ar);
+    CQorError Serialize0(CArchive& ar);
+    CQorError Serialize1(CArchive& ar);
+
+    double m_callContactRatio = -1.0;
+    double m_leadContactRatio = -1.0;
+    double m_rightContactRatio = -1.0;
+    double m_callsPerLead = -1.0;
+};
+
+// The outbound statistics of one interval.
+class CKwfmStatDataIntervalOut : public CReferenceCount
+{
+public:
+    CKwfmStatDataIntervalOut() = default;
+    CKwfmStatDataIntervalOut(const CKwfmStatDataIntervalOut&) = default;
+    CKwfmStatDataIntervalOut& operator=(const CKwfmStatDataIntervalOut&) = default;
+    ~CKwfmStatDataIntervalOut() override = default;
+
+    static BYTE GetCurrentQorSerializeVersion() { return 0; }
+    virtual CQorError SerializeQor(CArchive& ar);
+    CQorError Serialize0(CArchive& ar);
+
+    CKwfmStatisticsOut m_original;
+    CKwfmStatisticsOut m_user;
+    int m_workload = -1;
+};
+
+// Two day statistics (average base staff, average staff requirement).
+struct CKwfmStaffingStatistics
+{
+    int m_first = -1;
+    int m_second = -1;
+    void Clear() { m_first = m_second = -1; }
+};
+struct CKwfmWorkloadStatistics
+{
+    int m_first = -1;
+    int m_second = -1;
+};
+
+// The outbound campaign statistics of a day.
+struct CKwfmStaffingStatisticsCampOut
+{
+    double m_totalContributions = 0.0;
+    double m_avgContributions = 0.0;
+    double m_avgGoalRatio = 0.0;
+    double m_totalGoalVolume = 0.0;
+    double m_avgGoalVolume = 0.0;
+    double m_totalCalls = 0.0;
+    double m_avgCalls = 0.0;
+    double m_totalLeads = 0.0;
+    double m_avgLeads = 0.0;
+    double m_totalRightPartyContacts = 0.0;
+    double m_avgRightPartyContacts = 0.0;
+    double m_avgStaff = 0.0;
+};
 
 // The Erlang C detail figures of one interval. Integers are -1 until computed.
 class CKwfmStaffReqDetailsIn : public CReferenceCount
@@ -66,3 +230,8 @@ public:
 private:
     void CopyTotals(const CKwfmServiceStaffReq& o);
 };
+
+// Defaults answered for intervals without an entry.
+extern const CKwfmStaffReq KWFM_STAFF_REQUIREMENTS_DEF;
+extern const CKwfmStaffReqOut KWFM_STAFF_REQUIREMENTS_OUT_DEF;
+extern const CKwfmStaffReqDetailsIn KWFM_STAFF_DETAILS_IN_DEF;

@@ -10,6 +10,7 @@
 #include "wfmmodel/settings/wfmschedulersettings.h"
 #include "wfmmodel/tests/testcontainer.h"
 #include "wfmmodel/tests/testresources.h"
+#include "wfmmodel/tests/wfmtest_util.h"
 
 using boost::intrusive_ptr;
 
@@ -138,7 +139,7 @@ TEST_F(AgentSkillsMapTest, AllocationOverTheMap)
     EXPECT_EQ(gen.GetAgentServiceSkill(0, 4), -1);
     EXPECT_EQ(gen.GetAgentServiceSkill(0, 2), 4);
     EXPECT_EQ(gen.GetAgentAvailability(2), 1.0);
-    EXPECT_ANY_THROW(gen.GetAgentIDAt(3));
+    EXPECT_TRUE(wfmtest::ThrowsInvalidArg([&] { gen.GetAgentIDAt(3); }));
 
     // Without a map nothing changes.
     CKwfmServiceStaffReq untouched;
