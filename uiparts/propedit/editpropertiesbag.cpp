@@ -127,6 +127,9 @@ void CDlgBagSplitter::UpdateControlsData()
 LRESULT CDlgBagSplitter::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CWnd* parent = GetParent();
+    if (message == WM_NOTIFY && parent && reinterpret_cast<const NMHDR*>(lParam) &&
+        reinterpret_cast<const NMHDR*>(lParam)->code == TTN_NEEDTEXT)
+        return parent->SendMessage(message, wParam, lParam);  // the editor answers for its tree
     switch (message) {
     case WM_SETFOCUS: return 0;
     case WM_SIZE: {
@@ -230,6 +233,11 @@ BOOL CDlgEditPropertiesBag::OnInitDialog()
         m_edited = LoadQorPropertyBag(m_params.strFileName, nullptr);
     ShowEdited();
     UpdateButtons();
+    if (m_toolTip.Create(this)) {
+        m_toolTip.AddTool(&m_splitter.GetTree(), LPSTR_TEXTCALLBACK);
+        m_splitter.GetTree().SendMessage(TVM_SETTOOLTIPS, reinterpret_cast<WPARAM>(m_toolTip.GetSafeHwnd()), 0);
+        m_toolTip.Activate(TRUE);
+    }
     AddAnchor(m_splitter.GetSafeHwnd(), CSize(0, 0), CSize(100, 100));
     AddAnchor(kInfoId, CSize(0, 100), CSize(100, 100));
     AddAnchor(IDOK, CSize(100, 100));
@@ -387,6 +395,16 @@ void CDlgEditPropertiesBag::OnOK()
 LRESULT CDlgEditPropertiesBag::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     CDlgBagValuesContainer* pane = m_splitter.GetValuesPane();
+    if (message == WM_NOTIFY) {
+        auto* info = reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        if (info && info->hdr.code == TTN_NEEDTEXT && (info->uFlags & TTF_IDISHWND) &&
+            ::GetDlgCtrlID(reinterpret_cast<HWND>(info->hdr.idFrom)) == static_cast<int>(CDlgBagSplitter::kTreeId)) {
+            m_toolTipText = m_splitter.GetTree().GetCurrentToolTipText();
+            if (!m_toolTipText.IsEmpty())
+                info->lpszText = const_cast<LPWSTR>(m_toolTipText.GetString());
+            return 0;
+        }
+    }
     switch (message) {
     case WMU_SPLITTERMOVED:
         if (pane && pane->GetSafeHwnd() && m_splitter.GetClipper()->GetSafeHwnd()) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/commctrl.h"
 // The generic settings editor: the bag's tree on the left, the editors of
 // the selected items on the right (scrolled by whole properties), a
 // description box below, and "Load ...", "Save ...", OK and Cancel. The
@@ -103,6 +104,9 @@ protected:
     void Scroll(int code, int position);
 
     CDlgBagSplitter m_splitter;
+    // The tree's tips: the description of the property under the mouse.
+    CToolTipCtrl m_toolTip;
+    CString m_toolTipText;
     CString m_info;
     int m_bSaveOnly = 0;
     T_EditPropertiesBagParams m_params;

@@ -615,3 +615,16 @@ LRESULT CPropertiesBagTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM l
         m_selection->Clear();
     return CTreeCtrlMultiSelect::WindowProc(message, wParam, lParam);
 }
+
+CString CPropertiesBagTreeCtrl::GetCurrentToolTipText() const
+{
+    CPoint point;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    UINT flags = 0;
+    HTREEITEM item = HitTest(point, &flags);
+    if (item == nullptr || (flags & TVHT_ONITEM) == 0)
+        return CString();
+    auto* property = reinterpret_cast<CQorProperty*>(GetItemData(item));
+    return property ? CString(property->GetPropDescription()) : CString();
+}

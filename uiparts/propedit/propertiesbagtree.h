@@ -31,6 +31,8 @@ public:
     // a renamed label loses it until then).
     void SetShowIDs(BOOL show) { m_bShowIDs = show; }
     BOOL GetShowIDs() const { return m_bShowIDs; }
+    // The description of the property under the mouse; empty when none.
+    CString GetCurrentToolTipText() const;
 
     BOOL CopySelection();
     BOOL CutSelection();

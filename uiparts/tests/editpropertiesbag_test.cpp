@@ -73,6 +73,33 @@ TEST_F(EditPropertiesBagTest, EditAValueAndPressOk)
     EXPECT_EQ(bag->GetIntValueDef(1, 0), 45);
 }
 
+TEST_F(EditPropertiesBagTest, TheTreeTipIsTheDescriptionOfThePropertyUnderTheMouse)
+{
+    BagPtr bag = Settings();
+    std::wstring withDescription = L"?", without = L"?";
+    t::OnNextModal([&](CWnd* dialog) {
+        auto* editor = dynamic_cast<CDlgEditPropertiesBag*>(dialog);
+        CPropertiesBagTreeCtrl& tree = editor->GetBagSplitter().GetTree();
+        auto tipAt = [&](CQorProperty* p) {
+            HTREEITEM item = tree.ItemFromData(reinterpret_cast<DWORD_PTR>(p));
+            tree.EnsureVisible(item);
+            CRect r;
+            tree.GetItemRect(item, &r, TRUE);
+            CPoint point(r.left + 3, (r.top + r.bottom) / 2);
+            CPoint screen = point;
+            tree.ClientToScreen(&screen);
+            ::SetCursorPos(screen.x, screen.y);
+            return t::ToolTipAt(tree.GetSafeHwnd(), point);
+        };
+        withDescription = tipAt(editor->GetEditedBag()->FindProperty(1));
+        without = tipAt(editor->GetEditedBag()->FindProperty(2));
+        t::Click(dialog->GetDlgItem(IDCANCEL)->GetSafeHwnd());
+    });
+    EXPECT_EQ(EditPropertyBag(bag.get(), nullptr), 0);
+    EXPECT_EQ(withDescription, L"Seconds");
+    EXPECT_EQ(without, L"");
+}
+
 // The editor works on the caller's bag: Cancel answers 0, and a value the
 // field stored when the focus left it (here to the Cancel button) stays.
 TEST_F(EditPropertiesBagTest, CancelAnswersZeroAndKeepsStoredValues)
