@@ -37,6 +37,23 @@ std::string NumberText(const JSONVALUE& v)
     return text;
 }
 
+// A column converted to a number; NULL leaves the target as it was. Fetched
+// in the column's own type and converted here, so that a text that is no
+// number is refused rather than read as 0 by the driver.
+template <class Fetched, class Target>
+CQorError ReadNumber(CQorDBRead* read, short index, Target& out, bool& null)
+{
+    Fetched value = 0;
+    int isNull = 0;
+    CQorError e = read->GetFieldValueT(index, value, isNull, 0);
+    if (e.IsFailed())
+        return e;
+    null = isNull != 0;
+    if (!null)
+        out = static_cast<Target>(value);
+    return e;
+}
+
 // A text column with its NULL flag; NULL leaves the target as it was.
 template <class Text>
 CQorError ReadText(CQorDBRead* read, short index, Text& out, bool& null)
@@ -115,17 +132,7 @@ bool IntegerForm::FromJson(const JSONVALUE& v, int& out)
 
 CQorError IntegerForm::Read(CQorDBRead* read, short index, int& out, bool& null)
 {
-    LONG value = 0;
-    int isNull = 0;
-    // Fetched in the column's own type and converted here, so that a text
-    // that is no number is refused rather than read as 0 by the driver.
-    CQorError e = read->GetFieldValueT(index, value, isNull, 0);
-    if (e.IsFailed())
-        return e;
-    null = isNull != 0;
-    if (!null)
-        out = static_cast<int>(value);
-    return e;
+    return ReadNumber<LONG>(read, index, out, null);
 }
 
 bool ValueForm<bool>::FromJson(const JSONVALUE& v, bool& out)
@@ -211,6 +218,51 @@ void ValueForm<CString>::ToJson(const CString& value, JSONVALUE& out)
 CQorError ValueForm<CString>::Read(CQorDBRead* read, short index, CString& out, bool& null)
 {
     return ReadText(read, index, out, null);
+}
+
+bool UnsignedForm::FromJson(const JSONVALUE& v, std::uint32_t& out)
+{
+    if (!Json::isConvertibleTo(v, Json::uintValue))
+        return false;
+    if (v.IsBool())
+        out = v.GetBool() ? 1u : 0u;
+    else if (v.IsUint())
+        out = v.GetUint();
+    else if (v.IsNumber())
+        out = static_cast<std::uint32_t>(std::trunc(v.GetDouble()));
+    else
+        return false;
+    return true;
+}
+
+CQorError UnsignedForm::Read(CQorDBRead* read, short index, std::uint32_t& out, bool& null)
+{
+    return ReadNumber<DWORD>(read, index, out, null);
+}
+
+bool ValueForm<double>::FromJson(const JSONVALUE& v, double& out)
+{
+    if (!Json::isConvertibleTo(v, Json::realValue))
+        return false;
+    if (v.IsBool())
+        out = v.GetBool() ? 1.0 : 0.0;
+    else if (v.IsNumber())
+        out = v.GetDouble();
+    else
+        return false;
+    return true;
+}
+
+void ValueForm<double>::AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column, double value)
+{
+    CString text;
+    text.Format(L"%f", value);
+    s.AddSqlValue(table, column, std::wstring(text.GetString()));
+}
+
+CQorError ValueForm<double>::Read(CQorDBRead* read, short index, double& out, bool& null)
+{
+    return ReadNumber<double>(read, index, out, null);
 }
 
 bool ValueForm<CStringA>::FromJson(const JSONVALUE& v, CStringA& out)

@@ -123,6 +123,51 @@ struct ValueForm<CString>
     static CQorError Read(CQorDBRead* read, short index, CString& out, bool& null);
 };
 
+// Unsigned 32-bit values (unsigned long is the 32-bit DWORD of the records).
+struct UnsignedForm
+{
+    static constexpr short CType = QOR_SERIALIZATOR_CTYPE_INTEGER;
+    static bool FromJson(const JSONVALUE& v, std::uint32_t& out);
+    static void AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column, std::uint64_t value)
+    {
+        s.AddSqlValue(table, column, std::to_wstring(value));
+    }
+    static CQorError Read(CQorDBRead* read, short index, std::uint32_t& out, bool& null);
+};
+
+template <class U>
+struct ValueForm<U, std::enable_if_t<std::is_same_v<U, unsigned int> || std::is_same_v<U, unsigned long>>>
+    : UnsignedForm
+{
+    static bool FromJson(const JSONVALUE& v, U& out)
+    {
+        std::uint32_t value = 0;
+        if (!UnsignedForm::FromJson(v, value))
+            return false;
+        out = value;
+        return true;
+    }
+    static void ToJson(U value, JSONVALUE& out) { out.SetUint64(value); }
+    static CQorError Read(CQorDBRead* read, short index, U& out, bool& null)
+    {
+        std::uint32_t value = 0;
+        CQorError e = UnsignedForm::Read(read, index, value, null);
+        if (e.IsSuccess() && !null)
+            out = value;
+        return e;
+    }
+};
+
+template <>
+struct ValueForm<double>
+{
+    static constexpr short CType = 8;  // the ODBC C type of a double
+    static bool FromJson(const JSONVALUE& v, double& out);
+    static void ToJson(double value, JSONVALUE& out) { out.SetDouble(value); }
+    static void AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column, double value);
+    static CQorError Read(CQorDBRead* read, short index, double& out, bool& null);
+};
+
 // Narrow text: its bytes travel unchanged in JSON; the database gets it
 // widened with the system's ANSI code page.
 template <>
@@ -146,6 +191,38 @@ struct ValueForm<std::vector<std::wstring>>
 {
     static bool FromJson(const JSONVALUE& v, std::vector<std::wstring>& out);
     static void ToJson(const std::vector<std::wstring>& value, JSONVALUE& out);
+};
+
+// The lists the array members hold: the standard containers and the
+// class library's arrays.
+template <class A>
+std::size_t ArraySize(const A& a)
+{
+    if constexpr (requires { a.GetSize(); })
+        return static_cast<std::size_t>(a.GetSize());
+    else
+        return a.size();
+}
+template <class A>
+void ArrayResize(A& a, std::size_t n)
+{
+    if constexpr (requires { a.SetSize(INT_PTR(0)); })
+        a.SetSize(static_cast<INT_PTR>(n));
+    else
+        a.resize(n);
+}
+
+// Element types with a value form travel as JSON scalars; others are records
+// with a serializer of their own.
+template <class E>
+concept HasValueForm = requires(const JSONVALUE& v, E& e) { ValueForm<E>::FromJson(v, e); };
+
+// Assigns a field: the setter of the members that reach a field directly.
+template <class V, class T>
+struct FieldAssign
+{
+    V T::*place;
+    void operator()(T& obj, const V& value) const { obj.*place = value; }
 };
 
 }  // namespace qorserial
@@ -518,6 +595,124 @@ std::shared_ptr<CQorSerializatorSetGetContainer<S, T, Set, Get>> MakeSerializato
         writeRight, std::move(jsonName), std::wstring(), std::wstring(), std::move(set), std::move(get),
         std::move(nested));
 }
+
+// A record nested inside T as a field, handed to a serializer of its own.
+template <class Inner, class Outer>
+using CQorSerializatorMemberContainer =
+    CQorSerializatorSetGetContainer<Inner, Outer, qorserial::FieldAssign<Inner, Outer>, Inner Outer::*>;
+
+template <class Inner, class Outer>
+std::shared_ptr<CQorSerializatorMemberContainer<Inner, Outer>> MakeSerializatorMemberContainer(
+    int writeRight, std::string jsonName, std::wstring table, std::wstring column, Inner Outer::*place,
+    std::shared_ptr<const CQorSerializatorObj<Inner>> nested)
+{
+    return std::make_shared<CQorSerializatorMemberContainer<Inner, Outer>>(
+        writeRight, std::move(jsonName), std::move(table), std::move(column),
+        qorserial::FieldAssign<Inner, Outer>{place}, place, std::move(nested));
+}
+
+// A list field of T, written as a JSON array: texts and numbers as scalars,
+// records through their serializer. A read fills a copy of the list and
+// stores it only when every element was read. No database form.
+template <class E, class T, class Arr>
+class CQorArraySerializatorMember final : public CQorSerializatorBase<Arr, T>
+{
+public:
+    // `elements` serializes record elements; it must outlive this member
+    // (the element type's constant instance). Unused for scalar elements.
+    CQorArraySerializatorMember(int writeRight, std::string jsonName, std::wstring table, std::wstring column,
+                                Arr T::*place, const CQorSerializator<E>* elements = nullptr)
+        : CQorSerializatorBase<Arr, T>(writeRight, std::move(jsonName), std::move(table), std::move(column)),
+          m_place(place), m_elements(elements)
+    {
+    }
+
+    void SetValue(T* obj, const Arr& value) const override
+    {
+        if (obj != nullptr)
+            obj->*m_place = value;
+    }
+    bool JsonTo(T* obj, const JSONVALUE& v) const override
+    {
+        if (obj == nullptr || !v.IsArray())
+            return false;
+        Arr list(obj->*m_place);
+        qorserial::ArrayResize(list, v.Size());
+        for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+            if (!ElementFromJson(v[i], list[i]))
+                return false;
+        obj->*m_place = std::move(list);
+        return true;
+    }
+    bool JsonFrom(const T& obj, JSONVALUE& out) const override
+    {
+        const Arr& list = obj.*m_place;
+        const std::size_t n = qorserial::ArraySize(list);
+        out.SetArray();
+        out.Reserve(static_cast<rapidjson::SizeType>(n), rapidjson::GetJSONAllocator());
+        for (std::size_t i = 0; i < n; ++i) {
+            JSONVALUE element;
+            if (!ElementToJson(list[i], element))
+                return false;
+            out.PushBack(element, rapidjson::GetJSONAllocator());
+        }
+        return true;
+    }
+    // The whole list is written when any element differs: a list body
+    // replaces the list on the server, so an edit must never be dropped.
+    bool JsonFromDifferences(const T& obj, const T* base, JSONVALUE& out) const override
+    {
+        if (base != nullptr && Equal(obj.*m_place, base->*m_place))
+            return true;
+        return JsonFrom(obj, out);
+    }
+    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
+    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
+    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
+    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
+
+private:
+    bool ElementFromJson(const JSONVALUE& v, E& element) const
+    {
+        if constexpr (qorserial::HasValueForm<E>)
+            return qorserial::ValueForm<E>::FromJson(v, element);
+        else
+            return m_elements != nullptr && !v.IsNull() && m_elements->JsonTo(&element, v);
+    }
+    bool ElementToJson(const E& element, JSONVALUE& out) const
+    {
+        if constexpr (qorserial::HasValueForm<E>) {
+            qorserial::ValueForm<E>::ToJson(element, out);
+            return true;
+        } else {
+            if (m_elements == nullptr || !m_elements->JsonFromDifferences(element, nullptr, out))
+                return false;
+            if (out.IsNull())
+                out.SetObject();
+            return true;
+        }
+    }
+    bool Equal(const Arr& a, const Arr& b) const
+    {
+        const std::size_t n = qorserial::ArraySize(a);
+        if (n != qorserial::ArraySize(b))
+            return false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if constexpr (qorserial::HasValueForm<E>) {
+                if (!(a[i] == b[i]))
+                    return false;
+            } else {
+                JSONVALUE diff;
+                if (m_elements == nullptr || !m_elements->JsonFromDifferences(a[i], &b[i], diff) || !diff.IsNull())
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    Arr T::*m_place;
+    const CQorSerializator<E>* m_elements;
+};
 
 // A placeholder that reserves a JSON name and does nothing else.
 template <class T>

@@ -420,6 +420,105 @@ TEST(EntitySerializatorKinds, SubObjectsListsAndNarrowText)
     EXPECT_EQ(insert[1], L"insert into tbltestsettings (AATime,StartURL) values (5,N'http://crm/')");
 }
 
+// Lists of texts and of records, a nested record as a field, unsigned and
+// double fields.
+struct TestLists
+{
+    CStringArray speakers;
+    std::vector<TestSettings> profiles;
+    TestSettings main;
+    unsigned long timeout = 0;
+    double rate = 0.5;
+};
+
+const TestSettingsSerializator g_settingsSerializator;
+
+class TestListsSerializator : public CQorSerializatorObj<TestLists>
+{
+public:
+    TestListsSerializator()
+    {
+        Register(std::make_shared<CQorArraySerializatorMember<CString, TestLists, CStringArray>>(
+            0, "Speakers", L"", L"", &TestLists::speakers));
+        Register(std::make_shared<CQorArraySerializatorMember<TestSettings, TestLists, std::vector<TestSettings>>>(
+            0, "Profiles", L"", L"", &TestLists::profiles, &g_settingsSerializator));
+        Register(MakeSerializatorMemberContainer<TestSettings, TestLists>(
+            0, "Main", L"", L"", &TestLists::main, std::make_shared<const TestSettingsSerializator>()));
+        Register(std::make_shared<CQorSerializatorMember<unsigned long, TestLists>>(0, "Timeout", L"tblLists",
+                                                                                  L"Timeout", &TestLists::timeout));
+        Register(std::make_shared<CQorSerializatorMember<double, TestLists>>(0, "Rate", L"tblLists", L"Rate",
+                                                                            &TestLists::rate));
+    }
+};
+
+TEST(EntitySerializatorKinds, ListsNestedRecordsAndNumbers)
+{
+    const TestListsSerializator s;
+    TestLists l;
+    l.speakers.Add(L"Front");
+    l.speakers.Add(L"Rear \x00e9");
+    l.profiles.resize(2);
+    l.profiles[0].time = 1;
+    l.profiles[1].url = L"u";
+    l.main.time = 9;
+    l.timeout = 4000000000ul;
+    l.rate = 2.25;
+    JSONVALUE out;
+    ASSERT_TRUE(s.JsonFrom(l, out));
+    EXPECT_EQ(Text(out), "{\"Speakers\":[\"Front\",\"Rear \xc3\xa9\"],"
+                         "\"Profiles\":[{\"AutoAnswer\":{\"Time\":1},\"StartURL\":\"\"},"
+                         "{\"AutoAnswer\":{\"Time\":0},\"StartURL\":\"u\"}],"
+                         "\"Main\":{\"AutoAnswer\":{\"Time\":9},\"StartURL\":\"\"},\"Timeout\":4000000000,\"Rate\":2.25}");
+    TestLists back;
+    ASSERT_TRUE(s.JsonTo(&back, out));
+    ASSERT_EQ(back.speakers.GetSize(), 2);
+    EXPECT_STREQ(back.speakers[1].GetString(), L"Rear \x00e9");
+    ASSERT_EQ(back.profiles.size(), 2u);
+    EXPECT_STREQ(back.profiles[1].url.GetString(), L"u");
+    EXPECT_EQ(back.main.time, 9);
+    EXPECT_EQ(back.timeout, 4000000000ul);
+    EXPECT_EQ(back.rate, 2.25);
+
+    // One element changed, the count the same: the list is still sent.
+    TestLists edited = l;
+    edited.profiles[1].time = 5;
+    JSONVALUE diff;
+    ASSERT_TRUE(s.JsonFromDifferences(edited, &l, diff));
+    EXPECT_TRUE(Json::getMember(diff, std::string("Profiles")).IsArray());
+    EXPECT_FALSE(Json::getMember(diff, std::string("Speakers")).IsArray());
+    JSONVALUE none;
+    ASSERT_TRUE(s.JsonFromDifferences(l, &l, none));
+    EXPECT_TRUE(none.IsNull());
+
+    // A bad element anywhere fails the read and leaves every list as it was.
+    for (const char* body : {"{\"Speakers\":[\"a\",null]}", "{\"Speakers\":\"a\"}",
+                             "{\"Profiles\":[{\"StartURL\":\"x\"},{\"AutoAnswer\":{\"Time\":[]}}]}",
+                             "{\"Profiles\":[null]}", "{\"Main\":{\"Extra\":1}}", "{\"Timeout\":-1}",
+                             "{\"Timeout\":4294967296}", "{\"Rate\":\"fast\"}"}) {
+        TestLists t = l;
+        EXPECT_FALSE(s.JsonTo(&t, Parse(body))) << body;
+        EXPECT_EQ(t.speakers.GetSize(), 2) << body;
+        EXPECT_STREQ(t.speakers[1].GetString(), L"Rear \x00e9") << body;
+        ASSERT_EQ(t.profiles.size(), 2u) << body;
+        EXPECT_STREQ(t.profiles[0].url.GetString(), L"") << body;
+        EXPECT_EQ(t.main.time, 9) << body;
+        EXPECT_EQ(t.timeout, 4000000000ul) << body;
+    }
+    // Shorter and longer lists, numbers and booleans as texts.
+    TestLists t = l;
+    ASSERT_TRUE(s.JsonTo(&t, Parse("{\"Speakers\":[1,true,\"x\"],\"Profiles\":[],\"Timeout\":true,\"Rate\":3}")));
+    ASSERT_EQ(t.speakers.GetSize(), 3);
+    EXPECT_STREQ(t.speakers[0].GetString(), L"1");
+    EXPECT_STREQ(t.speakers[1].GetString(), L"true");
+    EXPECT_TRUE(t.profiles.empty());
+    EXPECT_EQ(t.timeout, 1ul);
+    EXPECT_EQ(t.rate, 3.0);
+
+    const auto insert = s.GetSqlInsert(l);
+    ASSERT_EQ(insert.size(), 2u);  // the nested record's own table, then the fields'
+    EXPECT_EQ(insert[0], L"insert into tbllists (Timeout,Rate) values (4000000000,2.250000)");
+}
+
 CQorError RunSql(CQorDBConnection& db, const std::vector<std::wstring>& statements)
 {
     boost::intrusive_ptr<CQorDBWrite> write = db.CreateDBWrite(statements, CString(), 0);
