@@ -101,6 +101,32 @@ void CExtPaintManager::PaintDockingCaptionButton(CDC& dc, PAINTDOCKINGCAPTIONBUT
         dc.Draw3dRect(&rc, GetColor(data.m_bPushed ? COLOR_3DDKSHADOW : COLOR_3DSHADOW),
                       GetColor(data.m_bPushed ? COLOR_3DHILIGHT : COLOR_3DDKSHADOW));
     }
+    const COLORREF ink = GetColor(data.m_bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    // Arrows are drawn as triangles: a font need not hold the arrow characters.
+    const int push = data.m_bPushed ? 1 : 0;
+    const CPoint c(rc.left + rc.Width() / 2 + push, rc.top + rc.Height() / 2 + push);
+    const int a = std::max(2, std::min(rc.Width(), rc.Height()) / 5);
+    POINT triangle[3];
+    bool arrow = true;
+    switch (data.m_eType) {
+    case __DCBT_ROLL_UP:
+    case __DCBT_ARROW_UP: triangle[0] = {c.x - a, c.y + a / 2}; triangle[1] = {c.x + a, c.y + a / 2}; triangle[2] = {c.x, c.y - a / 2 - 1}; break;
+    case __DCBT_ROLL_DOWN:
+    case __DCBT_ARROW_DOWN: triangle[0] = {c.x - a, c.y - a / 2}; triangle[1] = {c.x + a, c.y - a / 2}; triangle[2] = {c.x, c.y + a / 2 + 1}; break;
+    case __DCBT_ARROW_LEFT: triangle[0] = {c.x + a / 2, c.y - a}; triangle[1] = {c.x + a / 2, c.y + a}; triangle[2] = {c.x - a / 2 - 1, c.y}; break;
+    case __DCBT_ARROW_RIGHT: triangle[0] = {c.x - a / 2, c.y - a}; triangle[1] = {c.x - a / 2, c.y + a}; triangle[2] = {c.x + a / 2 + 1, c.y}; break;
+    default: arrow = false; break;
+    }
+    if (arrow) {
+        CBrush brush(ink);
+        CPen pen(PS_SOLID, 1, ink);
+        CBrush* oldBrush = dc.SelectObject(&brush);
+        CPen* oldPen = dc.SelectObject(&pen);
+        dc.Polygon(triangle, 3);
+        dc.SelectObject(oldPen);
+        dc.SelectObject(oldBrush);
+        return;
+    }
     const wchar_t* glyph = L"";
     switch (data.m_eType) {
     case __DCBT_CLOSE:
@@ -122,7 +148,7 @@ void CExtPaintManager::PaintDockingCaptionButton(CDC& dc, PAINTDOCKINGCAPTIONBUT
     if (data.m_bPushed)
         text.OffsetRect(1, 1);
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(GetColor(data.m_bEnabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    dc.SetTextColor(ink);
     dc.DrawText(glyph, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
