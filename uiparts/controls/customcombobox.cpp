@@ -199,7 +199,8 @@ void CCustomComboBox::DisplayDroppedWnd()
         return;
     if (CWnd* parent = m_pDropped->GetParent())
         parent->ScreenToClient(&rect);
-    m_pDropped->SetWindowPos(&CWnd::wndTop, rect.left, rect.top, rect.Width(), rect.Height(), SWP_SHOWWINDOW);
+    m_pDropped->SetWindowPos(&CWnd::wndTop, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOACTIVATE);
+    m_pDropped->ShowWindow(SW_SHOW); // WM_SHOWWINDOW starts a drop window's close check
     m_bDropped = TRUE;
     m_pDropped->PostMessage(WM_SETFOCUS);
 }

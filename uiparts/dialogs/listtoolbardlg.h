@@ -262,46 +262,63 @@ public:
     {
     }
 
-    virtual void EnableAutoClose()
+    // Starts the close check (when the window exists); answers the timer id.
+    virtual BOOL StartAutoClose()
     {
+        if (!this->m_hWnd)
+            return 0;
         m_bAutoClose = TRUE;
-        if (this->m_hWnd && !m_nTimer)
+        if (!m_nTimer)
             m_nTimer = this->SetTimer(QOR_AUTOCLOSE_TIMER, QOR_AUTOCLOSE_PERIOD_MS, nullptr);
+        return static_cast<BOOL>(m_nTimer);
     }
-    virtual void DisableAutoClose()
+    virtual void StopAutoClose()
     {
         m_bAutoClose = FALSE;
-        if (this->m_hWnd && m_nTimer)
-            this->KillTimer(m_nTimer);
-        m_nTimer = 0;
+        StopTimer();
     }
-    virtual BOOL CheckShouldClose() = 0;
-    virtual void OnFocusLost() { this->PostMessage(WM_CLOSE); }
+    virtual BOOL ShouldClose() = 0;
+    virtual void CloseWnd() { this->PostMessage(WM_CLOSE); }
     BOOL IsAutoClose() const { return m_bAutoClose; }
     BOOL IsAutoDelete() const { return m_bAutoDelete; }
     void SetAutoDelete(BOOL on) { m_bAutoDelete = on; }
 
 protected:
+    void StopTimer()
+    {
+        if (this->m_hWnd && m_nTimer)
+            this->KillTimer(m_nTimer);
+        m_nTimer = 0;
+    }
+    // The close check's share of a message; TRUE when it consumed it.
+    BOOL AutoCloseMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+    {
+        if (message == WM_DESTROY) {
+            StopTimer();
+        } else if (message == WM_SHOWWINDOW) {
+            if (wParam) {
+                result = T::WindowProc(message, wParam, lParam);
+                this->SetFocus();
+                if (m_bAutoClose && !m_nTimer)
+                    m_nTimer = this->SetTimer(QOR_AUTOCLOSE_TIMER, QOR_AUTOCLOSE_PERIOD_MS, nullptr);
+                return TRUE;
+            }
+            StopTimer();
+        } else if (message == WM_TIMER && wParam == QOR_AUTOCLOSE_TIMER) {
+            if (ShouldClose()) {
+                StopTimer();
+                CloseWnd();
+            }
+            result = 0;
+            return TRUE;
+        }
+        return FALSE;
+    }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_SHOWWINDOW) {
-            if (wParam && m_bAutoClose && !m_nTimer)
-                m_nTimer = this->SetTimer(QOR_AUTOCLOSE_TIMER, QOR_AUTOCLOSE_PERIOD_MS, nullptr);
-            else if (!wParam && m_nTimer) {
-                this->KillTimer(m_nTimer);
-                m_nTimer = 0;
-            }
-        } else if (message == WM_TIMER && wParam == QOR_AUTOCLOSE_TIMER) {
-            if (m_bAutoClose && this->IsWindowVisible() && CheckShouldClose()) {
-                this->KillTimer(m_nTimer);
-                m_nTimer = 0;
-                OnFocusLost();
-            }
-            return 0;
-        } else if (message == WM_DESTROY && m_nTimer) {
-            this->KillTimer(m_nTimer);
-            m_nTimer = 0;
-        }
+        LRESULT result = 0;
+        if (AutoCloseMessage(message, wParam, lParam, result))
+            return result;
         return T::WindowProc(message, wParam, lParam);
     }
     void PostNcDestroy() override
@@ -322,9 +339,11 @@ template <class T>
 class CFocusCloseWnd : public CAutoCloseWnd<T> {
 public:
     using CAutoCloseWnd<T>::CAutoCloseWnd;
-    BOOL CheckShouldClose() override
+    // FALSE while the focus is in this window, a window inside it or a
+    // pop-up it owns (as GetParent answers the owner of a pop-up).
+    BOOL ShouldClose() override
     {
-        HWND focus = ::GetFocus();
+        const HWND focus = ::GetFocus();
         for (HWND h = focus; h; h = ::GetParent(h))
             if (h == this->m_hWnd)
                 return FALSE;
