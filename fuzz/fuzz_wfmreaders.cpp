@@ -26,6 +26,7 @@
 #include "wfmmodel/settings/wfmfavorites.h"
 #include "wfmmodel/planning/wfmmeetings.h"
 #include "wfmmodel/container/wfmschedhistory.h"
+#include "wfmmodel/container/wfmshifttypes.h"
 #include "wfmmodel/planning/wfmrules.h"
 
 namespace {
@@ -49,7 +50,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     try {
-        switch (data[0] % 25) {
+        switch (data[0] % 26) {
         case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
         case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
         case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
@@ -74,6 +75,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
         case 22: { CWfmAutoScheduleMeetings o; ReadThenWrite(ar, o); break; }
         case 23: { CWfmAutoScheduleHistory o; ReadThenWrite(ar, o); break; }
         case 24: { CWfmAutoScheduleRulesList o; ReadThenWrite(ar, o); break; }
+        case 25: { CWfmShiftTypesArray o; ReadThenWrite(ar, o); break; }
         default: {  // 11
             CWfmTimeSheetDataCollection c;
             CArray<tag_WfmDataChanged> changes;

@@ -1,6 +1,7 @@
 #include "wfmmodel/container/wfmdatacontainer.h"
 
 #include "wfmmodel/container/wfmschedhistory.h"
+#include "wfmmodel/container/wfmshifttypes.h"
 #include "wfmmodel/planning/wfmglobals.h"
 
 CWorkforceDataContainer::CWorkforceDataContainer(const CWorkforceDataContainer& other)
@@ -20,6 +21,12 @@ boost::intrusive_ptr<CActivity> CWorkforceDataContainer::GetActivity(int id) con
     if (!m_spActivities || id == -1)
         return {};
     return m_spActivities->GetActivity(id);
+}
+
+boost::intrusive_ptr<CWfmShiftType> CWorkforceDataContainer::GetShiftType(int id) const
+{
+    CSingleLock lock(&m_section, TRUE);
+    return m_spShiftTypes ? m_spShiftTypes->GetShiftType(id) : boost::intrusive_ptr<CWfmShiftType>();
 }
 
 boost::intrusive_ptr<CWorkforceQuery> CWorkforceDataContainer::GetWorkforceQuery(QOR_WORKFORCE_CUSTOM_REQUEST_ID id) const

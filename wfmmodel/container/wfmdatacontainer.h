@@ -27,6 +27,10 @@ class CWfmTimeInterval;
 class CWfmScheduleTimeData;
 class CWfmSchedulerSettings;
 class CWfmAutoScheduleHistory;
+class CWfmShiftType;
+class CWfmShiftTypesArray;
+void intrusive_ptr_add_ref(const CWfmShiftTypesArray* p);
+void intrusive_ptr_release(const CWfmShiftTypesArray* p);
 void intrusive_ptr_add_ref(const CWfmAutoScheduleHistory* p);
 void intrusive_ptr_release(const CWfmAutoScheduleHistory* p);
 void intrusive_ptr_add_ref(const CWfmSchedulerSettings* p);
@@ -54,7 +58,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmAutomaticTimeOffRulesList, AutomaticTimeOffRules)   \
     X(CWfmAutoScheduleMeetings, AutoScheduleMeetings)         \
     X(CWfmAutoScheduleHistory, AutoScheduleHistory)           \
-    X(CWfmAutoScheduleRulesList, AutoScheduleRules)
+    X(CWfmAutoScheduleRulesList, AutoScheduleRules)           \
+    X(CWfmShiftTypesArray, ShiftTypes)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
@@ -88,6 +93,8 @@ public:
 
     // Null for id -1 or when no activities are held.
     boost::intrusive_ptr<CActivity> GetActivity(int id) const;
+    // Null when no shift types are held or none has that id.
+    boost::intrusive_ptr<CWfmShiftType> GetShiftType(int id) const;
     // Null when no query map is held or it has none under the id.
     boost::intrusive_ptr<CWorkforceQuery> GetWorkforceQuery(QOR_WORKFORCE_CUSTOM_REQUEST_ID id) const;
 
