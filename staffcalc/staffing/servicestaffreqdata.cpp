@@ -32,6 +32,24 @@ void DateParts(const CQorTime& t, int& year, int& month, int& day)
     }
 }
 
+// Runs `visit` on the requirement of every valid interval start of a day
+// (the default one where nothing is stored).
+template <class Record, class Visit>
+void ForEachWorkingEntry(const Record& record, const CWfmScheduleTimeData& timeData,
+                         const CWfmWorkingIntervals& intervals, Visit&& visit)
+{
+    for (int i = 0; i < intervals.GetCount(); ++i) {
+        const CQorTime& t = intervals.m_entries[i];
+        if (!t.IsValid())
+            continue;
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        DateParts(t, year, month, day);
+        visit(record.GetStaffingDaytime(year, month, day, timeData.GetDaytimeIntervalIdx(t)));
+    }
+}
+
 template <class T>
 CQorError SerializeValueMap(CArchive& ar, CMap<int, int, T, const T&>& map, unsigned bytesEach)
 {
@@ -157,16 +175,7 @@ void CServiceStaffRequirementsData<T>::ComputeStaffingStatDaytime(
     double reqSum = 0.0;
     int reqCount = 0;
     for (int d = 0; d < timeData->GetNbConfigDays(); ++d) {
-        const CWfmWorkingIntervals& intervals = timeData->GetWorkingIntervals(d);
-        for (int i = 0; i < intervals.GetCount(); ++i) {
-            const CQorTime& t = intervals.m_entries[i];
-            if (!t.IsValid())
-                continue;
-            int year = 0;
-            int month = 0;
-            int day = 0;
-            DateParts(t, year, month, day);
-            const T& e = GetStaffingDaytime(year, month, day, timeData->GetDaytimeIntervalIdx(t));
+        ForEachWorkingEntry(*this, *timeData, timeData->GetWorkingIntervals(d), [&](const T& e) {
             const int b = e.GetBaseStaff();
             if (b != -1) {
                 baseSum += b;
@@ -177,7 +186,7 @@ void CServiceStaffRequirementsData<T>::ComputeStaffingStatDaytime(
                 reqSum += r;
                 ++reqCount;
             }
-        }
+        });
     }
     if (baseCount != 0)
         stats.m_first = static_cast<int>(baseSum / baseCount + 0.5);
@@ -193,21 +202,12 @@ std::pair<int, double> CServiceStaffRequirementsData<T>::GetWorktimeRequired(
     if (!timeData)
         return result;
     const int length = timeData->GetDaytimeIntervalLength();
-    const CWfmWorkingIntervals& intervals = timeData->GetWorkingIntervals(day);
-    for (int i = 0; i < intervals.GetCount(); ++i) {
-        const CQorTime& t = intervals.m_entries[i];
-        if (!t.IsValid())
-            continue;
-        int year = 0;
-        int month = 0;
-        int dayOfMonth = 0;
-        DateParts(t, year, month, dayOfMonth);
-        const T& e = GetStaffingDaytime(year, month, dayOfMonth, timeData->GetDaytimeIntervalIdx(t));
+    ForEachWorkingEntry(*this, *timeData, timeData->GetWorkingIntervals(day), [&](const T& e) {
         if (e.GetBaseStaff() > 0)
             result.first += e.GetBaseStaff() * length;
         if (e.GetStaffReq() > 0.0)
             result.second += e.GetStaffReq() * length;
-    }
+    });
     return result;
 }
 

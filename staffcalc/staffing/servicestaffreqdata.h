@@ -68,8 +68,8 @@ protected:
 class CServiceStaffRequirementsInData : public CServiceStaffRequirementsData<CKwfmStaffReq>
 {
 public:
-    using CDetailsMap =
-        CMap<int, int, boost::intrusive_ptr<CKwfmStaffReqDetailsIn>, const boost::intrusive_ptr<CKwfmStaffReqDetailsIn>&>;
+    using CDetailsPtr = boost::intrusive_ptr<CKwfmStaffReqDetailsIn>;
+    using CDetailsMap = CMap<int, int, CDetailsPtr, const CDetailsPtr&>;
 
     CServiceStaffRequirementsInData() = default;
     // The copy gets its own details records.

@@ -76,8 +76,8 @@ public:
     double m_staff = 0.0;
 };
 
-using CKwfmStaffReqCampaignMap =
-    CMap<int, int, boost::intrusive_ptr<CKwfmStaffReqCampaignOut>, const boost::intrusive_ptr<CKwfmStaffReqCampaignOut>&>;
+using CKwfmStaffReqCampaignPtr = boost::intrusive_ptr<CKwfmStaffReqCampaignOut>;
+using CKwfmStaffReqCampaignMap = CMap<int, int, CKwfmStaffReqCampaignPtr, const CKwfmStaffReqCampaignPtr&>;
 
 // An outbound requirement: the requirement plus its campaigns' figures.
 class CKwfmStaffReqOut : public CKwfmStaffReq
