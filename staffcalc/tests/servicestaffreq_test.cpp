@@ -2,6 +2,7 @@
 // intervals, day statistics, required work time and the stored form.
 #include <gtest/gtest.h>
 
+#include "staffcalc/staffing/servicedatastream.h"
 #include "staffcalc/staffing/servicestaffreqdata.h"
 #include "wfmmodel/core/wfmdaykeys.h"
 #include "wfmmodel/settings/wfmscheduletimedata.h"
@@ -188,6 +189,59 @@ TEST(ServiceStaffReqStreamTest, CopiesOwnTheirDetails)
     ASSERT_TRUE(copy.m_details.Lookup(5, theirs));
     EXPECT_NE(theirs, details);
     EXPECT_EQ(theirs->m_callsOffered, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ServiceDataStreamTest, PerServiceMaps)
+{
+    CServiceStaffRequirementsInMap map;
+    map[3] = new CServiceStaffRequirementsInData;
+    map[3]->SetStaffingDaytime(2026, 2, 9, 4, Req(3, 2.5));
+    map[7] = nullptr;
+    CQorError err;
+    const Bytes bytes = Store([&](CArchive& ar) { err = SerializeServiceMap(ar, map); });
+    ASSERT_FALSE(err.IsFailed());
+    // Service 7: its id, then a default record (version 0, no intervals).
+    const Bytes tail = B().i32(7).u8(0).i32(0);
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(Bytes(bytes.end() - static_cast<std::ptrdiff_t>(tail.size()), bytes.end()), tail);
+
+    CServiceStaffRequirementsInMap back;
+    back[99] = new CServiceStaffRequirementsInData;  // emptied by the read
+    Load(bytes, [&](CArchive& ar) { err = SerializeServiceMap(ar, back); });
+    ASSERT_FALSE(err.IsFailed());
+    ASSERT_EQ(back.size(), 2u);
+    ASSERT_TRUE(back[7]);
+    EXPECT_EQ(back[7]->GetRequirements().GetCount(), 0);
+    EXPECT_EQ(back[3]->GetStaffingDaytime(2026, 2, 9, 4), Req(3, 2.5));
+
+    // A record that fails stops the stream with its failure.
+    Load(B().i32(2).i32(1).u8(0).i32(0).i32(2).u8(5).i32(0), [&](CArchive& ar) { err = SerializeServiceMap(ar, back); });
+    ASSERT_TRUE(err.IsFailed());
+    EXPECT_GE(err.GetDisplayName().Find(L"Unknown serialize version 5"), 0);
+    EXPECT_EQ(back.count(1), 1u);
+
+    CServiceStaffRequirementsOutMap out;
+    std::size_t consumed = 0;
+    Load(B().i32(1).i32(4).u8(0).i32(0), [&](CArchive& ar) { err = SerializeServiceMap(ar, out); }, &consumed);
+    ASSERT_FALSE(err.IsFailed());
+    EXPECT_EQ(consumed, 13u);
+    EXPECT_EQ(out.count(4), 1u);
+    // A count the bytes cannot hold raises the archive's exception (for the
+    // caller's framing to report) before anything is allocated.
+    bool refused = false;
+    Load(B().i32(50000000).i32(4), [&](CArchive& ar) {
+        try {
+            SerializeServiceMap(ar, out);
+        } catch (CArchiveException* e) {
+            e->Delete();
+            refused = true;
+        }
+    });
+    EXPECT_TRUE(refused);
 }
 
 }  // namespace
