@@ -1,6 +1,10 @@
 #include "sharedcore/entities/qorserializator.h"
 
 #include <cmath>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -106,6 +110,24 @@ JSONVALUE& WriteAlongPath(JSONVALUE& value, const std::vector<std::string>& step
 std::string NarrowTableName(const std::wstring& table)
 {
     return qor::WStringToString(table, 0);
+}
+
+const char* JsonToMemberSource(const std::type_info& type)
+{
+    // Made once per entity type and kept for the life of the process, so
+    // the text outlives every log line that names it.
+    static std::mutex lock;
+    static std::unordered_map<std::string, std::string> sources;
+    const std::lock_guard<std::mutex> guard(lock);
+    auto found = sources.find(type.name());
+    if (found == sources.end()) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+        const std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+        std::free(demangled);
+        found = sources.emplace(type.name(), "CQorSerializatorObj<" + name + ">::JsonToMember").first;
+    }
+    return found->second.c_str();
 }
 
 void LogInvalidPath(const char* function, const std::string& path)

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -224,6 +225,79 @@ struct FieldAssign
     V T::*place;
     void operator()(T& obj, const V& value) const { obj.*place = value; }
 };
+
+}  // namespace qorserial
+
+template <class T>
+class CQorSerializator;
+
+namespace qorserial {
+
+// One list element from JSON: a scalar through its form, a record through
+// the element serializer (null refused).
+template <class E>
+bool ElementFromJson(const JSONVALUE& v, E& element, const CQorSerializator<E>* elements)
+{
+    if constexpr (HasValueForm<E>)
+        return ValueForm<E>::FromJson(v, element);
+    else
+        return elements != nullptr && !v.IsNull() && elements->JsonTo(&element, v);
+}
+
+template <class E>
+bool ElementToJson(const E& element, JSONVALUE& out, const CQorSerializator<E>* elements)
+{
+    if constexpr (HasValueForm<E>) {
+        ValueForm<E>::ToJson(element, out);
+        return true;
+    } else {
+        if (elements == nullptr || !elements->JsonFromDifferences(element, nullptr, out))
+            return false;
+        if (out.IsNull())
+            out.SetObject();
+        return true;
+    }
+}
+
+template <class E, class Arr>
+bool ListToJson(const Arr& list, JSONVALUE& out, const CQorSerializator<E>* elements)
+{
+    const std::size_t n = ArraySize(list);
+    out.SetArray();
+    out.Reserve(static_cast<rapidjson::SizeType>(n), rapidjson::GetJSONAllocator());
+    for (std::size_t i = 0; i < n; ++i) {
+        JSONVALUE element;
+        if (!ElementToJson<E>(list[i], element, elements))
+            return false;
+        out.PushBack(element, rapidjson::GetJSONAllocator());
+    }
+    return true;
+}
+
+// Same length and every element equal (records: their serializer finds no
+// difference).
+template <class E, class Arr>
+bool ListsEqual(const Arr& a, const Arr& b, const CQorSerializator<E>* elements)
+{
+    const std::size_t n = ArraySize(a);
+    if (n != ArraySize(b))
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if constexpr (HasValueForm<E>) {
+            if (!(a[i] == b[i]))
+                return false;
+        } else {
+            JSONVALUE diff;
+            if (elements == nullptr || !elements->JsonFromDifferences(a[i], &b[i], diff) || !diff.IsNull())
+                return false;
+        }
+    }
+    return true;
+}
+
+// "CQorSerializatorObj<X>::JsonToMember" for the entity type X: the source
+// named on the invalid-path line.
+const char* JsonToMemberSource(const std::type_info& type);
 
 }  // namespace qorserial
 
@@ -639,30 +713,20 @@ public:
         Arr list(obj->*m_place);
         qorserial::ArrayResize(list, v.Size());
         for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
-            if (!ElementFromJson(v[i], list[i]))
+            if (!qorserial::ElementFromJson<E>(v[i], list[i], m_elements))
                 return false;
         obj->*m_place = std::move(list);
         return true;
     }
     bool JsonFrom(const T& obj, JSONVALUE& out) const override
     {
-        const Arr& list = obj.*m_place;
-        const std::size_t n = qorserial::ArraySize(list);
-        out.SetArray();
-        out.Reserve(static_cast<rapidjson::SizeType>(n), rapidjson::GetJSONAllocator());
-        for (std::size_t i = 0; i < n; ++i) {
-            JSONVALUE element;
-            if (!ElementToJson(list[i], element))
-                return false;
-            out.PushBack(element, rapidjson::GetJSONAllocator());
-        }
-        return true;
+        return qorserial::ListToJson<E>(obj.*m_place, out, m_elements);
     }
     // The whole list is written when any element differs: a list body
     // replaces the list on the server, so an edit must never be dropped.
     bool JsonFromDifferences(const T& obj, const T* base, JSONVALUE& out) const override
     {
-        if (base != nullptr && Equal(obj.*m_place, base->*m_place))
+        if (base != nullptr && qorserial::ListsEqual<E>(obj.*m_place, base->*m_place, m_elements))
             return true;
         return JsonFrom(obj, out);
     }
@@ -672,46 +736,156 @@ public:
     CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
 
 private:
-    bool ElementFromJson(const JSONVALUE& v, E& element) const
+    Arr T::*m_place;
+    const CQorSerializator<E>* m_elements;
+};
+
+// A list reached through two getters of T: one that gives it for change and
+// one for reading. A read replaces the list with one default element per
+// JSON element, filled from it; the list changes only when all were read.
+template <class E, class T, class Arr, class GetMutable, class GetConst>
+class CQorArraySerializatorGet final : public CQorSerializatorBase<Arr, T>
+{
+public:
+    CQorArraySerializatorGet(int writeRight, std::string jsonName, GetMutable getMutable, GetConst getConst,
+                             const CQorSerializator<E>* elements = nullptr)
+        : CQorSerializatorBase<Arr, T>(writeRight, std::move(jsonName), std::wstring(), std::wstring()),
+          m_getMutable(std::move(getMutable)), m_getConst(std::move(getConst)), m_elements(elements)
     {
-        if constexpr (qorserial::HasValueForm<E>)
-            return qorserial::ValueForm<E>::FromJson(v, element);
-        else
-            return m_elements != nullptr && !v.IsNull() && m_elements->JsonTo(&element, v);
     }
-    bool ElementToJson(const E& element, JSONVALUE& out) const
+
+    void SetValue(T* obj, const Arr& value) const override
     {
-        if constexpr (qorserial::HasValueForm<E>) {
-            qorserial::ValueForm<E>::ToJson(element, out);
-            return true;
-        } else {
-            if (m_elements == nullptr || !m_elements->JsonFromDifferences(element, nullptr, out))
-                return false;
-            if (out.IsNull())
-                out.SetObject();
-            return true;
-        }
+        if (obj != nullptr)
+            std::invoke(m_getMutable, *obj) = value;
     }
-    bool Equal(const Arr& a, const Arr& b) const
+    bool JsonTo(T* obj, const JSONVALUE& v) const override
     {
-        const std::size_t n = qorserial::ArraySize(a);
-        if (n != qorserial::ArraySize(b))
+        if (obj == nullptr || !v.IsArray())
             return false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if constexpr (qorserial::HasValueForm<E>) {
-                if (!(a[i] == b[i]))
-                    return false;
-            } else {
-                JSONVALUE diff;
-                if (m_elements == nullptr || !m_elements->JsonFromDifferences(a[i], &b[i], diff) || !diff.IsNull())
-                    return false;
-            }
+        Arr list{};
+        qorserial::ArrayResize(list, v.Size());
+        for (rapidjson::SizeType i = 0; i < v.Size(); ++i)
+            if (!qorserial::ElementFromJson<E>(v[i], list[i], m_elements))
+                return false;
+        std::invoke(m_getMutable, *obj) = std::move(list);
+        return true;
+    }
+    bool JsonFrom(const T& obj, JSONVALUE& out) const override
+    {
+        return qorserial::ListToJson<E>(std::invoke(m_getConst, obj), out, m_elements);
+    }
+    bool JsonFromDifferences(const T& obj, const T* base, JSONVALUE& out) const override
+    {
+        if (base != nullptr &&
+            qorserial::ListsEqual<E>(std::invoke(m_getConst, obj), std::invoke(m_getConst, *base), m_elements))
+            return true;
+        return JsonFrom(obj, out);
+    }
+    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
+    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
+    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
+    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
+
+private:
+    GetMutable m_getMutable;
+    GetConst m_getConst;
+    const CQorSerializator<E>* m_elements;
+};
+
+// A map of texts to texts, as a JSON array of one-member objects
+// [{"key": "value"}, ...]. A read sets the entries it names and keeps the
+// others; nothing changes unless every element was read. No database form,
+// no right of its own: everyone may read and write it.
+template <class T, class Map = CMapStringToString>
+class CQorStringToStringMapSerializatorMember final : public CQorSerializator<T>
+{
+public:
+    CQorStringToStringMapSerializatorMember(std::string jsonName, Map T::*place)
+        : m_jsonName(std::move(jsonName)), m_place(place)
+    {
+    }
+
+    std::string GetJsonPath() const override { return m_jsonName; }
+    bool JsonTo(T* obj, const JSONVALUE& v) const override
+    {
+        if (obj == nullptr || !v.IsArray())
+            return false;
+        std::vector<std::pair<CString, CString>> entries;
+        entries.reserve(v.Size());
+        for (const JSONVALUE& element : v.GetArray()) {
+            if (!element.IsObject() || element.MemberCount() != 1)
+                return false;
+            const auto& member = *element.MemberBegin();
+            CString value;
+            if (!member.value.IsNull() && !qorserial::ValueForm<CString>::FromJson(member.value, value))
+                return false;
+            CString key;
+            qorserial::ValueForm<CString>::FromJson(member.name, key);
+            entries.emplace_back(std::move(key), std::move(value));
+        }
+        Map& map = obj->*m_place;
+        for (const auto& [key, value] : entries)
+            map.SetAt(key, value);
+        return true;
+    }
+    bool JsonFrom(const T& obj, JSONVALUE& out) const override
+    {
+        const Map& map = obj.*m_place;
+        out.SetArray();
+        POSITION pos = map.GetStartPosition();
+        while (pos != nullptr) {
+            CString key, value;
+            map.GetNextAssoc(pos, key, value);
+            JSONVALUE name, text, element(rapidjson::kObjectType);
+            qorserial::ValueForm<CString>::ToJson(key, name);
+            qorserial::ValueForm<CString>::ToJson(value, text);
+            element.AddMember(name, text, rapidjson::GetJSONAllocator());
+            out.PushBack(element, rapidjson::GetJSONAllocator());
+        }
+        return true;
+    }
+    // The whole map is written when any entry differs, not only when the
+    // number of entries does: an edited value must reach the server.
+    bool JsonFromDifferences(const T& obj, const T* base, JSONVALUE& out) const override
+    {
+        if (base != nullptr && Equal(obj.*m_place, base->*m_place))
+            return true;
+        return JsonFrom(obj, out);
+    }
+    int GetUserRights(const CSupervisorRights&) const override { return 3; }
+    bool JsonFromPermissions(const CSupervisorRights& rights, JSONVALUE& out) const override
+    {
+        Json::getMember(out, std::string("permissions")).SetInt(GetUserRights(rights));
+        return true;
+    }
+    bool JsonCheckWritePermissions(const CSupervisorRights&, const JSONVALUE&, std::vector<std::string>&) const override
+    {
+        return true;
+    }
+    bool JsonCheckWriteStructure(const JSONVALUE& v, std::vector<std::string>&) const override { return !v.IsNull(); }
+    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
+    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
+    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
+    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
+
+private:
+    static bool Equal(const Map& a, const Map& b)
+    {
+        if (a.GetCount() != b.GetCount())
+            return false;
+        POSITION pos = a.GetStartPosition();
+        while (pos != nullptr) {
+            CString key, value, other;
+            a.GetNextAssoc(pos, key, value);
+            if (!b.Lookup(key, other) || other != value)
+                return false;
         }
         return true;
     }
 
-    Arr T::*m_place;
-    const CQorSerializator<E>* m_elements;
+    std::string m_jsonName;
+    Map T::*m_place;
 };
 
 // A placeholder that reserves a JSON name and does nothing else.
@@ -958,7 +1132,8 @@ protected:
             return JsonObjectToMember(obj, v, path);
         if (v.IsArray())
             return JsonArrayToMember(obj, v, path);
-        qorserial::LogInvalidPath(m_logSource, path);
+        qorserial::LogInvalidPath(m_logSource != nullptr ? m_logSource : qorserial::JsonToMemberSource(typeid(T)),
+                                  path);
         return false;
     }
     virtual bool JsonObjectToMember(T* obj, const JSONVALUE& v, const std::string& path) const
@@ -996,7 +1171,8 @@ protected:
         return CQorErrorOKClass();
     }
 
-    // The source named on the invalid-path log line.
+    // The source named on the invalid-path log line (a text that lives as
+    // long as the serializer); by default one naming the entity type.
     void SetLogSource(const char* source) { m_logSource = source; }
 
 private:
@@ -1045,7 +1221,7 @@ private:
     std::string m_jsonIDName;
     // Registration order of the named members: the order of JSON output.
     std::vector<Named> m_named;
-    const char* m_logSource = "CQorSerializatorObj::JsonToMember";
+    const char* m_logSource = nullptr;
 };
 
 template <class T>

@@ -519,6 +519,71 @@ TEST(EntitySerializatorKinds, ListsNestedRecordsAndNumbers)
     EXPECT_EQ(insert[0], L"insert into tbllists (Timeout,Rate) values (4000000000,2.250000)");
 }
 
+// A list behind two getters, and a map of texts to texts.
+struct TestParams
+{
+    std::vector<CString> args;
+    CMapStringToString query;
+
+    std::vector<CString>& Args() { return args; }
+    const std::vector<CString>& GetArgs() const { return args; }
+};
+
+class TestParamsSerializator : public CQorSerializatorObj<TestParams>
+{
+public:
+    TestParamsSerializator()
+    {
+        Register(std::make_shared<CQorArraySerializatorGet<CString, TestParams, std::vector<CString>,
+                                                           decltype(&TestParams::Args), decltype(&TestParams::GetArgs)>>(
+            0, "Args", &TestParams::Args, &TestParams::GetArgs));
+        Register(std::make_shared<CQorStringToStringMapSerializatorMember<TestParams>>("QueryArgs", &TestParams::query));
+    }
+};
+
+TEST(EntitySerializatorKinds, ListsBehindGettersAndTextMaps)
+{
+    const TestParamsSerializator s;
+    TestParams p;
+    p.args = {L"a", L"b"};
+    p.query.SetAt(L"site", L"\x00e9");
+    JSONVALUE out;
+    ASSERT_TRUE(s.JsonFrom(p, out));
+    EXPECT_EQ(Text(out), "{\"Args\":[\"a\",\"b\"],\"QueryArgs\":[{\"site\":\"\xc3\xa9\"}]}");
+
+    TestParams edited = p;
+    edited.query.SetAt(L"site", L"x");  // same count, new value
+    JSONVALUE diff;
+    ASSERT_TRUE(s.JsonFromDifferences(edited, &p, diff));
+    EXPECT_EQ(Text(diff), "{\"QueryArgs\":[{\"site\":\"x\"}]}");
+
+    TestParams t = p;
+    ASSERT_TRUE(s.JsonTo(&t, Parse("{\"Args\":[\"z\"],\"QueryArgs\":[{\"n\":5},{\"e\":null}]}")));
+    EXPECT_EQ(t.args, std::vector<CString>{L"z"});
+    CString value;
+    EXPECT_TRUE(t.query.Lookup(L"site", value));
+    EXPECT_STREQ(value.GetString(), L"\x00e9");
+    EXPECT_TRUE(t.query.Lookup(L"n", value));
+    EXPECT_STREQ(value.GetString(), L"5");
+    EXPECT_TRUE(t.query.Lookup(L"e", value));
+    EXPECT_TRUE(value.IsEmpty());
+
+    for (const char* body : {"{\"Args\":[\"q\",{}]}", "{\"Args\":{}}", "{\"QueryArgs\":[{\"k\":\"v\"},{\"a\":1,\"b\":2}]}",
+                             "{\"QueryArgs\":[{\"k\":[]}]}", "{\"QueryArgs\":{\"k\":\"v\"}}"}) {
+        TestParams u = p;
+        EXPECT_FALSE(s.JsonTo(&u, Parse(body))) << body;
+        EXPECT_EQ(u.args, p.args) << body;
+        EXPECT_EQ(u.query.GetCount(), 1) << body;
+        EXPECT_FALSE(u.query.Lookup(L"k", value)) << body;
+    }
+}
+
+TEST(EntitySerializator, InvalidPathLinesNameTheEntityType)
+{
+    EXPECT_STREQ(qorserial::JsonToMemberSource(typeid(TestGroup)),
+                 "CQorSerializatorObj<(anonymous namespace)::TestGroup>::JsonToMember");
+}
+
 CQorError RunSql(CQorDBConnection& db, const std::vector<std::wstring>& statements)
 {
     boost::intrusive_ptr<CQorDBWrite> write = db.CreateDBWrite(statements, CString(), 0);
