@@ -246,7 +246,11 @@ void CQorStaffingMath::AdjustStaffByRequiredOccupancy(double rate, double aht, c
     const double ceiling = target.GetOccupancy();
     if (agents < 1)
         agents = 1;
-    // The ceiling is at least 1 percent, so this ends below 200·A agents.
+    // Every count up to 100·A / (ceiling + 0.5) is above the ceiling: skip
+    // them (less one, against rounding) instead of stepping through them.
+    const double below = std::floor(100.0 * load / (ceiling + 0.5)) - 1.0;
+    if (below > agents && below < static_cast<double>(INT_MAX))
+        agents = static_cast<int>(below);
     while (std::trunc(100.0 * load / agents + 0.5) > ceiling && agents < INT_MAX)
         ++agents;
 }

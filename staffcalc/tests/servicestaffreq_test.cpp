@@ -219,7 +219,8 @@ TEST(ServiceDataStreamTest, PerServiceMaps)
     EXPECT_EQ(back[3]->GetStaffingDaytime(2026, 2, 9, 4), Req(3, 2.5));
 
     // A record that fails stops the stream with its failure.
-    Load(B().i32(2).i32(1).u8(0).i32(0).i32(2).u8(5).i32(0), [&](CArchive& ar) { err = SerializeServiceMap(ar, back); });
+    const Bytes broken = B().i32(2).i32(1).u8(0).i32(0).i32(2).u8(5).i32(0);
+    Load(broken, [&](CArchive& ar) { err = SerializeServiceMap(ar, back); });
     ASSERT_TRUE(err.IsFailed());
     EXPECT_GE(err.GetDisplayName().Find(L"Unknown serialize version 5"), 0);
     EXPECT_EQ(back.count(1), 1u);

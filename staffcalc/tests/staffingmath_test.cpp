@@ -322,6 +322,19 @@ TEST(StaffingMathTest, OccupancyCeiling)
         M::AdjustStaffByRequiredOccupancy(rate, 180.0, t, n);
         EXPECT_EQ(n, expected) << occupancy;
     }
+    // The skip ahead lands exactly where stepping one by one would.
+    for (double load : {0.37, 3.0, 47.5, 999.99, 123456.7}) {
+        for (unsigned occupancy : {1u, 7u, 50u, 85u, 95u, 100u}) {
+            CWfmPerformanceValueIn t;
+            t.SetOccupancy(occupancy);
+            int stepped = 1;
+            while (std::trunc(100.0 * load / stepped + 0.5) > occupancy)
+                ++stepped;
+            int n = 1;
+            M::AdjustStaffByRequiredOccupancy(load / 60.0, 60.0, t, n);
+            EXPECT_EQ(n, stepped) << load << " " << occupancy;
+        }
+    }
 }
 
 TEST(StaffingMathTest, ShrinkageAndSafetyStaffing)
