@@ -378,6 +378,19 @@ protected:
     bool m_inDB;
 };
 
+// The members with no database form: no entries, and the recordset
+// operations succeed without reading.
+template <class Base, class T>
+class CQorSerializatorNoDBForm : public Base
+{
+public:
+    using Base::Base;
+    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
+    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
+    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
+    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
+};
+
 // The JSON operations of the members that hold a value, in terms of reading
 // and storing that value.
 template <class V, class T>
@@ -527,12 +540,13 @@ std::shared_ptr<CQorSerializatorSetGet<V, T, Set, Get>> MakeSerializatorSetGet(i
 // A setter and a getter that take part in JSON only: no database entries,
 // and the recordset operations succeed without reading.
 template <class V, class T, class Set, class Get>
-class CQorSerializatorSetGetNoDB final : public CQorSerializatorJsonValue<V, T>
+class CQorSerializatorSetGetNoDB final : public CQorSerializatorNoDBForm<CQorSerializatorJsonValue<V, T>, T>
 {
 public:
     CQorSerializatorSetGetNoDB(int writeRight, std::string jsonName, std::wstring table, std::wstring column, Set set,
                                Get get)
-        : CQorSerializatorJsonValue<V, T>(writeRight, std::move(jsonName), std::move(table), std::move(column)),
+        : CQorSerializatorNoDBForm<CQorSerializatorJsonValue<V, T>, T>(writeRight, std::move(jsonName), std::move(table),
+                                                                     std::move(column)),
           m_set(std::move(set)), m_get(std::move(get))
     {
     }
@@ -542,10 +556,6 @@ public:
             std::invoke(m_set, *obj, value);
     }
     V GetValue(const T& obj) const override { return static_cast<V>(std::invoke(m_get, obj)); }
-    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
-    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
-    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
-    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
 
 private:
     Set m_set;
@@ -689,14 +699,15 @@ std::shared_ptr<CQorSerializatorMemberContainer<Inner, Outer>> MakeSerializatorM
 // records through their serializer. A read fills a copy of the list and
 // stores it only when every element was read. No database form.
 template <class E, class T, class Arr>
-class CQorArraySerializatorMember final : public CQorSerializatorBase<Arr, T>
+class CQorArraySerializatorMember final : public CQorSerializatorNoDBForm<CQorSerializatorBase<Arr, T>, T>
 {
 public:
     // `elements` serializes record elements; it must outlive this member
     // (the element type's constant instance). Unused for scalar elements.
     CQorArraySerializatorMember(int writeRight, std::string jsonName, std::wstring table, std::wstring column,
                                 Arr T::*place, const CQorSerializator<E>* elements = nullptr)
-        : CQorSerializatorBase<Arr, T>(writeRight, std::move(jsonName), std::move(table), std::move(column)),
+        : CQorSerializatorNoDBForm<CQorSerializatorBase<Arr, T>, T>(writeRight, std::move(jsonName), std::move(table),
+                                                                  std::move(column)),
           m_place(place), m_elements(elements)
     {
     }
@@ -730,10 +741,6 @@ public:
             return true;
         return JsonFrom(obj, out);
     }
-    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
-    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
-    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
-    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
 
 private:
     Arr T::*m_place;
@@ -744,12 +751,13 @@ private:
 // one for reading. A read replaces the list with one default element per
 // JSON element, filled from it; the list changes only when all were read.
 template <class E, class T, class Arr, class GetMutable, class GetConst>
-class CQorArraySerializatorGet final : public CQorSerializatorBase<Arr, T>
+class CQorArraySerializatorGet final : public CQorSerializatorNoDBForm<CQorSerializatorBase<Arr, T>, T>
 {
 public:
     CQorArraySerializatorGet(int writeRight, std::string jsonName, GetMutable getMutable, GetConst getConst,
                              const CQorSerializator<E>* elements = nullptr)
-        : CQorSerializatorBase<Arr, T>(writeRight, std::move(jsonName), std::wstring(), std::wstring()),
+        : CQorSerializatorNoDBForm<CQorSerializatorBase<Arr, T>, T>(writeRight, std::move(jsonName), std::wstring(),
+                                                                  std::wstring()),
           m_getMutable(std::move(getMutable)), m_getConst(std::move(getConst)), m_elements(elements)
     {
     }
@@ -782,10 +790,6 @@ public:
             return true;
         return JsonFrom(obj, out);
     }
-    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
-    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
-    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
-    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
 
 private:
     GetMutable m_getMutable;
@@ -798,7 +802,7 @@ private:
 // others; nothing changes unless every element was read. No database form,
 // no right of its own: everyone may read and write it.
 template <class T, class Map = CMapStringToString>
-class CQorStringToStringMapSerializatorMember final : public CQorSerializator<T>
+class CQorStringToStringMapSerializatorMember final : public CQorSerializatorNoDBForm<CQorSerializator<T>, T>
 {
 public:
     CQorStringToStringMapSerializatorMember(std::string jsonName, Map T::*place)
@@ -864,10 +868,6 @@ public:
         return true;
     }
     bool JsonCheckWriteStructure(const JSONVALUE& v, std::vector<std::string>&) const override { return !v.IsNull(); }
-    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
-    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
-    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
-    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
 
 private:
     static bool Equal(const Map& a, const Map& b)
@@ -890,11 +890,12 @@ private:
 
 // A placeholder that reserves a JSON name and does nothing else.
 template <class T>
-class CQorSerializatorNone final : public CQorSerializatorBase<int, T>
+class CQorSerializatorNone final : public CQorSerializatorNoDBForm<CQorSerializatorBase<int, T>, T>
 {
 public:
     CQorSerializatorNone(int writeRight, std::string jsonName, std::wstring table = {}, std::wstring column = {})
-        : CQorSerializatorBase<int, T>(writeRight, std::move(jsonName), std::move(table), std::move(column))
+        : CQorSerializatorNoDBForm<CQorSerializatorBase<int, T>, T>(writeRight, std::move(jsonName), std::move(table),
+                                                                  std::move(column))
     {
     }
     void SetValue(T*, const int&) const override {}
@@ -909,10 +910,6 @@ public:
         return true;
     }
     bool JsonCheckWriteStructure(const JSONVALUE&, std::vector<std::string>&) const override { return true; }
-    CQorDBStructure GetDBStructure(const T&) const override { return {}; }
-    void AppendDBStructure(const T&, CQorDBStructure&) const override {}
-    CQorError DBTo(T*, CQorDBRead*) const override { return CQorErrorOKClass(); }
-    CQorError FillFieldOrder(CQorDBRead*, std::map<short, short>&) const override { return CQorErrorOKClass(); }
 };
 
 // ---------------------------------------------------------------------------
