@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/testkeys.h"
 #include "uiparts/controls/qorautocomplete.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST(QorIAutoComplete, EnumeratesAndSkipsLikeTheShellExpects)
 
 TEST(QorIAutoComplete, TheStoreKeepsItemsButNotTheRecentText)
 {
-    const CString subkey = L"Software\\QorTests\\AutoComplete";
+    const CString subkey = QorTestKey(L"Software\\QorTests\\AutoComplete");
     ::RegDeleteTree(HKEY_CURRENT_USER, subkey);
     {
         auto* list = new CQorIAutoComplete(HKEY_CURRENT_USER, subkey);

@@ -14,6 +14,7 @@
 #include "platform/ui/extdatetime.h"
 #include "platform/ui/richedit.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/testkeys.h"
 #include "uiparts/dialogs/dialoghelpers.h"
 #include "uiparts/dialogs/qorresizabledialog.h"
 #include "uiparts/dialogs/resizabledialog.h"
@@ -73,7 +74,12 @@ const platform::ui::ResourceRegistrar g_resources("uiparts_tests_dialogs", [](HI
 
 class TestApp : public CWinApp {
 public:
-    TestApp() : CWinApp(L"uiparts dialogs") { SetRegistryKey(L"QorTests"); }
+    TestApp() : CWinApp(AppName()) { SetRegistryKey(L"QorTests"); }
+    static LPCWSTR AppName()
+    {
+        static const CString name = QorTestKey(L"uiparts dialogs");
+        return name;
+    }
 };
 
 class DialogsTest : public UiTest {
@@ -81,7 +87,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        platform::ui::SetProfileRoot(L"Software\\QorTests\\uiparts");
+        static const CString root = QorTestKey(L"Software\\QorTests\\uiparts");
+        platform::ui::SetProfileRoot(root);
     }
     TestApp app;
 };
@@ -530,7 +537,13 @@ protected:
     {
         DialogsTest::SetUp();
         static int n = 0;
-        path.Format(L"Software\\QorTests\\uiparts\\Placement%d", ++n);
+        path.Format(L"Software\\QorTests\\uiparts\\%s-%d", static_cast<LPCWSTR>(QorTestKey(L"Placement")), ++n);
+        ::RegDeleteTree(HKEY_CURRENT_USER, path);
+    }
+    void TearDown() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, path);
+        DialogsTest::TearDown();
     }
     // Stores a placement as a saved dialog would have.
     void Store(CRect rect, DWORD cmdShow)

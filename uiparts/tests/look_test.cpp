@@ -6,6 +6,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/testkeys.h"
 #include "platform/ui/winuser.h"
 #include "platform/registry.h"
 #include "uiparts/look/qorcmdmanager.h"
@@ -242,13 +243,14 @@ class CmdManagerTest : public ThemesTest {};
 
 TEST_F(CmdManagerTest, TheThemeAndItsFactorsRoundTripOnlyForSuiteThemes)
 {
-    CWinApp app(L"CmdManagerTest");
+    const CString product = QorTestKey(L"CmdManagerTest");
+    CWinApp app(product);
     EXPECT_FALSE(CQorCmdManager::IsCreated());
     CQorCmdManager& manager = CQorCmdManager::GetInstance();
     EXPECT_EQ(&manager, &CQorCmdManager::GetInstance());
     EXPECT_EQ(manager.GetSectionNameProfile(), CString(L"controlbars_2.96_v1"));
     EXPECT_EQ(manager.GetSectionNameTheme(), CString(L"theme_2.96"));
-    EXPECT_EQ(manager.GetSectionNameProduct(), CString(L"CmdManagerTest"));
+    EXPECT_EQ(manager.GetSectionNameProduct(), product);
 
     // Nothing saved: the default theme.
     g_PaintManager.InstallPaintManager(RUNTIME_CLASS(CExtPaintManagerOffice2003));
@@ -271,7 +273,7 @@ TEST_F(CmdManagerTest, TheThemeAndItsFactorsRoundTripOnlyForSuiteThemes)
 
     // A stored id that is none of the four themes: the default theme.
     HKEY key = nullptr;
-    ASSERT_EQ(::RegOpenKeyEx(HKEY_CURRENT_USER, L"Software\\QorTests\\CmdManagerTest\\theme_2.96", 0, KEY_WRITE, &key),
+    ASSERT_EQ(::RegOpenKeyEx(HKEY_CURRENT_USER, L"Software\\QorTests\\" + product + L"\\theme_2.96", 0, KEY_WRITE, &key),
               0);
     const DWORD foreign = 4242;
     ::RegSetValueEx(key, L"ThemeId", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&foreign), sizeof(foreign));

@@ -12,6 +12,7 @@
 #include "baselib/sysinfo/utils.h"
 #include "platform/registry.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/testkeys.h"
 #include "uiparts/reportlist/qorreportlistctrl.h"
 #include "uiparts/reportlist/reportlistexport.h"
 
@@ -137,7 +138,12 @@ protected:
     {
         UiTest::SetUp();
         static int n = 0;
-        key.Format(L"ReportListTest%d", ++n);
+        key.Format(L"%s-%d", static_cast<LPCWSTR>(QorTestKey(L"ReportListTest")), ++n);
+    }
+    void TearDown() override
+    {
+        ::RegDeleteTree(HKEY_CURRENT_USER, CUtils::GetRegPathForSaveSettings(key));
+        UiTest::TearDown();
     }
     std::unique_ptr<AgentList> MakeList(DWORD flags, const CQorReportListColumnDescArray& columns = Columns())
     {

@@ -6,6 +6,7 @@
 
 #include "baselib/sysinfo/utils.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/testkeys.h"
 #include "uiparts/dialogs/listtoolbardlg.h"
 
 namespace {
@@ -42,7 +43,7 @@ TEST_F(ToolBarDialogTest, ReportListDialogLaysOutAndKeepsItsSettings)
 {
     static int n = 0;
     CString key;
-    key.Format(L"ToolBarDialogTest%d", ++n);
+    key.Format(L"%s-%d", static_cast<LPCWSTR>(QorTestKey(L"ToolBarDialogTest")), ++n);
     {
         AgentsDialog dlg;
         dlg.m_params.key = key;
