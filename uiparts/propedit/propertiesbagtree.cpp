@@ -1,17 +1,16 @@
 #include "uiparts/propedit/propertiesbagtree.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/values/qorvalueconstructor.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell.h"
-
-#include <algorithm>
 #include "uiparts/propedit/bagvaluescontainer.h"
 
 namespace {
 
-constexpr DWORD kSelectedMark = 0x20000000;
-constexpr DWORD kExpandedMark = 0x40000000;
 constexpr UINT kMsgCopy = WM_APP + 0x231;
 constexpr UINT kMsgCut = WM_APP + 0x232;
 
@@ -76,14 +75,17 @@ void CPropertiesBagTreeCtrl::FillTreeData(int keepState)
 {
     const BOOL notify = m_bNotify;
     m_bNotify = FALSE;
+    // Items may still point at properties that a delete has just freed: the
+    // state is kept by address only and never read through the old items.
+    std::unordered_set<const CQorProperty*> expanded, selected;
     for (HTREEITEM h = GetRootItem(); h; h = GetNextItem(h)) {
-        CQorProperty* p = PropertyOf(h);
+        const auto* p = reinterpret_cast<const CQorProperty*>(GetItemData(h));
         if (p == nullptr)
             continue;
         if (GetItemState(h, TVIS_EXPANDED) & TVIS_EXPANDED)
-            p->SetFlags(kExpandedMark);
+            expanded.insert(p);
         if (keepState && (GetItemState(h, TVIS_SELECTED) & TVIS_SELECTED))
-            p->SetFlags(kSelectedMark);
+            selected.insert(p);
     }
     DeleteAllItems();
     m_selection->Clear();
@@ -98,17 +100,13 @@ void CPropertiesBagTreeCtrl::FillTreeData(int keepState)
         SetItemState(focus, TVIS_SELECTED, TVIS_SELECTED);
     }
     for (HTREEITEM h = GetRootItem(); h; h = GetNextItem(h)) {
-        CQorProperty* p = PropertyOf(h);
+        const auto* p = reinterpret_cast<const CQorProperty*>(GetItemData(h));
         if (p == nullptr)
             continue;
-        if (p->IsFlagSet(kExpandedMark)) {
+        if (expanded.count(p))
             Expand(h, TVE_EXPAND);
-            p->ResetFlags(kExpandedMark);
-        }
-        if (p->IsFlagSet(kSelectedMark)) {
+        if (selected.count(p))
             SetItemState(h, TVIS_SELECTED, TVIS_SELECTED);
-            p->ResetFlags(kSelectedMark);
-        }
     }
     m_bNotify = notify;
     RecomputeSelection();

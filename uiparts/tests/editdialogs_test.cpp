@@ -311,8 +311,7 @@ namespace {
 
 TEST_F(EditDialogsTest, FilesFoldersAndOptionsThroughTheirButtons)
 {
-    auto* fileValue = new CQorValueFile(L"/tmp/old.wav", L"Sounds (*.wav)|*.wav||", TRUE);
-    CQorProperty* file = Add(1, fileValue, L"Greeting");
+    CQorProperty* file = Add(1, new CQorValueFile(L"/tmp/old.wav", L"Sounds (*.wav)|*.wav||", TRUE), L"Greeting");
     CQorProperty* folder = Add(2, new CQorValueFolder(L"/var/rec"), L"Recordings");
     auto* options = new CQorValueOptionArray();
     options->GetOptionArray().Add(COptionPair(L"Low", 1));
@@ -337,7 +336,10 @@ TEST_F(EditDialogsTest, FilesFoldersAndOptionsThroughTheirButtons)
     auto* fileShown = dynamic_cast<CQorValueFile*>(fileEditor->GetProperty()->GetPropValue());
     EXPECT_EQ(fileShown->GetFilePath(), CString(L"/tmp/new.wav"));
     fileEditor->GetProperty()->UpdatePropValues();
-    EXPECT_EQ(fileValue->GetFilePath(), CString(L"/tmp/new.wav"));
+    // The stored value is the property's own now (the first one may be gone).
+    auto* fileStored = dynamic_cast<CQorValueFile*>(file->GetPropValue());
+    ASSERT_NE(fileStored, nullptr);
+    EXPECT_EQ(fileStored->GetFilePath(), CString(L"/tmp/new.wav"));
 
     t::SetFolderPickerHandler([](const std::wstring&, const std::wstring&) -> std::optional<std::wstring> {
         return std::wstring(L"/srv/recordings");
