@@ -69,7 +69,7 @@ CSize CControlBar::CalcFixedLayout(BOOL, BOOL)
     return CSize(r.Width(), r.Height());
 }
 
-BOOL CControlBar::IsVisible() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
+BOOL CControlBar::IsVisible() const { return m_hWnd && (GetStyle() & WS_VISIBLE) != 0; }
 BOOL CControlBar::IsFloating() const { return FALSE; }
 CFrameWnd* CControlBar::GetDockingFrame() const { return m_pDockSite; }
 

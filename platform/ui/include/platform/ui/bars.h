@@ -73,6 +73,7 @@ public:
     DWORD GetBarStyle() const { return m_dwStyle; }
     void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
     void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+    // The bar's own WS_VISIBLE: a bar of a frame not shown yet counts as shown.
     BOOL IsVisible() const;
     BOOL IsFloating() const;
     CFrameWnd* GetDockingFrame() const;
