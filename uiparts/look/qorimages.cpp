@@ -98,3 +98,26 @@ void FillImageListCheckboxes(CImageList& list)
             ::DestroyIcon(own);
     }
 }
+
+CQorError SaveDrawObjectBitmap(const boost::intrusive_ptr<CDrawObjectLayout>& layout, const CString& path)
+{
+    auto saver = std::make_unique<CDrawObjectSaver>(layout);
+    return saver->Save(path);
+}
+
+CQorError SaveDrawObjectBitmap(const boost::intrusive_ptr<CDrawObject>& object, const CString& path)
+{
+    boost::intrusive_ptr<CDrawObjectLayout> layout(new CDrawObjectLayout);
+    layout->AddDrawObject(object, 0, 0, 1, 1);
+    // A new layout has no size of its own: it takes the object's, else the
+    // save would refuse an empty picture.
+    if (object) {
+        CSize size(0, 0);
+        if (const auto& context = object->GetDisplayContext())
+            size = context->GetViewSize();
+        else
+            size = object->GetObjectViewRect().BottomRight();
+        layout->SetPatternSize(size);
+    }
+    return SaveDrawObjectBitmap(layout, path);
+}

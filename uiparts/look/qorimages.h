@@ -5,6 +5,7 @@
 #include "platform/ui/extcmdicon.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/menu.h"
+#include "uiparts/drawing/drawobject.h"
 
 // The check-box images of a list: unchecked, checked.
 inline constexpr UINT IDI_QOR_CHECKBOX_OFF = 10024;
@@ -21,3 +22,8 @@ CExtBitmap* QorLoadBMP(WORD id, BOOL cached);
 CMenu* FindMenuItem(CMenu* menu, UINT commandId);
 // Appends the unchecked and the checked box images.
 void FillImageListCheckboxes(CImageList& list);
+
+// Saves a drawing as a BMP file: the layout as it is, or one object alone at
+// the top-left corner (the picture as large as the object's view).
+CQorError SaveDrawObjectBitmap(const boost::intrusive_ptr<CDrawObjectLayout>& layout, const CString& path);
+CQorError SaveDrawObjectBitmap(const boost::intrusive_ptr<CDrawObject>& object, const CString& path);

@@ -1,6 +1,9 @@
 // Colours by number, RGB/HSV conversion, the colourisable palettes, the
 // four suite themes, and bitmaps and menus out of the resources.
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/ui/app.h"
 #include "platform/ui/menu.h"
@@ -238,6 +241,50 @@ TEST(QorImages, FindMenuItemReturnsTheHoldingMenu)
 }  // namespace
 
 namespace {
+
+// A 40 x 30 drawing: red, with a blue square at its top-left corner.
+class Swatch : public CDrawObject {
+public:
+    void Draw(CDC* dc) override
+    {
+        dc->FillSolidRect(CRect(0, 0, 40, 30), RGB(255, 0, 0));
+        dc->FillSolidRect(CRect(0, 0, 10, 10), RGB(0, 0, 255));
+    }
+    CRect GetObjectViewRect() const override { return CRect(0, 0, 40, 30); }
+};
+
+TEST(QorImages, SaveDrawObjectBitmapWritesTheObjectAsLargeAsItsView)
+{
+    const std::string file = std::string(::testing::TempDir()) + "ui1-swatch.bmp";
+    std::remove(file.c_str());
+    const CString path(file.c_str());
+    ASSERT_TRUE(SaveDrawObjectBitmap(boost::intrusive_ptr<CDrawObject>(new Swatch), path).IsSuccess());
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    auto i32 = [&](std::size_t at) { return int(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+    EXPECT_EQ(i32(18), 40);
+    EXPECT_EQ(i32(22), 30) << "bottom-up";
+    const int bits = bytes[28] | bytes[29] << 8;
+    ASSERT_EQ(bits, 32);
+    const std::size_t data = static_cast<std::size_t>(i32(10));
+    auto pixel = [&](int x, int y) { // y from the top
+        const std::size_t at = data + static_cast<std::size_t>((29 - y) * 40 + x) * 4;
+        return RGB(bytes[at + 2], bytes[at + 1], bytes[at]);
+    };
+    EXPECT_EQ(pixel(2, 2), RGB(0, 0, 255)) << "the top-left square";
+    EXPECT_EQ(pixel(30, 25), RGB(255, 0, 0));
+    std::remove(file.c_str());
+
+    EXPECT_FALSE(SaveDrawObjectBitmap(boost::intrusive_ptr<CDrawObjectLayout>(), path).IsSuccess())
+        << "no layout";
+}
 
 class CmdManagerTest : public ThemesTest {};
 
