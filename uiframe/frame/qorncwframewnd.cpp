@@ -40,5 +40,15 @@ void CQorNCWFrameWnd::OnThemeChangedRelayout()
         if (auto* bar = dynamic_cast<CExtControlBar*>(CWnd::FromHandlePermanent(child)))
             bar->RecalcLayout();
     RecalcLayout();
+    // Every window of the frame erases again, in the new theme.
+    InvalidateTree(m_hWnd);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void CQorNCWFrameWnd::InvalidateTree(HWND window)
+{
+    for (HWND child = ::GetWindow(window, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        ::InvalidateRect(child, nullptr, TRUE);
+        InvalidateTree(child);
+    }
 }

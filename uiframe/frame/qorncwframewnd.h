@@ -26,4 +26,7 @@ protected:
     // The frame and its bars measured and placed again, then repainted with
     // their children.
     virtual void OnThemeChangedRelayout();
+
+private:
+    static void InvalidateTree(HWND window);
 };
