@@ -798,8 +798,89 @@ LRESULT CQorReportListCtrl::OnHeaderEndDrag(int item)
     return 0;
 }
 
+void CQorReportListCtrl::SetAutoFitColumn(int displayIndex)
+{
+    m_nAutoFitColumn = displayIndex;
+    if (GetSafeHwnd() && displayIndex >= 0)
+        AutoFitColumns(displayIndex, -1, -1);
+}
+
+void CQorReportListCtrl::AutoFitColumns(int column, int otherColumn, int otherWidth)
+{
+    CQorHeaderCtrl* header = QorGetHeaderCtrl();
+    if (!header || !header->GetSafeHwnd() || m_nResizing || column < 0 || column >= header->GetItemCount())
+        return;
+    ++m_nResizing;
+    CRect client;
+    GetClientRect(&client);
+    int available = client.Width();
+    for (int i = 0; i < header->GetItemCount(); ++i)
+        if (i != column && i != otherColumn)
+            available -= GetColumnWidth(i);
+    if (otherColumn >= 0 && otherColumn != column)
+        available -= otherWidth;
+    if (const CQorReportListColumnDesc* desc = FindColumn(GetColumnID(column))) {
+        if (desc->m_nMaxWidth >= 0)
+            available = std::min(available, desc->m_nMaxWidth);
+        if (desc->m_nMinWidth >= 0)
+            available = std::max(available, desc->m_nMinWidth);
+    }
+    available = std::max(available, 0);
+    const int current = GetColumnWidth(column);
+    if (available != current && (otherColumn < 0 || available < current))
+        SetColumnWidth(column, available);
+    --m_nResizing;
+}
+
+void CQorReportListCtrl::AutoResizeColumns(int column, int width)
+{
+    CQorHeaderCtrl* header = QorGetHeaderCtrl();
+    if (m_nResizing || !header || !header->GetSafeHwnd() || width <= 0 || column < header->GetFixedColumns())
+        return;
+    ++m_nResizing;
+    SendMessage(WM_SETREDRAW, FALSE);
+    for (int i = header->GetFixedColumns(); i < header->GetItemCount(); ++i)
+        if (GetColumnWidth(i) != width)
+            SetColumnWidth(i, width);
+    SendMessage(WM_SETREDRAW, TRUE);
+    Invalidate();
+    --m_nResizing;
+}
+
 LRESULT CQorReportListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_SIZE) {
+        const LRESULT result = CPrintReportExtNCSBExtListCtrl::WindowProc(message, wParam, lParam);
+        if (m_nAutoFitColumn >= 0)
+            AutoFitColumns(m_nAutoFitColumn, -1, -1);
+        return result;
+    }
+    if (message == WM_NOTIFY && m_header && m_header->GetSafeHwnd()) {
+        auto* nm = reinterpret_cast<NMHEADERW*>(lParam);
+        const int count = m_header->GetItemCount();
+        if (nm && nm->hdr.hwndFrom == m_header->GetSafeHwnd() && count > 0 &&
+            (m_nAutoFitColumn >= 0 || m_nEqualWidths)) {
+            const UINT code = nm->hdr.code;
+            if (m_nAutoFitColumn >= 0 && (code == HDN_BEGINTRACKW || code == HDN_TRACKW) && nm->iItem == count - 1 &&
+                GetColumnWidth(nm->iItem) > 0) {
+                m_header->SendMessage(WM_CANCELMODE);
+                return 1; // the last column is not resized by hand
+            }
+            const bool changing = code == HDN_ITEMCHANGINGW || code == HDN_ITEMCHANGINGA;
+            const bool changed = code == HDN_ITEMCHANGEDW || code == HDN_ITEMCHANGEDA;
+            if ((changing || changed) && nm->pitem && (nm->pitem->mask & HDI_WIDTH) && !m_nResizing) {
+                if (m_nEqualWidths)
+                    AutoResizeColumns(nm->iItem, nm->pitem->cxy);
+                if (m_nAutoFitColumn >= 0) {
+                    const int fit = std::max(m_nAutoFitColumn, (nm->iItem + 1) % count);
+                    if (changing)
+                        AutoFitColumns(fit, nm->iItem, nm->pitem->cxy);
+                    else
+                        AutoFitColumns(fit, -1, -1);
+                }
+            }
+        }
+    }
     if (message == WM_NOTIFY && m_header && m_header->GetSafeHwnd()) {
         auto* nm = reinterpret_cast<NMHEADERW*>(lParam);
         if (nm && nm->hdr.hwndFrom == m_header->GetSafeHwnd()) {

@@ -129,6 +129,14 @@ public:
     BOOL GetHeaderItemColors(int item, COLORREF& text, COLORREF& background) const override;
     void PmBridge_OnPaintManagerChanged(CExtPaintManager* pGlobalPM) override;
 
+    // The auto-fit column (display index, -1 none) takes the width the other
+    // columns leave; in equal-widths mode resizing one movable column gives
+    // every movable column that width.
+    void SetAutoFitColumn(int displayIndex);
+    int GetAutoFitColumn() const { return m_nAutoFitColumn; }
+    virtual void AutoFitColumns(int column, int otherColumn, int otherWidth);
+    virtual void AutoResizeColumns(int column, int width);
+
     int m_nEqualWidths = 0;
 
 protected:

@@ -357,6 +357,55 @@ TEST_F(ReportListTest, ExportsAreGoldenQuotedAndEscaped)
 
 namespace {
 
+TEST_F(ReportListTest, AutoFitColumnTakesTheRestAndEqualWidthsFollowADrag)
+{
+    auto list = MakeList(QRLF_REORDER);
+    CQorHeaderCtrl* header = list->QorGetHeaderCtrl();
+    ASSERT_TRUE(header && header->GetSafeHwnd());
+    list->SetColumnWidth(0, 100);
+    list->SetColumnWidth(1, 80);
+    list->SetColumnWidth(2, 60);
+    auto rest = [&] {
+        CRect client;
+        list->GetClientRect(&client);
+        return client.Width() - 100 - 80 - 60;
+    };
+    list->SetAutoFitColumn(3);
+    EXPECT_EQ(list->GetColumnWidth(3), rest());
+    list->SetWindowPos(nullptr, 0, 0, 640, 280, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(list->GetColumnWidth(3), rest()) << "the window grew: the fit column with it";
+
+    // Widening another column by dragging its divider shrinks the fit column.
+    CRect item;
+    header->GetItemRect(1, &item);
+    t::Drag(header->GetSafeHwnd(), CPoint(item.right - 1, item.CenterPoint().y),
+            CPoint(item.right + 29, item.CenterPoint().y));
+    EXPECT_EQ(list->GetColumnWidth(1), 110);
+    CRect client;
+    list->GetClientRect(&client);
+    EXPECT_EQ(list->GetColumnWidth(3), client.Width() - 100 - 110 - 60);
+
+    // The last column's divider cannot be dragged.
+    const int last = list->GetColumnWidth(3);
+    header->GetItemRect(3, &item);
+    t::Drag(header->GetSafeHwnd(), CPoint(item.right - 1, item.CenterPoint().y),
+            CPoint(item.right - 41, item.CenterPoint().y));
+    EXPECT_EQ(list->GetColumnWidth(3), last);
+    list->DestroyWindow();
+
+    // Equal widths: dragging one divider gives every column that width.
+    auto equal = MakeList(QRLF_REORDER);
+    equal->m_nEqualWidths = 1;
+    CQorHeaderCtrl* h = equal->QorGetHeaderCtrl();
+    const int before = equal->GetColumnWidth(1);
+    h->GetItemRect(1, &item);
+    t::Drag(h->GetSafeHwnd(), CPoint(item.right - 1, item.CenterPoint().y),
+            CPoint(item.right + 19, item.CenterPoint().y));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(equal->GetColumnWidth(i), before + 20) << "column " << i;
+    equal->DestroyWindow();
+}
+
 TEST_F(ReportListTest, HeaderMenuAndDragsChangeTheColumns)
 {
     auto list = MakeList(QRLF_REORDER | QRLF_HEADER_MENU | QRLF_FIRST_PINNED);
