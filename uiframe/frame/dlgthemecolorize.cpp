@@ -58,6 +58,8 @@ void CDlgThemeColorize::ApplyFactors()
         if (CSliderCtrl* slider = Slider(kSliders[i]))
             factors[i] = slider->GetPos() / double(kSteps);
     pm->SetHSVFactors(factors[0], factors[1], factors[2]);
+    // The frame repaints in the new colours.
+    CQorNCWFrameWnd::NotifyThemeChanged(GetTopLevelParent());
 }
 
 LRESULT CDlgThemeColorize::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -246,6 +246,7 @@ TEST_F(FrameTest, TheColorizeDialogColourisesTheThemeFromItsSliders)
     double h = 0, s = 0, v = 0;
     g_PaintManager->GetHSVFactors(h, s, v);
     EXPECT_DOUBLE_EQ(v, 1.0) << "the thumb at the right end: full value";
+    EXPECT_GT(frame->relayouts, 0) << "the frame repainted in the new colours";
     EXPECT_DOUBLE_EQ(h, 0.5);
 
     CWnd* reset = dlg->GetDlgItem(IDC_QOR_COLORIZE_RESET);
@@ -254,6 +255,33 @@ TEST_F(FrameTest, TheColorizeDialogColourisesTheThemeFromItsSliders)
     t::ProcessEvents();
     g_PaintManager->GetHSVFactors(h, s, v);
     EXPECT_DOUBLE_EQ(v, 0.5);
+    frame->DestroyWindow();
+}
+
+TEST_F(FrameTest, BarCommandsShowAndHideBarsAndLockingKeepsThemLaidOut)
+{
+    auto* frame = new TestFrame;
+    frame->m_nColorizeBarID = 0xE820;
+    ASSERT_TRUE(frame->Open(UniqueProfile("barcheck")));
+    frame->ActivateFrame(SW_SHOW);
+    t::ProcessEvents();
+    RecordingCmdUI ui;
+    ui.m_nID = 0xE820;
+    frame->OnUpdateViewControlBarMenu(&ui);
+    EXPECT_EQ(ui.checked, 1);
+    EXPECT_TRUE(frame->OnViewBarCheck(0xE820));
+    EXPECT_FALSE(frame->GetColorizeBar()->IsVisible());
+    frame->OnUpdateViewControlBarMenu(&ui);
+    EXPECT_EQ(ui.checked, 0);
+    EXPECT_TRUE(frame->OnViewBarCheck(0xE820));
+    EXPECT_TRUE(frame->GetColorizeBar()->IsVisible());
+    EXPECT_FALSE(frame->OnViewBarCheck(0xE8FE)) << "no such bar";
+
+    frame->LockAllBars(true);
+    EXPECT_TRUE(frame->AreBarsLocked());
+    EXPECT_TRUE(frame->GetMenuBar()->IsVisible());
+    frame->LockAllBars(false);
+    EXPECT_FALSE(frame->AreBarsLocked());
     frame->DestroyWindow();
 }
 
