@@ -996,8 +996,11 @@ public:
             out.SetObject();
         for (const Named& n : m_named) {
             JSONVALUE v;
-            if (!n.member->JsonFromDifferences(obj, base, v))
+            if (!n.member->JsonFromDifferences(obj, base, v)) {
+                if (wasNull && out.MemberCount() == 0)
+                    out.SetNull();
                 return false;
+            }
             if (v.IsNull())
                 continue;
             if (fresh && n.direct) {
