@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/testkeys.h"
 #include "uiparts/drawing/busyprogressctrl.h"
 
 namespace {
@@ -135,7 +136,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        platform::ui::SetProfileRoot(L"Software\\QorTests\\uiparts-busy");
+        platform::ui::SetProfileRoot(QorTestKey(L"Software\\QorTests\\uiparts-busy"));
     }
     BusyApp app;
 };

@@ -11,6 +11,7 @@
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/app.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/testkeys.h"
 #include "uiparts/propedit/editpropertiesbag.h"
 #include "uiparts/tests/printers.h"
 
@@ -37,7 +38,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        platform::ui::SetProfileRoot(L"Software\\QorTests\\uiparts-editor");
+        platform::ui::SetProfileRoot(QorTestKey(L"Software\\QorTests\\uiparts-editor"));
         folder = std::filesystem::path(::testing::TempDir()) / "bag-editor";
         std::filesystem::create_directories(folder);
     }

@@ -6,6 +6,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/testkeys.h"
 #include "uiparts/drawing/findhistory.h"
 #include "uiparts/tests/printers.h"
 
@@ -13,7 +14,12 @@ namespace {
 
 class HistoryApp : public CWinApp {
 public:
-    HistoryApp() : CWinApp(L"uiparts history") {}
+    HistoryApp() : CWinApp(Name()) {}
+    static LPCWSTR Name()
+    {
+        static const CString name = QorTestKey(L"uiparts history");
+        return name;
+    }
 };
 
 std::vector<CString> Entries(CFindHistory& h)

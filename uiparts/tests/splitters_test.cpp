@@ -10,6 +10,7 @@
 #include "corevalues/values/qorpropertybag.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/testkeys.h"
 #include "uiparts/tests/printers.h"
 #include "platform/ui/app.h"
 #include "uiparts/splitters/dlgsplitterex.h"
@@ -284,7 +285,7 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        platform::ui::SetProfileRoot(L"Software\\QorTests\\uiparts-splitters");
+        platform::ui::SetProfileRoot(QorTestKey(L"Software\\QorTests\\uiparts-splitters"));
         ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"Host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 120),
                                   nullptr, 0));
     }
