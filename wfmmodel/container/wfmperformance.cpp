@@ -87,14 +87,5 @@ CQorError CWfmPerformanceValueOut::Serialize1(CArchive& ar)
 
 bool KwfmSameDayIntervals(const CArray<CWfmDayInterval>& a, const CArray<CWfmDayInterval>& b)
 {
-    if (a.GetSize() != b.GetSize())
-        return false;
-    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
-        bool found = false;
-        for (INT_PTR j = 0; j < b.GetSize() && !found; ++j)
-            found = a[i] == b[j];
-        if (!found)
-            return false;
-    }
-    return true;
+    return wfm::SameSizeAllFound(a, b);
 }

@@ -139,6 +139,23 @@ bool SharedArraysEqual(const Array& a, const Array& b)
     return true;
 }
 
+// Arrays of values equal regardless of order: the same size, and every
+// element of `a` somewhere in `b` (repeats are not matched one to one).
+template <class Array>
+bool SameSizeAllFound(const Array& a, const Array& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+        bool found = false;
+        for (INT_PTR j = 0; j < b.GetSize() && !found; ++j)
+            found = a[i] == b[j];
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 // --- container forms
 
 // count, then each int.

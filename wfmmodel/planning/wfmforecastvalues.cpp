@@ -87,16 +87,7 @@ CWfmForecastHistoryParams& CWfmForecastHistoryParams::operator=(const CWfmForeca
 
 BOOL CWfmForecastHistoryParams::operator==(const CWfmForecastHistoryParams& o) const
 {
-    if (m_periods.GetSize() != o.m_periods.GetSize())
-        return FALSE;
-    for (INT_PTR i = 0; i < m_periods.GetSize(); ++i) {
-        bool found = false;
-        for (INT_PTR j = 0; j < o.m_periods.GetSize() && !found; ++j)
-            found = m_periods[i] == o.m_periods[j];
-        if (!found)
-            return FALSE;
-    }
-    return TRUE;
+    return wfm::SameSizeAllFound(m_periods, o.m_periods) ? TRUE : FALSE;
 }
 
 void CWfmForecastHistoryParams::GetHistoryPeriodsDaily(const CQorTime& day, int monthDays, int sameWeekday,

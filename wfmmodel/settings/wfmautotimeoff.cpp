@@ -14,16 +14,7 @@ int CWfmAutomaticTimeOffExceptions::operator==(const CWfmAutomaticTimeOffExcepti
 {
     if (this == &o)
         return 1;
-    if (m_trial != o.m_trial || m_published != o.m_published || m_intervals.GetSize() != o.m_intervals.GetSize())
-        return 0;
-    for (INT_PTR i = 0; i < m_intervals.GetSize(); ++i) {
-        bool found = false;
-        for (INT_PTR j = 0; j < o.m_intervals.GetSize() && !found; ++j)
-            found = m_intervals[i] == o.m_intervals[j];
-        if (!found)
-            return 0;
-    }
-    return 1;
+    return m_trial == o.m_trial && m_published == o.m_published && wfm::SameSizeAllFound(m_intervals, o.m_intervals);
 }
 
 void CWfmAutomaticTimeOffExceptions::AddException(const CWfmDayInterval& interval)

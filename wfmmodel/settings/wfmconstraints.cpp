@@ -8,16 +8,7 @@ namespace {
 // Same count and every identifier of `a` present in `b`.
 bool SameDays(const CArray<CWfmDayIdentifier>& a, const CArray<CWfmDayIdentifier>& b)
 {
-    if (a.GetSize() != b.GetSize())
-        return false;
-    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
-        bool found = false;
-        for (INT_PTR j = 0; j < b.GetSize() && !found; ++j)
-            found = a[i] == b[j];
-        if (!found)
-            return false;
-    }
-    return true;
+    return wfm::SameSizeAllFound(a, b);
 }
 
 bool IsBatch(int type)
