@@ -315,7 +315,15 @@ public:
             return Base::WindowProc(message, wParam, lParam);
         if (Base::WindowProc(message, wParam, lParam) == -1)
             return -1;
-        return OnCreateFrame();
+        return CreateFrameOnce();
+    }
+    // For a derived frame's own WM_CREATE handler that calls its base: the
+    // framework's creation, then the frame's steps (run once either way).
+    int OnCreate(LPCREATESTRUCT lpcs)
+    {
+        if (Base::OnCreate(lpcs) == -1)
+            return -1;
+        return CreateFrameOnce();
     }
 
 protected:
@@ -347,6 +355,14 @@ protected:
     HICON m_hChildIcon = nullptr;
 
 private:
+    int CreateFrameOnce()
+    {
+        if (m_bFrameCreateRan)
+            return m_nFrameCreateResult;
+        m_bFrameCreateRan = true;
+        m_nFrameCreateResult = OnCreateFrame();
+        return m_nFrameCreateResult;
+    }
     void DockOwnBarsWhereUndocked()
     {
         if (m_wndMenuBar.GetSafeHwnd() && !m_wndMenuBar.m_pDockSite)
@@ -362,4 +378,6 @@ private:
     HICON m_hIconSmall = nullptr;
     bool m_bBarsLocked = false;
     bool m_bFrameDestroyed = false;
+    bool m_bFrameCreateRan = false;
+    int m_nFrameCreateResult = 0;
 };

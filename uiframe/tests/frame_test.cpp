@@ -54,6 +54,35 @@ TEST_F(FrameTest, CreationRunsTheStepsInOrderAndStopsAtTheFirstFailure)
     }
 }
 
+// A frame whose own WM_CREATE handler calls the template's, as derived frames do.
+class HandlerFrame : public TestFrame {
+public:
+    using TestFrame::TestFrame;
+    int OnCreate(LPCREATESTRUCT lpcs)
+    {
+        ownHandler = true;
+        return TestFrame::OnCreate(lpcs);
+    }
+    bool ownHandler = false;
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(HandlerFrame, TestFrame)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+TEST_F(FrameTest, AnOwnCreateHandlerRunsTheStepsOnce)
+{
+    Steps log;
+    auto* frame = new HandlerFrame(&log);
+    ASSERT_TRUE(frame->Open(UniqueProfile("handler")));
+    EXPECT_TRUE(frame->ownHandler);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "InitCommandProfile"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "SetupDocking"), 1);
+    EXPECT_EQ(CQorNCWFrameWnd::GetThisClass(), RUNTIME_CLASS(CQorNCWFrameWnd));
+    EXPECT_TRUE(frame->IsKindOf(RUNTIME_CLASS(CFrameWnd)));
+    frame->DestroyWindow();
+}
+
 TEST_F(FrameTest, MissingResourcesMakeCreationFail)
 {
     // No menu resource: no menu bar.
