@@ -847,8 +847,60 @@ void CQorReportListCtrl::AutoResizeColumns(int column, int width)
     --m_nResizing;
 }
 
+void CQorReportListCtrl::AdjustHitTestItem(const POINT& point, int item, int& subItem)
+{
+    const int fixed = GetHeaderColumns();
+    if (fixed <= 0 || item < 0)
+        return;
+    CRect first, last;
+    if (!GetSubItemRect(item, 0, LVIR_BOUNDS, first) || !GetSubItemRect(item, fixed - 1, LVIR_BOUNDS, last))
+        return;
+    // Sub-item 0's bounds cover the whole row; it ends where sub-item 1 starts.
+    first.right = first.left + GetColumnWidth(0);
+    if (fixed == 1)
+        last = first;
+    if (point.x > last.right - first.left)
+        return; // right of the painted fixed zone
+    const CPoint moved(first.left + point.x, point.y);
+    for (int i = 0; i < fixed; ++i) {
+        CRect cell;
+        if (i == 0)
+            cell = first;
+        else if (!GetSubItemRect(item, i, LVIR_BOUNDS, cell))
+            return;
+        if (cell.PtInRect(moved)) {
+            subItem = i;
+            return;
+        }
+    }
+}
+
+void CQorReportListCtrl::AdjustHitTestItem(LVHITTESTINFO* info)
+{
+    if (info)
+        AdjustHitTestItem(info->pt, info->iItem, info->iSubItem);
+}
+
+void CQorReportListCtrl::AdjustHitTestItem(NMLISTVIEW* info)
+{
+    if (info)
+        AdjustHitTestItem(info->ptAction, info->iItem, info->iSubItem);
+}
+
 LRESULT CQorReportListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == LVM_SUBITEMHITTEST) {
+        const LRESULT result = CPrintReportExtNCSBExtListCtrl::WindowProc(message, wParam, lParam);
+        AdjustHitTestItem(reinterpret_cast<LVHITTESTINFO*>(lParam));
+        return result;
+    }
+    if (((message == WM_KEYDOWN && (wParam == VK_LEFT || wParam == VK_RIGHT)) || message == WM_HSCROLL ||
+         message == WM_MOUSEWHEEL) &&
+        GetHeaderColumns() > 0) {
+        const LRESULT result = CPrintReportExtNCSBExtListCtrl::WindowProc(message, wParam, lParam);
+        Invalidate(FALSE); // the fixed cells are repainted at the left edge
+        return result;
+    }
     if (message == WM_SIZE) {
         const LRESULT result = CPrintReportExtNCSBExtListCtrl::WindowProc(message, wParam, lParam);
         if (m_nAutoFitColumn >= 0)

@@ -136,6 +136,12 @@ public:
     int GetAutoFitColumn() const { return m_nAutoFitColumn; }
     virtual void AutoFitColumns(int column, int otherColumn, int otherWidth);
     virtual void AutoResizeColumns(int column, int width);
+    // With fixed columns, which are painted at the left edge however far the
+    // list is scrolled: a point in that painted zone names the fixed sub-item
+    // shown there.
+    void AdjustHitTestItem(const POINT& point, int item, int& subItem);
+    void AdjustHitTestItem(LVHITTESTINFO* info);
+    void AdjustHitTestItem(NMLISTVIEW* info);
 
     int m_nEqualWidths = 0;
 

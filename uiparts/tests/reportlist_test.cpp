@@ -406,6 +406,47 @@ TEST_F(ReportListTest, AutoFitColumnTakesTheRestAndEqualWidthsFollowADrag)
     equal->DestroyWindow();
 }
 
+TEST_F(ReportListTest, ClickInThePaintedFixedColumnsOfAScrolledListNamesThem)
+{
+    auto list = MakeList(0);
+    list->SetColumnWidth(0, 100);
+    list->SetColumnWidth(1, 80);
+    list->SetColumnWidth(2, 300);
+    list->SetColumnWidth(3, 300);
+    list->SetHeaderColumns(2);
+    ASSERT_EQ(list->GetHeaderColumns(), 2);
+    CRect row;
+    ASSERT_TRUE(list->GetItemRect(0, &row, LVIR_BOUNDS));
+    const int y = row.CenterPoint().y;
+
+    LVHITTESTINFO info{};
+    info.pt = CPoint(130, y);
+    list->SubItemHitTest(&info);
+    EXPECT_EQ(info.iItem, 0);
+    EXPECT_EQ(info.iSubItem, 1) << "not scrolled: as it is";
+
+    t::ProcessEvents();
+    list->Scroll(CSize(150, 0));
+    t::ProcessEvents();
+    CRect first;
+    ASSERT_TRUE(list->GetSubItemRect(0, 0, LVIR_BOUNDS, first));
+    ASSERT_LT(first.left, 0) << "scrolled";
+    info = LVHITTESTINFO{};
+    info.pt = CPoint(130, y); // where the second fixed column is painted
+    list->SubItemHitTest(&info);
+    EXPECT_EQ(info.iItem, 0);
+    EXPECT_EQ(info.iSubItem, 1);
+    info = LVHITTESTINFO{};
+    info.pt = CPoint(40, y);
+    list->SubItemHitTest(&info);
+    EXPECT_EQ(info.iSubItem, 0);
+    info = LVHITTESTINFO{};
+    info.pt = CPoint(300, y); // right of the fixed zone: the scrolled column there
+    list->SubItemHitTest(&info);
+    EXPECT_EQ(info.iSubItem, 2);
+    list->DestroyWindow();
+}
+
 TEST_F(ReportListTest, HeaderMenuAndDragsChangeTheColumns)
 {
     auto list = MakeList(QRLF_REORDER | QRLF_HEADER_MENU | QRLF_FIRST_PINNED);
