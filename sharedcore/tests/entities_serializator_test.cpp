@@ -680,6 +680,84 @@ TEST(EntitySerializatorDatabase, RoundTripOnMariaDB)
     db->Close();
 }
 
+// A queue over two tables of the centre schema, keyed by the queue's id.
+struct TestQueue
+{
+    int id = -1;
+    CString description;
+    int serviceLevel = 20;
+    bool active = true;
+    bool deleted = false;
+    int maxTrials = 0;
+};
+
+class TestQueueSerializator : public CQorSerializatorObj<TestQueue>
+{
+public:
+    TestQueueSerializator()
+    {
+        using Q = TestQueue;
+        Register(std::make_shared<CQorSerializatorMember<int, Q>>(0, "ID", L"Queues", L"QueueID", &Q::id));
+        Register(std::make_shared<CQorSerializatorMember<CString, Q>>(0, "Name", L"Queues", L"QueueDescription",
+                                                                     &Q::description));
+        Register(std::make_shared<CQorSerializatorMember<int, Q>>(0, "ServiceLevel", L"Queues", L"ServiceLevel",
+                                                                 &Q::serviceLevel));
+        Register(std::make_shared<CQorSerializatorMember<bool, Q>>(0, "Active", L"Queues", L"QueueActive", &Q::active));
+        Register(std::make_shared<CQorSerializatorMember<bool, Q>>(0, "IsDeleted", L"Queues", L"IsDeleted",
+                                                                  &Q::deleted));
+        Register(std::make_shared<CQorSerializatorMember<int, Q>>(0, "Predictive/MaxTrials", L"QueuesPredictiveProps",
+                                                                 L"MaxTrialsFor", &Q::maxTrials));
+        Register(std::make_shared<CQorSerializatorMember<int, Q>>(0, "", L"QueuesPredictiveProps", L"QueueID", &Q::id));
+        SetTableIndex(std::wstring(L"Queues"), L"QueueID", 1);
+        SetTableIndex(std::wstring(L"QueuesPredictiveProps"), L"QueueID", 2);
+    }
+};
+
+TEST(EntitySerializatorDatabase, TwoTablesOfTheCentreSchema)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    const TestQueueSerializator s;
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    ASSERT_TRUE(db->Open(0, nullptr, connect, 0).IsSuccess());
+
+    TestQueue q;
+    q.id = 9101;
+    q.description = L"Sales 'EU' \x00e9";
+    q.maxTrials = 3;
+    ASSERT_TRUE(RunSql(*db, s.GetSqlInsert(q)).IsSuccess());
+    TestQueue changed = q;
+    changed.maxTrials = 4;
+    changed.active = false;
+    const auto update = s.GetSqlUpdateFromDifferences(changed, q);
+    ASSERT_EQ(update.size(), 2u);
+    ASSERT_TRUE(RunSql(*db, update).IsSuccess());
+
+    boost::intrusive_ptr<CQorDBRead> read = db->CreateDBRead(
+        L"SELECT q.QueueID, q.QueueDescription, q.ServiceLevel, q.QueueActive, q.IsDeleted, p.MaxTrialsFor "
+        L"FROM Queues q JOIN QueuesPredictiveProps p ON p.QueueID = q.QueueID WHERE q.QueueID = 9101",
+        CString(), 0);
+    ASSERT_TRUE(read->Execute(nullptr, INT_MAX, 0).IsSuccess());
+    ASSERT_FALSE(read->IsEndOfData());
+    TestQueue back;
+    ASSERT_TRUE(s.DBTo(&back, read.get()).IsSuccess());
+    read->Close();
+    EXPECT_EQ(back.id, 9101);
+    EXPECT_STREQ(back.description.GetString(), q.description.GetString());
+    EXPECT_FALSE(back.active);
+    EXPECT_EQ(back.maxTrials, 4);
+
+    ASSERT_TRUE(RunSql(*db, s.getDBDelete(q)).IsSuccess());
+    boost::intrusive_ptr<CQorDBRead> count =
+        db->CreateDBRead(L"SELECT COUNT(*) FROM queuespredictiveprops WHERE QueueID = 9101", CString(), 0);
+    ASSERT_TRUE(count->Execute(nullptr, INT_MAX, 0).IsSuccess());
+    CString text;
+    int null = 0;
+    count->GetFieldValue(0, text, null);
+    count->Close();
+    EXPECT_STREQ(text.GetString(), L"0");
+    db->Close();
+}
+
 // A binding between two entities, as the binding serializer needs it.
 struct TestBinding
 {
