@@ -361,6 +361,9 @@ private:
             return m_nFrameCreateResult;
         m_bFrameCreateRan = true;
         m_nFrameCreateResult = OnCreateFrame();
+        // A frame that is not created leaves no window behind in its profile.
+        if (m_nFrameCreateResult == -1 && !m_strProfileName.IsEmpty())
+            g_CmdManager->ProfileWndRemove(this->m_hWnd);
         return m_nFrameCreateResult;
     }
     void DockOwnBarsWhereUndocked()

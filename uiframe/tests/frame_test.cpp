@@ -36,7 +36,12 @@ TEST_F(FrameTest, CreationRunsTheStepsInOrderAndStopsAtTheFirstFailure)
         Steps log;
         auto* frame = new TestFrame(&log);
         frame->failAt = c.failAt;
-        const BOOL created = frame->Open(UniqueProfile("steps"));
+        const CString profile = UniqueProfile("steps");
+        const BOOL created = frame->Open(profile);
+        if (!created) {
+            CExtCmdProfile* cmdProfile = g_CmdManager->ProfileGetPtr(profile);
+            EXPECT_TRUE(!cmdProfile || cmdProfile->Windows().empty()) << "a failed frame left its profile";
+        }
         EXPECT_EQ(created, c.failAt[0] == '\0') << c.failAt;
         EXPECT_EQ(log, c.expected) << "failing at " << c.failAt;
         if (created) {
