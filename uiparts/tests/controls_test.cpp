@@ -377,7 +377,7 @@ namespace {
 TEST_F(ControlsTest, IconListBoxKeepsItsRowsData)
 {
     CQorIconListBox box;
-    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, CRect(10, 10, 160, 150), &dlg, 555));
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY, CRect(10, 10, 160, 150), &dlg, 555));
     CExtBitmap small, large;
     small.FromColor(RGB(0, 0, 255), CSize(16, 16));
     large.FromColor(RGB(0, 160, 0), CSize(32, 32));
@@ -390,6 +390,22 @@ TEST_F(ControlsTest, IconListBoxKeepsItsRowsData)
     EXPECT_EQ(box.AddIcon(largeIcon, L"Queues", dlg.GetSafeHwnd()), 1);
     EXPECT_EQ(box.GetIconAreaWidth(), 42) << "the widest icon widens every row's gutter";
     EXPECT_EQ(box.GetItemWindow(1), dlg.GetSafeHwnd());
+
+    // Painted as a menu: each row's icon in the gutter, left of its text.
+    dlg.ShowWindow(SW_SHOW);
+    t::ProcessEvents();
+    CRect row0, row1;
+    box.GetItemRect(0, &row0);
+    box.GetItemRect(1, &row1);
+    EXPECT_EQ(row0.Height(), 16 + 8) << "icon height plus 8";
+    EXPECT_EQ(row1.Height(), 32 + 8);
+    const QImage image = t::Grab(box.GetSafeHwnd());
+    auto at = [&](const CRect& row) {
+        const QColor c = image.pixelColor(box.GetIconAreaWidth() / 2, row.CenterPoint().y);
+        return RGB(c.red(), c.green(), c.blue());
+    };
+    EXPECT_EQ(at(row0), RGB(0, 0, 255)) << "the small icon centred in its row's gutter";
+    EXPECT_EQ(at(row1), RGB(0, 160, 0));
 
     CString text;
     box.SetItemText(0, L"AGENTS");
