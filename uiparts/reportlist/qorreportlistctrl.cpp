@@ -832,6 +832,28 @@ void CQorReportListCtrl::AutoFitColumns(int column, int otherColumn, int otherWi
     --m_nResizing;
 }
 
+void CQorReportListCtrl::ColumnAutoSize(LONG column, bool canShrink, bool useHeaderText)
+{
+    if (m_nAutoFitColumn < 0) {
+        CPrintReportExtNCSBExtListCtrl::ColumnAutoSize(column, canShrink, useHeaderText);
+        return;
+    }
+    CQorHeaderCtrl* header = QorGetHeaderCtrl();
+    const int count = header && header->GetSafeHwnd() ? header->GetItemCount() : 0;
+    ++m_nResizing;
+    if (column < 0) {
+        for (int c = 0; c < count; ++c)
+            if (c != m_nAutoFitColumn)
+                CPrintReportExtNCSBExtListCtrl::ColumnAutoSize(c, canShrink, useHeaderText);
+    } else {
+        if (column >= m_nAutoFitColumn)
+            column = std::min<LONG>(column + 1, count - 1);
+        CPrintReportExtNCSBExtListCtrl::ColumnAutoSize(column, canShrink, useHeaderText);
+    }
+    --m_nResizing;
+    AutoFitColumns(m_nAutoFitColumn, -1, -1);
+}
+
 void CQorReportListCtrl::AutoResizeColumns(int column, int width)
 {
     CQorHeaderCtrl* header = QorGetHeaderCtrl();

@@ -136,6 +136,8 @@ public:
     int GetAutoFitColumn() const { return m_nAutoFitColumn; }
     virtual void AutoFitColumns(int column, int otherColumn, int otherWidth);
     virtual void AutoResizeColumns(int column, int width);
+    // Counts columns without the auto-fit one, which is fitted again after.
+    void ColumnAutoSize(LONG column, bool canShrink = true, bool useHeaderText = true) override;
     // With fixed columns, which are painted at the left edge however far the
     // list is scrolled: a point in that painted zone names the fixed sub-item
     // shown there.

@@ -391,6 +391,17 @@ TEST_F(ReportListTest, AutoFitColumnTakesTheRestAndEqualWidthsFollowADrag)
     t::Drag(header->GetSafeHwnd(), CPoint(item.right - 1, item.CenterPoint().y),
             CPoint(item.right - 41, item.CenterPoint().y));
     EXPECT_EQ(list->GetColumnWidth(3), last);
+
+    // Auto-size counts columns without the fit column: with it at 1, column
+    // 1 of the others is the display column 2 ("Calls", all narrow numbers).
+    list->SetAutoFitColumn(1);
+    list->SetColumnWidth(2, 300);
+    list->ColumnAutoSize(1, true, false);
+    EXPECT_LT(list->GetColumnWidth(2), 100);
+    list->GetClientRect(&client);
+    EXPECT_EQ(list->GetColumnWidth(1),
+              client.Width() - list->GetColumnWidth(0) - list->GetColumnWidth(2) - list->GetColumnWidth(3))
+        << "the fit column takes the width freed";
     list->DestroyWindow();
 
     // Equal widths: dragging one divider gives every column that width.
