@@ -7,22 +7,14 @@
 
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/comboparent.h"
 #include "uiparts/controls/combovaluesbox.h"
 
 namespace {
 
 namespace t = platform::ui::testing;
 
-class Parent : public CWnd {
-public:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
-    {
-        if (LOWORD(wParam) == 40)
-            codes.push_back(HIWORD(wParam));
-        return CWnd::OnCommand(wParam, lParam);
-    }
-    std::vector<UINT> codes;
-};
+using Parent = ComboNoticeParent;
 
 CArray<boost::intrusive_ptr<CQorValue>> Values(std::initializer_list<const wchar_t*> texts)
 {

@@ -3,22 +3,14 @@
 #include <vector>
 
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/tests/comboparent.h"
 #include "uiparts/controls/customcombobox.h"
 
 namespace {
 
 namespace t = platform::ui::testing;
 
-class Parent : public CWnd {
-public:
-    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
-    {
-        if (LOWORD(wParam) == 40)
-            codes.push_back(HIWORD(wParam));
-        return CWnd::OnCommand(wParam, lParam);
-    }
-    std::vector<UINT> codes;
-};
+using Parent = ComboNoticeParent;
 
 class DropList : public CListBox {
 public:
