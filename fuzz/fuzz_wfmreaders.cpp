@@ -28,6 +28,7 @@
 #include "wfmmodel/container/wfmschedhistory.h"
 #include "wfmmodel/container/wfmshifttypes.h"
 #include "wfmmodel/container/wfmforecastdays.h"
+#include "wfmmodel/container/wfmworkloadadjust.h"
 #include "wfmmodel/planning/wfmrules.h"
 
 namespace {
@@ -51,7 +52,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     try {
-        switch (data[0] % 27) {
+        switch (data[0] % 28) {
         case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
         case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
         case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
@@ -78,6 +79,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
         case 24: { CWfmAutoScheduleRulesList o; ReadThenWrite(ar, o); break; }
         case 25: { CWfmShiftTypesArray o; ReadThenWrite(ar, o); break; }
         case 26: { CWfmForecastCampaign o; ReadThenWrite(ar, o); break; }
+        case 27: { CWfmWorkloadAdjustParamsList o; ReadThenWrite(ar, o); break; }
         default: {  // 11
             CWfmTimeSheetDataCollection c;
             CArray<tag_WfmDataChanged> changes;

@@ -2,6 +2,7 @@
 
 #include "wfmmodel/container/wfmschedhistory.h"
 #include "wfmmodel/container/wfmshifttypes.h"
+#include "wfmmodel/container/wfmworkloadadjust.h"
 #include "wfmmodel/planning/wfmglobals.h"
 
 CWorkforceDataContainer::CWorkforceDataContainer(const CWorkforceDataContainer& other)

@@ -28,6 +28,9 @@ class CWfmScheduleTimeData;
 class CWfmSchedulerSettings;
 class CWfmAutoScheduleHistory;
 class CWfmShiftType;
+class CWfmWorkloadAdjustParamsList;
+void intrusive_ptr_add_ref(const CWfmWorkloadAdjustParamsList* p);
+void intrusive_ptr_release(const CWfmWorkloadAdjustParamsList* p);
 class CWfmShiftTypesArray;
 void intrusive_ptr_add_ref(const CWfmShiftTypesArray* p);
 void intrusive_ptr_release(const CWfmShiftTypesArray* p);
@@ -59,7 +62,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmAutoScheduleMeetings, AutoScheduleMeetings)         \
     X(CWfmAutoScheduleHistory, AutoScheduleHistory)           \
     X(CWfmAutoScheduleRulesList, AutoScheduleRules)           \
-    X(CWfmShiftTypesArray, ShiftTypes)
+    X(CWfmShiftTypesArray, ShiftTypes)                        \
+    X(CWfmWorkloadAdjustParamsList, WorkloadAdjustParams)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount

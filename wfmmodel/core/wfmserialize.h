@@ -156,6 +156,24 @@ bool SameSizeAllFound(const Array& a, const Array& b)
     return true;
 }
 
+// Arrays of shared objects equal regardless of order: the same size, and
+// every element of `a` the same object as, or equal by value to, some element
+// of `b`.
+template <class Array>
+bool SameSharedAllFound(const Array& a, const Array& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
+        bool found = false;
+        for (INT_PTR j = 0; j < b.GetSize() && !found; ++j)
+            found = a[i] == b[j] || (a[i] && b[j] && *a[i] == *b[j]);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 // --- container forms
 
 // count, then each int.

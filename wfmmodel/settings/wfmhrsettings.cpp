@@ -181,28 +181,11 @@ void CWfmHumanResRuntimeSettings::AddAllowedAgents(boost::intrusive_ptr<CWfmAllo
         m_visible.Add(list);
 }
 
-namespace {
-// Same count and every element of `a` equal to some element of `b`.
-template <class Array>
-bool SameShared(const Array& a, const Array& b)
-{
-    if (a.GetSize() != b.GetSize())
-        return false;
-    for (INT_PTR i = 0; i < a.GetSize(); ++i) {
-        bool found = false;
-        for (INT_PTR j = 0; j < b.GetSize() && !found; ++j)
-            found = a[i] == b[j] || (a[i] && b[j] && *a[i] == *b[j]);
-        if (!found)
-            return false;
-    }
-    return true;
-}
-}  // namespace
 
 BOOL CWfmHumanResRuntimeSettings::operator==(const CWfmHumanResRuntimeSettings& o) const
 {
-    return this == &o || (m_notify == o.m_notify && m_repeat == o.m_repeat && SameShared(m_alarms, o.m_alarms) &&
-                          SameShared(m_visible, o.m_visible));
+    return this == &o || (m_notify == o.m_notify && m_repeat == o.m_repeat &&
+                          wfm::SameSharedAllFound(m_alarms, o.m_alarms) && wfm::SameSharedAllFound(m_visible, o.m_visible));
 }
 
 CQorError CWfmHumanResRuntimeSettings::SerializeQor(CArchive& ar)
