@@ -181,19 +181,7 @@ void CQorOwnDataListCtrl::OnLvnOdstatechanged(NMHDR* pNMHDR, LRESULT* pResult)
     *pResult = 0;
 }
 
-void CQorOwnDataListCtrl::DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT columnId, int)
+CString CQorOwnDataListCtrl::GetDrawSubItemText(int item, UINT columnId)
 {
-    const CString text = GetCellText(columnId, item);
-    CRect adjustment(0, 0, 0, 0);
-    const UINT format = GetDrawSubItemTextFormat(item, columnId, adjustment);
-    COLORREF textColour = 0, background = 0;
-    const BOOL coloured = OnGetSubItemColors(item, columnId, textColour, background);
-    CRect rc = cell;
-    if (coloured)
-        pDC->FillSolidRect(&rc, background);
-    rc.left += 2;
-    const COLORREF old = coloured ? pDC->SetTextColor(textColour) : 0;
-    pDC->DrawText(text, &rc, format);
-    if (coloured)
-        pDC->SetTextColor(old);
+    return GetCellText(columnId, item);
 }

@@ -19,8 +19,7 @@ public:
 
     int CompareItems(const CExtListCtrlDataSortOrder& order, LONG rowA, LONG rowB) const override;
     // A cell from the owner's text, in the cell's colours when it has some.
-    void DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT columnId, int firstColumn) override;
-    using CQorReportListCtrl::DrawSubItem;
+    CString GetDrawSubItemText(int item, UINT columnId) override;
 
     // A refresh within about a second; bursts give one refresh.
     void PostRefresh();

@@ -637,26 +637,131 @@ void CQorReportListCtrl::DrawSubItem(CDC& dc, const CRect& cell, int item, int c
     DrawSubItem(&dc, cell, item, GetColumnID(column), column == 0 ? 1 : 0);
 }
 
-void CQorReportListCtrl::DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT columnId, int)
+CString CQorReportListCtrl::GetDrawSubItemText(int item, UINT columnId)
 {
-    const int position = std::max(0, ArrayPosition(columnId));
-    const CString text = GetItemText(item, position);
+    return GetItemText(item, std::max(0, ArrayPosition(columnId)));
+}
+
+void CQorReportListCtrl::DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT columnId, int firstColumn)
+{
+    const CString text = GetDrawSubItemText(item, columnId);
     CRect adjustment(0, 0, 0, 0);
     const UINT format = GetDrawSubItemTextFormat(item, columnId, adjustment);
     COLORREF textColour = 0, background = 0;
     const BOOL coloured = OnGetSubItemColors(item, columnId, textColour, background);
     CRect rc = cell;
-    if (coloured)
-        pDC->FillSolidRect(&rc, background);
-    rc.left += 2;
-    rc.left -= adjustment.left;
-    rc.top -= adjustment.top;
-    rc.right += adjustment.right;
-    rc.bottom += adjustment.bottom;
-    const COLORREF old = coloured ? pDC->SetTextColor(textColour) : 0;
-    pDC->DrawText(text, &rc, format);
-    if (coloured)
+    auto hatch = [&](COLORREF colour) {
+        CBrush brush(HS_DIAGCROSS, colour);
+        CBrush* oldBrush = pDC->SelectObject(&brush);
+        CPen* oldPen = static_cast<CPen*>(pDC->SelectStockObject(NULL_PEN));
+        pDC->Rectangle(&rc);
+        pDC->SelectObject(oldPen);
+        pDC->SelectObject(oldBrush);
+    };
+    auto partial = [&] {
+        COLORREF partBack = 0, partText = 0;
+        CBrush* brush = nullptr;
+        std::list<CRect> rectangles;
+        if (!OnGetSubItemPartialTimeOffRects(item, columnId, rc, partBack, partText, brush, rectangles) || !brush)
+            return;
+        const COLORREF oldBack = pDC->SetBkColor(partBack);
+        const COLORREF oldText = pDC->SetTextColor(partText);
+        for (const CRect& r : rectangles)
+            pDC->FillRect(&r, brush);
+        pDC->SetBkColor(oldBack);
+        pDC->SetTextColor(oldText);
+    };
+    auto image = [&] {
+        if (firstColumn)
+            DrawItemImage(pDC, item, rc);
+        else
+            DrawSubItemImage(pDC, item, columnId, rc);
+    };
+    auto adjust = [&] {
+        rc.left -= adjustment.left;
+        rc.top -= adjustment.top;
+        rc.right += adjustment.right;
+        rc.bottom += adjustment.bottom;
+    };
+    if (coloured) {
+        if (OnGetDrawSubItemDisabled(item, columnId)) {
+            hatch(background);
+        } else {
+            pDC->FillSolidRect(&rc, background);
+            if (OnGetDrawSubItemBorder(item, columnId))
+                pDC->Draw3dRect(rc.left + 1, rc.top, rc.Width() - 1, rc.Height() - 1, textColour, textColour);
+            rc.DeflateRect(1, 0, 1, 1);
+        }
+        rc.left += 2;
+        partial();
+        image();
+        adjust();
+        const COLORREF old = pDC->SetTextColor(textColour);
+        pDC->DrawText(text, &rc, format);
         pDC->SetTextColor(old);
+        return;
+    }
+    if (OnGetDrawSubItemDisabled(item, columnId))
+        hatch(GetBkColor());
+    partial();
+    rc.left += 2;
+    image();
+    adjust();
+    pDC->DrawText(text, &rc, format);
+}
+
+void CQorReportListCtrl::DrawItemImage(CDC* pDC, int item, CRect& cell)
+{
+    if ((GetExtendedStyle() & LVS_EX_CHECKBOXES)) {
+        if (CImageList* states = GetImageList(LVSIL_STATE)) {
+            IMAGEINFO info{};
+            const int index = GetOwnStateImageIdx(item);
+            if (index < 0) {
+                if (states->GetImageInfo(0, &info))
+                    cell.left += CRect(info.rcImage).Width() + 4;
+                return;
+            }
+            if (states->GetImageInfo(index, &info)) {
+                const CRect r(info.rcImage);
+                states->Draw(pDC, index, CPoint(cell.left + 2, cell.top + (cell.Height() - r.Height()) / 2),
+                             ILD_TRANSPARENT);
+                cell.left += r.Width() + 4;
+            }
+        }
+    }
+    int indent = 0;
+    const int index = GetOwnItemImageIdx(item, indent);
+    CImageList* small = GetImageList(LVSIL_SMALL);
+    IMAGEINFO info{};
+    if (small && index >= 0 && small->GetImageInfo(index, &info)) {
+        const CRect r(info.rcImage);
+        small->Draw(pDC, index, CPoint(cell.left + indent, cell.top + (cell.Height() - r.Height()) / 2),
+                    ILD_TRANSPARENT);
+        cell.left += r.Width() + 4;
+    }
+}
+
+void CQorReportListCtrl::DrawSubItemImage(CDC* pDC, int item, UINT columnId, CRect& cell)
+{
+    UINT icon = 0;
+    switch (GetSubItemTrend(item, columnId)) {
+    case 0: icon = 10044; break;
+    case 1: icon = 10042; break;
+    case 2: icon = 10043; break;
+    default: return;
+    }
+    HICON handle = QorLoadIcon(icon, 0, 0, TRUE);
+    if (!handle)
+        return;
+    const int y = cell.CenterPoint().y - 16;
+    CRect adjustment;
+    if (GetDrawSubItemTextFormat(item, columnId, adjustment) == 0x40864) {
+        pDC->DrawIcon(cell.right - 24, y, handle);
+        cell.right -= 16;
+    } else {
+        pDC->DrawIcon(cell.left - 8, y, handle);
+        cell.left += 16;
+    }
 }
 
 // ------------------------------------------------------ header commands

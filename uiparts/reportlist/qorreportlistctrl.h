@@ -3,6 +3,8 @@
 // ids, shown, hidden, inserted and reordered from them, widths of hidden
 // columns remembered, and the column layout, sort rules and header height
 // kept per user under a settings key as a property bag in the registry.
+#include <list>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "platform/collections.h"
@@ -117,6 +119,41 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
     virtual void DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT columnId, int firstColumn);
     virtual UINT GetDrawSubItemTextFormat(int item, UINT columnId, CRect& adjustment) const;
+    // The text DrawSubItem paints: the item's sub-item text at the column.
+    virtual CString GetDrawSubItemText(int item, UINT columnId);
+
+    // Cell hooks of owner-drawn rows: a hatched (disabled) cell, a frame in
+    // the text colour (with cell colours only), extra rectangles filled with
+    // a brush inside the cell, the state image and the value trend.
+    virtual bool OnGetDrawSubItemDisabled(int item, UINT columnId) const
+    {
+        (void)item;
+        (void)columnId;
+        return false;
+    }
+    virtual bool OnGetDrawSubItemBorder(int item, UINT columnId) const
+    {
+        (void)item;
+        (void)columnId;
+        return false;
+    }
+    virtual int OnGetSubItemPartialTimeOffRects(int item, UINT columnId, CRect cell, COLORREF& background,
+                                                COLORREF& text, CBrush*& brush, std::list<CRect>& rectangles) const
+    {
+        (void)item, (void)columnId, (void)cell, (void)background, (void)text, (void)brush, (void)rectangles;
+        return 0;
+    }
+    virtual int GetOwnStateImageIdx(int item) { return GetCheck(item) ? 1 : 0; }
+    // QOR_PARAMETER_TREND: -1 none, 0 unchanged, 1 rising, 2 falling.
+    virtual int GetSubItemTrend(int item, UINT columnId)
+    {
+        (void)item;
+        (void)columnId;
+        return -1;
+    }
+    // Draw at the cell's left (or right) edge and move that edge past it.
+    virtual void DrawItemImage(CDC* pDC, int item, CRect& cell);
+    virtual void DrawSubItemImage(CDC* pDC, int item, UINT columnId, CRect& cell);
 
     // Small-image index of a row (-1: none) and its indent.
     virtual int GetOwnItemImageIdx(int item, int& indent) const

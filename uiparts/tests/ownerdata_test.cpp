@@ -217,4 +217,51 @@ TEST_F(OwnerDataTest, OwnerDrawnRowsPaintTheirCells)
     drawn.DestroyWindow();
 }
 
+// Cell hooks: a hatched (disabled) name cell and a framed calls cell.
+class HookedList : public AgentArrayList {
+public:
+    BOOL OnGetSubItemColors(int, UINT column, COLORREF& text, COLORREF& background) const override
+    {
+        text = column == kName ? RGB(200, 0, 0) : RGB(0, 0, 255);
+        background = column == kName ? RGB(0, 170, 0) : RGB(255, 255, 0);
+        return TRUE;
+    }
+    bool OnGetDrawSubItemDisabled(int, UINT column) const override { return column == kName; }
+    bool OnGetDrawSubItemBorder(int, UINT column) const override { return column == kCalls; }
+};
+
+TEST_F(OwnerDataTest, DisabledCellsAreHatchedAndBorderedCellsFramed)
+{
+    HookedList drawn;
+    ASSERT_TRUE(drawn.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED,
+                             CRect(0, 0, 380, 280), &host, 9));
+    CQorReportListColumnDescArray columns;
+    columns.Add(CQorReportListColumnDesc(kName, L"Name"));
+    columns.Add(CQorReportListColumnDesc(kCalls, L"Calls"));
+    drawn.Initialize(columns, L"", QRLF_OWNERDRAW);
+    drawn.SetListItems(Agents({{L"Carol", 5}}), FALSE, TRUE);
+    const QImage image = t::Grab(drawn.GetSafeHwnd());
+    CRect row, name, calls;
+    drawn.GetItemRect(0, &row, LVIR_BOUNDS);
+    CQorHeaderCtrl* header = drawn.QorGetHeaderCtrl();
+    header->GetItemRect(0, &name);
+    header->GetItemRect(1, &calls);
+    auto colour = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return RGB(c.red(), c.green(), c.blue());
+    };
+    int green = 0, other = 0;
+    for (int x = name.left + 1; x < name.right - 1; ++x)
+        for (int y = row.top + 1; y < row.bottom - 1; ++y)
+            (colour(x, y) == RGB(0, 170, 0) ? green : other) += 1;
+    EXPECT_GT(green, 0) << "hatch lines in the background colour";
+    EXPECT_GT(other, green / 4) << "with gaps between them: not a solid fill";
+    const int mid = row.CenterPoint().y;
+    EXPECT_EQ(colour(calls.left + 1, mid), RGB(0, 0, 255)) << "the frame in the text colour";
+    EXPECT_EQ(colour(calls.right - 8, mid), RGB(255, 255, 0)) << "filled inside";
+    QDir().mkpath(QStringLiteral(UIPARTS_TEST_OUTPUT_DIR));
+    image.save(QStringLiteral(UIPARTS_TEST_OUTPUT_DIR "/owner-drawn-hooks.png"));
+    drawn.DestroyWindow();
+}
+
 }  // namespace
