@@ -101,8 +101,43 @@ const CheckBoxImages& CheckBoxes()
     return images;
 }
 
+// The value-trend icons of report cells, 32 x 32 with a 16 x 16 glyph in the
+// middle: rising (a green upward arrow), falling (a red downward arrow),
+// unchanged (a blue bar).
+struct TrendImages {
+    DWORD rising[32 * 32];
+    DWORD falling[32 * 32];
+    DWORD unchanged[32 * 32];
+    TrendImages()
+    {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const int gx = x - 8, gy = y - 8; // glyph coordinates, 0..15
+                const bool in = gx >= 0 && gx < 16 && gy >= 0 && gy < 16;
+                // An arrow: a triangle head over a 4-pixel shaft.
+                auto arrowUp = [](int ax, int ay) {
+                    if (ay < 8)
+                        return ax >= 7 - ay && ax <= 8 + ay;
+                    return ax >= 6 && ax <= 9;
+                };
+                rising[y * 32 + x] = in && arrowUp(gx, gy) ? 0xFF00A000 : 0;
+                falling[y * 32 + x] = in && arrowUp(gx, 15 - gy) ? 0xFFD00000 : 0;
+                unchanged[y * 32 + x] = in && gy >= 6 && gy <= 9 && gx >= 1 && gx <= 14 ? 0xFF0000D0 : 0;
+            }
+    }
+};
+
+const TrendImages& Trends()
+{
+    static const TrendImages images;
+    return images;
+}
+
 void RegisterAll(HINSTANCE module)
 {
+    platform::ui::RegisterBitmap(module, {10042, 32, 32, Trends().rising});
+    platform::ui::RegisterBitmap(module, {10043, 32, 32, Trends().falling});
+    platform::ui::RegisterBitmap(module, {10044, 32, 32, Trends().unchanged});
     platform::ui::RegisterBitmap(module, {10024, 16, 16, CheckBoxes().unchecked});
     platform::ui::RegisterBitmap(module, {10025, 16, 16, CheckBoxes().checked});
     platform::ui::RegisterDialog(module, SelectListColumns());

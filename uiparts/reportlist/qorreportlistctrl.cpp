@@ -751,6 +751,9 @@ void CQorReportListCtrl::DrawSubItemImage(CDC* pDC, int item, UINT columnId, CRe
     default: return;
     }
     HICON handle = QorLoadIcon(icon, 0, 0, TRUE);
+    HICON own = nullptr; // without a desktop service that loads icons: the library's own
+    if (!handle)
+        handle = own = platform::ui::LoadIconResource(icon, 32, 32);
     if (!handle)
         return;
     const int y = cell.CenterPoint().y - 16;
@@ -762,6 +765,8 @@ void CQorReportListCtrl::DrawSubItemImage(CDC* pDC, int item, UINT columnId, CRe
         pDC->DrawIcon(cell.left - 8, y, handle);
         cell.left += 16;
     }
+    if (own)
+        ::DestroyIcon(own);
 }
 
 // ------------------------------------------------------ header commands

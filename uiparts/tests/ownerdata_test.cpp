@@ -228,6 +228,7 @@ public:
     }
     bool OnGetDrawSubItemDisabled(int, UINT column) const override { return column == kName; }
     bool OnGetDrawSubItemBorder(int, UINT column) const override { return column == kCalls; }
+    int GetSubItemTrend(int, UINT column) override { return column == kCalls ? 1 : -1; }
 };
 
 TEST_F(OwnerDataTest, DisabledCellsAreHatchedAndBorderedCellsFramed)
@@ -258,7 +259,12 @@ TEST_F(OwnerDataTest, DisabledCellsAreHatchedAndBorderedCellsFramed)
     EXPECT_GT(other, green / 4) << "with gaps between them: not a solid fill";
     const int mid = row.CenterPoint().y;
     EXPECT_EQ(colour(calls.left + 1, mid), RGB(0, 0, 255)) << "the frame in the text colour";
-    EXPECT_EQ(colour(calls.right - 8, mid), RGB(255, 255, 0)) << "filled inside";
+    int rising = 0;
+    for (int x = calls.left; x < calls.right; ++x)
+        for (int y = row.top; y < row.bottom; ++y)
+            rising += colour(x, y) == RGB(0, 160, 0) ? 1 : 0;
+    EXPECT_GT(rising, 10) << "the rising trend's green arrow";
+    EXPECT_EQ(colour(calls.CenterPoint().x, mid), RGB(255, 255, 0)) << "filled inside";
     QDir().mkpath(QStringLiteral(UIPARTS_TEST_OUTPUT_DIR));
     image.save(QStringLiteral(UIPARTS_TEST_OUTPUT_DIR "/owner-drawn-hooks.png"));
     drawn.DestroyWindow();
