@@ -710,6 +710,24 @@ void CQorReportListCtrl::DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT
     pDC->DrawText(text, &rc, format);
 }
 
+int CQorReportListCtrl::HitTestStateImage(const CPoint& point) const
+{
+    if (!(GetStyle() & LVS_OWNERDRAWFIXED))
+        return CPrintReportExtNCSBExtListCtrl::HitTestStateImage(point);
+    LVHITTESTINFO info{};
+    info.pt = point;
+    const int item = static_cast<int>(const_cast<CQorReportListCtrl*>(this)->SendMessage(
+        LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&info)));
+    if (item < 0 || info.iSubItem != 0)
+        return -1;
+    CRect row;
+    if (!GetItemRect(item, &row, LVIR_BOUNDS))
+        return -1;
+    // The painted box's place, not the list view's own idea of a state icon.
+    const int x = point.x - row.left;
+    return x >= 2 && x <= row.Height() + 2 && point.y >= row.top && point.y < row.bottom ? item : -1;
+}
+
 void CQorReportListCtrl::DrawItemImage(CDC* pDC, int item, CRect& cell)
 {
     if ((GetExtendedStyle() & LVS_EX_CHECKBOXES)) {

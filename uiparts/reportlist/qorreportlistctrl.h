@@ -144,6 +144,9 @@ public:
         return 0;
     }
     virtual int GetOwnStateImageIdx(int item) { return GetCheck(item) ? 1 : 0; }
+    // Owner-drawn rows: the row whose painted check box (from x = 2, as wide
+    // as the row is high) is under the point.
+    int HitTestStateImage(const CPoint& point) const override;
     // QOR_PARAMETER_TREND: -1 none, 0 unchanged, 1 rising, 2 falling.
     virtual int GetSubItemTrend(int item, UINT columnId)
     {

@@ -604,6 +604,30 @@ TEST_F(ReportListTest, OwnerDataHeaderClicksAskTheParentToSort)
 
 namespace {
 
+TEST_F(ReportListTest, OwnerDrawnRowsToggleTheCheckBoxTheyPaint)
+{
+    AgentList list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 480, 280), &host, 101));
+    list.Initialize(Columns(), key, QRLF_CHECKBOXES | QRLF_OWNERDRAW);
+    list.InsertItem(0, L"Ann");
+    list.InsertItem(1, L"Bob");
+    t::ProcessEvents();
+    CRect row;
+    ASSERT_TRUE(list.GetItemRect(1, &row, LVIR_BOUNDS));
+    const QImage image = t::Grab(list.GetSafeHwnd());
+    int dark = 0;
+    for (int x = row.left; x < row.left + 20; ++x)
+        for (int y = row.top; y < row.bottom; ++y)
+            dark += image.pixelColor(x, y).value() < 90 ? 1 : 0;
+    EXPECT_GT(dark, 5) << "the box painted at the row's start";
+    EXPECT_FALSE(list.GetCheck(1));
+    t::Click(list.GetSafeHwnd(), CPoint(row.left + 8, row.CenterPoint().y));
+    EXPECT_TRUE(list.GetCheck(1));
+    t::Click(list.GetSafeHwnd(), CPoint(row.left + 60, row.CenterPoint().y));
+    EXPECT_TRUE(list.GetCheck(1)) << "a click on the text only selects";
+    list.DestroyWindow();
+}
+
 TEST_F(ReportListTest, CheckBoxesShowTheLibrarysImages)
 {
     auto list = MakeList(QRLF_CHECKBOXES);
