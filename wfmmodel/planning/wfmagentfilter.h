@@ -8,6 +8,28 @@
 #include "platform/cstring.h"
 #include "wfmmodel/core/wfmtypes.h"
 
+// An agent's identifier and name, ordered by name without regard to case.
+class CWfmAgentInfo
+{
+public:
+    CWfmAgentInfo() = default;
+    CWfmAgentInfo(int id, const CString& name) : m_name(name), m_id(id) {}
+    CWfmAgentInfo(const CWfmAgentInfo&) = default;
+    CWfmAgentInfo& operator=(const CWfmAgentInfo&) = default;
+    virtual ~CWfmAgentInfo() = default;
+
+    int GetAgentID() const { return m_id; }
+    void SetAgentID(int id) { m_id = id; }
+    CString GetAgentName() const { return m_name; }
+    void SetAgentName(const CString& name) { m_name = name; }
+    int operator==(const CWfmAgentInfo& o) const { return this == &o || (m_id == o.m_id && m_name == o.m_name); }
+    int operator>(const CWfmAgentInfo& o) const { return m_name.CompareNoCase(o.m_name) > 0; }
+
+private:
+    CString m_name;
+    int m_id = -1;
+};
+
 class CWfmAgentFilterMng : public CReferenceCount
 {
 public:
