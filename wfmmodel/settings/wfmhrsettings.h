@@ -5,6 +5,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/runtime/referencecount.h"
+#include "wfmmodel/settings/wfmdefaultmaker.h"
 #include "platform/collections.h"
 #include "wfmmodel/planning/wfmvalues.h"
 #include "wfmmodel/settings/wfmhumanres.h"
@@ -121,4 +122,10 @@ private:
     int m_repeat = 60;
     Alarms m_alarms;
     Lists m_visible;
+};
+
+// The default entry is made with defaults (not the empty constructor).
+template <>
+struct CWfmResourceDefaultMaker<CWfmHumanResRuntimeSettings> {
+    static boost::intrusive_ptr<CWfmHumanResRuntimeSettings> Make() { return new CWfmHumanResRuntimeSettings(1); }
 };

@@ -13,6 +13,7 @@
 #include "wfmmodel/container/wfmdatacontainer.h"
 #include "wfmmodel/core/wfmserialize.h"
 #include "wfmmodel/planning/wfmglobals.h"
+#include "wfmmodel/settings/wfmdefaultmaker.h"
 #include "wfmmodel/settings/wfmhumanres.h"
 
 // How an element is made for loading or for a stored null: most kinds by
@@ -22,11 +23,6 @@ struct CWfmResourceDataMaker {
     static boost::intrusive_ptr<T> Make() { return boost::intrusive_ptr<T>(new T()); }
 };
 
-// The default object of a kind (the entry under the empty identifier).
-template <class T>
-struct CWfmResourceDefaultMaker {
-    static boost::intrusive_ptr<T> Make() { return boost::intrusive_ptr<T>(new T()); }
-};
 
 template <class T>
 class CWfmResourceDataPtrMap : public CReferenceCount

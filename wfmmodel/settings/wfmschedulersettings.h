@@ -10,15 +10,6 @@
 #include "wfmmodel/settings/wfmshiftsettings.h"
 #include "wfmmodel/settings/wfmtraderules.h"
 
-template <>
-struct CWfmResourceDefaultMaker<CWfmHumanResSchedTradeRules> {
-    static boost::intrusive_ptr<CWfmHumanResSchedTradeRules> Make() { return new CWfmHumanResSchedTradeRules(1); }
-};
-template <>
-struct CWfmResourceDefaultMaker<CWfmHumanResRuntimeSettings> {
-    static boost::intrusive_ptr<CWfmHumanResRuntimeSettings> Make() { return new CWfmHumanResRuntimeSettings(1); }
-};
-
 class CWfmSchedulerSettings : public virtual CReferenceCount
 {
 public:

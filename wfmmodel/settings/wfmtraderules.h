@@ -5,6 +5,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/runtime/referencecount.h"
+#include "wfmmodel/settings/wfmdefaultmaker.h"
 #include "platform/collections.h"
 #include "wfmmodel/planning/wfmdayid.h"
 #include "wfmmodel/planning/wfmtimeinterval.h"
@@ -88,4 +89,10 @@ private:
     CWfmHumanResIdentifierSortArray m_services;
     Lists m_allowed;
     CArray<CWfmDayIntervalShiftConstraint> m_days;
+};
+
+// The default entry is made with defaults (not the empty constructor).
+template <>
+struct CWfmResourceDefaultMaker<CWfmHumanResSchedTradeRules> {
+    static boost::intrusive_ptr<CWfmHumanResSchedTradeRules> Make() { return new CWfmHumanResSchedTradeRules(1); }
 };
