@@ -24,6 +24,7 @@
 #include "wfmmodel/settings/wfmschedulersettings.h"
 #include "wfmmodel/settings/wfmpreferences.h"
 #include "wfmmodel/settings/wfmfavorites.h"
+#include "wfmmodel/settings/wfmagentruntime.h"
 #include "wfmmodel/planning/wfmmeetings.h"
 #include "wfmmodel/container/wfmschedhistory.h"
 #include "wfmmodel/container/wfmshifttypes.h"
@@ -52,7 +53,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     try {
-        switch (data[0] % 28) {
+        switch (data[0] % 29) {
         case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
         case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
         case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
@@ -80,6 +81,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
         case 25: { CWfmShiftTypesArray o; ReadThenWrite(ar, o); break; }
         case 26: { CWfmForecastCampaign o; ReadThenWrite(ar, o); break; }
         case 27: { CWfmWorkloadAdjustParamsList o; ReadThenWrite(ar, o); break; }
+        case 28: { CWfmAgentRuntimeParameters o; ReadThenWrite(ar, o); break; }
         default: {  // 11
             CWfmTimeSheetDataCollection c;
             CArray<tag_WfmDataChanged> changes;
