@@ -118,10 +118,24 @@ std::wstring Convert(std::string_view s) { return CodePageToWide(s, CP_ACP); }
 std::string Convert(std::wstring_view s) { return WideToCodePage(s, CP_ACP); }
 
 template <class C>
-std::basic_string<C>& Scratch()
+struct ScratchHolder
 {
-    thread_local std::basic_string<C> scratch;
-    return scratch;
+    std::basic_string<C> text;
+    bool* gone;
+    ~ScratchHolder() { *gone = true; }
+};
+
+// The thread's formatting buffer, or null once the thread's own objects are
+// destroyed: exit handlers and static destructors still format (log lines of
+// closing connections), after the main thread's buffer is gone.
+template <class C>
+std::basic_string<C>* Scratch()
+{
+    thread_local bool gone = false;  // trivially destructible: outlives the holder
+    if (gone)
+        return nullptr;
+    thread_local ScratchHolder<C> holder{{}, &gone};
+    return &holder.text;
 }
 
 // Keeps a rare huge result from pinning memory for the rest of the thread.
@@ -690,7 +704,9 @@ void CStringT<XCHAR>::FormatV(PCXSTR format, va_list args)
 {
     // Formatted aside first: arguments (and the format) may point into this
     // string.
-    StdString& out = Scratch<XCHAR>();
+    StdString local;
+    StdString* scratch = Scratch<XCHAR>();
+    StdString& out = scratch ? *scratch : local;
     out.clear();
     if (format)
         platform::AppendFormatV(out, format, args);
@@ -701,7 +717,9 @@ void CStringT<XCHAR>::FormatV(PCXSTR format, va_list args)
 template <class XCHAR>
 void CStringT<XCHAR>::AppendFormatV(PCXSTR format, va_list args)
 {
-    StdString& out = Scratch<XCHAR>();
+    StdString local;
+    StdString* scratch = Scratch<XCHAR>();
+    StdString& out = scratch ? *scratch : local;
     out.clear();
     if (format)
         platform::AppendFormatV(out, format, args);

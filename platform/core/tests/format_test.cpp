@@ -2,6 +2,9 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/cstring.h"
 
@@ -203,3 +206,41 @@ TEST(CStringFormat, FormatVAndAppendFormat)
 }
 
 }  // namespace
+
+namespace {
+
+// Runs after the main thread's own objects were destroyed, as a log line
+// written while closing connections at exit does.
+void FormatInAnExitHandler()
+{
+    // Blocks of every size around the thread's old buffer: whichever takes
+    // its place would be overwritten by formatting into the freed buffer.
+    std::vector<std::wstring> neighbours;
+    for (std::size_t n = 200; n < 4000; n += 2)
+        neighbours.emplace_back(n, L'y');
+    CString wide;
+    wide.Format(L"Closed instance %d, string '%s'", 7, std::wstring(300, L'c').c_str());
+    CStringA narrow;
+    narrow.Format("%s-%d", "late", 9);
+    bool ok = wide == (L"Closed instance 7, string '" + std::wstring(300, L'c') + L"'").c_str() && narrow == "late-9";
+    for (const auto& n : neighbours)
+        ok = ok && n.find_first_not_of(L'y') == std::wstring::npos;
+    std::_Exit(ok ? 7 : 8);
+}
+
+}  // namespace
+
+TEST(CStringFormat, FormattingStillWorksInExitHandlers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CString warm;  // the thread's formatting buffer is on the heap
+            warm.Format(L"%s", std::wstring(1000, L'w').c_str());
+            CStringA warmA;
+            warmA.Format("%d", 1);
+            std::atexit(&FormatInAnExitHandler);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
