@@ -70,6 +70,29 @@ function(_qor_links_to target lib out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The system's ODBC headers declare Windows type names of their own (HWND,
+# TCHAR, ...) that clash with the platform's, so a source that includes them
+# directly rather than through dbaccess/odbc/odbcsql.h must not get the
+# platform's headers precompiled in front of it.
+function(_qor_skip_pch_where_types_clash target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${source})
+      set(source ${source_dir}/${source})
+    endif()
+    if(EXISTS ${source})
+      file(STRINGS ${source} clashing REGEX "^[ \t]*#[ \t]*include[ \t]*<sql(types|ext|ucode)?\\.h>")
+      if(clashing)
+        set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # qor_build_measures(<target> [TESTS])
 # Call after the target's link libraries are set. TESTS marks a test program
 # (or its support library).
@@ -112,6 +135,7 @@ function(qor_build_measures target)
     endif()
     if(headers)
       target_precompile_headers(${target} PRIVATE ${headers})
+      _qor_skip_pch_where_types_clash(${target})
     endif()
   endif()
 endfunction()
