@@ -13,6 +13,7 @@
 #  - GoogleTest programs run as a few shards each (see qor_add_gtest).
 
 option(QOR_PCH "Precompile the widely included headers" ON)
+option(QOR_TESTS_OG "Build test programs' own code at -Og in optimised builds" ON)
 
 set(QOR_PCH_CORE
   <algorithm> <atomic> <chrono> <cstdint> <cstdlib> <cstring> <filesystem> <functional>
@@ -103,7 +104,7 @@ function(qor_build_measures target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES QOR_MEASURED TRUE)
-  if(Q_TESTS)
+  if(Q_TESTS AND QOR_TESTS_OG)
     target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
   endif()
   # A precompiled header costs a few seconds to make and pays from about the
