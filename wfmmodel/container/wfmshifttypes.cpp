@@ -63,7 +63,7 @@ void CWfmShiftType::AddConstraint(const CWfmDayConstraint& c)
 int CWfmShiftType::SetDaytimeInterval(int length)
 {
     if (length <= 0)
-        return 0;  // the spec leaves a zero length open: nothing changes
+        return 0;  // a zero or negative length changes nothing
     int changed = 0;
     for (int* v : {&m_start, &m_end, &m_durationMin, &m_durationMax}) {
         const int rounded = KwfmAdjustIntervalValue(*v, length);

@@ -69,7 +69,7 @@ public:
     int operator!=(const CWfmAutoScheduleTeamConstraints& o) const { return !(*this == o); }
     CQorError SerializeQor(CArchive& ar) override;
 
-    // The spec leaves it uninitialised and uninterpreted: 0 here.
+    // Nothing sets or reads it yet; it starts at 0 rather than undefined.
     int m_teamValue = 0;
 
 protected:
