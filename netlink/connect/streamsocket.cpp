@@ -172,8 +172,8 @@ int CSockPeerCounts::Count(std::uint32_t address) const
 
 CStreamServer::CStreamServer(BOOL bNetworkOrder, BOOL bPacketSize)
     : CSockBase(SOCK_TYPE_STREAM_SERVER, bNetworkOrder, bPacketSize),
-      m_pLiveClients(std::make_shared<std::atomic<int>>(0)),
-      m_pPeerCounts(std::make_shared<CSockPeerCounts>())
+      m_pPeerCounts(std::make_shared<CSockPeerCounts>()),
+      m_pLiveClients(std::make_shared<std::atomic<int>>(0))
 {
 }
 

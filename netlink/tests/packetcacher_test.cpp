@@ -798,18 +798,20 @@ TEST(PacketData, ReleasedValueBuffersServeLaterValues)
         CSmartBuffer* secondBuffer = static_cast<CBufferValueBase*>(Value(out.back().get(), 2))->GetBuffer();
         // (A buffer let go may come back at the same address from the
         // allocator: only a held one is told apart by its address.)
-        if (c.reused)
+        if (c.reused) {
             EXPECT_EQ(secondBuffer, firstAddress);
-        else if (!c.releaseFirst)
+        } else if (!c.releaseFirst) {
             EXPECT_NE(secondBuffer, firstAddress);
+        }
         EXPECT_EQ(lent.size(), c.kept) << c.payload;
         const int payloadAt = 4 + 4 + 4;
         auto payloadOf = [&](const Bytes& body) {
             return Bytes(body.begin() + payloadAt, body.begin() + payloadAt + c.payload);
         };
         EXPECT_TRUE(BytesOf(*secondBuffer) == payloadOf(second));
-        if (!c.releaseFirst)
+        if (!c.releaseFirst) {
             EXPECT_TRUE(BytesOf(*firstBuffer) == payloadOf(first));
+        }
     }
 }
 
@@ -959,11 +961,12 @@ TEST(PacketData, MessagesAreTheSameHoweverTheBytesReachTheCache)
             auto* blob = static_cast<CBufferValueBase*>(Value(out[i].get(), 2));
             ASSERT_EQ(blob->GetSize(), static_cast<DWORD>(payloads[i])) << round << "/" << i;
             const Bytes& body = bodies[static_cast<std::size_t>(i)];
-            if (payloads[i] > 0)
+            if (payloads[i] > 0) {
                 EXPECT_EQ(std::memcmp(blob->GetBuffer()->GetReadBuffer(0), body.data() + 12,
                                       static_cast<std::size_t>(payloads[i])),
                           0)
                     << round << "/" << i;
+            }
             EXPECT_EQ(Value(out[i].get(), 3)->GetIntValue(), -i) << round;
         }
         EXPECT_EQ(cacher.GetUnreadSize(), 0);
