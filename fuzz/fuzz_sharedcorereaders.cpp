@@ -18,19 +18,11 @@
 #include "sharedcore/framework/zundbsettings.h"
 #include "sharedcore/framework/zunhelpers.h"
 #include "sharedcore/framework/zunserverdesc.h"
+#include "fuzz_archive.h"
 
 namespace {
 
-template <class T>
-void ReadThenWrite(CArchive& ar, T& object)
-{
-    if (object.SerializeQor(ar).IsFailed())
-        return;
-    CMemFile out;
-    CArchive writer(&out, CArchive::store);
-    object.SerializeQor(writer);
-    writer.Close();
-}
+using fuzzarchive::ReadThenWrite;
 
 void FuzzArchive(int kind, const std::vector<BYTE>& bytes)
 {

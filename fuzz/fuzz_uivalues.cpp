@@ -11,24 +11,11 @@
 #include "platform/archive.h"
 #include "platform/file.h"
 #include "uiparts/propedit/uivaluetypes.h"
+#include "fuzz_archive.h"
 
 namespace {
 
-std::vector<BYTE> StoreValue(const CQorValue& value)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        if (QorStoreValueToArchive(ar, &value).IsFailed())
-            std::abort();
-        ar.Close();
-    }
-    std::vector<BYTE> out(static_cast<std::size_t>(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty())
-        file.Read(out.data(), static_cast<UINT>(out.size()));
-    return out;
-}
+using fuzzarchive::StoreValue;
 
 boost::intrusive_ptr<CQorValue> ReadValue(const std::uint8_t* data, std::size_t size, bool& ok)
 {

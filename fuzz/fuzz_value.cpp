@@ -11,6 +11,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "fuzz_archive.h"
 
 namespace {
 
@@ -27,21 +28,7 @@ struct Reader {
     CArchive ar;
 };
 
-std::vector<BYTE> StoreValue(const CQorValue& value)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        if (QorStoreValueToArchive(ar, &value).IsFailed())
-            std::abort();
-        ar.Close();
-    }
-    std::vector<BYTE> out(static_cast<std::size_t>(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty())
-        file.Read(out.data(), static_cast<UINT>(out.size()));
-    return out;
-}
+using fuzzarchive::StoreValue;
 
 void FuzzValue(const std::uint8_t* data, std::size_t size)
 {

@@ -31,19 +31,11 @@
 #include "wfmmodel/container/wfmforecastdays.h"
 #include "wfmmodel/container/wfmworkloadadjust.h"
 #include "wfmmodel/planning/wfmrules.h"
+#include "fuzz_archive.h"
 
 namespace {
 
-template <class T>
-void ReadThenWrite(CArchive& ar, T& object)
-{
-    if (object.SerializeQor(ar).IsFailed())
-        return;
-    CMemFile out;
-    CArchive writer(&out, CArchive::store);
-    object.SerializeQor(writer);
-    writer.Close();
-}
+using fuzzarchive::ReadThenWrite;
 
 void Fuzz(const std::uint8_t* data, std::size_t size)
 {
