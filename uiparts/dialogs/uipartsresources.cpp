@@ -133,8 +133,36 @@ const TrendImages& Trends()
     return images;
 }
 
+// The page-caption chevrons, 15 x 15 on the transparent cyan: expanded
+// (pointing up) and collapsed (pointing down), grey.
+struct ChevronImages {
+    DWORD up[15 * 15];
+    DWORD down[15 * 15];
+    ChevronImages()
+    {
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 15; ++x) {
+                // Two strokes two pixels thick meeting at the middle column.
+                auto stroke = [](int ax, int ay) {
+                    const int d = ax < 7 ? 7 - ax : ax - 7;
+                    return ax >= 3 && ax <= 11 && (ay == 5 + d || ay == 6 + d);
+                };
+                up[y * 15 + x] = stroke(x, y) ? 0xFF808080 : 0xFF00FFFF;
+                down[y * 15 + x] = stroke(x, 14 - y) ? 0xFF808080 : 0xFF00FFFF;
+            }
+    }
+};
+
+const ChevronImages& Chevrons()
+{
+    static const ChevronImages images;
+    return images;
+}
+
 void RegisterAll(HINSTANCE module)
 {
+    platform::ui::RegisterBitmap(module, {10037, 15, 15, Chevrons().up});
+    platform::ui::RegisterBitmap(module, {10038, 15, 15, Chevrons().down});
     platform::ui::RegisterBitmap(module, {10042, 32, 32, Trends().rising});
     platform::ui::RegisterBitmap(module, {10043, 32, 32, Trends().falling});
     platform::ui::RegisterBitmap(module, {10044, 32, 32, Trends().unchanged});
