@@ -13,6 +13,7 @@
 #include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
+#include "wfmmodel/planning/wfmactivitygroups.h"
 #include "wfmmodel/planning/wfmmeetings.h"
 #include "wfmmodel/planning/wfmrules.h"
 #include "wfmmodel/planning/wfmweekdays.h"
@@ -52,6 +53,7 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmServiceGroupParamsList, ServiceParameters)          \
     X(CKwfmShrinkageParams, ShrinkageParams)                  \
     X(CActivitiesArray, Activities)                           \
+    X(CWfmStatesAssignList, StatesAssign)                     \
     X(CWfmWorkforceGroupsList, WorkforceGroups)               \
     X(CWfmSchedulerSettings, SchedulerSettings)                 \
     X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources) \
@@ -63,7 +65,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmAutoScheduleHistory, AutoScheduleHistory)           \
     X(CWfmAutoScheduleRulesList, AutoScheduleRules)           \
     X(CWfmShiftTypesArray, ShiftTypes)                        \
-    X(CWfmWorkloadAdjustParamsList, WorkloadAdjustParams)
+    X(CWfmWorkloadAdjustParamsList, WorkloadAdjustParams)     \
+    X(CWfmActivitiesGroupsList, ActivitiesGroups)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
