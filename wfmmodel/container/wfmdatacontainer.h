@@ -10,6 +10,7 @@
 #include "wfmmodel/core/wfmactivity.h"
 #include "wfmmodel/core/wfmcalendar.h"
 #include "wfmmodel/core/wfmqueries.h"
+#include "wfmmodel/container/wfmcampaignsout.h"
 #include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
@@ -66,7 +67,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmAutoScheduleRulesList, AutoScheduleRules)           \
     X(CWfmShiftTypesArray, ShiftTypes)                        \
     X(CWfmWorkloadAdjustParamsList, WorkloadAdjustParams)     \
-    X(CWfmActivitiesGroupsList, ActivitiesGroups)
+    X(CWfmActivitiesGroupsList, ActivitiesGroups)             \
+    X(CWfmCampaignsOutList, CampaignsOutList)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
