@@ -1,0 +1,23 @@
+#pragma once
+// Template, control and string ids of the shared windows.
+#include "platform/wintypes.h"
+
+// --- dialog templates
+inline constexpr UINT IDD_ZUN_FIND_SERVER = 18004;
+inline constexpr UINT IDD_ZUN_SELECT_SERVER = 18005;
+inline constexpr UINT IDD_ZUN_NETWORK_SETTINGS = 18006;
+inline constexpr UINT IDD_ZUN_FAILOVER_STATUS = 18080;
+
+// --- controls
+inline constexpr int IDC_ZUN_PROGRESS = 1000;
+inline constexpr int IDC_ZUN_SERVER_LIST = 1001;
+inline constexpr int IDC_ZUN_DISPLAY_SERVERS = 1002;
+inline constexpr int IDC_ZUN_CANCEL_FAILOVER = 1170;
+inline constexpr int IDC_ZUN_NETWORK_LIST = 1376;
+inline constexpr int IDC_ZUN_STATUS_TEXT = 1423;
+
+// --- strings
+inline constexpr UINT IDS_ZUN_NO_LOCAL_INTERFACE = 18005;
+inline constexpr UINT IDS_ZUN_NO_SERVER_DETECTED = 18007;
+inline constexpr UINT IDS_ZUN_CONNECTING = 18057;
+inline constexpr UINT IDS_ZUN_CONNECTING_TO = 18288;

@@ -1,0 +1,99 @@
+// The shared windows' dialog templates and texts, registered when the
+// library loads.
+#include "baselib/sysinfo/resourcehelper.h"
+#include "platform/ui/commctrl.h"
+#include "platform/ui/listctrl.h"
+#include "platform/ui/resources.h"
+#include "sharedcore/dialogs/dialogsres.h"
+#include "sharedcore/framework/sharedcorestrings.h"
+
+namespace {
+
+using platform::ui::DialogTemplate;
+
+constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+constexpr DWORD kResizable = kPopup | WS_THICKFRAME;
+constexpr DWORD kReportList = LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL | WS_BORDER | WS_TABSTOP;
+
+DialogTemplate FindServer()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_FIND_SERVER;
+    d.caption = L"Server discovery";
+    d.style = kPopup;
+    d.cx = 186;
+    d.cy = 46;
+    d.items = {
+        {.className = L"Static", .text = L"Looking for server...", .id = IDC_ZUN_STATUS_TEXT, .x = 7, .y = 7, .cx = 172, .cy = 10},
+        {.className = L"msctls_progress32", .id = IDC_ZUN_PROGRESS, .style = PBS_SMOOTH, .x = 7, .y = 22, .cx = 172, .cy = 12},
+    };
+    return d;
+}
+
+DialogTemplate SelectServer()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_SELECT_SERVER;
+    d.caption = L"Select server";
+    d.style = kResizable;
+    d.cx = 260;
+    d.cy = 160;
+    d.items = {
+        {.className = L"Static", .text = L"Available servers:", .x = 7, .y = 7, .cx = 120, .cy = 10},
+        {.className = L"SysListView32", .id = IDC_ZUN_SERVER_LIST, .style = kReportList, .x = 7, .y = 19, .cx = 246, .cy = 114},
+        {.className = L"Button", .text = L"Select", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 147, .y = 139, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 203, .y = 139, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
+DialogTemplate NetworkSettings()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_NETWORK_SETTINGS;
+    d.caption = L"Network Settings";
+    d.style = kResizable;
+    d.cx = 240;
+    d.cy = 150;
+    d.items = {
+        {.className = L"SysListView32", .id = IDC_ZUN_NETWORK_LIST, .style = kReportList, .x = 7, .y = 7, .cx = 226, .cy = 116},
+        {.className = L"Button", .text = L"Display servers ...", .id = IDC_ZUN_DISPLAY_SERVERS, .style = WS_TABSTOP, .x = 7, .y = 129, .cx = 70, .cy = 14},
+        {.className = L"Button", .text = L"Save", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 127, .y = 129, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 183, .y = 129, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
+DialogTemplate FailOverStatus()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_FAILOVER_STATUS;
+    d.caption = L"Fail-over";
+    d.style = kPopup;
+    d.cx = 200;
+    d.cy = 62;
+    d.items = {
+        {.className = L"Static", .text = L"Connecting to ", .id = IDC_ZUN_STATUS_TEXT, .x = 7, .y = 7, .cx = 186, .cy = 10},
+        {.className = L"msctls_progress32", .id = IDC_ZUN_PROGRESS, .style = PBS_SMOOTH, .x = 7, .y = 21, .cx = 186, .cy = 12},
+        {.className = L"Button", .text = L"Cancel", .id = IDC_ZUN_CANCEL_FAILOVER, .style = WS_TABSTOP, .x = 143, .y = 41, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
+const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
+    platform::ui::RegisterDialog(module, FindServer());
+    platform::ui::RegisterDialog(module, SelectServer());
+    platform::ui::RegisterDialog(module, NetworkSettings());
+    platform::ui::RegisterDialog(module, FailOverStatus());
+});
+
+const CQorStringTableRegistrar g_strings(
+    SHAREDCORE_MODULE_NAME, 1033,
+    {
+        {IDS_ZUN_NO_LOCAL_INTERFACE, L"Cannot find any local network interface!"},
+        {IDS_ZUN_NO_SERVER_DETECTED, L"No server detected!"},
+        {IDS_ZUN_CONNECTING, L"Connecting..."},
+        {IDS_ZUN_CONNECTING_TO, L"Connecting to "},
+    });
+
+}  // namespace
