@@ -8,7 +8,7 @@
 //            [--db-password-file FILE] [--min-version X.Y.Z] [--encrypt]
 //            [--reject-db] [--drop-after MSG] [--no-relay] [--log FILE]
 //            [--rest-credential BASIC] [--deny-write RESOURCE.MEMBER]...
-//            [--fault PATH=STATUS]... [--slow-ms N] [--poll-seconds N]
+//            [--fault PATH=STATUS]... [--slow-ms N] [--poll-seconds N] [--inject-notifications]
 //            [--scenario] [--seed N] [--tick-ms N] [--udp-target ADDRESS:PORT]
 //
 // The database password is read from a file (never from the command line,
@@ -110,7 +110,9 @@ int main(int argc, char** argv)
             for (char& c : path)
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             rest.faults.emplace_back(path, std::atoi(text.c_str() + eq + 1));
-        } else if (arg == "--slow-ms" && value(text))
+        } else if (arg == "--inject-notifications")
+            rest.injectNotifications = true;
+        else if (arg == "--slow-ms" && value(text))
             rest.slowMs = std::atoi(text.c_str());
         else if (arg == "--poll-seconds" && value(text))
             rest.pollSeconds = std::max(1, std::atoi(text.c_str()));

@@ -28,19 +28,19 @@ struct Resource {
 const std::vector<Resource>& Resources()
 {
     static const std::vector<Resource> resources = {
-        {"v1/agents/groups", "Groups", "GROUPID", "Group", {}},
+        {"v1/agents/groups", "Groups", "GROUPID", "AgentsGroup", {}},
         {"v1/agents", "Agents", "AgentID", "Agent", {"agentpin", "passwordinstance", "sip_ha1"}},
-        {"v1/projects", "tblProjects", "tblProjectID", "Project", {}},
-        {"v1/pauses", "EventTypes", "EventID", "Pause", {}},
+        {"v1/projects", "tblProjects", "tblProjectID", "project", {}},
+        {"v1/pauses", "EventTypes", "EventID", "pause", {}},
         {"v1/queues", "Queues", "QueueID", "Queue", {}},
         {"v1/callcodes", "CallCodes", "CALLCODE", "CallCode", {}},
         {"v1/treecallcodes", "tblTreeCallCodes", nullptr, "TreeCallCode", {}},
-        {"v1/callcodesbindings", "CallCodesBindings", nullptr, "CallCodeBinding", {}},
-        {"v1/sharedemailaccounts", "emailsharedaccounts", "ShareID", "SharedEmailAccount", {"password"}},
-        {"v1/scheduledtasks", "ScheduledTasks", "ScheduleID", "ScheduledTask", {}},
+        {"v1/callcodesbindings", "CallCodesBindings", nullptr, "CallCodeBindings", {}},
+        {"v1/sharedemailaccounts", "emailsharedaccounts", "ShareID", "SharedEmailAccounts", {"password"}},
+        {"v1/scheduledtasks", "ScheduledTasks", "ScheduleID", "ScheduledTasks", {}},
         {"v1/failovers", "tbl_FailOverServers", "ServerID", "FailOver", {}},
-        {"v1/agentrights", "agentrightsclassdesc", "RightsClassID", "AgentRights", {}},
-        {"v1/supervisorrights", "SupervisorRightsClassDesc", "RightsClassID", "SupervisorRights", {}},
+        {"v1/agentrights", "agentrightsclassdesc", "RightsClassID", "AgRightsClass", {}},
+        {"v1/supervisorrights", "SupervisorRightsClassDesc", "RightsClassID", "SupervisorRightsClass", {}},
     };
     return resources;
 }
@@ -256,6 +256,21 @@ CRestService::Reply CRestService::Handle(const CQorHttpRequest& request, const s
             return {status, ErrorBody("Scripted fault"), {}};
 
     if (path == "v1/notifications") {
+        if (method == "POST" && m_settings.injectNotifications) {
+            // A test posts a notification of its own: {"Type", "Data": {"ID", "URL", "Type"}}.
+            rapidjson::Document note;
+            const std::string text = BodyOf(request);
+            note.Parse(text.c_str(), text.size());
+            if (note.HasParseError() || !note.IsObject() || !note.HasMember("Type") || !note["Type"].IsString() ||
+                !note.HasMember("Data") || !note["Data"].IsObject())
+                return {400, ErrorBody("Not a notification"), {}};
+            const rapidjson::Value& data = note["Data"];
+            const long entity = data.HasMember("ID") && data["ID"].IsInt() ? data["ID"].GetInt() : 0;
+            const std::string url = data.HasMember("URL") && data["URL"].IsString() ? data["URL"].GetString() : "";
+            const std::string type = data.HasMember("Type") && data["Type"].IsString() ? data["Type"].GetString() : "";
+            Notify(note["Type"].GetString(), type, entity, url);
+            return {201, text, {}};
+        }
         if (method != "GET")
             return {405, ErrorBody("Method not allowed"), {}};
         std::string etag = Header(request, "If-None-Match");
@@ -444,7 +459,7 @@ CRestService::Reply CRestService::Handle(const CQorHttpRequest& request, const s
             return {400, ErrorBody("The entity was not stored", {failure}), {}};
         select(id, reply);
         reply.status = 201;
-        Notify("Insert", resource->entityType, std::strtol(id.c_str(), nullptr, 10), std::string(resource->path) + "/" + id);
+        Notify("Update", resource->entityType, std::strtol(id.c_str(), nullptr, 10), std::string(resource->path) + "/" + id);
         return reply;
     }
     if (!select(id, reply))

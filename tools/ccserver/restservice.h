@@ -29,6 +29,7 @@ struct CRestSettings {
     std::vector<std::pair<std::string, int>> faults;  // path prefix (lower case), status
     int slowMs = 0;
     int pollSeconds = 30;
+    bool injectNotifications = false;     // POST v1/notifications adds one (tests)
 };
 
 class CRestService : public CCommandTarget
