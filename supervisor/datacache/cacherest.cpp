@@ -1,0 +1,124 @@
+#include "supervisor/datacache/cacherest.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "baselib/runtime/commandprocessor.h"
+#include "baselib/sysinfo/utils.h"
+#include "corevalues/services/qortaskprogress.h"
+
+namespace qorCache {
+
+namespace {
+
+struct CacheRestState {
+    std::mutex lock;
+    RestGetFunction get;
+    std::function<qorRestFullShare::CRestAppData()> connection;
+    boost::intrusive_ptr<CCommandProcessorBase> processor;
+};
+
+CacheRestState& State()
+{
+    static CacheRestState* state = new CacheRestState();  // outlives every static user
+    return *state;
+}
+
+}  // namespace
+
+void SetRestGet(RestGetFunction get)
+{
+    std::lock_guard hold(State().lock);
+    State().get = std::move(get);
+}
+
+void SetRestConnection(std::function<qorRestFullShare::CRestAppData()> connection)
+{
+    std::lock_guard hold(State().lock);
+    State().connection = std::move(connection);
+}
+
+RestTask RestGet(const CString& path, std::optional<unsigned int> timeoutMs)
+{
+    RestGetFunction get;
+    std::function<qorRestFullShare::CRestAppData()> connection;
+    {
+        std::lock_guard hold(State().lock);
+        get = State().get;
+        connection = State().connection;
+    }
+    if (get)
+        return get(path, timeoutMs);
+    if (!connection) {
+        auto response = std::make_shared<CQorRestResponse>();
+        response->InitFromError(QOR_REST_LOCAL_NETWORK, "no server connection");
+        return pplx::task_from_result(response);
+    }
+    qorRestFullShare::CRestRequestData request("GET", path);
+    request.m_timeoutMs = timeoutMs;
+    return qorRestFullShare::RestFullRequest(request, connection());
+}
+
+void SetUiProcessor(const boost::intrusive_ptr<CCommandProcessorBase>& processor)
+{
+    std::lock_guard hold(State().lock);
+    State().processor = processor;
+}
+
+boost::intrusive_ptr<CCommandProcessorBase> GetUiProcessor()
+{
+    std::lock_guard hold(State().lock);
+    return State().processor;
+}
+
+bool IsUiThread()
+{
+    auto processor = GetUiProcessor();
+    return processor && processor->IsProcessorThread();
+}
+
+void RunOnUiThread(std::function<void()> work)
+{
+    auto processor = GetUiProcessor();
+    ExecuteOnProcessor(processor.get(), std::move(work));
+}
+
+std::shared_ptr<CQorRestResponse> WaitForRest(RestTask task, const boost::intrusive_ptr<CQorTaskProgress>& progress,
+                                              bool& cancelled)
+{
+    cancelled = false;
+    if (IsUiThread() || progress) {
+        while (!task.is_done()) {
+            if (!CQorTaskProgress::OnTaskCheckRunning(progress)) {
+                cancelled = true;
+                return nullptr;
+            }
+            if (IsUiThread())
+                CUtils::Sleep_DispatchMsg(10);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    try {
+        return task.get();
+    } catch (...) {
+        // The client never throws; a cancelled task still must not escape.
+        auto response = std::make_shared<CQorRestResponse>();
+        response->InitFromError(QOR_REST_LOCAL_CANCELLED, "cancelled");
+        return response;
+    }
+}
+
+std::shared_ptr<CQorRestResponse> WaitForRest(RestTask task)
+{
+    bool cancelled = false;
+    return WaitForRest(std::move(task), nullptr, cancelled);
+}
+
+bool IsNetworkError(int status)
+{
+    return status == 499 || status == 504 || status == 599 || status < 0;
+}
+
+}  // namespace qorCache

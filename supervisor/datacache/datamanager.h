@@ -1,0 +1,110 @@
+#pragma once
+// The supervisor's one in-memory picture of the centre. Loaders fill it at
+// log-on, the notification re-sync keeps it current, and windows read it; a
+// window registers as a CDataItem to hear of every full refresh, and compares
+// change stamps to skip work when nothing it shows has changed.
+//
+// All refresh work runs on the window thread: PostRefresh from another
+// thread queues itself there and returns at once.
+#include <atomic>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/referencecount.h"
+#include "platform/msgqueue.h"
+
+class CAgentInfoMsg;
+
+// A window (or anything else) that hears of each full refresh of the cache.
+// Registered for exactly its own life, on the window thread.
+class CDataItem
+{
+public:
+    CDataItem();
+    virtual ~CDataItem();
+    CDataItem(const CDataItem&) = delete;
+    CDataItem& operator=(const CDataItem&) = delete;
+    virtual void OnDataRefresh() = 0;
+};
+
+// The kinds of GetChangeStamp.
+enum DATA_CHANGE_STAMP : int {
+    DATA_STAMP_AGENTS = 0,
+    DATA_STAMP_QUEUES = 1,
+    DATA_STAMP_GROUPS = 2,
+    DATA_STAMP_PROJECTS = 3,
+    DATA_STAMP_CALLCODES = 4,
+    DATA_STAMP_TREECALLCODES = 5,
+    DATA_STAMP_CALLCODEBINDINGS = 6,
+};
+
+// The kinds of PostRefresh, which the loaders and removers return.
+enum DATA_REFRESH_KIND : int {
+    DATA_REFRESH_NOTHING_TO_DO = -2,
+    DATA_REFRESH_ALL = -1,
+    DATA_REFRESH_NONE = 0,
+    DATA_REFRESH_AGENTS = 1,
+    DATA_REFRESH_QUEUES = 2,
+    DATA_REFRESH_GROUPS = 3,
+};
+
+// The message the receiver window gets once per full refresh.
+inline constexpr UINT WMU_DATAMANAGER_REFRESH = 0x423;
+inline constexpr UINT DATAMANAGER_RECEIVER_ID = 45000;
+
+class CDataManager : public CReferenceCount
+{
+public:
+    // The one data manager, made on first use (any thread).
+    static CDataManager& GetInstance();
+
+    CDataManager();
+    ~CDataManager() override;
+    CDataManager(const CDataManager&) = delete;
+    CDataManager& operator=(const CDataManager&) = delete;
+
+    // Changes whenever the collection of the kind changes (kinds 0-6); 0 for
+    // any other kind.
+    std::uint32_t GetChangeStamp(int kind) const;
+    // Raises a stamp; the containers' loaders call it.
+    void Touch(int kind);
+
+    // Rebuilds what derives from the cache (see DATA_REFRESH_KIND); -1 also
+    // tells every CDataItem through the receiver window. Off the window
+    // thread the call is queued there.
+    void PostRefresh(int kind);
+    // How many full refreshes ran (the listeners are told later, from the
+    // message loop).
+    unsigned int GetFullRefreshCount() const { return m_fullRefreshes.load(); }
+
+    // The window that parents the receiver window (the main window); without
+    // one the receiver is a message-only window of the window thread.
+    void SetMainWindow(HWND window) { m_mainWindow = window; }
+    HWND GetReceiverWindow() const { return m_receiver; }
+
+    // Agent-information broadcasts for agents not loaded yet: the newest per
+    // agent is kept until the agents arrive (window thread only).
+    void ParkAgentInfo(const boost::intrusive_ptr<CAgentInfoMsg>& info);
+    std::vector<boost::intrusive_ptr<CAgentInfoMsg>> TakeParkedAgentInfos();
+    size_t GetParkedAgentInfoCount() const { return m_mapPendingAgentInfo.size(); }
+
+private:
+    friend class CDataItem;
+    void AddDataItem(CDataItem* item);
+    void RemoveDataItem(CDataItem* item);
+    void NotifyDataItems();
+    void RunRefresh(int kind);
+    void EnsureReceiverWindow();
+    static LRESULT ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::atomic<std::uint32_t> m_stamps[7] = {};
+    std::atomic<unsigned int> m_fullRefreshes{0};
+    std::vector<CDataItem*> m_vecDataItems;
+    std::unordered_map<int, boost::intrusive_ptr<CAgentInfoMsg>> m_mapPendingAgentInfo;
+    HWND m_mainWindow = nullptr;
+    HWND m_receiver = nullptr;
+    bool m_receiverFailed = false;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// Test support: the server double over the demonstration centre, with the
+// cache's REST access pointed at it, and short retry bounds.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ccservertest.h"
+#include "sharedcoretestdb.h"
+#include "supervisor/datacache/cacherest.h"
+#include "supervisor/datacache/retryingload.h"
+
+namespace cachetest {
+
+constexpr const char* kCredential = "c3VwOnJlc3Q=";  // sup:rest
+
+inline void PointCacheAt(int port)
+{
+    qorCache::SetRestGet({});
+    qorCache::SetRestConnection([port] {
+        CString endpoint;
+        endpoint.Format(L"127.0.0.1:%d", port);
+        return qorRestFullShare::CRestAppData(endpoint, false, CString(), CString(), kCredential);
+    });
+}
+
+// Starts the double over the centre database; false (with the reason) when
+// it does not come up.
+inline bool StartDouble(qortest::CcServer& server, const CString& connect, std::vector<std::string> extra,
+                        std::string& failure)
+{
+    std::vector<std::string> args = {"--db", std::string(CStringA(connect).GetString()), "--poll-seconds", "2"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    if (!server.Start(args, failure))
+        return false;
+    PointCacheAt(server.Port());
+    return true;
+}
+
+}  // namespace cachetest
+
+#define QOR_REQUIRE_CACHE_DOUBLE(server, ...)                                         \
+    QOR_REQUIRE_CENTRE_DB(connect_);                                                   \
+    qortest::CcServer server;                                                          \
+    {                                                                                  \
+        std::string failure_;                                                          \
+        if (!cachetest::StartDouble(server, connect_, {__VA_ARGS__}, failure_))        \
+            FAIL() << "ccserver did not start: " << failure_;                           \
+    }
