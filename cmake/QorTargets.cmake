@@ -182,6 +182,72 @@ function(qor_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${Q_LIBS} PRIVATE ${Q_PRIVATE_LIBS})
   qor_build_measures(${name})
+  # What the layering check scans: the library's folders, and its own include
+  # root where it has one; its headers are included under the folder's path
+  # from the repository root unless the library says otherwise
+  # (QOR_INCLUDE_PREFIX).
+  set(folders)
+  foreach(dir IN LISTS Q_DIRS)
+    list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  endforeach()
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    list(APPEND folders ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  endif()
+  file(RELATIVE_PATH prefix ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES QOR_LAYER_FOLDERS "${folders}" QOR_INCLUDE_PREFIX ${prefix})
+  set_property(GLOBAL APPEND PROPERTY QOR_LAYER_LIBRARIES ${name})
+endfunction()
+
+# qor_layering_check()
+# Call once every library is declared. Adds a step to the default build that
+# fails when a library's code includes a header of a library it does not link,
+# directly or through the public link interface of what it links
+# (cmake/layering-check), so the include graph cannot drift from the link
+# graph.
+function(qor_layering_check)
+  get_property(libraries GLOBAL PROPERTY QOR_LAYER_LIBRARIES)
+  set(manifest "")
+  set(scanned)
+  foreach(lib IN LISTS libraries)
+    set(allowed)
+    set(seen)
+    get_target_property(queue ${lib} LINK_LIBRARIES)
+    while(queue)
+      list(POP_FRONT queue current)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+      if(NOT TARGET ${current} OR current IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${current})
+      if(current IN_LIST libraries)
+        list(APPEND allowed ${current})
+      endif()
+      get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+      if(interface)
+        list(APPEND queue ${interface})
+      endif()
+    endwhile()
+    get_target_property(folders ${lib} QOR_LAYER_FOLDERS)
+    get_target_property(prefix ${lib} QOR_INCLUDE_PREFIX)
+    string(APPEND manifest "${lib}|${prefix}|${folders}|${allowed}\n")
+    foreach(folder IN LISTS folders)
+      if(folder MATCHES "/include$")
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp ${folder}/*.inc)
+      else()
+        file(GLOB files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp ${folder}/*.inc)
+      endif()
+      list(APPEND scanned ${files})
+    endforeach()
+  endforeach()
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/layering.txt CONTENT "${manifest}")
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/layering.ok
+    COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/cmake/layering-check
+            ${CMAKE_BINARY_DIR}/layering.txt ${CMAKE_BINARY_DIR}/layering.ok
+    DEPENDS ${CMAKE_SOURCE_DIR}/cmake/layering-check ${CMAKE_BINARY_DIR}/layering.txt ${scanned}
+    COMMENT "Checking that every library includes only what it links"
+    VERBATIM)
+  add_custom_target(layering_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layering.ok)
 endfunction()
 
 # qor_program(<name> SOURCES <file>... LIBS <lib>...)

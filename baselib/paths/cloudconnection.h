@@ -7,7 +7,7 @@
 // cloud path; the holders are process-wide tables of named connections.
 //
 // Persisted form: BYTE version 0, the alias (archive string), TargetGB
-// (DWORD), then the toolbox record's own form (qorstorageparams.h).
+// (DWORD), then the storage record's own form (qorstorageparams.h).
 // The toolbox record carries the store's credentials in their stored form
 // (the format needs them); nothing here logs or shows them.
 #include <atomic>
@@ -21,7 +21,7 @@
 #include "baselib/runtime/referencecount.h"
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
-#include "toolbox/cloud/qorstorageparams.h"
+#include "baselib/paths/qorstorageparams.h"
 
 class CArchive;
 

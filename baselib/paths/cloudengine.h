@@ -16,7 +16,7 @@
 
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
-#include "toolbox/cloud/qorstorageparams.h"
+#include "baselib/paths/qorstorageparams.h"
 
 // File-like access to one blob. A blob is used from one thread at a time.
 class IQorCloudBlob

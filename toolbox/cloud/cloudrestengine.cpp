@@ -15,7 +15,7 @@
 
 #include "platform/textconv.h"
 #include "toolbox/cloud/qorcloudengine.h"
-#include "toolbox/cloud/qorstorageparams.h"
+#include "baselib/paths/qorstorageparams.h"
 
 namespace {
 

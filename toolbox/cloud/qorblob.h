@@ -15,7 +15,7 @@
 #include "baselib/paths/cloudengine.h"
 #include "platform/collections.h"
 #include "toolbox/cloud/qorcloudengine.h"
-#include "toolbox/cloud/qorstorageparams.h"
+#include "baselib/paths/qorstorageparams.h"
 
 namespace qorcloud_detail {
 template <class Traits>

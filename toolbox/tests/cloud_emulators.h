@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "toolbox/cloud/qorstorageparams.h"
+#include "baselib/paths/qorstorageparams.h"
 
 namespace cloudtest {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "toolbox/cloud/qorstorageparams.h"
+#include "baselib/paths/qorstorageparams.h"
 #include "toolbox/tests/cloud_archive_util.h"
 
 namespace {

@@ -9,9 +9,8 @@
 // They are plain values: copied, compared and serialized by the cloud paths
 // of baselib and edited by the recording-storage settings.
 //
-// Everything here is inline on purpose: baselib keeps these records inside
-// its path records without linking toolbox (toolbox links baselib), and
-// loads toolbox only when a blob is actually reached.
+// Everything here is inline: they are plain records, and baselib loads
+// toolbox, which reaches the blobs, only when a blob is actually reached.
 //
 // The settings hold credentials ("AccountKey", "SecretKey", "AccessKey",
 // "ClientSecret", "StorageConnectionString"): nothing here logs or shows
