@@ -15,6 +15,7 @@
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/planning/wfmactivitygroups.h"
+#include "wfmmodel/planning/wfmforecastparams.h"
 #include "wfmmodel/planning/wfmmeetings.h"
 #include "wfmmodel/planning/wfmrules.h"
 #include "wfmmodel/planning/wfmweekdays.h"
@@ -68,7 +69,9 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmShiftTypesArray, ShiftTypes)                        \
     X(CWfmWorkloadAdjustParamsList, WorkloadAdjustParams)     \
     X(CWfmActivitiesGroupsList, ActivitiesGroups)             \
-    X(CWfmCampaignsOutList, CampaignsOutList)
+    X(CWfmCampaignsOutList, CampaignsOutList)                 \
+    X(CWfmDailyForecastParameters, DailyForecastParams)       \
+    X(CWfmDaytimeForecastParameters, DaytimeForecastParams)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
