@@ -22,29 +22,8 @@
 
 namespace {
 
-// The width of one item of a carried simple array, or 0.
-int ArrayItemWidth(unsigned int type)
-{
-    switch (type) {
-    case QOR_TYPEID_ARRAY_BYTE:
-    case QOR_TYPEID_ARRAY_CHAR:
-        return 1;
-    case QOR_TYPEID_ARRAY_WORD:
-    case QOR_TYPEID_ARRAY_SHORT:
-        return 2;
-    case QOR_TYPEID_ARRAY_DWORD:
-    case QOR_TYPEID_ARRAY_INT:
-    case QOR_TYPEID_ARRAY_BOOL:
-        return 4;
-    case QOR_TYPEID_ARRAY_TIME:
-    case QOR_TYPEID_ARRAY_DOUBLE:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
-// Wire item <-> element of each carried array.
+// Wire item <-> element of each carried array and simple value: little-endian
+// copies of the element, a time as its 64-bit seconds.
 template <class T>
 T FromWire(const unsigned char* p)
 {
@@ -56,9 +35,7 @@ T FromWire(const unsigned char* p)
 template <>
 CQorTime FromWire<CQorTime>(const unsigned char* p)
 {
-    std::int64_t seconds;
-    std::memcpy(&seconds, p, sizeof(seconds));
-    return CQorTime(seconds);
+    return CQorTime(FromWire<std::int64_t>(p));
 }
 
 template <class T>
@@ -70,8 +47,60 @@ void ToWire(const T& element, unsigned char* p)
 template <>
 void ToWire<CQorTime>(const CQorTime& element, unsigned char* p)
 {
-    const std::int64_t seconds = element.GetTime();
-    std::memcpy(p, &seconds, sizeof(seconds));
+    ToWire<std::int64_t>(element.GetTime(), p);
+}
+
+template <class T>
+constexpr int kWireWidth = static_cast<int>(sizeof(T));
+template <>
+constexpr int kWireWidth<CQorTime> = 8;
+
+// One simple value kind on the wire: its width, how a received item sets the
+// value and how the value's item is written.
+struct SimpleWire {
+    unsigned int subtype;
+    int width;
+    void (*set)(CQorValueSimple& value, const unsigned char* item);
+    void (*get)(CQorValue& value, unsigned char* item);
+};
+
+const SimpleWire kSimpleWire[] = {
+    {QORVALUE_SIMPLE_BYTE, 1, [](CQorValueSimple& v, const unsigned char* p) { v.SetBYTEValue(FromWire<BYTE>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<BYTE>(v.GetBYTEValue(), p); }},
+    {QORVALUE_SIMPLE_CHAR, 1, [](CQorValueSimple& v, const unsigned char* p) { v.SetCharValue(FromWire<char>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<char>(v.GetCharValue(), p); }},
+    {QORVALUE_SIMPLE_WORD, 2, [](CQorValueSimple& v, const unsigned char* p) { v.SetWORDValue(FromWire<WORD>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<WORD>(v.GetWORDValue(), p); }},
+    {QORVALUE_SIMPLE_SHORT, 2, [](CQorValueSimple& v, const unsigned char* p) { v.SetShortValue(FromWire<short>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<short>(v.GetShortValue(), p); }},
+    {QORVALUE_SIMPLE_DWORD, 4, [](CQorValueSimple& v, const unsigned char* p) { v.SetDWORDValue(FromWire<DWORD>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<DWORD>(v.GetDWORDValue(), p); }},
+    {QORVALUE_SIMPLE_INT, 4, [](CQorValueSimple& v, const unsigned char* p) { v.SetIntValue(FromWire<int>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<int>(v.GetIntValue(), p); }},
+    {QORVALUE_SIMPLE_BOOL, 4, [](CQorValueSimple& v, const unsigned char* p) { v.SetBoolValue(FromWire<int>(p) != 0); },
+     [](CQorValue& v, unsigned char* p) { ToWire<int>(v.GetBoolValue() ? 1 : 0, p); }},
+    {QORVALUE_SIMPLE_TIME, 8,
+     [](CQorValueSimple& v, const unsigned char* p) { v.SetTimeValue(FromWire<std::int64_t>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<std::int64_t>(v.GetTimeValue().GetTime(), p); }},
+    {QORVALUE_SIMPLE_DOUBLE, 8, [](CQorValueSimple& v, const unsigned char* p) { v.SetDoubleValue(FromWire<double>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<double>(v.GetDoubleValue(), p); }},
+    {QORVALUE_SIMPLE_PERCENT, 8,
+     [](CQorValueSimple& v, const unsigned char* p) { v.SetPercentValue(FromWire<double>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<double>(v.GetDoubleValue(), p); }},
+    {QORVALUE_SIMPLE_INT64, 8,
+     [](CQorValueSimple& v, const unsigned char* p) { v.SetInt64Value(FromWire<std::int64_t>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<std::int64_t>(v.GetInt64Value(), p); }},
+    {QORVALUE_SIMPLE_UINT64, 8,
+     [](CQorValueSimple& v, const unsigned char* p) { v.SetUInt64Value(FromWire<std::uint64_t>(p)); },
+     [](CQorValue& v, unsigned char* p) { ToWire<std::uint64_t>(v.GetUInt64Value(), p); }},
+};
+
+const SimpleWire* FindSimpleWire(unsigned int subtype)
+{
+    for (const SimpleWire& wire : kSimpleWire)
+        if (wire.subtype == subtype)
+            return &wire;
+    return nullptr;
 }
 
 template <class Array>
@@ -85,7 +114,7 @@ bool FillArray(CQorValue* value, const unsigned char* bytes, int count)
     typename Array::BaseArray items;
     items.SetSize(count);
     for (int i = 0; i < count; ++i)
-        items[i] = FromWire<Element>(bytes + static_cast<std::size_t>(i) * sizeof(Element));
+        items[i] = FromWire<Element>(bytes + static_cast<std::size_t>(i) * kWireWidth<Element>);
     array->BaseArray::Copy(items);
     return true;
 }
@@ -98,7 +127,7 @@ bool DumpArray(CQorValue* value, CSmartBuffer& buffer)
         return false;
     using Element = typename Array::ElementType;
     const INT_PTR count = array->GetSize();
-    const long long bytes = static_cast<long long>(count) * static_cast<long long>(sizeof(Element));
+    const long long bytes = static_cast<long long>(count) * kWireWidth<Element>;
     if (count > INT_MAX || bytes > INT_MAX - 4)
         return false;
     const int n = static_cast<int>(count);
@@ -110,8 +139,43 @@ bool DumpArray(CQorValue* value, CSmartBuffer& buffer)
     if (target == nullptr)
         return false;
     for (int i = 0; i < n; ++i)
-        ToWire<Element>(array->GetAt(i), target + static_cast<std::size_t>(i) * sizeof(Element));
+        ToWire<Element>(array->GetAt(i), target + static_cast<std::size_t>(i) * kWireWidth<Element>);
     return true;
+}
+
+// One carried simple array kind: the width of its items and how it is read
+// and written.
+struct ArrayWire {
+    unsigned int type;
+    int width;
+    bool (*fill)(CQorValue* value, const unsigned char* bytes, int count);
+    bool (*dump)(CQorValue* value, CSmartBuffer& buffer);
+};
+
+template <class Array>
+constexpr ArrayWire MakeArrayWire(unsigned int type)
+{
+    return {type, kWireWidth<typename Array::ElementType>, &FillArray<Array>, &DumpArray<Array>};
+}
+
+const ArrayWire kArrayWire[] = {
+    MakeArrayWire<CQorValueByteArray>(QOR_TYPEID_ARRAY_BYTE),
+    MakeArrayWire<CQorValueCharArray>(QOR_TYPEID_ARRAY_CHAR),
+    MakeArrayWire<CQorValueWordArray>(QOR_TYPEID_ARRAY_WORD),
+    MakeArrayWire<CQorValueShortArray>(QOR_TYPEID_ARRAY_SHORT),
+    MakeArrayWire<CQorValueDWordArray>(QOR_TYPEID_ARRAY_DWORD),
+    MakeArrayWire<CQorValueIntArray>(QOR_TYPEID_ARRAY_INT),
+    MakeArrayWire<CQorValueTimeArray>(QOR_TYPEID_ARRAY_TIME),
+    MakeArrayWire<CQorValueBoolArray>(QOR_TYPEID_ARRAY_BOOL),
+    MakeArrayWire<CQorValueDoubleArray>(QOR_TYPEID_ARRAY_DOUBLE),
+};
+
+const ArrayWire* FindArrayWire(unsigned int type)
+{
+    for (const ArrayWire& wire : kArrayWire)
+        if (wire.type == type)
+            return &wire;
+    return nullptr;
 }
 
 // A value's own buffer, filled in place as its bytes arrive, grows by at
@@ -462,51 +526,12 @@ int CPacketCacher::WriteValue(CQorValue* value)
 
 int CPacketCacher::WriteSimpleValue(CQorValue* value)
 {
-    switch (value->GetFullType().GetSubType()) {
-    case QORVALUE_SIMPLE_BYTE: {
-        const BYTE v = value->GetBYTEValue();
-        return WriteBytes(&v, 1);
-    }
-    case QORVALUE_SIMPLE_CHAR: {
-        const char v = value->GetCharValue();
-        return WriteBytes(&v, 1);
-    }
-    case QORVALUE_SIMPLE_WORD: {
-        const WORD v = value->GetWORDValue();
-        return WriteBytes(&v, 2);
-    }
-    case QORVALUE_SIMPLE_SHORT: {
-        const short v = value->GetShortValue();
-        return WriteBytes(&v, 2);
-    }
-    case QORVALUE_SIMPLE_DWORD: {
-        const DWORD v = value->GetDWORDValue();
-        return WriteBytes(&v, 4);
-    }
-    case QORVALUE_SIMPLE_INT:
-        return WriteInt32(value->GetIntValue());
-    case QORVALUE_SIMPLE_BOOL:
-        return WriteInt32(value->GetBoolValue() ? 1 : 0);
-    case QORVALUE_SIMPLE_TIME: {
-        const std::int64_t v = value->GetTimeValue().GetTime();
-        return WriteBytes(&v, 8);
-    }
-    case QORVALUE_SIMPLE_DOUBLE:
-    case QORVALUE_SIMPLE_PERCENT: {
-        const double v = value->GetDoubleValue();
-        return WriteBytes(&v, 8);
-    }
-    case QORVALUE_SIMPLE_INT64: {
-        const std::int64_t v = value->GetInt64Value();
-        return WriteBytes(&v, 8);
-    }
-    case QORVALUE_SIMPLE_UINT64: {
-        const std::uint64_t v = value->GetUInt64Value();
-        return WriteBytes(&v, 8);
-    }
-    default:
+    const SimpleWire* wire = FindSimpleWire(value->GetFullType().GetSubType());
+    if (wire == nullptr)
         return -1;
-    }
+    unsigned char item[8];
+    wire->get(*value, item);
+    return WriteBytes(item, wire->width);
 }
 
 int CPacketCacher::WriteBufferValue(CQorValue* value)
@@ -615,39 +640,10 @@ int CPacketCacher::WriteSockCustomValue(CQorValue* value)
 
 int CPacketCacher::WriteSimpleArrayValue(CQorValue* value)
 {
-    bool written = false;
-    switch (static_cast<unsigned int>(value->GetValueType())) {
-    case QOR_TYPEID_ARRAY_BYTE:
-        written = DumpArray<CQorValueByteArray>(value, *m_pBuffer);
-        break;
-    case QOR_TYPEID_ARRAY_CHAR:
-        written = DumpArray<CQorValueCharArray>(value, *m_pBuffer);
-        break;
-    case QOR_TYPEID_ARRAY_WORD:
-        written = DumpArray<CQorValueWordArray>(value, *m_pBuffer);
-        break;
-    case QOR_TYPEID_ARRAY_SHORT:
-        written = DumpArray<CQorValueShortArray>(value, *m_pBuffer);
-        break;
-    case QOR_TYPEID_ARRAY_DWORD:
-        written = DumpArray<CQorValueDWordArray>(value, *m_pBuffer);
-        break;
-    case QOR_TYPEID_ARRAY_INT:
-        written = DumpArray<CQorValueIntArray>(value, *m_pBuffer);
-        break;
-    case QOR_TYPEID_ARRAY_TIME:
-        written = DumpArray<CQorValueTimeArray>(value, *m_pBuffer);
-        break;
-    case QOR_TYPEID_ARRAY_BOOL:
-        written = DumpArray<CQorValueBoolArray>(value, *m_pBuffer);
-        break;
-    case QOR_TYPEID_ARRAY_DOUBLE:
-        written = DumpArray<CQorValueDoubleArray>(value, *m_pBuffer);
-        break;
-    default:
+    const ArrayWire* wire = FindArrayWire(static_cast<unsigned int>(value->GetValueType()));
+    if (wire == nullptr)
         return -1;
-    }
-    return written ? 1 : 0;
+    return wire->dump(value, *m_pBuffer) ? 1 : 0;
 }
 
 // ------------------------------------------------------------- reading
@@ -763,94 +759,14 @@ int CPacketCacher::ReadSimpleValue(CQorValue* value)
     auto* simple = dynamic_cast<CQorValueSimple*>(value);
     if (simple == nullptr)
         return 0;
-    switch (simple->GetValueSimpleType()) {
-    case QORVALUE_SIMPLE_BYTE: {
-        BYTE v;
-        if (!ReadBytes(&v, 1))
-            return 0;
-        simple->SetBYTEValue(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_CHAR: {
-        char v;
-        if (!ReadBytes(&v, 1))
-            return 0;
-        simple->SetCharValue(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_WORD: {
-        WORD v;
-        if (!ReadBytes(&v, 2))
-            return 0;
-        simple->SetWORDValue(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_SHORT: {
-        short v;
-        if (!ReadBytes(&v, 2))
-            return 0;
-        simple->SetShortValue(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_DWORD: {
-        DWORD v;
-        if (!ReadBytes(&v, 4))
-            return 0;
-        simple->SetDWORDValue(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_INT: {
-        int v;
-        if (!ReadInt32(v))
-            return 0;
-        simple->SetIntValue(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_BOOL: {
-        int v;
-        if (!ReadInt32(v))
-            return 0;
-        simple->SetBoolValue(v != 0);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_TIME: {
-        std::int64_t v;
-        if (!ReadBytes(&v, 8))
-            return 0;
-        simple->SetTimeValue(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_DOUBLE: {
-        double v;
-        if (!ReadBytes(&v, 8))
-            return 0;
-        simple->SetDoubleValue(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_PERCENT: {
-        double v;
-        if (!ReadBytes(&v, 8))
-            return 0;
-        simple->SetPercentValue(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_INT64: {
-        std::int64_t v;
-        if (!ReadBytes(&v, 8))
-            return 0;
-        simple->SetInt64Value(v);
-        return 1;
-    }
-    case QORVALUE_SIMPLE_UINT64: {
-        std::uint64_t v;
-        if (!ReadBytes(&v, 8))
-            return 0;
-        simple->SetUInt64Value(v);
-        return 1;
-    }
-    default:
+    const SimpleWire* wire = FindSimpleWire(simple->GetValueSimpleType());
+    if (wire == nullptr)
         return 0;
-    }
+    unsigned char item[8];
+    if (!ReadBytes(item, wire->width))
+        return 0;
+    wire->set(*simple, item);
+    return 1;
 }
 
 int CPacketCacher::ReadBufferValue(CQorValue* value)
@@ -1027,53 +943,19 @@ int CPacketCacher::ReadSockCustomValue(CQorValue* value)
 
 int CPacketCacher::ReadSimpleArrayValue(CQorValue* value)
 {
-    const unsigned int type = static_cast<unsigned int>(value->GetValueType());
-    const int width = ArrayItemWidth(type);
-    if (width == 0)
+    const ArrayWire* wire = FindArrayWire(static_cast<unsigned int>(value->GetValueType()));
+    if (wire == nullptr)
         return 0;
     int count = 0;
     if (!ReadInt32(count))
         return 0;
     if (count < 0)
         count = 0;
-    if (static_cast<long long>(count) * width > GetUnreadSize())
+    if (static_cast<long long>(count) * wire->width > GetUnreadSize())
         return 0;
-    const unsigned char* bytes = m_pBuffer->GetReadBuffer(m_nReadPos);
-    bool filled = false;
-    switch (type) {
-    case QOR_TYPEID_ARRAY_BYTE:
-        filled = FillArray<CQorValueByteArray>(value, bytes, count);
-        break;
-    case QOR_TYPEID_ARRAY_CHAR:
-        filled = FillArray<CQorValueCharArray>(value, bytes, count);
-        break;
-    case QOR_TYPEID_ARRAY_WORD:
-        filled = FillArray<CQorValueWordArray>(value, bytes, count);
-        break;
-    case QOR_TYPEID_ARRAY_SHORT:
-        filled = FillArray<CQorValueShortArray>(value, bytes, count);
-        break;
-    case QOR_TYPEID_ARRAY_DWORD:
-        filled = FillArray<CQorValueDWordArray>(value, bytes, count);
-        break;
-    case QOR_TYPEID_ARRAY_INT:
-        filled = FillArray<CQorValueIntArray>(value, bytes, count);
-        break;
-    case QOR_TYPEID_ARRAY_TIME:
-        filled = FillArray<CQorValueTimeArray>(value, bytes, count);
-        break;
-    case QOR_TYPEID_ARRAY_BOOL:
-        filled = FillArray<CQorValueBoolArray>(value, bytes, count);
-        break;
-    case QOR_TYPEID_ARRAY_DOUBLE:
-        filled = FillArray<CQorValueDoubleArray>(value, bytes, count);
-        break;
-    default:
-        break;
-    }
-    if (!filled)
+    if (!wire->fill(value, m_pBuffer->GetReadBuffer(m_nReadPos), count))
         return 0;
-    m_nReadPos += count * width;
+    m_nReadPos += count * wire->width;
     CheckDealloc();
     return 1;
 }
