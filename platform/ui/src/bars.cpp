@@ -649,11 +649,16 @@ namespace {
 
 // Sizes along one direction: every part its ideal size (at least its
 // minimum), the last one the rest.
-void Distribute(std::vector<CSplitterWnd::CRowColInfo>& info, int total, int gap)
+// Over the first `count` entries: those of rows or columns shown now (the
+// others keep their sizes for when they are shown again).
+void Distribute(std::vector<CSplitterWnd::CRowColInfo>& info, int count, int total, int gap)
 {
-    int left = total - gap * static_cast<int>(info.size() - 1);
-    for (std::size_t i = 0; i < info.size(); ++i) {
-        int size = i + 1 == info.size() ? left : std::max(info[i].nIdealSize, info[i].nMinSize);
+    const std::size_t n = std::min(info.size(), static_cast<std::size_t>(std::max(count, 0)));
+    if (n == 0)
+        return;
+    int left = total - gap * static_cast<int>(n - 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        int size = i + 1 == n ? left : std::max(info[i].nIdealSize, info[i].nMinSize);
         size = std::clamp(size, 0, std::max(left, 0));
         info[i].nCurSize = size;
         left -= size;
@@ -668,8 +673,8 @@ void CSplitterWnd::RecalcLayout()
         return;
     CRect client;
     GetClientRect(&client);
-    Distribute(m_pColInfo, client.Width(), m_cxSplitterGap);
-    Distribute(m_pRowInfo, client.Height(), m_cySplitterGap);
+    Distribute(m_pColInfo, m_nCols, client.Width(), m_cxSplitterGap);
+    Distribute(m_pRowInfo, m_nRows, client.Height(), m_cySplitterGap);
     int y = 0;
     for (int r = 0; r < m_nRows; ++r) {
         int x = 0;
@@ -716,6 +721,39 @@ void CSplitterWnd::OnPaint()
     CRect client;
     GetClientRect(&client);
     dc.FillSolidRect(&client, ::GetSysColor(COLOR_3DFACE));
+    std::vector<CRect> columnBars, rowBars;
+    int x = 0;
+    for (int c = 0; c + 1 < m_nCols; ++c) {
+        x += m_pColInfo[static_cast<std::size_t>(c)].nCurSize;
+        columnBars.emplace_back(x, client.top, x + m_cxSplitterGap, client.bottom);
+        x += m_cxSplitterGap;
+    }
+    int y = 0;
+    for (int r = 0; r + 1 < m_nRows; ++r) {
+        y += m_pRowInfo[static_cast<std::size_t>(r)].nCurSize;
+        rowBars.emplace_back(client.left, y, client.right, y + m_cySplitterGap);
+        y += m_cySplitterGap;
+    }
+    for (const CRect& bar : columnBars)
+        OnDrawSplitter(&dc, splitBar, bar);
+    for (const CRect& bar : rowBars)
+        OnDrawSplitter(&dc, splitBar, bar);
+    for (const CRect& column : columnBars)
+        for (const CRect& row : rowBars)
+            OnDrawSplitter(&dc, splitIntersection, CRect(column.left, row.top, column.right, row.bottom));
+}
+
+void CSplitterWnd::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect)
+{
+    if (!pDC) {
+        RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+        return;
+    }
+    if (nType == splitBorder) {
+        pDC->Draw3dRect(&rect, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+        return;
+    }
+    pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_3DFACE));
 }
 
 void CSplitterWnd::OnLButtonDown(UINT, CPoint point)

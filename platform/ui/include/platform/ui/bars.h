@@ -214,6 +214,13 @@ public:
     BOOL IsChildPane(CWnd* pWnd, int* pRow, int* pCol);
     virtual void RecalcLayout();
 
+    // What OnDrawSplitter paints: a split box, a bar between panes, the
+    // crossing of two bars, or a pane's border.
+    enum ESplitType { splitBox, splitBar, splitIntersection, splitBorder };
+    // Paints one part; a null DC invalidates the rectangle (children kept).
+    // The bars and their crossings are painted after the background.
+    virtual void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect);
+
     // The splitter bars: painted, and dragged with the mouse.
     void OnSize(UINT nType, int cx, int cy);
     void OnPaint();
