@@ -36,6 +36,14 @@ boost::intrusive_ptr<CWorkforceQuery> CWorkforceDataContainer::GetWorkforceQuery
     return m_spWorkforceQueries ? m_spWorkforceQueries->GetData(id) : boost::intrusive_ptr<CWorkforceQuery>();
 }
 
+boost::intrusive_ptr<CWfmAgentDeviationParams> CWorkforceDataContainer::GetScheduleDeviationParams(
+    QOR_WORKFORCE_SCHED_DEVIATION_TYPE type) const
+{
+    CSingleLock lock(&m_section, TRUE);
+    return m_spRTParameters ? m_spRTParameters->GetAgentRuntimeParams().GetDeviationParams(type)
+                            : boost::intrusive_ptr<CWfmAgentDeviationParams>();
+}
+
 void CWorkforceDataContainer::EnsureDefaults()
 {
     CSingleLock lock(&m_section, TRUE);

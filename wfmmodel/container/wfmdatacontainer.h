@@ -24,6 +24,7 @@
 #include "wfmmodel/settings/wfmfavorites.h"
 #include "wfmmodel/settings/wfmhumanres.h"
 #include "wfmmodel/settings/wfmpreferences.h"
+#include "wfmmodel/settings/wfmrtparameters.h"
 
 class CWfmProjectParams;
 class CWfmTimeInterval;
@@ -71,7 +72,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmActivitiesGroupsList, ActivitiesGroups)             \
     X(CWfmCampaignsOutList, CampaignsOutList)                 \
     X(CWfmDailyForecastParameters, DailyForecastParams)       \
-    X(CWfmDaytimeForecastParameters, DaytimeForecastParams)
+    X(CWfmDaytimeForecastParameters, DaytimeForecastParams)   \
+    X(CWfmRTParameters, RTParameters)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
@@ -109,6 +111,9 @@ public:
     boost::intrusive_ptr<CWfmShiftType> GetShiftType(int id) const;
     // Null when no query map is held or it has none under the id.
     boost::intrusive_ptr<CWorkforceQuery> GetWorkforceQuery(QOR_WORKFORCE_CUSTOM_REQUEST_ID id) const;
+    // Null when no real-time parameters are held; otherwise the agent
+    // runtime parameters' object of the type (made on demand there).
+    boost::intrusive_ptr<CWfmAgentDeviationParams> GetScheduleDeviationParams(QOR_WORKFORCE_SCHED_DEVIATION_TYPE type) const;
 
     // Creates default engine settings when none are held (with a warning).
     virtual void EnsureDefaults();
