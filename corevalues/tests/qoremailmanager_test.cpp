@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "baselib/runtime/logger.h"
+#include "baselib/tests/recording_sink.h"
 #include "corevalues/tests/qoremail_test_util.h"
 #include "platform/textconv.h"
 
@@ -205,47 +206,7 @@ private:
     Record m_record;
 };
 
-class RecordingSink : public CLOGGER
-{
-public:
-    CQorError LogInit(CString const&) override { return CQorErrorOKClass(); }
-    CQorError LogInit(CString const&, CString const&, int, int, DWORD) override { return CQorErrorOKClass(); }
-    CQorError Flush() override { return CQorErrorOKClass(); }
-    BOOL IsInitLog() override { return TRUE; }
-    void SetForceFlush(BOOL) override {}
-    void MakeSync(DWORD) override {}
-    CQorError MakeAsync() override { return CQorErrorOKClass(); }
-    BOOL SetArchiveSettings(int, int) override { return FALSE; }
-
-    std::vector<CBasicLogLine> Lines()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-    // The first line whose message contains the text; null when none.
-    bool Find(const wchar_t* text, DWORD* level = nullptr)
-    {
-        for (const CBasicLogLine& line : Lines()) {
-            if (line.GetFormattedMessage().Find(text) >= 0) {
-                if (level)
-                    *level = line.GetLogLevel();
-                return true;
-            }
-        }
-        return false;
-    }
-
-protected:
-    void LogInternal(CBasicLogLine&& line) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.push_back(std::move(line));
-    }
-
-private:
-    std::mutex m_mutex;
-    std::vector<CBasicLogLine> m_lines;
-};
+using qortest::RecordingSink;
 
 // Keeps what the engine reported back.
 class Recorder : public CSendEMailCommandData

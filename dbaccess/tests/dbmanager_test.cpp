@@ -5,6 +5,7 @@
 
 #include "baselib/runtime/basiclogline.h"
 #include "baselib/runtime/logger.h"
+#include "baselib/tests/recording_sink.h"
 #include "dbaccess/core/dbspecial.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/manager/dbmanager.h"
@@ -15,48 +16,11 @@
 #include "testdatabases.h"
 
 namespace {
-class LineSink : public CLOGGER
-{
-public:
-    CQorError LogInit(CString const&) override { return CQorErrorOKClass(); }
-    CQorError LogInit(CString const&, CString const&, int, int, DWORD) override { return CQorErrorOKClass(); }
-    CQorError Flush() override { return CQorErrorOKClass(); }
-    BOOL IsInitLog() override { return TRUE; }
-    void SetForceFlush(BOOL) override {}
-    void MakeSync(DWORD) override {}
-    CQorError MakeAsync() override { return CQorErrorOKClass(); }
-    BOOL SetArchiveSettings(int, int) override { return FALSE; }
-
-    std::vector<CBasicLogLine> Lines()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        return m_lines;
-    }
-    int Count(const CString& source, const wchar_t* text)
-    {
-        int n = 0;
-        for (const CBasicLogLine& line : Lines())
-            if ((source.IsEmpty() || line.GetLogSource() == source) && line.GetFormattedMessage().Find(text) >= 0)
-                ++n;
-        return n;
-    }
-
-protected:
-    void LogInternal(CBasicLogLine&& line) override
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_lines.push_back(std::move(line));
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<CBasicLogLine> m_lines;
-};
 
 // Installs a recording sink on the manager for one test.
 struct SinkScope
 {
-    boost::intrusive_ptr<LineSink> sink{new LineSink()};
+    boost::intrusive_ptr<qortest::RecordingSink> sink{new qortest::RecordingSink()};
     SinkScope() { CQorDBManager::GetInstance().SetWriterLog(sink.get()); }
     ~SinkScope() { CQorDBManager::GetInstance().SetWriterLog(nullptr); }
 };
@@ -79,11 +43,11 @@ TEST(DBManager, SlowQueryLines)
     slow.m_operationStart = 0;
     slow.m_operationEnd = 1400;
     SendDuration(slow);
-    EXPECT_EQ(1, scope.sink->Count(L"SLOW QUERY EXEC", L"SLOW QUERY EXEC (DBReserve 100 ms, Exec 600 ms): 'SELECT slow'"));
-    EXPECT_EQ(1, scope.sink->Count(L"SLOW QUERY TOTAL", L"SLOW QUERY TOTAL (Total 1400 ms"));
+    EXPECT_EQ(1, scope.sink->Count(L"SLOW QUERY EXEC (DBReserve 100 ms, Exec 600 ms): 'SELECT slow'", L"SLOW QUERY EXEC"));
+    EXPECT_EQ(1, scope.sink->Count(L"SLOW QUERY TOTAL (Total 1400 ms", L"SLOW QUERY TOTAL"));
     SendDuration(CQorDBOperationDuration());
-    EXPECT_EQ(2, scope.sink->Count(CString(), L"SLOW QUERY")) << "an unmeasured duration writes nothing";
-    EXPECT_EQ(0, scope.sink->Count(CString(), L"hidden"));
+    EXPECT_EQ(2, scope.sink->Count(L"SLOW QUERY")) << "an unmeasured duration writes nothing";
+    EXPECT_EQ(0, scope.sink->Count(L"hidden"));
     CQorDBManager::GetInstance().ResetStatistics();
 }
 
@@ -178,6 +142,6 @@ TEST(DBManager, CommandsThatAreNotItsOwnAreLeftAlone)
     EXPECT_EQ(1, connection->IsOpen());
 
     EXPECT_FALSE(manager.SendCommand(MMID_DB_CLOSE, read.get()));
-    EXPECT_EQ(1, scope.sink->Count(CString(), L"MMID_DB_CLOSE with nullptr CGenericDataString*"));
+    EXPECT_EQ(1, scope.sink->Count(L"MMID_DB_CLOSE with nullptr CGenericDataString*"));
     read->Close();
 }

@@ -21,6 +21,7 @@
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "baselib/runtime/logger.h"
+#include "baselib/tests/recording_sink.h"
 #include "testdatabases.h"
 
 namespace dbremotetest {
@@ -148,45 +149,6 @@ inline std::vector<DWORD> UnitFlags(const CString& path)
     return flags;
 }
 
-// Keeps every log line; prints them as they come when asked to.
-class RecordingSink : public CLOGGER
-{
-public:
-    explicit RecordingSink(bool print = false) : m_print(print) {}
-    CQorError LogInit(CString const&) override { return CQorErrorOKClass(); }
-    CQorError LogInit(CString const&, CString const&, int, int, DWORD) override { return CQorErrorOKClass(); }
-    CQorError Flush() override { return CQorErrorOKClass(); }
-    BOOL IsInitLog() override { return TRUE; }
-    void SetForceFlush(BOOL) override {}
-    void MakeSync(DWORD) override {}
-    CQorError MakeAsync() override { return CQorErrorOKClass(); }
-    BOOL SetArchiveSettings(int, int) override { return FALSE; }
-
-    // Lines whose message holds the text.
-    int Count(const wchar_t* text)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        int n = 0;
-        for (const CString& line : m_lines)
-            if (line.Find(text) >= 0)
-                ++n;
-        return n;
-    }
-
-protected:
-    void LogInternal(CBasicLogLine&& line) override
-    {
-        CString text = line.GetLogSource() + L" | " + line.GetFormattedMessage();
-        if (m_print)
-            fprintf(stderr, "%s\n", CStringA(text).GetString());
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_lines.push_back(text);
-    }
-
-private:
-    bool m_print;
-    std::mutex m_lock;
-    std::vector<CString> m_lines;
-};
+using qortest::RecordingSink;
 
 }  // namespace dbremotetest

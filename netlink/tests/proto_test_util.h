@@ -20,6 +20,7 @@
 #include "baselib/runtime/commandprocessor.h"
 #include "baselib/runtime/commandtarget.h"
 #include "baselib/runtime/logger.h"
+#include "baselib/tests/recording_sink.h"
 #include "corevalues/values/smartbuffervalue.h"
 #include "netlink/protocol/packetcacher.h"
 #include "netlink/protocol/sockmessage.h"
@@ -151,45 +152,7 @@ private:
     Handler m_handler;
 };
 
-// Keeps every accepted log line.
-class LogLines : public CLOGGER
-{
-public:
-    CQorError LogInit(CString const&) override { return CQorErrorOKClass(); }
-    CQorError LogInit(CString const&, CString const&, int, int, DWORD) override { return CQorErrorOKClass(); }
-    CQorError Flush() override { return CQorErrorOKClass(); }
-    BOOL IsInitLog() override { return TRUE; }
-    void SetForceFlush(BOOL) override {}
-    void MakeSync(DWORD) override {}
-    CQorError MakeAsync() override { return CQorErrorOKClass(); }
-    BOOL SetArchiveSettings(int, int) override { return FALSE; }
-
-    bool Contains(const wchar_t* text) const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const CString& line : m_lines)
-            if (line.Find(text) >= 0)
-                return true;
-        return false;
-    }
-    std::vector<CString> Lines() const
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_lines;
-    }
-
-protected:
-    void LogInternal(CBasicLogLine&& line) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.push_back(line.GetLogSource() + L" | " + line.GetSourceFunction() + L" | " +
-                          line.GetFormattedMessage());
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<CString> m_lines;
-};
+using LogLines = qortest::RecordingSink;
 
 // Installs a LogLines sink on the Winsock manager for the scope.
 class ManagerLog
