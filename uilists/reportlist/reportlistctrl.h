@@ -1,0 +1,105 @@
+#pragma once
+// The owner-drawn real-time report list that monitor windows embed: one list
+// item per line of the shown data (items are never inserted, only counted),
+// columns from the header description, cells painted by the drawing object.
+// A new data bag is prepared off-screen (CacheData) and swapped in
+// (DisplayCachedData), keeping selection by index, expanded sections by
+// property-id path and check marks on the bags.
+#include "uilists/reportlist/reportdraw.h"
+#include "uiparts/reportlist/printreportlist.h"
+
+// Messages to the window that holds the list.
+inline constexpr UINT WMU_REPORTLIST_REMOVE_LINE = 2227;
+inline constexpr UINT WMU_REPORTLIST_SELECT_PARAMETERS = 2230;
+inline constexpr UINT WMU_REPORTLIST_PARAMETER_SETTINGS = 2231;
+inline constexpr UINT WMU_REPORTLIST_COLUMN_DROPPED = 2233;
+inline constexpr UINT WMU_REPORTLIST_EDIT_ALARMS = 2238;
+inline constexpr UINT WMU_REPORTLIST_EDIT_DISPLAY = 2239;
+inline constexpr UINT WMU_REPORTLIST_DELETE_ALARMS = 2242;
+
+// Display flags of InitializeControl.
+inline constexpr DWORD REPORTLIST_DF_HEADER_DRAG = 0x1;
+inline constexpr DWORD REPORTLIST_DF_HEADER_COLUMNS_MENU = 0x2;
+inline constexpr DWORD REPORTLIST_DF_LINE_MENU = 0x4;
+inline constexpr DWORD REPORTLIST_DF_DISPLAY_SETTINGS = 0x8;
+inline constexpr DWORD REPORTLIST_DF_ALARMS = 0x10;
+inline constexpr DWORD REPORTLIST_DF_SELECT_PARAMETERS = 0x20;
+inline constexpr DWORD REPORTLIST_DF_HEADER_MENU = 0x40;
+inline constexpr DWORD REPORTLIST_DF_NO_TOOLTIPS = 0x80;
+inline constexpr DWORD REPORTLIST_DF_REMOVE_LINES = 0x100;
+inline constexpr DWORD REPORTLIST_DF_PARAMETER_SETTINGS = 0x200;
+
+class CCustomReportListCtrl : public CPrintReportExtNCSBExtListCtrl
+{
+public:
+    CCustomReportListCtrl();
+    CCustomReportListCtrl(bool delayInit, bool kitFlag, int timeline);
+    ~CCustomReportListCtrl() override;
+
+    void InitializeControl(const CString& name, DWORD displayFlags);
+    void CacheData(const CQorPropertyBagPtr& bag);
+    void DisplayCachedData(int forceAutoLines, int replace);
+
+    const CCustomReportListDataPtr& GetDisplayData() const { return m_displayData; }
+    const CCustomReportListSettingsPtr& GetListSettings() const { return m_settings; }
+    int GetNbLines() const { return m_displayData ? m_displayData->GetNbLines() : 0; }
+    CQorPropertyBag* GetLineData(int line) const { return m_displayData ? m_displayData->GetLineData(line) : nullptr; }
+    CQorPropertyBag* GetSelectedLineData() const;
+    void SetLineChecked(int line, int checked);
+    int IsLineChecked(int line) const { return m_displayData ? m_displayData->IsLineChecked(line) : 0; }
+    int SetSelectedData(CQorPropertyBag* bag);
+    void SortListData(const CCustomReportListSortParams& params);
+    const CCustomReportListSortParams& GetSortParams() const { return m_sortParams; }
+    void SetHeaderDirty() { m_bHeaderDirty = TRUE; }
+    void SetTimelineInterval(const CCustomReportTimelineData& data);
+    void SetTimelineParamImageIdx(int index) { m_settings->SetTimelineParamImageIdx(index); }
+    void SetDataSettings(const boost::intrusive_ptr<CRTParameterDescContainer>& settings) { m_dataSettings = settings; }
+    void InitializeHeaderDesc(const CArray<CRTDataParamInfo>& params);
+    CCustomReportHeaderDesc& GetHeaderDesc() { return m_settings->GetHeaderDesc(); }
+    void SetHeaderDesc(const CCustomReportHeaderDesc& desc, int reload);
+    void SetDoubleHeaderHeight(int set) { m_settings->GetHeaderDesc().SetDoubleHeaderHeight(set); }
+    int IsDoubleHeaderHeight() const { return m_settings->GetHeaderDesc().IsDoubleHeaderHeight(); }
+    int GetColumnByOriginalName(const CString& name) const;
+    CString GetCellText(int line, int column);
+    int ToggleExpandItem(int line);
+    int ExpandItem(int line);
+    int CollapseItem(int line);
+    int ExpandAll();
+    int CollapseAll();
+    int ExpandToLevel(int level);
+    int SelectAllItems();
+    BOOL CanRemoveItem(const CRepListLineInfo& line) const;
+    const CRTParameterAlarmsContainerPtr& GetAlarms() const { return m_settings->GetAlarms(); }
+    void SetAlarms(const CRTParameterAlarmsContainerPtr& alarms) { m_settings->SetAlarms(alarms); }
+    CDrawCustomReportListCtrl& GetDrawing() { return m_drawing; }
+
+    virtual CString GetColumnToolTip(int column, const CString& name);
+    BOOL ToggleCheckItem(int item) override;
+    void DrawItem(LPDRAWITEMSTRUCT item) override;
+    void DrawSubItem(CDC& dc, const CRect& cell, int item, int column) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+protected:
+    void InitHeaderFromData(const CQorPropertyBagPtr& bag);
+    void CreateListColumns(int reload);
+    int HeaderItems() const;
+    void SelectLine(int line);
+    int GetSelectedItem() const { return GetNextItem(-1, LVNI_SELECTED); }
+    void SyncItemCount();
+
+    void OnHdnItemclick(NMHDR* nmhdr, LRESULT* result);
+    void OnNMDblclk(NMHDR* nmhdr, LRESULT* result);
+    void OnLButtonDown(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+    DWORD m_dwDisplayFlags = 0;
+    CString m_strName;
+    CCustomReportListDataPtr m_displayData;
+    CCustomReportListDataPtr m_cachedData;
+    CQorPropertyBagPtr m_pendingExpanded;
+    CCustomReportListSettingsPtr m_settings;
+    boost::intrusive_ptr<CRTParameterDescContainer> m_dataSettings;
+    CCustomReportListSortParams m_sortParams;
+    BOOL m_bHeaderDirty = TRUE;
+    CDrawCustomReportListCtrl m_drawing;
+};

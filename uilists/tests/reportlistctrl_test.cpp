@@ -1,0 +1,203 @@
+// The report list window fed with real-time data bags: refreshes, sorting by
+// header clicks, expansion by mouse and keys, check marks and line removal
+// reported to the parent.
+#include <QImage>
+
+#include <vector>
+
+#include "corevalues/values/qorvaluesimple.h"
+#include "platform/ui/tests/uitest.h"
+#include "uilists/reportlist/reportlistctrl.h"
+#include "uilists/tests/reportdatagen.h"
+
+namespace {
+
+namespace t = platform::ui::testing;
+
+class Host : public CWnd {
+public:
+    Host() { CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 420), nullptr, 0); }
+    ~Host() override { DestroyWindow(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            const auto* nm = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            if (nm->hdr.code == LVN_ITEMCHANGED && nm->hdr.idFrom == 5 && ((nm->uNewState ^ nm->uOldState) & 0xF000))
+                checks.push_back({nm->iItem, nm->uOldState, nm->uNewState});
+        }
+        if (message == WMU_REPORTLIST_REMOVE_LINE)
+            removed.push_back(reinterpret_cast<CQorPropertyBag*>(wParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    struct Check {
+        int item;
+        UINT oldState, newState;
+    };
+    std::vector<Check> checks;
+    std::vector<CQorPropertyBag*> removed;
+};
+
+class ReportListCtrlTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED |
+                                    LVS_SHOWSELALWAYS,
+                                CRect(0, 0, 620, 400), &host, 5));
+        list.InitializeControl(L"Agents", REPORTLIST_DF_REMOVE_LINES);
+        CReportListDisplaySectionPtr display = list.GetListSettings()->GetDisplaySettings();
+        display->SetAutoOpFlags(REPORTLIST_AUTO_TOTAL, FALSE);
+        list.GetListSettings()->SetDisplaySettings(display.get());
+        shape.m_sections = {3};
+        shape.m_rows = 4;
+        shape.m_params = 3;
+        gen = std::make_unique<CReportDataGen>(shape);
+        data = gen->Make();
+        list.CacheData(data);
+        list.DisplayCachedData(0, 1);
+    }
+    void TearDown() override
+    {
+        list.DestroyWindow();
+        UiTest::TearDown();
+    }
+    CPoint ItemPoint(int item, int x = 300)
+    {
+        CRect r;
+        list.GetItemRect(item, &r, LVIR_BOUNDS);
+        return CPoint(x, r.CenterPoint().y);
+    }
+    CPoint HeaderPoint(const wchar_t* display)
+    {
+        const int column = list.GetColumnByOriginalName(display);
+        CRect r;
+        list.GetHeaderCtrl()->GetItemRect(column, &r);
+        return r.CenterPoint();
+    }
+    int Column(const wchar_t* name) { return list.GetColumnByOriginalName(name); }
+
+    Host host;
+    CCustomReportListCtrl list;
+    CReportDataShape shape;
+    std::unique_ptr<CReportDataGen> gen;
+    CQorPropertyBagPtr data;
+};
+
+TEST_F(ReportListCtrlTest, RefreshShowsNewValuesAndKeepsExpansion)
+{
+    // 3 sections (title, total, separator) and the list's total and separator.
+    EXPECT_EQ(list.GetItemCount(), 11);
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 4);
+    EXPECT_EQ(list.GetCellText(0, 0), L"Section 0.0");
+    t::DoubleClick(list.GetSafeHwnd(), ItemPoint(0));
+    EXPECT_EQ(list.GetItemCount(), 15);
+    const int p1 = Column(L"P1");
+    const CString before = list.GetCellText(1, p1);
+
+    // Values changed in place on the same bags: cells follow, lines stay.
+    CQorProperty* p = list.GetLineData(1)->FindProperty(CString(L"P1"));
+    p->SetPropValue(new CQorValueSimple(p->GetIntValueDef(0) + 1000));
+    list.DisplayCachedData(0, 0);
+    EXPECT_NE(list.GetCellText(1, p1), before);
+    EXPECT_EQ(list.GetItemCount(), 15);
+
+    // A new bag keeps the same section open.
+    list.CacheData(CReportDataGen(shape).Make());
+    list.DisplayCachedData(0, 1);
+    EXPECT_EQ(list.GetItemCount(), 15);
+    EXPECT_EQ(list.GetDisplayData()->GetLineType(1), REPORTLIST_LINE_DATA);
+    // Nothing cached and replace set: the list empties.
+    list.DisplayCachedData(0, 1);
+    EXPECT_EQ(list.GetItemCount(), 0);
+}
+
+TEST_F(ReportListCtrlTest, HeaderClicksSortAscendingThenDescending)
+{
+    list.ExpandAll();
+    ASSERT_EQ(list.GetItemCount(), 3 * (1 + 4 + 2) + 2);
+    const int p0 = Column(L"P0");
+    auto sorted = [&](bool ascending) {
+        for (int i = 2; i <= 4; ++i) {
+            const int a = list.GetDisplayData()->GetCellInfo(i - 1, p0).m_value->GetIntValue();
+            const int b = list.GetDisplayData()->GetCellInfo(i, p0).m_value->GetIntValue();
+            if (ascending ? a > b : a < b)
+                return false;
+        }
+        return true;
+    };
+    t::Click(list.GetHeaderCtrl()->GetSafeHwnd(), HeaderPoint(L"P0"));
+    EXPECT_EQ(list.GetSortParams().m_nSortMode, 1);
+    EXPECT_TRUE(sorted(true));
+    t::Click(list.GetHeaderCtrl()->GetSafeHwnd(), HeaderPoint(L"P0"));
+    EXPECT_EQ(list.GetSortParams().m_nSortMode, 2);
+    EXPECT_TRUE(sorted(false));
+    t::Click(list.GetHeaderCtrl()->GetSafeHwnd(), HeaderPoint(L"P2"));
+    EXPECT_EQ(list.GetSortParams(), CCustomReportListSortParams(L"P2", 1));
+}
+
+TEST_F(ReportListCtrlTest, KeysExpandCollapseAndWalkTheTree)
+{
+    list.SetFocus();
+    t::Click(list.GetSafeHwnd(), ItemPoint(3));
+    ASSERT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    t::Key(VK_RIGHT);
+    EXPECT_EQ(list.GetItemCount(), 15);
+    t::Key(VK_DOWN);
+    ASSERT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 4);
+    t::Key(VK_LEFT);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 3);
+    t::Key(VK_RIGHT);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), list.GetDisplayData()->GetLastChildLineIdx(3));
+    list.SetItemState(3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(list.GetDisplayData()->GetLastChildLineIdx(3), 0, LVIS_SELECTED);
+    t::Key(VK_LEFT);
+    EXPECT_EQ(list.GetItemCount(), 11);
+
+    t::Key(VK_DELETE);
+    ASSERT_EQ(host.removed.size(), 1u);
+    EXPECT_EQ(host.removed[0], list.GetLineData(3));
+}
+
+TEST_F(ReportListCtrlTest, SpaceMarksEverySelectedLineAndTellsTheParent)
+{
+    list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_CHECKBOXES);
+    list.ExpandAll();
+    list.SetFocus();
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    t::Key(VK_SPACE);
+    EXPECT_TRUE(list.IsLineChecked(1));
+    EXPECT_TRUE(list.IsLineChecked(2));
+    EXPECT_TRUE(list.GetLineData(2)->IsFlagSet(REPORTLIST_FLAG_CHECKED));
+    ASSERT_EQ(host.checks.size(), 1u);
+    EXPECT_EQ(host.checks[0].oldState, 0u);
+    EXPECT_EQ(host.checks[0].newState, 0xF000u);
+    t::Key(VK_SPACE);
+    EXPECT_FALSE(list.IsLineChecked(1));
+    EXPECT_FALSE(list.IsLineChecked(2));
+}
+
+TEST_F(ReportListCtrlTest, AlarmColoursReachTheScreen)
+{
+    CRTParameterAlarmsContainerPtr alarms(new CRTParameterAlarmsContainer());
+    CRTParameterAlarmSectionPtr rules(new CRTParameterAlarmSection(CQorValueType(), -1));
+    rules->AppendAlarm(new CQorValueSimple(0), new CQorValueTextDispProp(RGB(255, 0, 0), RGB(255, 255, 255)),
+                       ALARM_OP_GREATER_OR_EQUAL, L"", 0);
+    alarms->SetDefaultParameterAlarm(L"P1", rules);
+    list.SetAlarms(alarms);
+    list.ExpandAll();
+    list.Invalidate();
+    const QImage image = t::Grab(list.GetSafeHwnd());
+    CRect header, row;
+    list.GetHeaderCtrl()->GetItemRect(Column(L"P1"), &header);
+    list.GetItemRect(1, &row, LVIR_BOUNDS);
+    int red = 0;
+    for (int x = header.left + 2; x < header.right - 2; ++x) {
+        const QColor c = image.pixelColor(x, row.CenterPoint().y);
+        red += (c.red() == 255 && c.green() == 0 && c.blue() == 0) ? 1 : 0;
+    }
+    EXPECT_GT(red, 10);
+}
+
+}  // namespace
