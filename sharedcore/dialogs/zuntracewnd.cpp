@@ -56,6 +56,9 @@ int CZunTraceWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!m_wndRichEdit.Create(editStyle, CRect(0, 32, 100, 100), this, kRichEditID))
         return -1;
     m_wndRichEdit.SetEventMask(m_wndRichEdit.GetEventMask() | ENM_SELCHANGE);
+    // The control's default limit (32K characters) would silently drop lines
+    // long before the line cap: room for the cap's longest lines instead.
+    m_wndRichEdit.LimitText(static_cast<long>(kMaxLines) * kFormatBuffer);
     if (!m_wndToolBar.Create(L"ToolBar", this, IDR_ZUN_TRACE_TOOLBAR))
         return -1;
     const UINT buttons[] = {ID_ZUN_TRACE_COPY_SELECTION, ID_ZUN_TRACE_CLEAR_CONTENT};
