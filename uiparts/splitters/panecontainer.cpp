@@ -4,16 +4,240 @@
 
 #include "platform/ui/extcmdicon.h"
 #include "uiparts/look/qorcolors.h"
+#include "uiparts/splitters/rotatebitmap.h"
 
 CQorSplitterWndBase::CQorSplitterWndBase() : m_clrDraw(QorGetSysColor(COLOR_BTNFACE))
 {
-    m_cxSplitter = m_cySplitter = 4;
-    m_cxSplitterGap = m_cySplitterGap = 4;
+    CExtPaintManager* pm = g_PaintManager.GetPM();
+    m_cxSplitter = m_cxSplitterGap = pm->UiScalingDo(4, CExtPaintManager::__EUIST_X);
+    m_cySplitter = m_cySplitterGap = pm->UiScalingDo(4, CExtPaintManager::__EUIST_Y);
     m_cxBorder = m_cyBorder = 1;
     m_cxBorderShare = m_cyBorderShare = 0;
+    PmBridge_Install();
 }
 
-CQorSplitterWndBase::~CQorSplitterWndBase() = default;
+CQorSplitterWndBase::~CQorSplitterWndBase() { PmBridge_Uninstall(); }
+
+void CQorSplitterWndBase::PmBridge_OnPaintManagerChanged(CExtPaintManager* pGlobalPM)
+{
+    if (m_nDrawColorIdx >= 0)
+        m_clrDraw = QorGetSysColor(m_nDrawColorIdx);
+    CExtPmBridge::PmBridge_OnPaintManagerChanged(pGlobalPM);
+    if (GetSafeHwnd())
+        Invalidate();
+}
+
+void CQorSplitterWndBase::OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect)
+{
+    if (!pDC) {
+        RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+        return;
+    }
+    if (static_cast<int>(nType) < 0)
+        return;
+    const bool ownLook = m_eDrawType >= DRAW_SOLID && m_eDrawType <= DRAW_PAGE_NAVIGATOR;
+    if (nType == splitBorder) {
+        if (!ownLook) {
+            CExtSplitterWnd::OnDrawSplitter(pDC, nType, rect);
+            return;
+        }
+        CRect frame(rect);
+        frame.DeflateRect(1, 1);
+        pDC->Draw3dRect(&frame, QorGetSysColor(COLOR_3DSHADOW), QorGetSysColor(COLOR_3DHILIGHT));
+        return;
+    }
+    switch (m_eDrawType) {
+    case DRAW_SOLID: pDC->FillSolidRect(&rect, m_clrDraw); break;
+    case DRAW_GRIP:
+        pDC->FillSolidRect(&rect, m_clrDraw);
+        DrawGrip(*pDC, rect);
+        break;
+    case DRAW_PAGE_NAVIGATOR: DrawPageNavigator(*pDC, rect); break;
+    default: CExtSplitterWnd::OnDrawSplitter(pDC, nType, rect); break;
+    }
+}
+
+void CQorSplitterWndBase::DrawGrip(CDC& dc, const CRect& rect) const
+{
+    CExtPaintManager* pm = g_PaintManager.GetPM();
+    const COLORREF shadow = pm->GetColor(COLOR_BTNSHADOW);
+    const COLORREF face = pm->GetColor(COLOR_BTNFACE);
+    // Shadow, face, face, shadow from the bar's left (top) edge.
+    const COLORREF strips[] = {shadow, face, face, shadow};
+    for (int i = 0; i < 4; ++i) {
+        const CRect strip = m_bVertical ? CRect(rect.left + i, rect.top, rect.left + i + 1, rect.bottom)
+                                        : CRect(rect.left, rect.top + i, rect.right, rect.top + i + 1);
+        CRect clipped;
+        if (clipped.IntersectRect(&strip, &rect))
+            dc.FillSolidRect(&clipped, strips[i]);
+    }
+}
+
+namespace {
+
+// The page navigator's splitter, lying horizontally: a gradient from the
+// light face to the shadow with a row of grip dots in the middle.
+void PaintPageNavigatorSplitter(CDC& dc, const CRect& rc)
+{
+    CExtPaintManager* pm = g_PaintManager.GetPM();
+    CExtPaintManager::stat_PaintGradientRect(dc, rc, pm->GetColor(COLOR_BTNSHADOW), pm->GetColor(COLOR_3DFACE_OUT),
+                                             true, 256);
+    const int y = rc.top + rc.Height() / 2;
+    for (int i = -2; i <= 2 && rc.Height() >= 1; ++i) {
+        const int x = rc.left + rc.Width() / 2 + i * 4;
+        if (x >= rc.left && x + 2 <= rc.right)
+            dc.FillSolidRect(x, y, 2, std::min(2, static_cast<int>(rc.bottom - y)), pm->GetColor(COLOR_BTNHIGHLIGHT));
+    }
+}
+
+}  // namespace
+
+void CQorSplitterWndBase::DrawPageNavigator(CDC& dc, const CRect& rect) const
+{
+    if (!m_bVertical) {
+        PaintPageNavigatorSplitter(dc, rect);
+        return;
+    }
+    // Painted lying down into a bitmap of the swapped size, then turned a
+    // quarter clockwise into the bar.
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    CDC memory;
+    memory.CreateCompatibleDC(&dc);
+    CBitmap lying;
+    lying.CreateCompatibleBitmap(&dc, rect.Height(), rect.Width());
+    CBitmap* old = memory.SelectObject(&lying);
+    PaintPageNavigatorSplitter(memory, CRect(0, 0, rect.Height(), rect.Width()));
+    memory.SelectObject(old);
+    HBITMAP standing = RotateBitmap(static_cast<HBITMAP>(lying.GetSafeHandle()), -90.0);
+    if (!standing)
+        return;
+    HGDIOBJ previous = ::SelectObject(memory.GetSafeHdc(), standing);
+    dc.BitBlt(rect.left, rect.top, rect.Width(), rect.Height(), &memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory.GetSafeHdc(), previous);
+    ::DeleteObject(standing);
+}
+
+CWnd* CQorSplitterWndBase::PaneAt(int row, int column) const
+{
+    return m_hWnd ? CWnd::FromHandle(::GetDlgItem(m_hWnd, IdFromRowCol(row, column))) : nullptr;
+}
+
+BOOL CQorSplitterWndBase::HideColumn(int column)
+{
+    if (column == m_nHiddenCol)
+        return TRUE;
+    const int n = m_nCols;
+    if (n < 2 || m_nHiddenCol >= 0 || column < 0 || column >= n)
+        return FALSE;
+    m_nHiddenCol = column;
+    // The focus leaves the column for the next one in its row.
+    const HWND focus = ::GetFocus();
+    for (int r = 0; r < m_nRows; ++r) {
+        CWnd* pane = PaneAt(r, column);
+        if (pane && focus && (focus == pane->m_hWnd || ::IsChild(pane->m_hWnd, focus)))
+            if (CWnd* next = PaneAt(r, column + 1 < n ? column + 1 : 0))
+                next->SetFocus();
+    }
+    for (int r = 0; r < m_nRows; ++r) {
+        std::vector<CWnd*> panes;
+        for (int c = 0; c < n; ++c)
+            panes.push_back(PaneAt(r, c));
+        if (CWnd* hidden = panes[static_cast<size_t>(column)]) {
+            hidden->ShowWindow(SW_HIDE);
+            hidden->SetDlgCtrlID(IdFromRowCol(r, n));
+        }
+        for (int c = column + 1; c < n; ++c)
+            if (CWnd* pane = panes[static_cast<size_t>(c)])
+                pane->SetDlgCtrlID(IdFromRowCol(r, c - 1));
+    }
+    const int hiddenWidth = m_pColInfo[static_cast<size_t>(column)].nCurSize;
+    m_nCols = n - 1;
+    m_pColInfo[static_cast<size_t>(n - 1)].nCurSize = hiddenWidth;
+    RecalcLayout();
+    return TRUE;
+}
+
+BOOL CQorSplitterWndBase::ShowHiddenColumn()
+{
+    if (m_nHiddenCol < 0)
+        return TRUE;
+    const int h = std::exchange(m_nHiddenCol, -1);
+    const int n = m_nCols;
+    const int savedWidth = m_pColInfo[static_cast<size_t>(n)].nCurSize;
+    m_nCols = n + 1;
+    for (int r = 0; r < m_nRows; ++r) {
+        CWnd* shown = PaneAt(r, n + 1);
+        if (shown)
+            shown->ShowWindow(SW_SHOWNOACTIVATE);
+        for (int c = n - 1; c >= h; --c)
+            if (CWnd* pane = PaneAt(r, c))
+                pane->SetDlgCtrlID(IdFromRowCol(r, c + 1));
+        if (shown)
+            shown->SetDlgCtrlID(IdFromRowCol(r, h));
+    }
+    for (int c = n; c > h; --c)
+        m_pColInfo[static_cast<size_t>(c)].nIdealSize = m_pColInfo[static_cast<size_t>(c - 1)].nCurSize;
+    m_pColInfo[static_cast<size_t>(h)].nIdealSize = savedWidth;
+    RecalcLayout();
+    return TRUE;
+}
+
+// --- the splitter over two sibling controls
+bool CQorSplitterWnd::Create(CWnd& firstPane, CWnd& secondPane, CWnd& parent, bool vertical, DWORD style, UINT id)
+{
+    if (GetSafeHwnd() || !firstPane.GetSafeHwnd() || !secondPane.GetSafeHwnd() || !parent.GetSafeHwnd())
+        return false;
+    m_bVertical = vertical;
+    if (!CreateStatic(&parent, vertical ? 1 : 2, vertical ? 2 : 1, style, id))
+        return false;
+    SetWindowPos(&secondPane, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_NOOWNERZORDER);
+    CRect first, second, all;
+    firstPane.GetWindowRect(&first);
+    secondPane.GetWindowRect(&second);
+    parent.ScreenToClient(&first);
+    parent.ScreenToClient(&second);
+    all.UnionRect(&first, &second);
+
+    m_nFirstPaneId = firstPane.GetDlgCtrlID();
+    m_nSecondPaneId = secondPane.GetDlgCtrlID();
+    firstPane.SetParent(this);
+    secondPane.SetParent(this);
+    secondPane.SetWindowPos(&firstPane, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    firstPane.SetDlgCtrlID(IdFromRowCol(0, 0));
+    secondPane.SetDlgCtrlID(vertical ? IdFromRowCol(0, 1) : IdFromRowCol(1, 0));
+
+    if (vertical) {
+        SetColumnInfo(0, std::min<int>(all.Width() / 2, first.Width()), 0);
+        SetColumnInfo(1, std::min<int>(all.Width() / 2, second.Width()), 0);
+    } else {
+        SetRowInfo(0, std::min<int>(all.Height() / 2, first.Height()), 0);
+        SetRowInfo(1, std::min<int>(all.Height() / 2, second.Height()), 0);
+    }
+    MoveWindow(&all, TRUE);
+    RecalcLayout();
+    return true;
+}
+
+LRESULT CQorSplitterWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if ((message == WM_COMMAND || message == WM_NOTIFY) && GetParent()) {
+        const int id = LOWORD(wParam);
+        const int secondCell = m_bVertical ? IdFromRowCol(0, 1) : IdFromRowCol(1, 0);
+        const bool secondShown = m_bVertical ? m_nCols > 1 : m_nRows > 1;
+        int initial = id;
+        if (id == IdFromRowCol(0, 0))
+            initial = m_nFirstPaneId;
+        else if (id == secondCell && secondShown)
+            initial = m_nSecondPaneId;
+        if (message == WM_NOTIFY)
+            if (auto* hdr = reinterpret_cast<NMHDR*>(lParam))
+                hdr->idFrom = static_cast<UINT_PTR>(initial);
+        return GetParent()->SendMessage(message, MAKEWPARAM(static_cast<WORD>(initial), HIWORD(wParam)), lParam);
+    }
+    return CQorSplitterWndBase::WindowProc(message, wParam, lParam);
+}
 
 void CQorSplitterWndBase::SetMetric(int& cx, int& cy, const CSize& value)
 {

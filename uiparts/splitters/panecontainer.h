@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "platform/ui/extbars.h"
+#include "platform/ui/profuis.h"
 
-class CQorSplitterWndBase : public CExtSplitterWnd
+class CQorSplitterWndBase : public CExtSplitterWnd, public CExtPmBridge
 {
 public:
     enum e_Draw_t { DRAW_FRAMEWORK = 0, DRAW_SOLID = 1, DRAW_GRIP = 2, DRAW_PAGE_NAVIGATOR = 3 };
@@ -24,14 +25,57 @@ public:
     void SetDrawingType(e_Draw_t type);
     void SetDrawColor(COLORREF color);
     void SetDrawColorIdx(int index);
+    e_Draw_t GetDrawingType() const { return m_eDrawType; }
+    COLORREF GetDrawColor() const { return m_clrDraw; }
+
+    // The bars and borders in the chosen look (the framework's for look 0).
+    void OnDrawSplitter(CDC* pDC, ESplitType nType, const CRect& rect) override;
+
+    // Hides one column of the shown ones (its panes keep their windows,
+    // hidden, behind the last shown column); one column at a time, never
+    // the last one. ShowHiddenColumn brings it back at its place and width.
+    BOOL HideColumn(int column);
+    BOOL ShowHiddenColumn();
+    int GetHiddenColumn() const { return m_nHiddenCol; }
+
+    // A colour taken by index follows the new theme.
+    void PmBridge_OnPaintManagerChanged(CExtPaintManager* pGlobalPM) override;
+    HWND PmBridge_GetSafeHwnd() const override { return m_hWnd; }
 
 protected:
     void SetMetric(int& cx, int& cy, const CSize& value);
+    // The grip look: three strips along the bar.
+    void DrawGrip(CDC& dc, const CRect& rect) const;
+    // The page-navigator look, turned a quarter for vertical bars.
+    void DrawPageNavigator(CDC& dc, const CRect& rect) const;
+    // The pane of a cell, by its control id.
+    CWnd* PaneAt(int row, int column) const;
 
     bool m_bVertical = true;
     e_Draw_t m_eDrawType = DRAW_FRAMEWORK;
     COLORREF m_clrDraw;
     int m_nDrawColorIdx = -1;
+    int m_nHiddenCol = -1;
+};
+
+// A splitter that takes the place of two sibling controls (two controls of
+// a dialog template) and makes them its two panes. Their commands and
+// notifications reach the parent under their own ids.
+class CQorSplitterWnd : public CQorSplitterWndBase
+{
+public:
+    CQorSplitterWnd() = default;
+    ~CQorSplitterWnd() override = default;
+
+    // Side by side (vertical) or one above the other; false when the
+    // splitter exists already or a window is missing.
+    virtual bool Create(CWnd& firstPane, CWnd& secondPane, CWnd& parent, bool vertical, DWORD style, UINT id);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    int m_nFirstPaneId = 0;
+    int m_nSecondPaneId = 0;
 };
 
 namespace QOR {
