@@ -159,8 +159,41 @@ const ChevronImages& Chevrons()
     return images;
 }
 
+// The bag tree's item icons, 16 x 16: a property (a small page), a
+// read-only one (grey with a bar), a section (a folder); the selected looks
+// are the same shapes in stronger colours.
+struct BagTreeImages {
+    DWORD images[6][16 * 16];
+    BagTreeImages()
+    {
+        const DWORD colours[6] = {0xFF6080C0, 0xFF2050B0, 0xFFA0A0A0, 0xFF707070, 0xFFE0B040, 0xFFC09020};
+        for (int k = 0; k < 6; ++k)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    bool in = false;
+                    if (k < 4)  // a page with a folded corner
+                        in = x >= 3 && x <= 12 && y >= 1 && y <= 14 && !(x >= 10 && y <= 3 && x - 10 > y - 1);
+                    else  // a folder with a tab
+                        in = (x >= 1 && x <= 14 && y >= 4 && y <= 13) || (x >= 1 && x <= 6 && y >= 2 && y <= 4);
+                    const bool bar = (k == 2 || k == 3) && y == 8 && x >= 5 && x <= 10;
+                    images[k][y * 16 + x] = !in ? 0 : bar ? 0xFF303030 : colours[k];
+                }
+    }
+};
+
+const BagTreeImages& BagTreeIcons()
+{
+    static const BagTreeImages images;
+    return images;
+}
+
 void RegisterAll(HINSTANCE module)
 {
+    // Property, selected property, read-only, selected read-only, selected
+    // section (10022), section (10023).
+    const UINT bagTreeIds[6] = {10018, 10019, 10020, 10021, 10023, 10022};
+    for (int k = 0; k < 6; ++k)
+        platform::ui::RegisterBitmap(module, {bagTreeIds[k], 16, 16, BagTreeIcons().images[k]});
     platform::ui::RegisterBitmap(module, {10037, 15, 15, Chevrons().up});
     platform::ui::RegisterBitmap(module, {10038, 15, 15, Chevrons().down});
     platform::ui::RegisterBitmap(module, {10042, 32, 32, Trends().rising});
@@ -182,6 +215,25 @@ void RegisterAll(HINSTANCE module)
                                    {RES_T_IDS_DOUBLE_HEADER_HEIGHT, L"Double Header Height"},
                                    {RES_T_IDS_SELECT_COLUMNS, L"Select Columns..."},
                                    {RES_T_IDS_SAVE_DATA_FAILED, L"Error saving the data in specified file!"},
+                                   {10001, L"Save"},
+                                   {10002, L"Save As ..."},
+                                   {10004, L"Cut\tCtrl + X"},
+                                   {10005, L"Copy\tCtrl + C"},
+                                   {10006, L"Paste\tCtrl + V"},
+                                   {10007, L"Paste Value"},
+                                   {10008, L"Delete\tDel"},
+                                   {10009, L"Rename\tF2"},
+                                   {10010, L"Add New Section"},
+                                   {10011, L"Insert New Section"},
+                                   {10012, L"Add New Property"},
+                                   {10013, L"Insert New Property"},
+                                   {10014, L"Select All Matching Items\tCtrl+A"},
+                                   {10015, L"Expand All"},
+                                   {10016, L"Collapse All"},
+                                   {10017, L"Expand"},
+                                   {10018, L"Collapse"},
+                                   {10019, L"Edit"},
+                                   {10020, L"This operation will delete all selected items from the list!\nPress OK to confirm this action!"},
                                    {10023, L"List Column"},
                                    {10024, L"Move selected column one position ahead"},
                                    {10025, L"Move selected column one position back"},

@@ -1,5 +1,7 @@
 #include "uiparts/propedit/editpropertiesbag.h"
 
+#include "uiparts/uipartsres.h"
+
 #include <algorithm>
 
 #include "platform/ui/dialog.h"
@@ -187,8 +189,7 @@ void CDlgEditPropertiesBag::SetParams(const T_EditPropertiesBagParams* params)
     m_params = *params;
     if (m_params.strFileFilter.IsEmpty())
         m_params.strFileFilter = L"All Files (*.*)|*.*||";
-    m_splitter.GetTree().SetMergeSimilar(m_params.treeParams.bMergeSimilar);
-    m_splitter.GetTree().SetShowIDs(m_params.treeParams.bShowIDs);
+    m_splitter.GetTree().SetParams(m_params.treeParams);
     if (m_params.nControlsGap >= 0)
         m_splitter.GetValuesPane()->SetControlsGap(m_params.nControlsGap);
     CEditValueBaseOptions options;
@@ -269,10 +270,10 @@ void CDlgEditPropertiesBag::UpdateButtons()
         ScreenToClient(&r);
         load->ShowWindow(SW_HIDE);
         save->MoveWindow(&r);
-        save->SetWindowText(L"Save");
+        save->SetWindowText(QorUipartsText(10001, L"Save"));
     } else {
         load->ShowWindow(SW_SHOW);
-        save->SetWindowText(L"Save As ...");
+        save->SetWindowText(QorUipartsText(10002, L"Save As ..."));
     }
     save->ShowWindow(m_params.bShowSave ? SW_SHOW : SW_HIDE);
 }

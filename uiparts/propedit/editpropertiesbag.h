@@ -12,11 +12,6 @@
 #include "uiparts/propedit/propertiesbagtree.h"
 #include "uiparts/splitters/dlgsplitter.h"
 
-struct T_EditPropertiesTreeParams {
-    int bMergeSimilar = 0;
-    int bShowIDs = 0;
-};
-
 struct T_EditPropertiesBagParams {
     CString strTitle;
     CString strStateKey;

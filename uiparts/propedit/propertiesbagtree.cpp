@@ -5,13 +5,20 @@
 
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/values/qorvalueconstructor.h"
+#include "corevalues/values/qorvalueoptionarray.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/shell.h"
+#include "uiparts/look/qorcolors.h"
 #include "uiparts/propedit/bagvaluescontainer.h"
+#include "uiparts/propedit/propertybagui.h"
+#include "uiparts/uipartsres.h"
 
 namespace {
 
 constexpr UINT kMsgCopy = WM_APP + 0x231;
+// Menu ids of the UI object's and the property's own commands.
+constexpr int kFirstInterfaceCommand = 15;
+constexpr int kInterfaceCommandCount = 100;
 constexpr UINT kMsgCut = WM_APP + 0x232;
 
 CString ItemText(const CQorProperty* p, BOOL showIds = FALSE)
@@ -49,11 +56,54 @@ int CPropertiesBagTreeCtrl::Initialize()
     return 1;
 }
 
+void CPropertiesBagTreeCtrl::InitializeControl()
+{
+    if (m_images.GetSafeHandle() || !GetSafeHwnd())
+        return;
+    if (!m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 6, 1))
+        return;
+    m_images.SetBkColor(QorGetSysColor(COLOR_WINDOW));
+    for (UINT id : {IDI_QOR_BAGTREE_PROPERTY, IDI_QOR_BAGTREE_PROPERTY_SEL, IDI_QOR_BAGTREE_READONLY,
+                    IDI_QOR_BAGTREE_READONLY_SEL, IDI_QOR_BAGTREE_SECTION, IDI_QOR_BAGTREE_SECTION_SEL}) {
+        CBitmap bitmap;
+        if (bitmap.LoadBitmap(id))
+            m_images.Add(&bitmap, COLORREF(-1));
+    }
+    SetImageList(&m_images, TVSIL_NORMAL);
+}
+
+int CPropertiesBagTreeCtrl::ImageOf(const CQorProperty* property) const
+{
+    if (property->GetPropClass() == QORPROPERTY_CLASS_SECTION)
+        return 4;
+    return property->IsFlagSet(QOR_PROPERTY_FLAG_READONLY) ? 2 : 0;
+}
+
+void CPropertiesBagTreeCtrl::GetParams(T_EditPropertiesTreeParams& params) const
+{
+    params = m_params;
+    params.bMergeSimilar = m_selection->IsSmartSelect();
+    params.bShowIDs = m_bShowIDs;
+}
+
+void CPropertiesBagTreeCtrl::SetParams(const T_EditPropertiesTreeParams& params)
+{
+    m_params = params;
+    SetMergeSimilar(params.bMergeSimilar);
+    m_bShowIDs = params.bShowIDs;
+}
+
+CString CPropertiesBagTreeCtrl::MenuText(const CString& own, UINT id, const wchar_t* builtIn) const
+{
+    return own.IsEmpty() ? QorUipartsText(id, builtIn) : own;
+}
+
 HTREEITEM CPropertiesBagTreeCtrl::AddTreeProperty(HTREEITEM parent, CQorProperty* property, HTREEITEM after)
 {
     if (property == nullptr || property->IsFlagSet(QOR_PROPERTY_FLAG_HIDDEN))
         return nullptr;
-    HTREEITEM item = InsertItem(ItemText(property, m_bShowIDs), parent, after);
+    const int image = ImageOf(property);
+    HTREEITEM item = InsertItem(ItemText(property, m_bShowIDs), image, image + 1, parent, after);
     SetItemData(item, reinterpret_cast<DWORD_PTR>(property));
     return item;
 }
@@ -62,7 +112,7 @@ HTREEITEM CPropertiesBagTreeCtrl::AddTreeSection(HTREEITEM parent, CQorPropertyB
 {
     if (section == nullptr || section->IsFlagSet(QOR_PROPERTY_FLAG_HIDDEN))
         return nullptr;
-    HTREEITEM item = InsertItem(ItemText(section, m_bShowIDs), parent, after);
+    HTREEITEM item = InsertItem(ItemText(section, m_bShowIDs), 4, 5, parent, after);
     SetItemData(item, reinterpret_cast<DWORD_PTR>(static_cast<CQorProperty*>(section)));
     for (int i = 0; i < section->GetNrProperties(); ++i)
         AddTreeProperty(item, section->GetPropertyByIdx(i), TVI_LAST);
@@ -497,11 +547,131 @@ BOOL CPropertiesBagTreeCtrl::ExecuteCommand(int command, HTREEITEM item)
         if (command == 13 && GetRootItem())
             Expand(GetRootItem(), TVE_EXPAND);
         break;
-    default: ok = InsertProperty(item, command); break;
+    case 14: ok = DeleteSelection(false); break;
+    default:
+        if (command >= kFirstInterfaceCommand && command < kFirstInterfaceCommand + kInterfaceCommandCount)
+            ok = ExecuteSpecificCommand(item, command - kFirstInterfaceCommand);
+        else
+            ok = InsertProperty(item, command);
+        break;
     }
     if (!ok)
         ::MessageBeep(MB_ICONWARNING);
     return ok;
+}
+
+namespace {
+
+// A separator first when the menu has entries already.
+void GroupSeparator(CMenu* menu)
+{
+    if (menu->GetMenuItemCount() > 0)
+        menu->AppendMenu(MF_SEPARATOR, 0, nullptr);
+}
+
+void AddEntry(CMenu* menu, UINT id, const CString& text)
+{
+    if (!text.IsEmpty())
+        menu->AppendMenu(MF_STRING, id, text);
+}
+
+}  // namespace
+
+void CPropertiesBagTreeCtrl::FillPopupEdit(CMenu* menu, int withRename)
+{
+    if (!m_params.bEditCommands)
+        return;
+    GroupSeparator(menu);
+    CMenu sub;
+    CMenu* target = menu;
+    if (m_params.bEditSubMenu) {
+        const CString title = MenuText(m_params.strEditMenu, 10019, L"Edit");
+        if (title.IsEmpty() || !sub.CreatePopupMenu())
+            return;
+        target = &sub;
+    }
+    if (withRename)
+        AddEntry(target, 6, MenuText(m_params.strRename, 10009, L"Rename\tF2"));
+    AddEntry(target, 1, MenuText(m_params.strCut, 10004, L"Cut\tCtrl + X"));
+    AddEntry(target, 2, MenuText(m_params.strCopy, 10005, L"Copy\tCtrl + C"));
+    AddEntry(target, 3, MenuText(m_params.strPaste, 10006, L"Paste\tCtrl + V"));
+    AddEntry(target, 4, MenuText(m_params.strPasteValue, 10007, L"Paste Value"));
+    AddEntry(target, 5, MenuText(m_params.strDelete, 10008, L"Delete\tDel"));
+    if (target == &sub)
+        menu->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Detach()),
+                         MenuText(m_params.strEditMenu, 10019, L"Edit"));
+}
+
+void CPropertiesBagTreeCtrl::FillPopupCommon(CMenu* menu)
+{
+    if (!m_params.bCommonCommands)
+        return;
+    GroupSeparator(menu);
+    AddEntry(menu, 10, MenuText(m_params.strExpand, 10017, L"Expand"));
+    AddEntry(menu, 11, MenuText(m_params.strCollapse, 10018, L"Collapse"));
+    AddEntry(menu, 12, MenuText(m_params.strExpandAll, 10015, L"Expand All"));
+    AddEntry(menu, 13, MenuText(m_params.strCollapseAll, 10016, L"Collapse All"));
+}
+
+void CPropertiesBagTreeCtrl::FillPopupSection(CMenu* menu, CQorPropertyBag* section)
+{
+    if (!m_params.bSectionCommands || section == nullptr)
+        return;
+    GroupSeparator(menu);
+    const CString add = MenuText(m_params.strAddSection, 10010, L"Add New Section");
+    if (!add.IsEmpty())
+        menu->AppendMenu(MF_STRING | (section->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS) ? MF_GRAYED : 0), 7, add);
+    const CString insert = MenuText(m_params.strInsertSection, 10011, L"Insert New Section");
+    CQorPropertyBag* parent = section->GetParentSection();
+    if (!insert.IsEmpty())
+        menu->AppendMenu(
+            MF_STRING | (parent && !parent->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS) ? 0 : MF_GRAYED), 8, insert);
+    const CString addProperty = MenuText(m_params.strAddProperty, 10012, L"Add New Property");
+    CMenu newProperty;
+    if (!addProperty.IsEmpty() && CreateNewPropertyMenu(&newProperty, section))
+        menu->AppendMenu(MF_POPUP | (section->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_PROPERTIES) ? MF_GRAYED : 0),
+                         reinterpret_cast<UINT_PTR>(newProperty.Detach()), addProperty);
+}
+
+void CPropertiesBagTreeCtrl::FillPopupProperty(CMenu* menu, CQorProperty* property)
+{
+    CQorPropertyBag* parent = property ? property->GetParentSection() : nullptr;
+    if (!m_params.bPropertyCommands || parent == nullptr)
+        return;
+    const CString insert = MenuText(m_params.strInsertProperty, 10013, L"Insert New Property");
+    CMenu newProperty;
+    if (insert.IsEmpty() || !CreateNewPropertyMenu(&newProperty, parent))
+        return;
+    GroupSeparator(menu);
+    menu->AppendMenu(MF_POPUP | (parent->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_PROPERTIES) ? MF_GRAYED : 0),
+                     reinterpret_cast<UINT_PTR>(newProperty.Detach()), insert);
+}
+
+void CPropertiesBagTreeCtrl::UpdateEditItems(CMenu* menu)
+{
+    HTREEITEM root = GetRootItem();
+    const bool rootOnly = root && (GetItemState(root, TVIS_SELECTED) & TVIS_SELECTED) && GetSelectedCount() == 1;
+    const CQorProperty* focused = PropertyOf(GetSelectedItem());
+    const std::pair<UINT, bool> states[] = {
+        {6, !focused || !focused->IsFlagSet(QOR_PROPERTY_FLAG_NO_RENAME)},
+        {1, !rootOnly && m_selection->CanCut()},
+        {2, m_selection->CanCopy() != FALSE},
+        {3, m_selection->CanPaste(m_copy.get()) != FALSE},
+        {4, m_selection->CanPasteValue(m_copy.get()) != FALSE},
+        {5, !rootOnly && m_selection->CanDelete()},
+    };
+    for (auto [id, enabled] : states)
+        menu->EnableMenuItem(id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void CPropertiesBagTreeCtrl::GetInterfaceCommands(CQorProperty* property, CArray<COptionPair>& commands) const
+{
+    commands.RemoveAll();
+    if (property == nullptr)
+        return;
+    if (CQorPropertyBagUI* ui = CQorPropertyBagUI::FindFor(property))
+        ui->GetInterfaceCommands(commands, property);
+    property->GetInterfaceCommands(commands);
 }
 
 int CPropertiesBagTreeCtrl::DisplayPopupMenu(HTREEITEM item, const CPoint& screen)
@@ -512,45 +682,62 @@ int CPropertiesBagTreeCtrl::DisplayPopupMenu(HTREEITEM item, const CPoint& scree
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return -1;
-    const bool single = GetSelectedCount() <= 1;
-    auto add = [&](UINT id, const wchar_t* text, bool enabled) {
-        menu.AppendMenu(MF_STRING | (enabled ? 0 : MF_GRAYED), id, text);
-    };
-    HTREEITEM root = GetRootItem();
-    const bool rootOnly = root && (GetItemState(root, TVIS_SELECTED) & TVIS_SELECTED) && GetSelectedCount() == 1;
-    if (single)
-        add(9, L"Select All Matching Items\tCtrl+A", true);
-    menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
-    if (single)
-        add(6, L"Rename\tF2", !p->IsFlagSet(QOR_PROPERTY_FLAG_NO_RENAME));
-    add(1, L"Cut\tCtrl + X", !rootOnly && m_selection->CanCut());
-    add(2, L"Copy\tCtrl + C", m_selection->CanCopy());
-    add(3, L"Paste\tCtrl + V", m_selection->CanPaste(m_copy.get()));
-    add(4, L"Paste Value", m_selection->CanPasteValue(m_copy.get()));
-    add(5, L"Delete\tDel", !rootOnly && m_selection->CanDelete());
-    if (single && p->GetPropClass() == QORPROPERTY_CLASS_SECTION) {
-        menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
-        add(7, L"Add New Section", !p->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS));
-        CQorPropertyBag* parent = p->GetParentSection();
-        add(8, L"Insert New Section", parent && !parent->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_SECTIONS));
-        CMenu newProperty;
-        if (CreateNewPropertyMenu(&newProperty, static_cast<CQorPropertyBag*>(p)))
-            menu.AppendMenu(MF_POPUP | (p->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_PROPERTIES) ? MF_GRAYED : 0),
-                            reinterpret_cast<UINT_PTR>(newProperty.Detach()), L"Add New Property");
-    } else if (single && p->GetParentSection()) {
-        menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
-        CMenu newProperty;
-        if (CreateNewPropertyMenu(&newProperty, p->GetParentSection()))
-            menu.AppendMenu(
-                MF_POPUP | (p->GetParentSection()->IsFlagSet(QOR_PROPERTY_FLAG_NO_ADD_PROPERTIES) ? MF_GRAYED : 0),
-                reinterpret_cast<UINT_PTR>(newProperty.Detach()), L"Insert New Property");
+    if (GetSelectedCount() <= 1) {
+        if (m_params.bSelectAllMatching)
+            AddEntry(&menu, 9, MenuText(m_params.strSelectAllMatching, 10014, L"Select All Matching Items\tCtrl+A"));
+        FillPopupEdit(&menu, 1);
+        if (p->GetPropClass() == QORPROPERTY_CLASS_SECTION)
+            FillPopupSection(&menu, static_cast<CQorPropertyBag*>(p));
+        else
+            FillPopupProperty(&menu, p);
+        FillPopupCommon(&menu);
+        if (m_params.bInterfaceCommands) {
+            CArray<COptionPair> commands;
+            GetInterfaceCommands(p, commands);
+            if (commands.GetSize() > 0)
+                GroupSeparator(&menu);
+            for (INT_PTR i = 0; i < commands.GetSize() && i < kInterfaceCommandCount; ++i) {
+                const COptionPair& command = commands[i];
+                if (command.GetValue() == -1 || command.GetDescription().IsEmpty())
+                    menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
+                else
+                    menu.AppendMenu(MF_STRING, static_cast<UINT_PTR>(kFirstInterfaceCommand + i),
+                                    command.GetDescription());
+            }
+        }
+    } else {
+        FillPopupEdit(&menu, 0);
+        FillPopupCommon(&menu);
     }
-    menu.AppendMenu(MF_SEPARATOR, 0, nullptr);
-    add(10, L"Expand", true);
-    add(11, L"Collapse", true);
-    add(12, L"Expand All", true);
-    add(13, L"Collapse All", true);
+    if (menu.GetMenuItemCount() == 0)
+        return -1;
+    UpdateEditItems(&menu);
     return static_cast<int>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, screen.x, screen.y, this, nullptr));
+}
+
+BOOL CPropertiesBagTreeCtrl::ExecuteSpecificCommand(HTREEITEM item, int index)
+{
+    CQorProperty* property = PropertyOf(item);
+    if (index < 0 || property == nullptr)
+        return FALSE;
+    CArray<COptionPair> commands;
+    GetInterfaceCommands(property, commands);
+    if (index >= commands.GetSize())
+        return FALSE;
+    const DWORD value = static_cast<DWORD>(commands[index].GetValue());
+    int done = property->ExecuteInterfaceCommand(value);
+    if (!done)
+        if (CQorPropertyBagUI* ui = CQorPropertyBagUI::FindFor(property))
+            done = ui->ExecuteInterfaceCommand(value, property);
+    if (!done)
+        return FALSE;
+    // The command may have changed the bag: show it again as it was.
+    FillTreeData(1);
+    if (HTREEITEM focused = GetSelectedItem()) {
+        Expand(focused, TVE_EXPAND);
+        EnsureVisible(focused);
+    }
+    return TRUE;
 }
 
 LRESULT CPropertiesBagTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -11,9 +11,11 @@
 
 #include "corevalues/values/qorpropertybag.h"
 #include "corevalues/values/qorvaluesimple.h"
+#include "corevalues/values/qorvalueoptionarray.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/tests/uitest.h"
 #include "uiparts/propedit/propertiesbagtree.h"
+#include "uiparts/propedit/propertybagui.h"
 #include "uiparts/tests/printers.h"
 
 namespace {
@@ -272,6 +274,94 @@ TEST_F(BagTreeTest, AClickOnTheFocusedLabelEditsItAfterTheDoubleClickTime)
         << "a second click on the focused label edits it";
     t::Key(VK_ESCAPE);
     EXPECT_TRUE(t::WaitFor([&] { return a.tree.GetEditControl() == nullptr; }));
+}
+
+}  // namespace
+
+namespace {
+
+// A UI object that offers two commands (and a separator) on every property
+// and carries out the first.
+struct CommandsUI : CQorPropertyBagUI {
+    CommandsUI() : CQorPropertyBagUI(78) {}
+    int GetInterfaceCommands(CArray<COptionPair>& commands, CQorProperty*) override
+    {
+        commands.Add(COptionPair(L"Reset timeout", 501));
+        commands.Add(COptionPair(L"", -1));
+        commands.Add(COptionPair(L"Refused", 502));
+        return 1;
+    }
+    int ExecuteInterfaceCommand(DWORD command, CQorProperty* property) override
+    {
+        executed.emplace_back(command, property);
+        return command == 501 ? 1 : 0;
+    }
+    std::vector<std::pair<DWORD, CQorProperty*>> executed;
+};
+
+TEST_F(BagTreeTest, ImagesInterfaceCommandsAndMenuSwitches)
+{
+    BagPtr bag = MakeCentre(L"Centre", 2);
+    boost::intrusive_ptr<CommandsUI> ui(new CommandsUI());
+    ASSERT_TRUE(bag->SetPropertyBagUI(ui.get()));
+    CQorPropertyBag* q1 = bag->GetSubsectionByIdx(0);
+    q1->FindProperty(1)->SetFlags(QOR_PROPERTY_FLAG_READONLY);
+    a.Open(bag, 0);
+
+    // Images: sections 4/5, properties 0/1, read-only properties 2/3.
+    ASSERT_NE(a.tree.GetImageList(TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(a.tree.GetImageList(TVSIL_NORMAL)->GetImageCount(), 6);
+    struct Case {
+        CQorProperty* property;
+        int image;
+    } cases[] = {{bag.get(), 4}, {bag->FindProperty(1), 0}, {q1->FindProperty(1), 2}};
+    for (const Case& c : cases) {
+        int image = -1, selected = -1;
+        ASSERT_TRUE(a.tree.GetItemImage(a.ItemOf(c.property), image, selected));
+        EXPECT_EQ(image, c.image) << c.property->GetPropName().GetString();
+        EXPECT_EQ(selected, c.image + 1);
+    }
+    EXPECT_EQ(a.ItemOf(ui.get()), nullptr) << "the UI object is never shown";
+
+    auto rightClick = [&](CQorProperty* p, UINT choice) {
+        HTREEITEM item = a.ItemOf(p);
+        a.tree.EnsureVisible(item);
+        CRect r;
+        a.tree.GetItemRect(item, &r, TRUE);
+        t::ChooseInNextPopupMenu(choice);
+        t::RightClick(a.tree.GetSafeHwnd(), POINT{r.left + 2, (r.top + r.bottom) / 2});
+    };
+
+    // The UI object's commands follow the tree's own, from id 15 on.
+    CQorProperty* site = bag->FindProperty(1);
+    rightClick(site, 15);
+    ASSERT_EQ(ui->executed.size(), 1u);
+    EXPECT_EQ(ui->executed[0], std::make_pair(DWORD(501), site));
+    rightClick(site, 17);  // refused by the UI object: a beep, nothing else
+    ASSERT_EQ(ui->executed.size(), 2u);
+    EXPECT_EQ(ui->executed[1].first, DWORD(502));
+
+    // Groups switched off are not offered.
+    T_EditPropertiesTreeParams params;
+    a.tree.GetParams(params);
+    params.bInterfaceCommands = 0;
+    params.bEditCommands = 0;
+    params.bSectionCommands = 0;
+    a.tree.SetParams(params);
+    rightClick(site, 15);
+    EXPECT_EQ(ui->executed.size(), 2u);
+    const int sections = bag->GetNrSubsections();
+    rightClick(bag.get(), 7);  // "Add New Section"
+    rightClick(bag->GetSubsectionByIdx(1), 5);  // "Delete"
+    EXPECT_EQ(bag->GetNrSubsections(), sections);
+    EXPECT_TRUE(messageBoxes.empty()) << "no delete was offered, so none was confirmed";
+
+    // With the edit group back but outside a sub-menu, Delete is on the menu itself.
+    params.bEditCommands = 1;
+    params.bEditSubMenu = 0;
+    a.tree.SetParams(params);
+    rightClick(bag->GetSubsectionByIdx(1), 5);
+    EXPECT_EQ(bag->GetNrSubsections(), sections - 1);
 }
 
 }  // namespace
