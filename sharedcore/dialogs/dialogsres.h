@@ -21,3 +21,8 @@ inline constexpr UINT IDS_ZUN_NO_LOCAL_INTERFACE = 18005;
 inline constexpr UINT IDS_ZUN_NO_SERVER_DETECTED = 18007;
 inline constexpr UINT IDS_ZUN_CONNECTING = 18057;
 inline constexpr UINT IDS_ZUN_CONNECTING_TO = 18288;
+
+// --- extension state view
+inline constexpr UINT IDD_ZUN_EXTENSIONS_CHILD = 18091;
+inline constexpr UINT IDD_ZUN_EXTENSIONS_POPUP = 18106;
+inline constexpr int IDC_ZUN_EXTENSION_LIST = 1221;

@@ -80,11 +80,28 @@ DialogTemplate FailOverStatus()
     return d;
 }
 
+DialogTemplate Extensions(UINT id, bool child)
+{
+    DialogTemplate d;
+    d.id = id;
+    d.caption = child ? L"" : L"Extensions";
+    d.style = child ? (WS_CHILD | DS_CONTROL | DS_SETFONT) : kResizable;
+    d.cx = child ? 247 : 248;
+    d.cy = 228;
+    d.items = {
+        {.className = L"SysListView32", .id = IDC_ZUN_EXTENSION_LIST,
+         .style = LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 0, .y = 0, .cx = d.cx, .cy = 228},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
     platform::ui::RegisterDialog(module, NetworkSettings());
     platform::ui::RegisterDialog(module, FailOverStatus());
+    platform::ui::RegisterDialog(module, Extensions(IDD_ZUN_EXTENSIONS_CHILD, true));
+    platform::ui::RegisterDialog(module, Extensions(IDD_ZUN_EXTENSIONS_POPUP, false));
 });
 
 const CQorStringTableRegistrar g_strings(
