@@ -20,6 +20,7 @@
 
 #include "baselib/buffers/qorarchive.h"
 #include "baselib/runtime/backgroundpasses.h"
+#include "baselib/sysinfo/moduleversion.h"
 #include "platform/env.h"
 #include "platform/fileshare.h"
 #include "platform/knownfolders.h"
@@ -460,7 +461,7 @@ void CQorLogTextFile::WriteLogStart(bool dayChange)
 
     CString text;
     text.Format(L"$$$ LOG STARTED $$$ PID:%u APP: %s ver. %s, build time: '%s'",
-                static_cast<unsigned>(::GetCurrentProcessId()), MaskedCommandLine().GetString(), L"",
+                static_cast<unsigned>(::GetCurrentProcessId()), MaskedCommandLine().GetString(), kQorModuleFileVersion,
                 ModuleWriteTime().GetString());
     texts.push_back(text);
     const CString user = UserName();

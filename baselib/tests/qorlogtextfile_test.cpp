@@ -19,7 +19,9 @@
 #include "baselib/buffers/stdiofileutf.h"
 #include "baselib/runtime/logwriter.h"
 #include "baselib/runtime/qorlogtextfile.h"
+#include "baselib/sysinfo/appversion.h"
 #include "baselib/tests/file_test_util.h"
+#include "platform/textconv.h"
 #include "platform/thread.h"
 #include "platform/winerror.h"
 
@@ -175,6 +177,9 @@ TEST(QorLogTextFile, DayChangeOpensTheNewDaysFileAfterABannerAtMidnight)
     const auto first = ParseLog(DatedFile(dir, "App", 2024, 3, 10));
     ASSERT_EQ(first.size(), kBannerLines + 1);
     EXPECT_EQ(first[0].message.rfind("$$$ LOG STARTED $$$ PID:", 0), 0u) << first[0].message;
+    ASSERT_FALSE(CCurrentAppVersion::GetInstance().GetFileVersion().IsEmpty());
+    const std::string version = "ver. " + platform::WideToUtf8(CCurrentAppVersion::GetInstance().GetFileVersion().GetString()) + ", ";
+    EXPECT_NE(first[0].message.find(version), std::string::npos) << "the banner names the version: " << first[0].message;
     EXPECT_EQ(first[0].level, "8");
     EXPECT_EQ(first[0].writer, "App");
     EXPECT_EQ(first[0].function, "CQorLogTextFile::WriteLogStart");
