@@ -15,6 +15,7 @@
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/planning/wfmactivitygroups.h"
+#include "wfmmodel/planning/wfmevents.h"
 #include "wfmmodel/planning/wfmforecastparams.h"
 #include "wfmmodel/planning/wfmmeetings.h"
 #include "wfmmodel/planning/wfmrules.h"
@@ -73,7 +74,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmCampaignsOutList, CampaignsOutList)                 \
     X(CWfmDailyForecastParameters, DailyForecastParams)       \
     X(CWfmDaytimeForecastParameters, DaytimeForecastParams)   \
-    X(CWfmRTParameters, RTParameters)
+    X(CWfmRTParameters, RTParameters)                         \
+    X(CWfmEventsDataCollection, EventsDataCollection)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
