@@ -9,7 +9,7 @@ namespace {
 const CQorStringTableRegistrar s_strings(
     SHAREDCORE_MODULE_NAME, 1033,
     {
-        {18053, L"Database connection failed."},
+        {18053, L"Insufficient rights to complete this operation"},
         {18065, L"Error displaying the error message: string table %d not found"},
         {18079, L"Failed to create requested tool window!"},
         {18080, L"The workforce module is not available."},
