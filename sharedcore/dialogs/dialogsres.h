@@ -26,3 +26,14 @@ inline constexpr UINT IDS_ZUN_CONNECTING_TO = 18288;
 inline constexpr UINT IDD_ZUN_EXTENSIONS_CHILD = 18091;
 inline constexpr UINT IDD_ZUN_EXTENSIONS_POPUP = 18106;
 inline constexpr int IDC_ZUN_EXTENSION_LIST = 1221;
+
+// --- lines view
+inline constexpr UINT IDD_ZUN_VIEW_LINES = 18090;
+inline constexpr int IDC_ZUN_LINES_DNIS = 1215;
+inline constexpr int IDC_ZUN_LINES_ANI = 1216;
+inline constexpr int IDC_ZUN_LINES_DIAL = 1217;
+inline constexpr int IDC_ZUN_LINES_SCRIPT = 1218;
+inline constexpr int IDC_ZUN_LINES_VIEW_SCRIPT = 1219;
+inline constexpr int IDC_ZUN_LINES_LIST = 1220;
+inline constexpr int IDC_ZUN_LINES_LAST_DNIS = 1468;
+inline constexpr int IDC_ZUN_LINES_LAST_ANI = 1469;

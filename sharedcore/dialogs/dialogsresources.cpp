@@ -95,6 +95,31 @@ DialogTemplate Extensions(UINT id, bool child)
     return d;
 }
 
+DialogTemplate ViewLines()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_VIEW_LINES;
+    d.caption = L"Lines props.";
+    d.style = kResizable;
+    d.cx = 393;
+    d.cy = 364;
+    d.items = {
+        {.className = L"Static", .text = L"DNIS:", .x = 4, .y = 8, .cx = 24, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LINES_DNIS, .style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, .x = 30, .y = 6, .cx = 102, .cy = 12},
+        {.className = L"Button", .text = L">", .id = IDC_ZUN_LINES_LAST_DNIS, .style = WS_TABSTOP, .x = 132, .y = 6, .cx = 18, .cy = 12},
+        {.className = L"Static", .text = L"ANI:", .x = 178, .y = 8, .cx = 24, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LINES_ANI, .style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, .x = 204, .y = 6, .cx = 96, .cy = 12},
+        {.className = L"Button", .text = L">", .id = IDC_ZUN_LINES_LAST_ANI, .style = WS_TABSTOP, .x = 300, .y = 6, .cx = 18, .cy = 12},
+        {.className = L"Button", .text = L"Dial", .id = IDC_ZUN_LINES_DIAL, .style = WS_TABSTOP, .x = 336, .y = 6, .cx = 48, .cy = 12},
+        {.className = L"Static", .text = L"Script:", .x = 4, .y = 26, .cx = 24, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_LINES_SCRIPT, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 30, .y = 24, .cx = 102, .cy = 80},
+        {.className = L"Button", .text = L"View script...", .id = IDC_ZUN_LINES_VIEW_SCRIPT, .style = WS_TABSTOP, .x = 138, .y = 24, .cx = 60, .cy = 12},
+        {.className = L"SysListView32", .id = IDC_ZUN_LINES_LIST,
+         .style = LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 1, .y = 44, .cx = 389, .cy = 306},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
@@ -102,6 +127,7 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, FailOverStatus());
     platform::ui::RegisterDialog(module, Extensions(IDD_ZUN_EXTENSIONS_CHILD, true));
     platform::ui::RegisterDialog(module, Extensions(IDD_ZUN_EXTENSIONS_POPUP, false));
+    platform::ui::RegisterDialog(module, ViewLines());
 });
 
 const CQorStringTableRegistrar g_strings(
