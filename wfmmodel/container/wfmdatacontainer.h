@@ -12,6 +12,7 @@
 #include "wfmmodel/core/wfmqueries.h"
 #include "wfmmodel/container/wfmcampaignsout.h"
 #include "wfmmodel/container/wfmservicegroups.h"
+#include "wfmmodel/container/wfmtimeoff.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/planning/wfmactivitygroups.h"
@@ -75,7 +76,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmDailyForecastParameters, DailyForecastParams)       \
     X(CWfmDaytimeForecastParameters, DaytimeForecastParams)   \
     X(CWfmRTParameters, RTParameters)                         \
-    X(CWfmEventsDataCollection, EventsDataCollection)
+    X(CWfmEventsDataCollection, EventsDataCollection)         \
+    X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
