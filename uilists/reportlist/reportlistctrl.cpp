@@ -90,7 +90,7 @@ void CCustomReportListCtrl::DisplayCachedData(int forceAutoLines, int replace)
         m_drawing.SetListData(this, m_displayData, m_settings);
     } else {
         if (!cached && m_displayData)
-            m_displayData->UpdateAllCells();
+            m_displayData->MarkCellsStale();
         if (m_displayData != previous)
             m_drawing.SetListData(this, m_displayData, m_settings);
     }

@@ -83,7 +83,12 @@ const CRepListLineInfo& CCustomReportListData::GetLineInfo(int line) const
 {
     if (line < 0 || line >= GetNbLines() || !m_lines[line])
         return m_defLineInfo;
-    return *m_lines[line];
+    CRepListLineInfo& info = *m_lines[line];
+    if (!info.m_bCellsFilled)
+        FillLineCells(info);
+    else if (info.m_nCellsRefresh != m_nCellsRefresh)
+        UpdateLineCells(info);
+    return info;
 }
 
 void CCustomReportListData::SetData(const CQorPropertyBagPtr& data, const CQorPropertyBagPtr& expandedLines)
@@ -129,13 +134,15 @@ CRepListLineInfoPtr CCustomReportListData::MakeLine(CQorPropertyBag* bag, REPORT
     CRepListLineInfoPtr line(new CRepListLineInfo(bag, type, level));
     if (type == REPORTLIST_LINE_TITLE && bag != nullptr && bag->GetNrSubsections() > 0)
         line->m_nCanExpand = 1;
-    if (!IsReportAutoComputedLine(type))
-        FillLineCells(*line);
+    // Cells are filled when the line is first read (a page at a time), the
+    // automatic lines' once their section's aggregates are complete.
     return line;
 }
 
 void CCustomReportListData::FillLineCells(CRepListLineInfo& line) const
 {
+    line.m_bCellsFilled = true;
+    line.m_nCellsRefresh = m_nCellsRefresh;
     line.m_cells = m_columnCells;
     for (CCustomReportCellInfo& cell : line.m_cells)
         FillCellInfo(cell, line);
@@ -668,10 +675,7 @@ void CCustomReportListData::RefillAutoCells(int chunk)
             AutoCompleteDataChunk(chunk);
             completed = true;
         }
-        CRepListLineInfo& info = *m_lines[line];
-        info.m_cells = m_columnCells;
-        for (CCustomReportCellInfo& cell : info.m_cells)
-            FillCellInfo(cell, info);
+        FillLineCells(*m_lines[line]);
     }
 }
 
@@ -798,28 +802,38 @@ boost::intrusive_ptr<CQorValue> CCustomReportListData::GetSumValueForParameter(c
 
 // --- refresh
 
+int CCustomReportListData::UpdateLineCells(CRepListLineInfo& line) const
+{
+    line.m_nCellsRefresh = m_nCellsRefresh;
+    const int autoLine = line.m_lineType != REPORTLIST_LINE_DATA;
+    int changed = 0;
+    for (CCustomReportCellInfo& cell : line.m_cells) {
+        int trend = QOR_TREND_NONE;
+        CQorValue* value = cell.m_strName == m_strDataName
+                               ? nullptr
+                               : GetValueForParameter(line.m_bag.get(), cell.m_strName, autoLine, &trend,
+                                                      &cell.m_nPropHint);
+        if (value != cell.m_value.get() || trend != cell.m_nTrend) {
+            cell.m_value = value;
+            cell.m_nTrend = trend;
+            ++changed;
+        }
+    }
+    return changed;
+}
+
 int CCustomReportListData::UpdateAllCells(std::vector<int>* changedLines)
 {
     int changed = 0;
     for (int i = 0; i < GetNbLines(); ++i) {
-        CRepListLineInfo& line = *m_lines[i];
-        const int autoLine = line.m_lineType != REPORTLIST_LINE_DATA;
-        bool lineChanged = false;
-        for (CCustomReportCellInfo& cell : line.m_cells) {
-            int trend = QOR_TREND_NONE;
-            CQorValue* value = cell.m_strName == m_strDataName
-                                   ? nullptr
-                                   : GetValueForParameter(line.m_bag.get(), cell.m_strName, autoLine, &trend,
-                                                          &cell.m_nPropHint);
-            if (value != cell.m_value.get() || trend != cell.m_nTrend) {
-                cell.m_value = value;
-                cell.m_nTrend = trend;
-                ++changed;
-                lineChanged = true;
-            }
-        }
-        if (lineChanged && changedLines != nullptr)
+        if (!m_lines[i]->m_bCellsFilled)
+            continue;
+        const int cells = UpdateLineCells(*m_lines[i]);
+        if (cells == 0)
+            continue;
+        if (changedLines != nullptr)
             changedLines->push_back(i);
+        changed += cells;
     }
     return changed;
 }

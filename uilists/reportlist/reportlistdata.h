@@ -48,6 +48,10 @@ public:
     // One cell per visible column, by position.
     std::vector<CCustomReportCellInfo> m_cells;
     int m_nCanExpand = 0;
+    // The refresh these cells were read in (see MarkCellsStale); cells are
+    // made when the line is first read.
+    unsigned m_nCellsRefresh = 0;
+    bool m_bCellsFilled = false;
 
     static const CCustomReportCellInfo m_defCellInfo;
 };
@@ -121,6 +125,9 @@ public:
     // Re-reads every cell from the bags; returns the number of cells whose
     // value or trend changed and, when asked, the lines they are on.
     int UpdateAllCells(std::vector<int>* changedLines = nullptr);
+    // The same refresh, done line by line when a line is next read: a list
+    // of 100,000 lines repaints its visible page without reading every bag.
+    void MarkCellsStale() { ++m_nCellsRefresh; }
 
     int ToggleExpandLine(int line);
     int ExpandLine(int line);
@@ -164,6 +171,7 @@ protected:
     bool IsSortWanted() const { return m_sortParams.m_nSortMode != 0 && !m_sortParams.m_strSortParameter.IsEmpty(); }
     void RefreshVisibleColumns();
     void RefillAutoCells(int chunk);
+    int UpdateLineCells(CRepListLineInfo& line) const;
 
     CQorPropertyBagPtr m_data;
     CCustomReportListSettingsPtr m_settings;
@@ -176,6 +184,7 @@ protected:
     int m_nLevels = 0;
     BOOL m_bTimeline = FALSE;
     std::vector<CCustomReportCellInfo> m_columnCells;
+    unsigned m_nCellsRefresh = 0;
 };
 
 using CCustomReportListDataPtr = boost::intrusive_ptr<CCustomReportListData>;

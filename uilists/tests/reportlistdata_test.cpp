@@ -212,6 +212,8 @@ TEST(ReportListDataTest, RefreshReadsChangedValuesAndChecksStayOnBags)
     f.list->SetLineChecked(4, 1);
     EXPECT_EQ(f.list->IsLineChecked(4), 1);
     EXPECT_EQ(f.list->IsLineChecked(5), 0);
+    for (int i = 0; i < f.list->GetNbLines(); ++i)
+        f.list->GetLineInfo(i);
     // The first refresh empties the key column's cells (its text is the
     // row's name); after that only changed values count.
     EXPECT_EQ(f.list->UpdateAllCells(), 200);
