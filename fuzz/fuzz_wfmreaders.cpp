@@ -31,6 +31,13 @@
 #include "wfmmodel/container/wfmforecastdays.h"
 #include "wfmmodel/container/wfmworkloadadjust.h"
 #include "wfmmodel/planning/wfmrules.h"
+#include "wfmmodel/container/wfmcampaignsout.h"
+#include "wfmmodel/container/wfmtimeoff.h"
+#include "wfmmodel/planning/wfmactivitygroups.h"
+#include "wfmmodel/planning/wfmagentdetails.h"
+#include "wfmmodel/planning/wfmevents.h"
+#include "wfmmodel/planning/wfmforecastparams.h"
+#include "wfmmodel/settings/wfmrtparameters.h"
 #include "fuzz_archive.h"
 
 namespace {
@@ -45,7 +52,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     try {
-        switch (data[0] % 29) {
+        switch (data[0] % 39) {
         case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
         case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
         case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
@@ -74,6 +81,16 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
         case 26: { CWfmForecastCampaign o; ReadThenWrite(ar, o); break; }
         case 27: { CWfmWorkloadAdjustParamsList o; ReadThenWrite(ar, o); break; }
         case 28: { CWfmAgentRuntimeParameters o; ReadThenWrite(ar, o); break; }
+        case 29: { CWfmCampaignsOutList o; ReadThenWrite(ar, o); break; }
+        case 30: { CWfmActivitiesGroupsList o; ReadThenWrite(ar, o); break; }
+        case 31: { CWfmStatesAssignList o; ReadThenWrite(ar, o); break; }
+        case 32: { CWfmDailyForecastParameters o; ReadThenWrite(ar, o); break; }
+        case 33: { CWfmDaytimeForecastParameters o; ReadThenWrite(ar, o); break; }
+        case 34: { CWfmRTParameters o; ReadThenWrite(ar, o); break; }
+        case 35: { CWfmMeetingEvent o; ReadThenWrite(ar, o); break; }
+        case 36: { CWfmPlannedEventsArray o; ReadThenWrite(ar, o); break; }
+        case 37: { CWfmAgentsTimeOffRequestsList o; ReadThenWrite(ar, o); break; }
+        case 38: { CWfmAgentDetailsArray o; ReadThenWrite(ar, o); break; }
         default: {  // 11
             CWfmTimeSheetDataCollection c;
             CArray<tag_WfmDataChanged> changes;
