@@ -7,6 +7,7 @@
 #include "baselib/runtime/commandprocessor.h"
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/qortaskprogress.h"
+#include "corevalues/services/zunlogger.h"
 
 namespace qorCache {
 
@@ -17,6 +18,8 @@ struct CacheRestState {
     RestGetFunction get;
     std::function<qorRestFullShare::CRestAppData()> connection;
     boost::intrusive_ptr<CCommandProcessorBase> processor;
+    std::function<void(const CString&)> box;
+    bool interactive = true;
 };
 
 CacheRestState& State()
@@ -114,6 +117,42 @@ std::shared_ptr<CQorRestResponse> WaitForRest(RestTask task)
 {
     bool cancelled = false;
     return WaitForRest(std::move(task), nullptr, cancelled);
+}
+
+void SetMessageBox(std::function<void(const CString& text)> box)
+{
+    std::lock_guard hold(State().lock);
+    State().box = std::move(box);
+}
+
+void SetInteractive(bool interactive)
+{
+    std::lock_guard hold(State().lock);
+    State().interactive = interactive;
+}
+
+bool IsInteractive()
+{
+    std::lock_guard hold(State().lock);
+    return State().interactive;
+}
+
+void ShowMessage(const CString& text, bool evenInReportMode)
+{
+    std::function<void(const CString&)> box;
+    bool interactive = false;
+    {
+        std::lock_guard hold(State().lock);
+        box = State().box;
+        interactive = State().interactive;
+    }
+    if (box && (interactive || evenInReportMode)) {
+        box(text);
+        return;
+    }
+    CString line;
+    line.Format(L"_MsgBox_: %s, Type: %d", text.GetString(), 0);
+    CZunLogger::GetInstance().LogDirect(CString(L"CZunMessageBox::AfxMessageBox"), 1, line);
 }
 
 bool IsNetworkError(int status)

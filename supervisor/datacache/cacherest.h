@@ -47,6 +47,14 @@ std::shared_ptr<CQorRestResponse> WaitForRest(RestTask task, const boost::intrus
 // The same without a progress object.
 std::shared_ptr<CQorRestResponse> WaitForRest(RestTask task);
 
+// Messages for the supervisor: the program installs its message box and says
+// whether it runs interactively. Without a box, or in report mode (unless
+// the text must always be shown), the text goes to the log only.
+void SetMessageBox(std::function<void(const CString& text)> box);
+void SetInteractive(bool interactive);
+bool IsInteractive();
+void ShowMessage(const CString& text, bool evenInReportMode = false);
+
 // 499, 504 and 599, and the client's own local errors (refused connection,
 // time-out): the answer never came.
 bool IsNetworkError(int status);

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ccservertest.h"
+#include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/ops/dbread.h"
 #include "sharedcoretestdb.h"
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/retryingload.h"
@@ -36,6 +40,35 @@ inline bool StartDouble(qortest::CcServer& server, const CString& connect, std::
         return false;
     PointCacheAt(server.Port());
     return true;
+}
+
+// The rows of a query on the centre database, each field as text ("<null>"
+// for NULL); empty when the query fails.
+inline std::vector<std::vector<CString>> SeedRows(const CString& connect, const CString& sql)
+{
+    std::vector<std::vector<CString>> rows;
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    if (!db->Open(0, nullptr, connect, 0).IsSuccess())
+        return rows;
+    boost::intrusive_ptr<CQorDBRead> read = db->CreateDBRead(sql, CString(), 0);
+    if (read && read->Execute(nullptr, INT_MAX, 0).IsSuccess()) {
+        while (!read->IsEndOfData()) {
+            std::vector<CString> row;
+            for (short i = 0; i < read->GetFieldCount(); ++i) {
+                CString text;
+                int null = 0;
+                read->GetFieldValue(i, text, null);
+                row.push_back(null ? CString(L"<null>") : text);
+            }
+            rows.push_back(row);
+            if (!read->MoveNextNoEOF().IsSuccess())
+                break;
+        }
+    }
+    if (read)
+        read->Close();
+    db->Close();
+    return rows;
 }
 
 }  // namespace cachetest
