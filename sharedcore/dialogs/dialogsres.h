@@ -37,3 +37,16 @@ inline constexpr int IDC_ZUN_LINES_VIEW_SCRIPT = 1219;
 inline constexpr int IDC_ZUN_LINES_LIST = 1220;
 inline constexpr int IDC_ZUN_LINES_LAST_DNIS = 1468;
 inline constexpr int IDC_ZUN_LINES_LAST_ANI = 1469;
+
+// --- timings
+inline constexpr UINT IDD_ZUN_TIMMINGS = 18132;
+inline constexpr int IDC_ZUN_TIMMINGS_ZONE = 1310;
+inline constexpr int IDC_ZUN_TIMMINGS_MONDAY = 1312;  // Monday 1312, Tuesday 1311, Sunday 1313, Wednesday..Saturday 1314..1317
+inline constexpr int IDC_ZUN_TIMMINGS_HOUR0 = 1318;   // 1318 + hour
+inline constexpr int IDC_ZUN_TIMMINGS_ALLOW_SAMPLE = 1342;
+inline constexpr int IDC_ZUN_TIMMINGS_DENY_SAMPLE = 1343;
+inline constexpr int IDC_ZUN_TIMMINGS_SET_ALLOW = 1344;
+inline constexpr int IDC_ZUN_TIMMINGS_SET_DENY = 1345;
+inline constexpr int IDC_ZUN_TIMMINGS_ALL = 1346;
+inline constexpr UINT IDS_ZUN_TIMMINGS_ALLOW = 18121;
+inline constexpr UINT IDS_ZUN_TIMMINGS_DENY = 18122;

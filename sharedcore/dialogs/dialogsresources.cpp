@@ -120,6 +120,36 @@ DialogTemplate ViewLines()
     return d;
 }
 
+DialogTemplate Timmings()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_TIMMINGS;
+    d.caption = L"Timmings";
+    d.style = kResizable;
+    d.cx = 396;
+    d.cy = 239;
+    static const wchar_t* const kDays[7] = {L"Sunday", L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday"};
+    static const int kDayIDs[7] = {1313, 1312, 1311, 1314, 1315, 1316, 1317};
+    static const wchar_t* const kHours[24] = {L"0",  L"1",  L"2",  L"3",  L"4",  L"5",  L"6",  L"7",
+                                              L"8",  L"9",  L"10", L"11", L"12", L"13", L"14", L"15",
+                                              L"16", L"17", L"18", L"19", L"20", L"21", L"22", L"23"};
+    d.items.push_back({.className = L"Button", .text = L"All", .id = IDC_ZUN_TIMMINGS_ALL, .style = WS_TABSTOP, .x = 7, .y = 30, .cx = 56, .cy = 12});
+    for (int day = 0; day < 7; ++day)
+        d.items.push_back({.className = L"Button", .text = kDays[day], .id = kDayIDs[day], .style = WS_TABSTOP,
+                           .x = 7, .y = static_cast<short>(45 + day * 17), .cx = 56, .cy = 15});
+    for (int hour = 0; hour < 24; ++hour)
+        d.items.push_back({.className = L"Button", .text = kHours[hour], .id = IDC_ZUN_TIMMINGS_HOUR0 + hour, .style = WS_TABSTOP,
+                           .x = static_cast<short>(66 + hour * 12), .y = 30, .cx = 12, .cy = 12});
+    d.items.push_back({.className = L"Button", .id = IDC_ZUN_TIMMINGS_ZONE, .style = BS_OWNERDRAW, .x = 66, .y = 45, .cx = 310, .cy = 125});
+    d.items.push_back({.className = L"Button", .id = IDC_ZUN_TIMMINGS_ALLOW_SAMPLE, .style = BS_OWNERDRAW, .x = 66, .y = 178, .cx = 60, .cy = 14});
+    d.items.push_back({.className = L"Button", .text = L"Set", .id = IDC_ZUN_TIMMINGS_SET_ALLOW, .style = WS_TABSTOP, .x = 130, .y = 178, .cx = 30, .cy = 14});
+    d.items.push_back({.className = L"Button", .id = IDC_ZUN_TIMMINGS_DENY_SAMPLE, .style = BS_OWNERDRAW, .x = 180, .y = 178, .cx = 60, .cy = 14});
+    d.items.push_back({.className = L"Button", .text = L"Set", .id = IDC_ZUN_TIMMINGS_SET_DENY, .style = WS_TABSTOP, .x = 244, .y = 178, .cx = 30, .cy = 14});
+    d.items.push_back({.className = L"Button", .text = L"Set timmings", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 270, .y = 218, .cx = 60, .cy = 14});
+    d.items.push_back({.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 336, .y = 218, .cx = 50, .cy = 14});
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
@@ -128,6 +158,7 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, Extensions(IDD_ZUN_EXTENSIONS_CHILD, true));
     platform::ui::RegisterDialog(module, Extensions(IDD_ZUN_EXTENSIONS_POPUP, false));
     platform::ui::RegisterDialog(module, ViewLines());
+    platform::ui::RegisterDialog(module, Timmings());
 });
 
 const CQorStringTableRegistrar g_strings(
@@ -137,6 +168,8 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_NO_SERVER_DETECTED, L"No server detected!"},
         {IDS_ZUN_CONNECTING, L"Connecting..."},
         {IDS_ZUN_CONNECTING_TO, L"Connecting to "},
+        {IDS_ZUN_TIMMINGS_ALLOW, L"Allow"},
+        {IDS_ZUN_TIMMINGS_DENY, L"Deny"},
     });
 
 }  // namespace
