@@ -225,9 +225,9 @@ CString QorMaskLinkBodyForLog(int id, const CString& body)
         return CString(L"<database settings hidden>");
     CString text = body;
     if (id == NETMSG_SUPER_LOGIN_ACK) {
-        // Field 11 (1-based) holds the REST credential.
+        // Field 11 (counted from 0) holds the REST credential.
         int start = 0;
-        for (int field = 1; field < 11 && start >= 0; ++field) {
+        for (int field = 0; field < 11 && start >= 0; ++field) {
             start = text.Find(L'|', start);
             if (start >= 0)
                 ++start;

@@ -86,13 +86,13 @@ TEST_F(ServerLinkLogOn, FullSequenceReachesTheRelayedAgentState)
     EXPECT_EQ(order, (std::vector<int>{159, 40, 237, 313}));
     // 159: ODBC string, then the password with one extra character.
     EXPECT_STREQ(link->m_dbString.GetString(),
-                 L"DRIVER={MariaDB};SERVER=localhost;DATABASE=ccdemo;UID=root|0|Db-Secret-7x|8|0|0|11556|0|2|"
-                 L"239.120.120.120|0|0");
+                 L"0|DRIVER={MariaDB};SERVER=localhost;DATABASE=ccdemo;UID=root|0|Db-Secret-7x|8|0|0|11556|0|2|"
+                 L"239.120.120.120|0");
     const Received relay = link->Messages().back();
     EXPECT_EQ(relay.relayedID, 200u);
     EXPECT_STREQ(relay.text.GetString(), L"AG01");
     const CString ack = link->Messages()[1].text;
-    EXPECT_EQ(ack.Left(34), CString(L"1|0|0|0||0|4294967295|4294967295|1"));
+    EXPECT_EQ(ack.Left(35), CString(L"1|0|0|0|||0|4294967295|4294967295|1"));
 
     // The server's transcript has every message in order and no secret.
     const std::string transcript = server.Transcript();

@@ -194,8 +194,10 @@ TEST(LinkLogs, CredentialsAreMaskedInLoggedBodies)
         const wchar_t* logged;
     } cases[] = {
         {NETMSG_DBCONNSTR, L"DRIVER={MariaDB};UID=sa|0|pw1x|8", L"<database settings hidden>"},
-        {NETMSG_SUPER_LOGIN_ACK, L"1|0|0|0||0|7|7|1|0|ABCDEF0123456789|0", L"1|0|0|0||0|7|7|1|0|***|0"},
-        {NETMSG_SUPER_LOGIN_ACK, L"1|0|0|0||0|7|7|1|0|ABCDEF0123456789", L"1|0|0|0||0|7|7|1|0|***"},
+        {NETMSG_SUPER_LOGIN_ACK, L"1|0|0|0|||0|7|7|1|0|ABCDEF0123456789|0", L"1|0|0|0|||0|7|7|1|0|***|0"},
+        {NETMSG_SUPER_LOGIN_ACK, L"1|0|0|0|||0|7|7|1|0|ABCDEF0123456789", L"1|0|0|0|||0|7|7|1|0|***"},
+        // Ten fields: no credential to hide.
+        {NETMSG_SUPER_LOGIN_ACK, L"1|0|0|0|||0|7|7|1", L"1|0|0|0|||0|7|7|1"},
         {NETMSG_SUPER_LOGIN_ACK, L"1|0", L"1|0"},
         {NETMSG_SEND_MESSAGE, L"DSN=x;Pwd=Secret;UID=y", L"DSN=x;Pwd=***;UID=y"},
         {NETMSG_SEND_MESSAGE, L"a password=hunter2", L"a password=***"},

@@ -59,8 +59,9 @@ public:
         if (base != MSG_RET_NOT_HANDLED)
             return base;
         if (id == NETMSG_SUPER_LOGIN_ACK) {
-            // Field 10: the server wants the link's texts encrypted.
-            int field = 1;
+            // Field 10 (counted from 0): the server wants the link's
+            // texts encrypted.
+            int field = 0;
             int at = 0;
             while (field < 10 && at >= 0) {
                 at = body.Find(L'|', at);

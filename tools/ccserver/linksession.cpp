@@ -166,7 +166,10 @@ void CLinkSession::OnRequestDBConnectString()
         return;
     }
     CString body;
-    body.Format(L"%s|0|%sx|%d|0|0|%d|0|%d|%s|0|0", Wide(m_settings.dbString).GetString(),
+    // Fields from 0: 1 the ODBC string, 3 the password and one more
+    // character, 4 the database type, 7 the broadcast port, 9 the network
+    // type, 10 the multicast group, 11 the last value; the others are unread.
+    body.Format(L"0|%s|0|%sx|%d|0|0|%d|0|%d|%s|0", Wide(m_settings.dbString).GetString(),
                 Wide(m_settings.dbPassword).GetString(), m_settings.dbType, m_settings.broadcastPort,
                 m_settings.netType, Wide(m_settings.multicastGroup).GetString());
     Reply(NETMSG_DBCONNSTR, body);
@@ -191,7 +194,9 @@ void CLinkSession::OnLoginRequest(const CString& body)
     CStringA cipher;
     QorEncryptDataStrDES(KEY_SOCK_ENCRYPT.key, CStringA(m_settings.restCredential.c_str()), cipher);
     CString ack;
-    ack.Format(L"1|0|0|0||0|4294967295|4294967295|1|%d|%S|0", m_settings.encryptLink, cipher.GetString());
+    // Fields from 0: 5 and 6 the update server (none), 7 and 8 the rights
+    // words, 9 monitoring, 10 link encryption, 11 the REST credential, 12 HTTPS.
+    ack.Format(L"1|0|0|0|||0|4294967295|4294967295|1|%d|%S|0", m_settings.encryptLink, cipher.GetString());
     Reply(NETMSG_SUPER_LOGIN_ACK, ack);
     if (m_settings.encryptLink)
         SetShouldEncryptSocketMessages(1);
