@@ -331,6 +331,12 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ::ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ::ShowWindow(window, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: ::ShowWindow(window, SW_RESTORE); break;
+        case SC_KEYMENU:
+            // Alt+Space: the system menu; its choice comes back as a system command.
+            if (lParam == VK_SPACE && (::GetWindowLongPtrW(window, GWL_STYLE) & WS_SYSMENU))
+                if (UINT command = TrackSystemMenu(window))
+                    ::SendMessageW(window, WM_SYSCOMMAND, command, 0);
+            break;
         default: break;
         }
         return 0;
@@ -452,6 +458,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         DeliverRoutedEvent(window, message);
         if (wParam == VK_F4 && (lParam & (1 << 29)))
             ::SendMessageW(::GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (wParam == VK_SPACE && (lParam & (1 << 29)))
+            ::SendMessageW(::GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
         return 0;
     case WM_SETREDRAW:
         s->redraw = wParam != 0;

@@ -61,6 +61,8 @@ struct WndState {
     DWORD trackFlags = 0;
     // Tooltip controls with tools on this window.
     std::vector<HWND> tooltips;
+    // The window's own system menu once asked for (GetSystemMenu); destroyed with it.
+    HMENU systemMenu = nullptr;
 };
 
 // Asked of a tooltip control when its tool window wants a tip: wParam the
@@ -71,6 +73,10 @@ struct ToolTipQuery {
     bool found = false;
 };
 UINT ToolTipQueryMessage();
+// Shows the window's system menu at its top-left corner (the window first
+// hears WM_INITMENUPOPUP with the system-menu flag); the chosen command, 0
+// for none.
+UINT TrackSystemMenu(HWND window);
 // The text of the tooltip shown last (empty once one was hidden).
 std::wstring& LastToolTipText();
 

@@ -172,6 +172,8 @@ std::function<void(const QImage&)>& ShownMenuHandler()
 }
 
 thread_local platform::ui::detail::MenuItemPainter* t_nextPainter = nullptr;
+// The next tracked menu is a window's system menu.
+thread_local bool t_nextSystemMenu = false;
 
 // The style of a menu whose rows a MenuItemPainter sizes and draws. The
 // menu gets no margins of its own, so its rows start at its top left corner.
@@ -249,12 +251,13 @@ private:
 
 void Fill(QMenu* qmenu, HMENU menu, HWND owner);
 
-void FillOnShow(QMenu* qmenu, HMENU menu, HWND owner, UINT position)
+void FillOnShow(QMenu* qmenu, HMENU menu, HWND owner, UINT position, bool systemMenu = false)
 {
-    QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, menu, owner, position] {
+    QObject::connect(qmenu, &QMenu::aboutToShow, qmenu, [qmenu, menu, owner, position, systemMenu] {
         // The owner still changes the items (enables, checks) here.
         if (owner && ::IsWindow(owner))
-            ::SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(position, FALSE));
+            ::SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu),
+                           MAKELPARAM(position, systemMenu ? TRUE : FALSE));
         if (auto* painting = dynamic_cast<ItemPaintingStyle*>(qmenu->style()))
             painting->Painter()->ItemsInitialized(menu);
         Fill(qmenu, menu, owner);
@@ -671,7 +674,7 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     QMenu qmenu(parent);
     if (painting)
         qmenu.setStyle(painting.get());
-    FillOnShow(&qmenu, menu, owner, 0);
+    FillOnShow(&qmenu, menu, owner, 0, std::exchange(t_nextSystemMenu, false));
     if (owner)
         ::SendMessageW(owner, WM_ENTERMENULOOP, TRUE, 0);
 
@@ -709,6 +712,41 @@ BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const
     if (command && owner && !(flags & TPM_NONOTIFY))
         ::PostMessageW(owner, WM_COMMAND, MAKEWPARAM(command, 0), 0);
     return TRUE;
+}
+
+HMENU GetSystemMenu(HWND window, BOOL revert)
+{
+    using namespace platform::ui::detail;
+    WndState* s = State(window);
+    if (!s)
+        return nullptr;
+    if (revert) {
+        if (s->systemMenu)
+            ::DestroyMenu(std::exchange(s->systemMenu, nullptr));
+        return nullptr;
+    }
+    if (!s->systemMenu) {
+        s->systemMenu = ::CreatePopupMenu();
+        ::AppendMenuW(s->systemMenu, MF_STRING, SC_RESTORE, L"&Restore");
+        ::AppendMenuW(s->systemMenu, MF_STRING, SC_MINIMIZE, L"Mi&nimize");
+        ::AppendMenuW(s->systemMenu, MF_STRING, SC_MAXIMIZE, L"Ma&ximize");
+        ::AppendMenuW(s->systemMenu, MF_SEPARATOR, 0, nullptr);
+        ::AppendMenuW(s->systemMenu, MF_STRING, SC_CLOSE, L"&Close\tAlt+F4");
+    }
+    return s->systemMenu;
+}
+
+UINT platform::ui::detail::TrackSystemMenu(HWND window)
+{
+    HMENU menu = ::GetSystemMenu(window, FALSE);
+    RECT rc{};
+    if (!menu || !::GetWindowRect(window, &rc))
+        return 0;
+    t_nextSystemMenu = true;
+    const UINT command = static_cast<UINT>(
+        ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD, rc.left, rc.top, 0, window, nullptr));
+    t_nextSystemMenu = false;
+    return command;
 }
 
 BOOL TrackPopupMenuEx(HMENU menu, UINT flags, int x, int y, HWND owner, void*)

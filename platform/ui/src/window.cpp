@@ -12,6 +12,7 @@
 #include "internal.h"
 #include "platform/lasterror.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/menu.h"
 
 namespace platform::ui::detail {
 
@@ -407,6 +408,8 @@ void FinishDestroy(HWND hwnd, CWnd* implicitObject)
         w->deleteLater();
     }
     platform::SetWindowPeer(hwnd, nullptr);
+    if (s->systemMenu)
+        ::DestroyMenu(s->systemMenu);
     delete s;
 }
 

@@ -68,6 +68,10 @@ HMENU GetSubMenu(HMENU menu, int position);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 int GetMenuStringW(HMENU menu, UINT item, LPWSTR buffer, int bufferMax, UINT flags);
 BOOL SetMenuDefaultItem(HMENU menu, UINT item, UINT byPosition);
+// The window's system menu (Alt+Space shows it; its items arrive as
+// WM_SYSCOMMAND), made with the standard items on first use; revert drops
+// the window's changes and answers null.
+HMENU GetSystemMenu(HWND window, BOOL revert);
 // Loads a registered menu template (platform::ui::RegisterMenu).
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
