@@ -167,6 +167,8 @@ BEGIN_MESSAGE_MAP(CZunNcwIconDialogBase, CExtNCW<CQorResizableDialog>)
     ON_WM_QUERYDRAGICON()
     ON_COMMAND(ID_QOR_TOPMOST, &CZunNcwIconDialogBase::OnTopMost)
     ON_UPDATE_COMMAND_UI(ID_QOR_TOPMOST, &CZunNcwIconDialogBase::OnUpdateTopMost)
+    ON_WM_SYSCOMMAND()
+    ON_MESSAGE(WM_INITMENUPOPUP, &CZunNcwIconDialogBase::OnInitMenuPopupMsg)
 END_MESSAGE_MAP()
 
 CZunNcwIconDialogBase::CZunNcwIconDialogBase(UINT nIDTemplate, CWnd* pParentWnd)
@@ -183,7 +185,29 @@ BOOL CZunNcwIconDialogBase::OnInitDialog()
 {
     CExtNCW<CQorResizableDialog>::OnInitDialog();
     SetDialogIcons(*this, m_nIconID);
+    if (m_bTopMostOption)
+        if (HMENU system = ::GetSystemMenu(m_hWnd, FALSE))
+            ::AppendMenuW(system, MF_STRING, ID_QOR_TOPMOST, L"Top Most");
     return TRUE;
+}
+
+void CZunNcwIconDialogBase::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    // A system-menu item of the dialog's own runs as its command.
+    if (nID == ID_QOR_TOPMOST && m_bTopMostOption) {
+        OnTopMost();
+        return;
+    }
+    CExtNCW<CQorResizableDialog>::OnSysCommand(nID, lParam);
+}
+
+LRESULT CZunNcwIconDialogBase::OnInitMenuPopupMsg(WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = Default();
+    if (HIWORD(lParam) && m_bTopMostOption)
+        ::CheckMenuItem(reinterpret_cast<HMENU>(wParam), ID_QOR_TOPMOST,
+                        MF_BYCOMMAND | ((GetExStyle() & WS_EX_TOPMOST) ? MF_CHECKED : MF_UNCHECKED));
+    return result;
 }
 
 BOOL CZunNcwIconDialogBase::LoadWindowInfo()

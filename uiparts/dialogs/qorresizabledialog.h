@@ -103,5 +103,8 @@ protected:
     HCURSOR OnQueryDragIcon();
     void OnTopMost();
     void OnUpdateTopMost(CCmdUI* pCmdUI);
+    // The system menu's "Top Most" item: chosen, and checked while on top.
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    LRESULT OnInitMenuPopupMsg(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

@@ -12,6 +12,7 @@
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/app.h"
 #include "platform/ui/extdatetime.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/richedit.h"
 #include "platform/ui/tests/uitest.h"
 #include "uiparts/tests/testkeys.h"
@@ -363,6 +364,38 @@ TEST_F(DialogsTest, TopMostIsRememberedOnlyWithTheOption)
     EXPECT_TRUE(probe.enabled);
     EXPECT_EQ(probe.checked, 1);
     second.DestroyWindow();
+}
+
+TEST_F(DialogsTest, TopMostFromTheSystemMenu)
+{
+    app.WriteProfileString(L"TopMostDialogTest", L"TopMost", nullptr);
+    {
+        TopMostDialog plain(FALSE);
+        ASSERT_TRUE(plain.Create(kLayoutDlg));
+        EXPECT_EQ(::GetMenuState(::GetSystemMenu(plain.m_hWnd, FALSE), ID_QOR_TOPMOST, MF_BYCOMMAND), UINT(-1))
+            << "no item without the option";
+        plain.DestroyWindow();
+    }
+    TopMostDialog dialog(TRUE);
+    ASSERT_TRUE(dialog.Create(kLayoutDlg));
+    dialog.ShowWindow(SW_SHOW);
+    dialog.SetForegroundWindow();
+    dialog.SetFocus();
+    HMENU system = ::GetSystemMenu(dialog.m_hWnd, FALSE);
+    ASSERT_NE(::GetMenuState(system, ID_QOR_TOPMOST, MF_BYCOMMAND), UINT(-1));
+
+    // Alt+Space opens the system menu; "Top Most" puts the dialog on top.
+    t::ChooseInNextPopupMenu(ID_QOR_TOPMOST);
+    t::Key(VK_SPACE, false, false, true);
+    EXPECT_TRUE(dialog.GetExStyle() & WS_EX_TOPMOST);
+    EXPECT_FALSE(::GetMenuState(system, ID_QOR_TOPMOST, MF_BYCOMMAND) & MF_CHECKED) << "not on top when it opened";
+
+    // Opened again it shows the check mark; choosing it again turns it off.
+    t::ChooseInNextPopupMenu(ID_QOR_TOPMOST);
+    t::Key(VK_SPACE, false, false, true);
+    EXPECT_TRUE(::GetMenuState(system, ID_QOR_TOPMOST, MF_BYCOMMAND) & MF_CHECKED);
+    EXPECT_FALSE(dialog.GetExStyle() & WS_EX_TOPMOST);
+    dialog.DestroyWindow();
 }
 
 // ------------------------------------------------------- anchor layout
