@@ -1,5 +1,8 @@
 #include "uiparts/reportlist/qorheaderctrl.h"
 
+#include <algorithm>
+
+#include "platform/ui/extcmdicon.h"
 #include "uiparts/look/qorcolors.h"
 
 CQorHeaderCtrl::CQorHeaderCtrl(CQorHeaderCtrlHelper* owner) : m_pOwner(owner)
@@ -96,8 +99,213 @@ void CQorHeaderCtrl::OnPaintHeaderItem(CDC& dc, const HD_ITEM& item, INT nColNo,
     dc.SelectObject(oldFont);
 }
 
+int CQorHeaderCtrl::ItemWidth(int item) const
+{
+    CRect rc;
+    return GetItemRect(item, &rc) ? rc.Width() : -1;
+}
+
+LRESULT CQorHeaderCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == HDM_HITTEST) {
+        auto* info = reinterpret_cast<HDHITTESTINFO*>(lParam);
+        return info ? HitTestMessage(*info) : -1;
+    }
+    if (message == WM_PAINT) {
+        PaintItems();
+        return 0;
+    }
+    return CExtHeaderCtrl::WindowProc(message, wParam, lParam);
+}
+
+void CQorHeaderCtrl::PaintItems()
+{
+    CPaintDC paint(this);
+    CRect client;
+    GetClientRect(&client);
+    CExtMemoryDC dc(&paint, &client, CExtMemoryDC::MDCOPT_TO_MEMORY);
+    OnEraseHeaderBackground(dc, client);
+    for (int item = GetItemCount() - 1; item >= 0; --item) {
+        CRect rc;
+        if (!GetItemRect(item, &rc) || !dc.RectVisible(&rc))
+            continue;
+        HD_ITEM data;
+        wchar_t text[1024];
+        if (!GetItemForPaint(item, data, text, 1024))
+            continue;
+        OnPaintHeaderItem(dc, data, item, rc, false);
+    }
+}
+
+int CQorHeaderCtrl::HitTestMessage(HDHITTESTINFO& info) const
+{
+    info.iItem = -1;
+    info.flags = HHT_NOWHERE;
+    CRect client;
+    GetClientRect(&client);
+    if (info.pt.y < client.top) {
+        info.flags = HHT_ABOVE;
+        return -1;
+    }
+    if (info.pt.y >= client.bottom) {
+        info.flags = HHT_BELOW;
+        return -1;
+    }
+    const int w = m_nDividerWidth;
+    const int count = GetItemCount();
+    for (int item = 0; item < count; ++item) {
+        CRect rc;
+        if (!GetItemRect(item, &rc))
+            continue;
+        if (item + 1 == m_nFixedColumns)
+            rc.right += w;
+        if (!rc.PtInRect(info.pt))
+            continue;
+        info.iItem = item;
+        info.flags = 0;
+        const int v = ColNo2VisualIndex(item);
+        int neighbour = -1;
+        if (info.pt.x < rc.left + w) {
+            info.flags |= HHT_ONDIVIDER;
+            neighbour = v > 0 ? VisualIndex2ColNo(v - 1) : -1;
+        } else if (info.pt.x >= rc.right - w) {
+            info.flags |= HHT_ONDIVIDER;
+            neighbour = v + 1 < count ? VisualIndex2ColNo(v + 1) : -1;
+        }
+        if (neighbour >= 0 && ItemWidth(neighbour) == 0)
+            info.flags |= HHT_ONDIVOPEN;
+        return item;
+    }
+    return -1;
+}
+
+INT CQorHeaderCtrl::HitTestHeaderItem(const POINT& ptClient, bool* pbOnButton, bool* pbOnDividerAtRight,
+                                      bool bComputeZeroWidthItem) const
+{
+    if (pbOnButton)
+        *pbOnButton = false;
+    if (pbOnDividerAtRight)
+        *pbOnDividerAtRight = false;
+    if (!GetSafeHwnd())
+        return -1;
+    HDHITTESTINFO info{};
+    info.pt = ptClient;
+    const int item = HitTestMessage(info);
+    CRect rc;
+    if (item < 0 || !GetItemRect(item, &rc))
+        return -1;
+    CRect rcInner, rcIcon, rcText, rcSortArrow, rcButton, rcButtonIcon;
+    OnCalcHeaderItemLayout(item, rc, rcInner, rcIcon, rcText, rcSortArrow, rcButton, rcButtonIcon);
+    bool onButton = rcButton.PtInRect(ptClient) != FALSE;
+    bool onDivider = false;
+    const int w = m_nDividerWidth;
+    const int count = GetItemCount();
+    const int v = ColNo2VisualIndex(item);
+    const int x = ptClient.x;
+
+    // Whose divider the point is on, if any.
+    int divider = -1;
+    if (x >= rc.right - w && x < rc.right) {
+        divider = item;
+    } else if (v > 0 && x >= rc.left && x < rc.left + w) {
+        divider = VisualIndex2ColNo(v - 1);
+    } else if (v + 1 < count) {
+        CRect next;
+        if (GetItemRect(VisualIndex2ColNo(v + 1), &next) && x >= next.left && x < next.left + w)
+            divider = item;
+    } else if (x >= rc.right && x < rc.right + w) {
+        divider = item;
+    }
+    // Zero-width columns after a column: the last of them is the one meant.
+    auto skipZeroWidth = [&](int col, bool& passed) {
+        for (int vv = ColNo2VisualIndex(col); col != 0 && vv + 1 < count; ++vv) {
+            const int next = VisualIndex2ColNo(vv + 1);
+            if (ItemWidth(next) != 0)
+                break;
+            col = next;
+            passed = true;
+        }
+        return col;
+    };
+    int result = item;
+    if (divider >= 0 && ExtendedItemDataGet(divider).CanBeResized()) {
+        onButton = false;
+        onDivider = true;
+        result = divider;
+        if (bComputeZeroWidthItem) {
+            bool passed = false;
+            result = skipZeroWidth(divider, passed);
+        }
+    } else if (bComputeZeroWidthItem && rc.Width() == 0) {
+        bool passed = false;
+        result = skipZeroWidth(item, passed);
+        if (passed) {
+            onDivider = true;
+            onButton = false;
+        }
+    }
+    if (pbOnButton)
+        *pbOnButton = onButton;
+    if (pbOnDividerAtRight)
+        *pbOnDividerAtRight = onDivider;
+    return result;
+}
+
 INT CQorHeaderCtrl::_DndCalcOuterDropTarget(CPoint point)
 {
     m_ptLastDrag = point;
-    return CExtHeaderCtrl::_DndCalcOuterDropTarget(point);
+    const int count = GetItemCount();
+    if (count <= 0)
+        return -1;
+    const int item = HitTestHeaderItem(point, nullptr, nullptr, false);
+    if (m_nFixedColumns > 0 && (item < 0 || item < m_nFixedColumns))
+        return -1;
+    if (item < 0) {
+        CRect client;
+        GetClientRect(&client);
+        CRect last;
+        if (point.y < client.top || point.y >= client.bottom ||
+            !GetItemRect(VisualIndex2ColNo(count - 1), &last) || point.x < last.right)
+            return -1;
+        return count;
+    }
+    CRect rc;
+    if (!GetItemRect(item, &rc))
+        return -1;
+    if (point.x - rc.left <= rc.right - point.x)
+        return item;
+    const int v = ColNo2VisualIndex(item);
+    return v + 1 < count ? VisualIndex2ColNo(v + 1) : count;
+}
+
+bool CQorHeaderCtrl::_DoSetCursor(const POINT ptCursor)
+{
+    if (!GetSafeHwnd())
+        return false;
+    CPoint pt = ptCursor;
+    if (pt.x == -32767 && pt.y == -32767) {
+        ::GetCursorPos(&pt);
+        ScreenToClient(&pt);
+    }
+    CPoint screen = pt;
+    ClientToScreen(&screen);
+    if (::WindowFromPoint(screen) != m_hWnd)
+        return false;
+    auto cursorOr = [](HCURSOR cursor, LPCWSTR standard) { return cursor ? cursor : ::LoadCursorW(nullptr, standard); };
+    HCURSOR cursor = nullptr;
+    if (_DndIsActive()) {
+        return CExtHeaderCtrl::_DoSetCursor(ptCursor);
+    } else if (_IsTrackingDivider()) {
+        cursor = cursorOr(m_hCursorResizingH1, IDC_SIZEWE);
+    } else {
+        bool onDivider = false;
+        const int col = HitTestHeaderItem(pt, nullptr, &onDivider, true);
+        if (col >= 0 && onDivider)
+            cursor = ItemWidth(col) == 0 ? cursorOr(m_hCursorResizingH2, IDC_SIZEWE)
+                                         : cursorOr(m_hCursorResizingH1, IDC_SIZEWE);
+        else
+            cursor = cursorOr(m_hCursorDefault, IDC_ARROW);
+    }
+    ::SetCursor(cursor);
+    return true;
 }

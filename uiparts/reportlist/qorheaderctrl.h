@@ -32,13 +32,24 @@ public:
 
     void OnPaintHeaderItem(CDC& dc, const HD_ITEM& item, INT nColNo, const CRect& rcItem,
                            bool bPressed = false) override;
-    // Remembers where the mouse is while a column is dragged.
+    // The column under the point from the painted rectangles (fixed columns
+    // cover what scrolls under them), with the dividers of resizable columns.
+    INT HitTestHeaderItem(const POINT& ptClient, bool* pbOnButton = nullptr, bool* pbOnDividerAtRight = nullptr,
+                          bool bComputeZeroWidthItem = true) const override;
+    // Where a dragged column goes; never into or before the fixed columns.
     INT _DndCalcOuterDropTarget(CPoint point) override;
+    bool _DoSetCursor(const POINT ptCursor = POINT{-32767, -32767}) override;
     // The last point of the current or last column drag (client coordinates).
     CPoint GetLastDragPoint() const { return m_ptLastDrag; }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     static bool MessageFont(LOGFONT& lf);
+    // Items from the last to the first, so the fixed ones cover the rest.
+    void PaintItems();
+    // HDM_HITTEST over the painted rectangles.
+    int HitTestMessage(HDHITTESTINFO& info) const;
+    int ItemWidth(int item) const;
 
     double m_dHeightRatio = 1.0;
     CFont m_fontText;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "baselib/sysinfo/utils.h"
 #include "platform/registry.h"
 #include "platform/ui/tests/uitest.h"
+#include "uiparts/look/qorcolors.h"
 #include "uiparts/tests/testkeys.h"
 #include "uiparts/reportlist/qorreportlistctrl.h"
 #include "uiparts/reportlist/reportlistexport.h"
@@ -455,6 +457,79 @@ TEST_F(ReportListTest, ClickInThePaintedFixedColumnsOfAScrolledListNamesThem)
     info.pt = CPoint(300, y); // right of the fixed zone: the scrolled column there
     list->SubItemHitTest(&info);
     EXPECT_EQ(info.iSubItem, 2);
+    list->DestroyWindow();
+}
+
+TEST_F(ReportListTest, HeaderHitTestsDropsAndPaintFollowTheFixedColumns)
+{
+    auto list = MakeList(QRLF_REORDER);
+    list->SetColumnWidth(0, 100);
+    list->SetColumnWidth(1, 80);
+    list->SetColumnWidth(2, 300);
+    list->SetColumnWidth(3, 300);
+    list->SetHeaderColumns(2);
+    CQorHeaderCtrl* header = list->QorGetHeaderCtrl();
+    ASSERT_TRUE(header && header->GetSafeHwnd());
+    t::ProcessEvents();
+    list->Scroll(CSize(150, 0));
+    t::ProcessEvents();
+    CRect fixed0, fixed1;
+    ASSERT_TRUE(header->GetItemRect(0, &fixed0));
+    ASSERT_TRUE(header->GetItemRect(1, &fixed1));
+    const int y = fixed0.CenterPoint().y;
+
+    // The header's own hit test names what is painted: the fixed columns
+    // over the scrolled ones.
+    struct Case {
+        int x;
+        int item;
+    } cases[] = {{fixed0.left + 20, 0}, {fixed1.left + 20, 1}, {fixed1.right + 40, 2}};
+    for (const Case& c : cases) {
+        HDHITTESTINFO info{};
+        info.pt = CPoint(c.x, y);
+        EXPECT_EQ(static_cast<int>(header->SendMessage(HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&info))), c.item)
+            << c.x;
+        EXPECT_EQ(info.iItem, c.item);
+        EXPECT_EQ(header->HitTestHeaderItem(CPoint(c.x, y), nullptr, nullptr, false), c.item) << c.x;
+    }
+    HDHITTESTINFO below{};
+    below.pt = CPoint(fixed0.left + 5, 500);
+    EXPECT_EQ(static_cast<int>(header->SendMessage(HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&below))), -1);
+    EXPECT_EQ(below.flags, HHT_BELOW);
+
+    // The divider at the right of a scrolled column.
+    CRect third;
+    ASSERT_TRUE(header->GetItemRect(2, &third));
+    bool onDivider = false;
+    EXPECT_EQ(header->HitTestHeaderItem(CPoint(third.right - 1, y), nullptr, &onDivider), 2);
+    EXPECT_TRUE(onDivider);
+
+    // Never a drop into the fixed columns, nor past the last column.
+    EXPECT_EQ(header->_DndCalcOuterDropTarget(CPoint(fixed0.left + 5, y)), -1);
+    EXPECT_EQ(header->_DndCalcOuterDropTarget(CPoint(fixed1.left + 5, y)), -1);
+    EXPECT_EQ(header->_DndCalcOuterDropTarget(CPoint(third.left + 5, y)), 2);
+    EXPECT_EQ(header->_DndCalcOuterDropTarget(CPoint(third.right - 5, y)), 3);
+    std::vector<UINT> before;
+    for (INT_PTR i = 0; i < list->GetColumns().GetSize(); ++i)
+        before.push_back(list->GetColumns()[i].m_nColumnID);
+    t::Drag(header->GetSafeHwnd(), third.CenterPoint(), CPoint(fixed0.left + 10, y));
+    std::vector<UINT> after;
+    for (INT_PTR i = 0; i < list->GetColumns().GetSize(); ++i)
+        after.push_back(list->GetColumns()[i].m_nColumnID);
+    EXPECT_EQ(after, before) << "dropped on a fixed column: nothing moves";
+
+    // The last fixed column ends in a separator bar of the divider width.
+    const QImage image = t::Grab(header->GetSafeHwnd());
+    const QRgb bar = image.pixel(fixed1.right - header->m_nDividerWidth, y);
+    const COLORREF highlight = QorGetSysColor(COLOR_BTNHIGHLIGHT);
+    EXPECT_EQ(RGB(qRed(bar), qGreen(bar), qBlue(bar)), highlight);
+
+    // Over a divider the header shows the sizing cursor.
+    CPoint divider(third.right - 1, y);
+    EXPECT_TRUE(header->_DoSetCursor(divider));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_SIZEWE));
+    EXPECT_TRUE(header->_DoSetCursor(CPoint(third.CenterPoint().x, y)));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_ARROW));
     list->DestroyWindow();
 }
 
