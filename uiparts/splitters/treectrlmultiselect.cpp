@@ -1,5 +1,7 @@
 #include "uiparts/splitters/treectrlmultiselect.h"
 
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 UINT CTreeCtrlMultiSelect::GetSelectedCount() const
@@ -177,9 +179,198 @@ void CTreeCtrlMultiSelect::SelectMultiple(HTREEITEM item, UINT flags)
     SendSelChanged(item, old);
 }
 
+CTreeCtrlMultiSelect::CTreeCtrlMultiSelect()
+    : m_hCursorNoDrop(::LoadCursorW(nullptr, IDC_NO)),
+      m_hCursorDrop(::LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_QOR_TREE_DROP))),
+      m_hCursorDropCopy(::LoadCursorW(nullptr, MAKEINTRESOURCEW(IDC_QOR_TREE_DROP_COPY)))
+{
+}
+
+CTreeCtrlMultiSelect::~CTreeCtrlMultiSelect()
+{
+    if (m_bDragging || m_pDragImage)
+        DragDropCancel();
+}
+
+int CTreeCtrlMultiSelect::DragDropCanStartDrag(CArray<HTREEITEM>&) { return m_bDragDrop; }
+
+int CTreeCtrlMultiSelect::DragDropCanDrop(CArray<HTREEITEM>&, HTREEITEM, int, int) { return m_bDragDrop; }
+
+void CTreeCtrlMultiSelect::DragDropOnDrop(CArray<HTREEITEM>&, HTREEITEM, int, int) {}
+
+int CTreeCtrlMultiSelect::DragDropCreateImage(CArray<HTREEITEM>&)
+{
+    DragDropDestroyImage();
+    return 1;
+}
+
+void CTreeCtrlMultiSelect::DragDropDestroyImage()
+{
+    if (!m_pDragImage)
+        return;
+    ::ImageList_EndDrag();
+    delete std::exchange(m_pDragImage, nullptr);
+}
+
+void CTreeCtrlMultiSelect::SendBeginDrag(HTREEITEM item, const CPoint& point)
+{
+    CWnd* parent = GetParent();
+    if (!parent)
+        return;
+    NMTREEVIEW nm{};
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    nm.hdr.code = TVN_BEGINDRAG;
+    nm.itemNew.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM;
+    nm.itemNew.hItem = item;
+    nm.itemNew.state = GetItemState(item, 0xFFFFFFFF);
+    nm.itemNew.lParam = static_cast<LPARAM>(GetItemData(item));
+    nm.ptDrag = point;
+    parent->SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+void CTreeCtrlMultiSelect::DragDropBeginDrag(const CPoint& point)
+{
+    if (!m_bDragDrop) {
+        DragDropCancel();
+        return;
+    }
+    m_dragged.RemoveAll();
+    GetAllSelected(GetRootItem(), m_dragged, true);
+    if (!DragDropCanStartDrag(m_dragged)) {
+        DragDropCancel();
+        return;
+    }
+    DragDropCreateImage(m_dragged);
+    if (m_pDragImage) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        ::ImageList_DragShowNolock(TRUE);
+        ::ImageList_BeginDrag(m_pDragImage->GetSafeHandle(), 0, 0, 0);
+        ::ImageList_DragEnter(nullptr, screen.x, screen.y);
+    }
+    m_bDragging = 1;
+    SetFocus();
+    RedrawWindow();
+    m_nScrollTimer = static_cast<UINT>(SetTimer(kScrollTimer, 75, nullptr));
+    SetCapture();
+}
+
+void CTreeCtrlMultiSelect::DragDropMouseMove(const CPoint& point)
+{
+    if (!m_bDragging)
+        return;
+    UINT hit = 0;
+    HTREEITEM target = HitTest(point, &hit);
+    if (target) {
+        const int shift = IsShiftDown() ? 1 : 0;
+        const int control = IsCtrlDown() ? 1 : 0;
+        const bool allowed = DragDropCanDrop(m_dragged, target, shift, control) != 0;
+        ::SetCursor(allowed ? (control ? m_hCursorDropCopy : m_hCursorDrop) : m_hCursorNoDrop);
+        ::ImageList_DragShowNolock(FALSE);
+        SelectDropTarget(target);
+        UpdateWindow();
+        ::ImageList_DragShowNolock(TRUE);
+    } else {
+        CRect client;
+        GetClientRect(&client);
+        if (!client.PtInRect(point))
+            ::SetCursor(m_hCursorNoDrop);
+    }
+    if (m_pDragImage) {
+        CPoint screen = point;
+        ClientToScreen(&screen);
+        ::ImageList_DragMove(screen.x, screen.y);
+    }
+}
+
+void CTreeCtrlMultiSelect::DragDropButtonUp(const CPoint& point)
+{
+    if (m_bDragging) {
+        UINT hit = 0;
+        HTREEITEM target = HitTest(point, &hit);
+        SelectDropTarget(nullptr);
+        if (m_pDragImage)
+            ::ImageList_EndDrag();
+        RedrawWindow();
+        const int shift = IsShiftDown() ? 1 : 0;
+        const int control = IsCtrlDown() ? 1 : 0;
+        if (DragDropCanDrop(m_dragged, target, shift, control))
+            DragDropOnDrop(m_dragged, target, shift, control);
+    }
+    DragDropCancel();
+}
+
+void CTreeCtrlMultiSelect::DragDropCancel()
+{
+    if (m_hWnd && ::GetCapture() == m_hWnd)
+        ::ReleaseCapture();
+    DragDropDestroyImage();
+    m_dragged.RemoveAll();
+    m_bDragging = 0;
+    if (m_nScrollTimer && m_hWnd)
+        KillTimer(kScrollTimer);
+    m_nScrollTimer = 0;
+    if (m_hWnd)
+        SelectDropTarget(nullptr);
+    ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void CTreeCtrlMultiSelect::OnScrollTimer()
+{
+    const MSG* msg = GetCurrentMessage();
+    CPoint cursor = msg ? CPoint(msg->pt) : CPoint(0, 0);
+    if (!msg)
+        ::GetCursorPos(&cursor);
+    CRect client;
+    GetClientRect(&client);
+    ClientToScreen(&client);
+    if (cursor.y > client.top && cursor.y < client.bottom)
+        return;
+    SendMessage(WM_VSCROLL, cursor.y > client.top ? SB_LINEDOWN : SB_LINEUP, 0);
+}
+
+BOOL CTreeCtrlMultiSelect::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg && m_bDragging) {
+        if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+            DragDropCancel();
+            return TRUE;
+        }
+        // The drop cursor follows Shift and Ctrl.
+        if ((pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP) &&
+            (pMsg->wParam == VK_SHIFT || pMsg->wParam == VK_CONTROL)) {
+            CPoint point(pMsg->pt);
+            ScreenToClient(&point);
+            DragDropMouseMove(point);
+        }
+    }
+    return CTreeCtrl::PreTranslateMessage(pMsg);
+}
+
 LRESULT CTreeCtrlMultiSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_ERASEBKGND:
+        // The view paints its whole area itself (and double-buffered).
+        return 1;
+    case WM_MOUSEMOVE: {
+        const CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (m_hPressed && (std::abs(p.x - m_ptPress.x) > ::GetSystemMetrics(SM_CXDRAG) ||
+                           std::abs(p.y - m_ptPress.y) > ::GetSystemMetrics(SM_CYDRAG))) {
+            m_bSelectOnUp = 0;
+            HTREEITEM pressed = std::exchange(m_hPressed, nullptr);
+            if (!(GetStyle() & TVS_DISABLEDRAGDROP))
+                SendBeginDrag(pressed, p);
+        }
+        const LRESULT result = CTreeCtrl::WindowProc(message, wParam, lParam);
+        DragDropMouseMove(p);
+        return result;
+    }
+    case WM_KILLFOCUS:
+        if (m_bDragging)
+            DragDropCancel();
+        break;
     case WM_LBUTTONDOWN: {
         CPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         UINT hit = 0;
@@ -204,6 +395,7 @@ LRESULT CTreeCtrlMultiSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         m_bLabelEditPending = 0;
         SetFocus();
         m_hPressed = item;
+        m_ptPress = p;
         if (!IsSelected(item)) {
             SelectMultiple(item, static_cast<UINT>(wParam));
             m_bSelectOnUp = 0;
@@ -212,12 +404,15 @@ LRESULT CTreeCtrlMultiSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         }
         return 0;
     }
-    case WM_LBUTTONUP:
+    case WM_LBUTTONUP: {
         if (m_bSelectOnUp && m_hPressed)
             SelectMultiple(m_hPressed, static_cast<UINT>(wParam));
         m_bSelectOnUp = 0;
         m_hPressed = nullptr;
-        break;
+        const LRESULT result = CTreeCtrl::WindowProc(message, wParam, lParam);
+        DragDropButtonUp(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        return result;
+    }
     case WM_LBUTTONDBLCLK: m_bLabelEditPending = 0; break;
     case WM_TIMER:
         if (wParam == kClickTimer) {
@@ -228,8 +423,14 @@ LRESULT CTreeCtrlMultiSelect::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             m_bLabelEditPending = 0;
             return 0;
         }
+        if (wParam == kScrollTimer) {
+            OnScrollTimer();
+            break;
+        }
         break;
     case WM_DESTROY:
+        if (m_bDragging)
+            DragDropCancel();
         if (m_nClickTimer) {
             KillTimer(kClickTimer);
             m_nClickTimer = 0;
@@ -310,6 +511,13 @@ BOOL CTreeCtrlMultiSelect::OnChildNotify(UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_NOTIFY && hdr && hdr->hwndFrom == GetSafeHwnd()) {
         if (hdr->code == TVN_SELCHANGED && !m_bNotify) {
             // Our own selection steps: the parent hears of them once, afterwards.
+            if (pResult)
+                *pResult = 0;
+            return TRUE;
+        }
+        if (hdr->code == TVN_BEGINDRAG) {
+            // Our own drag: the parent does not start one of its own.
+            DragDropBeginDrag(CPoint(reinterpret_cast<const NMTREEVIEW*>(lParam)->ptDrag));
             if (pResult)
                 *pResult = 0;
             return TRUE;

@@ -6,17 +6,39 @@
 // Shift with Up, Down, Page Up or Page Down extends the range.
 // While the control changes the selection itself the native notification
 // is swallowed and one TVN_SELCHANGED is sent to the parent afterwards.
+// With drag and drop enabled the selected items can be dragged onto another
+// item: derived trees decide what may start, where it may land and what a
+// drop does; Escape cancels, the tree scrolls while the mouse is past its
+// top or bottom edge, and the cursor follows the Ctrl key.
 #include "platform/collections.h"
+#include "platform/ui/imagelist.h"
 #include "platform/ui/treectrl.h"
+
+// Cursors of a drag over an item that takes the drop, without and with Ctrl.
+inline constexpr UINT IDC_QOR_TREE_DROP = 10039;
+inline constexpr UINT IDC_QOR_TREE_DROP_COPY = 10040;
 
 class CTreeCtrlMultiSelect : public CTreeCtrl
 {
 public:
-    CTreeCtrlMultiSelect() = default;
-    ~CTreeCtrlMultiSelect() override = default;
+    CTreeCtrlMultiSelect();
+    ~CTreeCtrlMultiSelect() override;
 
     void EnableMultiSelect(int enable) { m_bMultiSelect = enable; }
     int IsMultiSelectEnabled() const { return m_bMultiSelect; }
+    void EnableDragDrop(int enable) { m_bDragDrop = enable; }
+    int IsDragDropEnabled() const { return m_bDragDrop; }
+    int IsDragging() const { return m_bDragging; }
+    const CArray<HTREEITEM>& GetDraggedItems() const { return m_dragged; }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // --- what a derived tree decides about its own drags
+    virtual int DragDropCanStartDrag(CArray<HTREEITEM>& items);
+    virtual int DragDropCanDrop(CArray<HTREEITEM>& items, HTREEITEM target, int shift, int control);
+    virtual void DragDropOnDrop(CArray<HTREEITEM>& items, HTREEITEM target, int shift, int control);
+    // Builds the drag image into m_pDragImage (none by default).
+    virtual int DragDropCreateImage(CArray<HTREEITEM>& items);
+    virtual void DragDropDestroyImage();
 
     UINT GetSelectedCount() const;
     HTREEITEM GetFirstSelectedItem() const;
@@ -44,7 +66,27 @@ protected:
     void SendSelChanged(HTREEITEM newItem, HTREEITEM oldItem);
     bool IsSelected(HTREEITEM item) const { return (GetItemState(item, TVIS_SELECTED) & TVIS_SELECTED) != 0; }
 
+    void DragDropBeginDrag(const CPoint& point);
+    void DragDropMouseMove(const CPoint& point);
+    void DragDropButtonUp(const CPoint& point);
+    void DragDropCancel();
+    static bool IsShiftDown() { return (::GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+    static bool IsCtrlDown() { return (::GetKeyState(VK_CONTROL) & 0x8000) != 0; }
+    void SendBeginDrag(HTREEITEM item, const CPoint& point);
+    void OnScrollTimer();
+
     static constexpr UINT_PTR kClickTimer = 777;
+    static constexpr UINT_PTR kScrollTimer = 888;
+
+    int m_bDragDrop = 0;
+    int m_bDragging = 0;
+    UINT m_nScrollTimer = 0;
+    CPoint m_ptPress{0, 0};
+    CArray<HTREEITEM> m_dragged;
+    CImageList* m_pDragImage = nullptr;
+    HCURSOR m_hCursorNoDrop = nullptr;
+    HCURSOR m_hCursorDrop = nullptr;
+    HCURSOR m_hCursorDropCopy = nullptr;
 
     int m_bMultiSelect = 1;
     int m_bLabelEditPending = 0;
