@@ -1,0 +1,90 @@
+#pragma once
+// The cached kinds that are whole JSON entities kept by id (rights classes,
+// scheduled tasks, shared e-mail accounts): a lock container that reads a
+// value all-or-nothing, loads its collection with the retrying GET, merges
+// a freshly loaded temporary and drops what the server no longer has.
+#include <vector>
+
+#include "baselib/security/jsonhelpers.h"
+#include "corevalues/services/qortaskprogress.h"
+#include "corevalues/services/zunlogger.h"
+#include "sharedcore/framework/qorlockcontainer.h"
+#include "sharedcore/settings/supervisorrightsserializator.h"
+#include "supervisor/datacache/retryingload.h"
+
+template <class T>
+class CRestEntityCache : public CQorLockContainer<int, T>
+{
+public:
+    explicit CRestEntityCache(const wchar_t* source) : m_source(source) {}
+
+    // Null: nothing; an object: one element; an array: each element. One
+    // element that does not read (or another type) stores nothing at all.
+    bool LoadObject(const JSONVALUE& value)
+    {
+        std::vector<T> read;
+        auto readOne = [&](const JSONVALUE& item) {
+            T element;
+            if (!JsonToValue(item, element))
+                return false;
+            read.push_back(std::move(element));
+            return true;
+        };
+        bool ok = true;
+        if (value.IsObject()) {
+            ok = readOne(value);
+        } else if (value.IsArray()) {
+            for (const JSONVALUE& item : value.GetArray()) {
+                if (!readOne(item)) {
+                    ok = false;
+                    break;
+                }
+            }
+        } else if (!value.IsNull()) {
+            ok = false;
+        }
+        if (!ok) {
+            CZunLogger::GetInstance().LogDirect(CString(m_source), 4, CString(L"Failed getting data json"));
+            return false;
+        }
+        for (const T& element : read)
+            this->insert_or_assign(element.GetID(), element);
+        return true;
+    }
+
+    // The whole collection with the retrying GET; false unless every
+    // element of an answer was read (refused, failed and cancelled loads
+    // are failures).
+    bool LoadObjects(const CString& path, const boost::intrusive_ptr<CQorTaskProgress>& progress)
+    {
+        qorCache::CRetryingRestLoad load(path, [this](const JSONVALUE& body) {
+            bool all = true;
+            if (body.IsArray())
+                for (const JSONVALUE& element : body.GetArray())
+                    all = LoadObject(element) && all;
+            return all;
+        }, progress);
+        return load.Run() == qorCache::RetryOutcome::Loaded;
+    }
+
+    // Each element of a freshly loaded container assigned to the cached one
+    // of its id, or inserted.
+    void MergeFrom(const CRestEntityCache& loaded)
+    {
+        loaded.for_each([this](int id, const T& element) { this->insert_or_assign(id, element); });
+    }
+    void RemoveMissing(const CRestEntityCache& server, bool& changed) { this->erase_missing(server, changed); }
+
+private:
+    const wchar_t* m_source;
+};
+
+class CSupervisorRightsSup : public CRestEntityCache<CSupervisorRights>
+{
+public:
+    CSupervisorRightsSup() : CRestEntityCache(L"CSupervisorRightsSup::LoadObject") {}
+    bool LoadAll(const boost::intrusive_ptr<CQorTaskProgress>& progress)
+    {
+        return LoadObjects(L"v1/supervisorrights", progress);
+    }
+};
