@@ -50,3 +50,12 @@ inline constexpr int IDC_ZUN_TIMMINGS_SET_DENY = 1345;
 inline constexpr int IDC_ZUN_TIMMINGS_ALL = 1346;
 inline constexpr UINT IDS_ZUN_TIMMINGS_ALLOW = 18121;
 inline constexpr UINT IDS_ZUN_TIMMINGS_DENY = 18122;
+
+// --- agents status window
+inline constexpr UINT IDD_ZUN_AGENT_STATUS = 18191;
+inline constexpr UINT IDD_ZUN_AGENT_STATUS_EX = 18194;
+inline constexpr int IDC_ZUN_AGENT_FILTER = 1457;
+inline constexpr int IDC_ZUN_AGENT_LIST = 1458;
+inline constexpr UINT IDS_ZUN_DEFAULT_DEPARTMENT = 18417;
+inline constexpr UINT IDS_ZUN_CALL_AGENT = 18418;
+inline constexpr UINT IDS_ZUN_SEND_MESSAGE_TO = 18419;

@@ -150,6 +150,23 @@ DialogTemplate Timmings()
     return d;
 }
 
+DialogTemplate AgentStatus(UINT id, bool child)
+{
+    DialogTemplate d;
+    d.id = id;
+    d.caption = child ? L"" : L"Agent Status";
+    d.style = child ? (WS_CHILD | DS_CONTROL | DS_SETFONT) : kResizable;
+    d.cx = child ? 458 : 459;
+    d.cy = child ? 241 : 242;
+    d.items = {
+        {.className = L"Edit", .id = IDC_ZUN_AGENT_FILTER, .style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, .x = 0, .y = 0, .cx = d.cx, .cy = 12},
+        {.className = L"SysListView32", .id = IDC_ZUN_AGENT_LIST,
+         .style = LVS_REPORT | LVS_SINGLESEL | LVS_OWNERDATA | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+         .x = 0, .y = 13, .cx = d.cx, .cy = static_cast<short>(d.cy - 13)},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
@@ -159,6 +176,8 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, Extensions(IDD_ZUN_EXTENSIONS_POPUP, false));
     platform::ui::RegisterDialog(module, ViewLines());
     platform::ui::RegisterDialog(module, Timmings());
+    platform::ui::RegisterDialog(module, AgentStatus(IDD_ZUN_AGENT_STATUS, true));
+    platform::ui::RegisterDialog(module, AgentStatus(IDD_ZUN_AGENT_STATUS_EX, false));
 });
 
 const CQorStringTableRegistrar g_strings(
@@ -170,6 +189,9 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_CONNECTING_TO, L"Connecting to "},
         {IDS_ZUN_TIMMINGS_ALLOW, L"Allow"},
         {IDS_ZUN_TIMMINGS_DENY, L"Deny"},
+        {IDS_ZUN_DEFAULT_DEPARTMENT, L"DEFAULT"},
+        {IDS_ZUN_CALL_AGENT, L"Call %s"},
+        {IDS_ZUN_SEND_MESSAGE_TO, L"Send message to %s"},
     });
 
 }  // namespace
