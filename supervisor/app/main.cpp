@@ -1,50 +1,53 @@
-// The Supervisor program as far as it exists: it brings up the libraries that
-// are built, opens its text log in the user's log folder and says plainly what
-// it cannot do yet.
+// The Supervisor program. The switches that need no window (--help, an
+// unknown switch) and the check for a display come before the window layer
+// starts, so they work on a machine without a display.
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
-#include "baselib/runtime/basiclogline.h"
-#include "baselib/runtime/logwriter.h"
-#include "baselib/runtime/qorlogtextfile.h"
-#include "platform/cstring.h"
-#include "platform/knownfolders.h"
-#include "platform/paths.h"
 #include "platform/textconv.h"
+#include "platform/ui/app.h"
+#include "supervisor/shell/superapp.h"
+#include "supervisor/shell/supervisorcmdline.h"
 
 namespace {
 
-CString LogFolder()
+bool HasDisplay()
 {
-    CString folder(platform::KnownFolder(platform::KnownFolderId::AppData).c_str());
-    folder += L"/Brantis Data/Supervisor/LOGS";
-    return folder;
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
+            return true;
+    return false;
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    CString folder = LogFolder();
-    platform::CreateFolderTree(std::wstring(folder.GetString()), 0700);
-
-    CQorLogTextFilePtr log(new CQorLogTextFile(false, 0, 1, false));
-    CQorError opened = log->LogInit(folder, L"Supervisor", 1, 60, LOG_LEVEL_ALL);
-    if (opened.IsFailed()) {
-        std::fprintf(stderr, "Supervisor: cannot open the log in %s: %s\n", platform::WideToUtf8(folder.GetString()).c_str(),
-                     platform::WideToUtf8(opened.GetDisplayName().GetString()).c_str());
+    CQorSupervisorCommandLineInfo info;
+    CArray<CString> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.Add(CString(platform::Utf8ToWide(argv[i]).c_str()));
+    info.ParseParam(arguments);
+    const std::string usage = platform::WideToUtf8(QorSupervisorUsage().GetString());
+    if (info.m_bHelp) {
+        std::fputs(usage.c_str(), stdout);
+        return 0;
+    }
+    if (info.m_arrUnknown.GetSize() > 0) {
+        std::fprintf(stderr, "Supervisor: unknown switch /%s\n\n",
+                     platform::WideToUtf8(info.m_arrUnknown[0].GetString()).c_str());
+        std::fputs(usage.c_str(), stderr);
+        return 2;
+    }
+    if (!HasDisplay()) {
+        std::fputs("Supervisor: no display found (DISPLAY and WAYLAND_DISPLAY are not set).\n"
+                   "Run it inside a virtual display, for example:\n"
+                   "  xvfb-run -a scripts/run-supervisor\n"
+                   "or without any window at all: QT_QPA_PLATFORM=offscreen scripts/run-supervisor\n",
+                   stderr);
         return 1;
     }
-
-    CLogWriter writer;
-    writer.SetWriterLog(log.get());
-    writer.SetLogWriterName(L"Supervisor");
-    writer.LogDirect(L"main", LOG_LEVEL_INFO, L"Started: platform layer and base runtime are initialised.");
-    const wchar_t* notYet =
-        L"The supervisor window, the server connection, the database and the workforce module are not built yet.";
-    writer.LogDirect(L"main", LOG_LEVEL_WARNING, notYet);
-    log->Flush();
-
-    std::printf("Supervisor: log written to %s\n", platform::WideToUtf8(log->GetCurrentPath().GetString()).c_str());
-    std::printf("Supervisor: %s\n", platform::WideToUtf8(notYet).c_str());
-    return 0;
+    CSuperApp app;
+    return AfxWinMain(argc, argv);
 }

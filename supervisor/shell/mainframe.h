@@ -1,0 +1,92 @@
+#pragma once
+// CMainFrame: the Supervisor's one top-level window. Menu bar, status bar
+// with the server, database and job panes, the left pane of pages and
+// shortcuts (which pages exist follows the supervisor's rights) and the
+// entity list on the right, where agents and their live states show. It is
+// the target of the program's private window messages.
+#include <map>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/extshortcut.h"
+#include "platform/ui/listctrl.h"
+#include "uiframe/frame/qorframewnd.h"
+#include "uiparts/controls/qorpagecontainer.h"
+
+// The pages of the left pane (the number each page carries).
+enum SUP_LEFT_PAGE { SUP_PAGE_STATUS = 0, SUP_PAGE_MONITORING = 1, SUP_PAGE_WORKFORCE = 2, SUP_PAGE_ADMIN = 3 };
+
+// Rights that gate pages.
+inline constexpr int SUP_RIGHT_MONITORING_TOOL = 43;
+inline constexpr int SUP_RIGHT_MANAGE_PROJECTS = 54;
+
+// The client area: the left pane (a seventh of the width, at least 150
+// pixels) and the entity list beside it.
+class CMainClientPanel : public CWnd
+{
+public:
+    CWnd* m_pLeft = nullptr;
+    CWnd* m_pRight = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Layout();
+};
+
+class CMainFrame : public CQorFrameWnd<CQorNCWFrameWnd>
+{
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    // Creates the window (hidden until the caller shows it).
+    BOOL CreateMainWindow();
+
+    // "Supervisor Application <version>", then " - Login: <name>" once
+    // logged in and " (Ext: <extension>)" when there is one.
+    void UpdateCaption();
+    static CString ComposeCaption(const CString& version, int agentID, const CString& name, const CString& extension);
+    void UpdateConnectionStatus();
+    // The administrative page follows right 54.
+    void UpdateAdministrativePage();
+    // A live agent state (from a broadcast or a status reply).
+    void OnAgentState(int agentID, const CString& name, int status, const CString& extension);
+    // Fills the entity list with the agents the data cache holds.
+    void RefillEntityList();
+    void ScheduleListRefresh();
+    // Agent ids of the entity list, in row order (for tests and the tree).
+    CListCtrl& GetEntityList() { return m_wndEntityList; }
+    CQorPageContainer& GetPageContainer() { return m_wndPageContainer; }
+    CString GetStatusPaneText(UINT indicator) const;
+    // Page numbers present, in order.
+    std::vector<int> GetPageNumbers() const;
+    static CString AgentStatusText(int status);
+
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+protected:
+    BOOL CreateStatusBar() override;
+    BOOL SetupDocking() override;
+
+private:
+    struct AgentRow {
+        CString name;
+        int status = 0;
+        CString extension;
+    };
+    void CreateClientPanes();
+    void AddPage(CExtShortcutListWnd& list, int number, LPCWSTR caption, LONG before = -1);
+    void SetRow(int agentID, const AgentRow& row);
+    void OnRelayedBroadcast(LPARAM lParam);
+    void OnClose();
+    void OnTimer(UINT_PTR id);
+    void SetPane(UINT indicator, const CString& text);
+
+    CMainClientPanel m_wndPanel;
+    CQorPageContainer m_wndPageContainer;
+    CExtShortcutListWnd m_wndStatusList;
+    CExtShortcutListWnd m_wndMonitoringList;
+    CExtShortcutListWnd m_wndAdminList;
+    CListCtrl m_wndEntityList;
+    std::map<int, AgentRow> m_agents;
+    bool m_bRefreshScheduled = false;
+    int m_nReconnectDelayMs = 0;
+};

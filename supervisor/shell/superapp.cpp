@@ -1,0 +1,606 @@
+#include "supervisor/shell/superapp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "baselib/runtime/basiclogline.h"
+#include "baselib/sysinfo/appversion.h"
+#include "baselib/sysinfo/utils.h"
+#include "corevalues/services/zunlogger.h"
+#include "dbaccess/manager/dbmanager.h"
+#include "dbaccess/odbc/qordbrecordset.h"
+#include "netlink/connect/multisockmanager.h"
+#include "netlink/socket/wsamanager.h"
+#include "platform/knownfolders.h"
+#include "platform/paths.h"
+#include "platform/textconv.h"
+#include "sharedcore/serverlink/failover.h"
+#include "supervisor/rest/restrequests.h"
+#include "supervisor/shell/connectsocket.h"
+#include "supervisor/shell/mainframe.h"
+#include "supervisor/shell/notificationloop.h"
+#include "supervisor/shell/supervisorlogon.h"
+
+namespace {
+
+constexpr DWORD kInfo = LOG_LEVEL_INFO;
+constexpr DWORD kError = LOG_LEVEL_ERROR;
+constexpr DWORD kDebug = LOG_LEVEL_DEBUG;
+
+CSuperApp* g_app = nullptr;
+
+CString UserFolder(const wchar_t* leaf)
+{
+    CString folder(platform::KnownFolder(platform::KnownFolderId::AppData).c_str());
+    folder += L"/Brantis Data/Supervisor/";
+    folder += leaf;
+    return folder;
+}
+
+}  // namespace
+
+CSuperApp& SupApp()
+{
+    return *g_app;
+}
+
+CSuperApp::CSuperApp() : CQorAppCommon(L"Supervisor")
+{
+    g_app = this;
+    for (BRODCAST_MSG_TYPE type : {static_cast<BRODCAST_MSG_TYPE>(0), static_cast<BRODCAST_MSG_TYPE>(2),
+                                   static_cast<BRODCAST_MSG_TYPE>(1), static_cast<BRODCAST_MSG_TYPE>(3),
+                                   static_cast<BRODCAST_MSG_TYPE>(4)})
+        AddRealTimeInterests(type);
+}
+
+CSuperApp::~CSuperApp()
+{
+    if (m_pNotificationLoop)
+        m_pNotificationLoop->Stop(2000);
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+void CSuperApp::LogLine(const wchar_t* source, DWORD level, const CString& text)
+{
+    CZunLogger::GetInstance().LogDirect(source, level, text);
+}
+
+// ---------------------------------------------------------------- start-up
+
+BOOL CSuperApp::OpenLogs()
+{
+    const CString folder = UserFolder(L"LOGS");
+    platform::CreateFolderTree(std::wstring(folder.GetString()), 0700);
+    platform::CreateFolderTree(std::wstring(UserFolder(L"CRASHDUMPS").GetString()), 0700);
+    int asynchronous = 1, autoFlush = 0, keepDays = 7;
+    LoadLogSettings(asynchronous, autoFlush, keepDays);
+    m_pLogTextFile = new CQorLogTextFile(asynchronous != 0, 0, autoFlush, false);
+    CQorError opened = m_pLogTextFile->LogInit(folder, L"Supervisor", 1, keepDays, LOG_LEVEL_ALL);
+    if (opened.IsFailed()) {
+        std::fprintf(stderr, "Supervisor: cannot open the log in %s: %s\n",
+                     platform::WideToUtf8(folder.GetString()).c_str(),
+                     platform::WideToUtf8(opened.GetDisplayName().GetString()).c_str());
+        m_pLogTextFile.reset();
+        return FALSE;
+    }
+    CZunLogger::GetInstance().AddSink(m_pLogTextFile.get());
+    return TRUE;
+}
+
+void CSuperApp::LogStartBanner()
+{
+    CString text;
+    text.Format(L"Supervisor started, version %s", m_strVersion.GetString());
+    LogLine(L"CSuperApp::InitInstance", kInfo, text);
+}
+
+BOOL CSuperApp::InitInstance()
+{
+    CCurrentAppVersion& version = CCurrentAppVersion::GetInstance();
+    m_strVersion = version.GetFileVersion();
+    if (m_strVersion.IsEmpty())
+        m_strVersion = L"1.0.0.0";
+
+    ParseCommandLine(m_cmdInfo);
+    if (!OpenLogs())
+        return FALSE;
+    LogStartBanner();
+
+    if (!CWSAManager::GetInstance().IsUp()) {
+        CQorError started = CWSAManager::GetInstance().StartProcessor(60000);
+        if (started.IsFailed()) {
+            LogLine(L"CSuperApp::InitInstance", kError, L"The socket manager did not start: " + started.GetDisplayName());
+            return FALSE;
+        }
+    }
+    m_pGenericProcessorSupervisor =
+        new CCommandProcessor(0, CString(L"CSuperApp::m_pGenericProcessorSupervisor"), INFINITE, FALSE);
+    CQorError started = m_pGenericProcessorSupervisor->StartProcessor(2000);
+    if (started.IsFailed()) {
+        LogLine(L"CSuperApp::InitInstance", kError,
+                L"CSuperInitInstance:ERRROR could not start generic command processor err:" + started.GetDisplayName());
+        MessageBoxLogged(L"Cannot start critical thread. Please contact your provider.", MB_ICONSTOP);
+        return FALSE;
+    }
+    {
+        CString text;
+        text.Format(L"CommandProcessor Started: Name '%s', ThreadID: %u",
+                    m_pGenericProcessorSupervisor->GetThreadName().GetString(),
+                    m_pGenericProcessorSupervisor->GetThreadID());
+        LogLine(L"CSuperApp::InitInstance", kInfo, text);
+    }
+    if (!LoadIniSettings())
+        return FALSE;
+
+    if (m_cmdInfo.m_bReport)
+        m_nMode = SUP_MODE_REPORT;
+    if (m_cmdInfo.HasLoginWithPassword()) {
+        m_strLoginName = m_cmdInfo.m_strLoginName;
+        m_strPassword = m_cmdInfo.m_strPassword;
+        m_strPasswordHash = QorSupervisorPinHash(m_strPassword);
+        m_nMode |= SUP_MODE_CMDLINE_LOGIN;
+    }
+    if (m_cmdInfo.HasLoginWithHash()) {
+        m_strLoginName = m_cmdInfo.m_strLoginName;
+        m_strPasswordHash = m_cmdInfo.m_strPasswordHash;
+        m_nMode |= SUP_MODE_CMDLINE_LOGIN;
+    }
+
+    auto* frame = new CMainFrame;
+    if (!frame->CreateMainWindow()) {
+        LogLine(L"CSuperApp::InitInstance", kError, L"m_pMainWnd == NULL");
+        delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = frame;
+    m_pGenericProcessorWnd =
+        new CCommandProcessorHWND(frame->GetSafeHwnd(), WMS_UI_COMMAND, CString(L"CSuperApp::m_pGenericProcessorWnd"));
+    m_pGenericProcessorWnd->StartProcessor(0);
+    CFailOverReconnect::GetInstance().SetAppInterface(this);
+
+    if (m_nMode & SUP_MODE_INTERACTIVE) {
+        frame->ShowWindow(SW_SHOW);
+        frame->UpdateWindow();
+    }
+    if (!ProcessAppCommandLine(m_cmdInfo))
+        LoadServerConnection();
+    frame->UpdateConnectionStatus();
+    if (!OpenConnections()) {
+        LogLine(L"CSuperApp::InitInstance", kError, L"OpenConnections() returned FALSE");
+        return FALSE;
+    }
+    LogLine(L"CSuperApp::InitInstance", kInfo, L"OpenConnections() done");
+    return TRUE;
+}
+
+BOOL CSuperApp::LoadIniSettings()
+{
+    return CQorAppCommon::LoadIniSettings();
+}
+
+BOOL CSuperApp::SaveIniSettings()
+{
+    return CQorAppCommon::SaveIniSettings();
+}
+
+// ---------------------------------------------------------------- shut-down
+
+void CSuperApp::Stop()
+{
+    if (m_bStopped)
+        return;
+    m_bStopped = true;
+    SetAppClosing();
+    StopNotificationLoop(L"CSuperApp::Stop");
+    ClearConnections();
+    boost::intrusive_ptr<CMultiSockConnectManager> manager;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_socketLock);
+        manager = std::move(m_pSocketManager);
+    }
+    if (manager) {
+        manager->StopManager();
+        manager->CloseAllConnections();
+        manager->Clear();
+    }
+    if (CQorDBManager::IsCreated()) {
+        CQorDBManager::GetInstance().StopProcessor(2000);
+        CQorDBManager::DestroySingleton();
+    }
+    if (m_pGenericProcessorWnd)
+        m_pGenericProcessorWnd->StopProcessor(0);
+    if (m_pGenericProcessorSupervisor) {
+        m_pGenericProcessorSupervisor->StopProcessor(4000);
+        m_pGenericProcessorSupervisor.reset();
+    }
+}
+
+int CSuperApp::ExitInstance()
+{
+    Stop();
+    SaveIniSettings();
+    CString text;
+    text.Format(L"<<<<<< Supervisor app v.%s stopped >>>>>>", m_strVersion.GetString());
+    LogLine(L"CSuperApp::ExitInstance", kInfo, text);
+    if (m_pLogTextFile) {
+        m_pLogTextFile->MakeSync(30000);
+        m_pLogTextFile->Flush();
+    }
+    const int code = CWinApp::ExitInstance();
+    return m_nExitCode != static_cast<DWORD>(-1) ? static_cast<int>(m_nExitCode) : code;
+}
+
+void CSuperApp::FlushLogs()
+{
+    if (m_pLogTextFile)
+        m_pLogTextFile->Flush();
+}
+
+// ---------------------------------------------------------------- messages
+
+int CSuperApp::DoMessageBox(LPCWSTR prompt, UINT type, UINT promptId)
+{
+    if (!(m_nMode & SUP_MODE_INTERACTIVE)) {
+        CString text;
+        text.Format(L"_MsgBox_: %s, Type: %d", prompt ? prompt : L"", static_cast<int>(type));
+        LogLine(L"CSuperApp::DoMessageBox", kInfo, text);
+        return IDCANCEL;
+    }
+    return CQorAppCommon::DoMessageBox(prompt, type, promptId);
+}
+
+int CSuperApp::MessageBoxLogged(const CString& text, UINT type)
+{
+    CString line;
+    line.Format(L"_MsgBox_: %s, Type: %d", text.GetString(), static_cast<int>(type));
+    LogLine(L"CSuperApp::MessageBox", kInfo, line);
+    if (!(m_nMode & SUP_MODE_INTERACTIVE))
+        return IDCANCEL;
+    return DoMessageBox(text.GetString(), type, 0);
+}
+
+CMainFrame* CSuperApp::GetMainFrame()
+{
+    return dynamic_cast<CMainFrame*>(m_pMainWnd);
+}
+
+int CSuperApp::SendString(ENUM_NETWORK_MESSAGES message, const CString& text)
+{
+    boost::intrusive_ptr<CConnectSocket> socket = GetConnection();
+    return socket ? socket->SendString(message, text) : 0;
+}
+
+int CSuperApp::GetAgentIDFromName(const CString& name)
+{
+    (void)name;
+    return -1;
+}
+
+int CSuperApp::GetQueueIDFromName(const CString& name)
+{
+    (void)name;
+    return -1;
+}
+
+boost::intrusive_ptr<CLOGGER> CSuperApp::GetTextLogFile()
+{
+    return boost::intrusive_ptr<CLOGGER>(m_pLogTextFile.get());
+}
+
+// ---------------------------------------------------------------- connection
+
+boost::intrusive_ptr<CConnectSocket> CSuperApp::GetConnection()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_socketLock);
+    return m_pSocket;
+}
+
+bool CSuperApp::IsAppConnection(const CConnectSocket* socket)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_socketLock);
+    return socket != nullptr && m_pSocket.get() == socket;
+}
+
+BOOL CSuperApp::AdoptConnection(CConnectSocket* socket)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_socketLock);
+    if (m_pSocket)
+        return FALSE;
+    m_pSocket = socket;
+    return TRUE;
+}
+
+void CSuperApp::ForgetConnection(CConnectSocket* socket)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_socketLock);
+    if (m_pSocket.get() == socket)
+        m_pSocket.reset();
+}
+
+T_NetInterfData CSuperApp::GetNetData()
+{
+    std::lock_guard<std::mutex> lock(m_dataLock);
+    return m_netData;
+}
+
+void CSuperApp::SetNetData(const T_NetInterfData& data)
+{
+    std::lock_guard<std::mutex> lock(m_dataLock);
+    m_netData = data;
+}
+
+void CSuperApp::SetRestCredential(const CStringA& credential)
+{
+    std::lock_guard<std::mutex> lock(m_dataLock);
+    m_strRestCredential = credential;
+}
+
+CString CSuperApp::ComposeRestEndpoint()
+{
+    const T_NetInterfData net = GetNetData();
+    CString endpoint;
+    endpoint.Format(L"%s://%s:%d", m_bRestSecure ? L"https" : L"http", net.IP.GetString(), static_cast<int>(net.Port));
+    return endpoint;
+}
+
+int CSuperApp::OpenConnections()
+{
+    if (GetConnection())
+        return 1;
+    // A manager left from an earlier attempt goes first.
+    boost::intrusive_ptr<CMultiSockConnectManager> old;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_socketLock);
+        old = std::move(m_pSocketManager);
+    }
+    if (old) {
+        old->StopManager();
+        old->CloseAllConnections();
+        old->Clear();
+    }
+    ClearConnections();
+    SetAgentID(-1);
+
+    const T_ZunServer server = GetServerDescription();
+    const T_NetInterf* chosen = nullptr;
+    for (const T_NetInterf& config : server.m_desc.m_interfaces)
+        if (config.Active && config.Data.IsAddrValid()) {
+            chosen = &config;
+            break;
+        }
+    if (chosen == nullptr)
+        return SetupConnections();
+
+    T_NetInterfData net = chosen->Data;
+    SetNetData(net);
+    boost::intrusive_ptr<CMultiSockDataManagerCreator> creator(new CConnectSocketCreator);
+    boost::intrusive_ptr<CMultiSockConnectManager> manager(new CMultiSockConnectManager(creator.get(), 0, 0));
+    if (!manager->StartClientsManager())
+        return SetupConnections();
+    manager->SetDataCommandProcessor(m_pGenericProcessorWnd);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_socketLock);
+        m_pSocketManager = manager;
+    }
+    CString text;
+    text.Format(L"Connecting to %s:%d", net.IP.GetString(), static_cast<int>(net.Port));
+    LogLine(L"CSuperApp::OpenConnections", kInfo, text);
+    if (manager->ConnectToServer(CSockAddr(platform::WideToUtf8(net.IP.GetString()).c_str(), net.Port), nullptr,
+                                 FALSE, TRUE) < 0)
+        PostMainWndMessage(WMS_SERVER_CONNECTION_DOWN, 0, 0);
+    return 1;
+}
+
+int CSuperApp::SetupConnections()
+{
+    if (m_bInSetup)
+        return 0;
+    m_bInSetup = true;
+    m_bLoggedInOnce = FALSE;
+    MessageBoxLogged(L"Cannot create a connection with the server!\nNo server is known: start the program with "
+                     L"/ZUNIP=address:port.",
+                     MB_ICONSTOP);
+    m_bInSetup = false;
+    return 1;
+}
+
+void CSuperApp::ClearConnections()
+{
+    if (m_database.IsOpen())
+        m_database.Close();
+    StopNotificationLoop(L"CSuperApp::ClearConnections");
+    boost::intrusive_ptr<CConnectSocket> socket;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_socketLock);
+        socket = std::move(m_pSocket);
+    }
+    if (socket)
+        socket->RequestCloseConnection();
+    SetRestConnectionSource({});
+}
+
+void CSuperApp::ExitAfterCancelledLogin()
+{
+    MessageBoxLogged(L"You Canceled while trying to log in.\n The application will now close", MB_ICONSTOP);
+    PostMainWndMessage(WM_CLOSE, 0, 0);
+}
+
+// ---------------------------------------------------------------- database and log-on
+
+BOOL CSuperApp::OpenDatabase(CDatabase& database)
+{
+    try {
+        if (!database.OpenEx(GetFullServerConnectionString().GetString(), CDatabase::noOdbcDialog)) {
+            LogLine(L"CSuperApp::OpenDatabase", kError, L"The database did not open");
+            return FALSE;
+        }
+    } catch (CException* e) {
+        CQorError error(*e);
+        e->Delete();
+        LogLine(L"CSuperApp::OpenDatabase", kError, error.GetDisplayName());
+        return FALSE;
+    }
+    database.SetQueryTimeout(1200);
+    return TRUE;
+}
+
+std::shared_ptr<CSupervisorRights> CSuperApp::GetSupervisorRights()
+{
+    std::lock_guard<std::mutex> lock(m_dataLock);
+    return m_pSupervisorRights;
+}
+
+BOOL CSuperApp::CheckLogonSupervisor()
+{
+    if (m_database.IsOpen())
+        m_database.Close();
+    if (!OpenDatabase(m_database)) {
+        MessageBoxLogged(GetConnection() ? CString(L"Cannot connect to database server using current settings!")
+                                         : CString(L"Cannot connect to database server using current settings from "
+                                                   L"ZUN server.\r\nPlease check your ODBC drivers!"),
+                         MB_ICONSTOP);
+        return FALSE;
+    }
+    const CSupervisorLogonQuery query =
+        QorBuildSupervisorLogonQuery(SUPERVISOR_LOGON_KIND::DATABASE, m_strLoginName,
+                                     m_strPassword, m_strPassword.IsEmpty() ? m_strPasswordHash : CString());
+    CSupervisorLogonResult result;
+    CQorError found = QorFindSupervisor(m_database, query, result);
+    if (found.IsFailed())
+        LogLine(L"CSuperApp::CheckLogonSupervisor", kError, found.GetDisplayName());
+    if (result.m_nAgentID < 0) {
+        SetAgentName(m_strLoginName);
+        SetExtension(CString());
+        MessageBoxLogged(L"Wrong name or passwd", MB_ICONSTOP);
+        return FALSE;
+    }
+    if (result.m_nRightsClassID < 0) {
+        // The agent exists but its rights class does not let it supervise.
+        SetAgentName(m_strLoginName);
+        SetExtension(CString());
+        MessageBoxLogged(L"You do not have permission to use this functionality!", MB_ICONSTOP);
+        return FALSE;
+    }
+    SetAgentID(result.m_nAgentID);
+    SetAgentName(m_strLoginName);
+    auto rights = std::make_shared<CSupervisorRights>();
+    std::vector<int> granted;
+    if (result.m_nRightsClassID >= 0 && QorReadSupervisorRights(m_database, result.m_nRightsClassID, granted).IsSuccess())
+        for (int right : granted)
+            rights->Grant(right);
+    {
+        std::lock_guard<std::mutex> lock(m_dataLock);
+        m_pSupervisorRights = rights;
+    }
+    if (boost::intrusive_ptr<CConnectSocket> socket = GetConnection()) {
+        CString body;
+        body.Format(L"%s|%d|%s|%d|%s|%d|%d", m_strLoginExtension.IsEmpty() ? L" " : m_strLoginExtension.GetString(), 60,
+                    GetAgentName().GetString(), 0, m_strVersion.GetString(), 1, (m_nMode & SUP_MODE_REPORT) ? 1 : 0);
+        socket->SendString(NETMSG_SUPER_LOGIN_REQ, body);
+    } else {
+        SetExtension(CString());
+    }
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->UpdateCaption();
+        frame->UpdateAdministrativePage();
+    }
+    return TRUE;
+}
+
+BOOL CSuperApp::ResolveSupervisorLogIn()
+{
+    const bool silent = (m_bLoggedInOnce || (m_nMode & SUP_MODE_CMDLINE_LOGIN)) && !m_strLoginName.IsEmpty() &&
+                        (!m_strPassword.IsEmpty() || !m_strPasswordHash.IsEmpty());
+    BOOL ok = FALSE;
+    if (silent) {
+        ok = CheckLogonSupervisor();
+    } else {
+        MessageBoxLogged(L"Log on with /U<name> and /P<password> (or /H<hash>) on the command line.", MB_ICONSTOP);
+        ExitAfterCancelledLogin();
+        return FALSE;
+    }
+    if (!ok)
+        return FALSE;
+    LogLine(L"CSuperApp::ResolveSupervisorLogIn", kInfo, L"SUCCESS");
+    m_bLoggedInOnce = TRUE;
+    // Offline messages older than the oldest message of the last seven days.
+    try {
+        const CQorTime weekAgo(CQorTime::GetCurrentTime().GetTime() - 604800);
+        CString sql;
+        sql.Format(L"DELETE FROM tblmessagesoffline WHERE tblmessagesoffline.MessageID < (SELECT MIN(MessageID) FROM "
+                   L"tblmessages WHERE SendDate > %s)",
+                   CUtils::GetDBTimeString(weekAgo).GetString());
+        m_database.ExecuteSQL(sql.GetString());
+    } catch (CException* e) {
+        CQorError error(*e);
+        e->Delete();
+        LogLine(L"CDBCheck::DropExpiredMessages", kError, error.GetDisplayName());
+    }
+    SetBroadcastStatus(bool3_undefined);
+    return TRUE;
+}
+
+BOOL CSuperApp::CacheDB_Logon_Caching()
+{
+    LogLine(L"CSuperApp::CacheDB_Logon_Caching", kDebug, L"After-login database load");
+    return TRUE;
+}
+
+void CSuperApp::CheckBroadcastNetwork()
+{
+    // Broadcasts reach this program relayed over the link: no UDP listener.
+    SetBroadcastStatus(bool3_undefined);
+    SetBroadcastStatus(bool3_false);
+    if (boost::intrusive_ptr<CConnectSocket> socket = GetConnection()) {
+        CString body;
+        body.Format(L"%d%c%d", GetAgentID(), NETMSG_SEPARATOR1, 1);
+        socket->SendString(NETMSG_REQUEST_BROADCAST, body);
+    }
+}
+
+void CSuperApp::ReloadRestEntities()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_dataLock);
+        const T_NetInterfData net = m_netData;
+        (void)net;
+    }
+    const CString endpoint = ComposeRestEndpoint();
+    const bool secure = m_bRestSecure;
+    CStringA credential;
+    {
+        std::lock_guard<std::mutex> lock(m_dataLock);
+        credential = m_strRestCredential;
+    }
+    const CString user = m_strLoginName;
+    const CString password = m_strPassword;
+    const std::string basic(credential.GetString());
+    SetRestConnectionSource([endpoint, secure, user, password, basic] {
+        return qorRestFullShare::CRestAppData(endpoint, secure, user, password, basic);
+    });
+    if (CMainFrame* frame = GetMainFrame())
+        frame->RefillEntityList();
+}
+
+void CSuperApp::StartNotificationLoop()
+{
+    StopNotificationLoop(L"CSuperApp::StartNotificationLoop");
+    HWND frame = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : nullptr;
+    m_pNotificationLoop = std::make_shared<CNotificationLoop>([frame](const std::string& body) {
+        auto* copy = new std::string(body);
+        if (!::PostMessage(frame, WMS_REST_NOTIFICATIONS, 0, reinterpret_cast<LPARAM>(copy)))
+            delete copy;
+    });
+    m_pNotificationLoop->Start();
+}
+
+void CSuperApp::StopNotificationLoop(const wchar_t* caller)
+{
+    if (!m_pNotificationLoop)
+        return;
+    if (!m_pNotificationLoop->Stop(5000))
+        LogLine(caller, kError, L"The notification loop did not stop in time");
+    m_pNotificationLoop.reset();
+}

@@ -1,0 +1,129 @@
+#pragma once
+// CSuperApp: the Supervisor's application object. It brings the process up
+// (settings, logs, worker threads, the command line, the main window, the
+// server connection), keeps the state every other part of the program reads
+// (mode bits, the logged-in supervisor, the database, the server link) and
+// takes the process down again in a fixed order.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/commandprocessor.h"
+#include "baselib/runtime/qorlogtextfile.h"
+#include "dbaccess/odbc/database.h"
+#include "sharedcore/entities/supervisorrights.h"
+#include "sharedcore/framework/appdbsettings.h"
+#include "sharedcore/framework/zunserverdesc.h"
+#include "supervisor/shell/supervisorcmdline.h"
+#include "supervisor/shell/supervisormessages.h"
+
+class CConnectSocket;
+class CMainFrame;
+class CMultiSockConnectManager;
+class CNotificationLoop;
+
+class CSuperApp : public CQorAppCommon
+{
+public:
+    CSuperApp();
+    ~CSuperApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    int DoMessageBox(LPCWSTR prompt, UINT type, UINT promptId) override;
+
+    // --- the application interface of the shared core
+    int SendString(ENUM_NETWORK_MESSAGES message, const CString& text) override;
+    BOOL IsLoggedIn() override { return m_bLoggedInOnce ? TRUE : FALSE; }
+    int IsSupervisorApp() override { return 1; }
+    int GetAgentIDFromName(const CString& name) override;
+    int GetQueueIDFromName(const CString& name) override;
+    boost::intrusive_ptr<CLOGGER> GetTextLogFile() override;
+    BOOL LoadIniSettings() override;
+    BOOL SaveIniSettings() override;
+
+    // --- the server connection
+    int OpenConnections();
+    int SetupConnections();
+    void ClearConnections();
+    // Runs once: stops the services in order (the notification loop, the
+    // connections, the processors).
+    void Stop();
+    boost::intrusive_ptr<CConnectSocket> GetConnection();
+    bool IsAppConnection(const CConnectSocket* socket);
+    // The first connection up becomes the application's; FALSE when another
+    // one already is.
+    BOOL AdoptConnection(CConnectSocket* socket);
+    void ForgetConnection(CConnectSocket* socket);
+
+    // --- database and log-on
+    BOOL OpenDatabase(CDatabase& database);
+    BOOL CheckLogonSupervisor();
+    BOOL ResolveSupervisorLogIn();
+    BOOL CacheDB_Logon_Caching();
+    void ReloadRestEntities();
+    void StartNotificationLoop();
+    void StopNotificationLoop(const wchar_t* caller);
+    void CheckBroadcastNetwork();
+    void ExitAfterCancelledLogin();
+    std::shared_ptr<CSupervisorRights> GetSupervisorRights();
+    CDatabase& GetDatabase() { return m_database; }
+
+    // The server's network data (REST endpoint, broadcast settings).
+    T_NetInterfData GetNetData();
+    void SetNetData(const T_NetInterfData& data);
+    // REST: the credential from the log-on answer, the HTTPS flag.
+    void SetRestCredential(const CStringA& credential);
+    void SetRestSecure(bool secure) { m_bRestSecure = secure; }
+
+    // Message boxes: shown interactively, logged in report mode.
+    int MessageBoxLogged(const CString& text, UINT type);
+    void LogLine(const wchar_t* source, DWORD level, const CString& text);
+
+    CMainFrame* GetMainFrame();
+    void FlushLogs();
+    CCommandProcessorBase* GetWndProcessor() { return m_pGenericProcessorWnd.get(); }
+    const CQorSupervisorCommandLineInfo& GetCommandLineInfo() const { return m_cmdInfo; }
+
+    DWORD m_nMode = SUP_MODE_INTERACTIVE | SUP_MODE_DB_RECONNECT | SUP_MODE_WORKFORCE;
+    DWORD m_nExitCode = static_cast<DWORD>(-1);
+    CString m_strLoginName;
+    CString m_strPassword;
+    CString m_strPasswordHash;
+    CString m_strLoginExtension;
+    BOOL m_bLoggedInOnce = FALSE;
+    CString m_strUpdateServerHost;
+    short m_nUpdateServerPort = 0;
+    int m_bMonitoring = 0;
+    int m_bVoIP = 0;
+    int m_nServerState = 0;
+    int m_nListenMode = 0;
+    CString m_strVersion;
+
+private:
+    BOOL OpenLogs();
+    void LogStartBanner();
+    CString ComposeRestEndpoint();
+
+    CQorSupervisorCommandLineInfo m_cmdInfo;
+    CDatabase m_database;
+    boost::intrusive_ptr<CCommandProcessor> m_pGenericProcessorSupervisor;
+    boost::intrusive_ptr<CCommandProcessorHWND> m_pGenericProcessorWnd;
+    boost::intrusive_ptr<CQorLogTextFile> m_pLogTextFile;
+    boost::intrusive_ptr<CMultiSockConnectManager> m_pSocketManager;
+    boost::intrusive_ptr<CConnectSocket> m_pSocket;
+    std::recursive_mutex m_socketLock;
+    std::shared_ptr<CSupervisorRights> m_pSupervisorRights;
+    std::shared_ptr<CNotificationLoop> m_pNotificationLoop;
+    std::mutex m_dataLock;
+    T_NetInterfData m_netData;
+    CStringA m_strRestCredential;
+    bool m_bRestSecure = false;
+    bool m_bInSetup = false;
+    bool m_bStopped = false;
+};
+
+CSuperApp& SupApp();

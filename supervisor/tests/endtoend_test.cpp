@@ -1,0 +1,177 @@
+// The Supervisor started as a user starts it, against the server double
+// (tools/ccserver, scenario mode) and a private centre database: the log-on
+// messages in order, the caption, the status panes, the pages the rights
+// allow, live agent states in the entity list, and a clean stop. A PNG of
+// the main window is saved for a person to look at.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ccservertest.h"
+#include "platform/textconv.h"
+#include "platform/ui/testing.h"
+#include "sharedcoretestdb.h"
+#include "supervisor/shell/connectsocket.h"
+#include "supervisor/shell/mainframe.h"
+#include "supervisor/shell/superapp.h"
+
+namespace t = platform::ui::testing;
+
+namespace {
+
+std::string OutputPng(const char* name)
+{
+    std::filesystem::create_directories(SUPERVISOR_TEST_OUTPUT_DIR);
+    return std::string(SUPERVISOR_TEST_OUTPUT_DIR) + "/" + name + ".png";
+}
+
+std::string Narrow(const CString& text)
+{
+    return platform::WideToUtf8(text.GetString());
+}
+
+// The server double over the centre database, in scenario mode.
+bool StartServer(qortest::CcServer& server, const CString& connect, std::vector<std::string> extra, std::string& failure)
+{
+    std::vector<std::string> args = {"--db", Narrow(connect), "--scenario", "--seed", "7", "--tick-ms", "150"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return server.Start(args, failure);
+}
+
+// Positions of the received messages in the transcript, in the given order;
+// the failing step when one is missing or out of order.
+std::string CheckOrder(const std::string& transcript, const std::vector<std::string>& steps)
+{
+    size_t at = 0;
+    for (const std::string& step : steps) {
+        const size_t found = transcript.find(step, at);
+        if (found == std::string::npos)
+            return step;
+        at = found;
+    }
+    return {};
+}
+
+class SupervisorEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        t::SetMessageBoxHandler([this](const t::MessageBoxRequest& request) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_boxes.push_back(request.text);
+            return IDOK;
+        });
+    }
+    void TearDown() override { t::SetMessageBoxHandler({}); }
+
+    std::vector<std::wstring> Boxes()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_boxes;
+    }
+
+    std::mutex m_lock;
+    std::vector<std::wstring> m_boxes;
+};
+
+TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    qortest::CcServer server;
+    std::string failure;
+    ASSERT_TRUE(StartServer(server, connect, {}, failure)) << failure;
+
+    CSuperApp app;
+    const std::wstring zunip = L"/ZUNIP=127.0.0.1:" + std::to_wstring(server.Port());
+    const wchar_t* argv[] = {L"Supervisor", L"/USUP1", L"/Psecret", zunip.c_str()};
+    app.SetCommandLine(4, argv);
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+
+    // Logged on: the caption names the supervisor.
+    ASSERT_TRUE(t::WaitFor(
+        [&] {
+            CString caption;
+            frame->GetWindowText(caption);
+            return caption.Find(L"Login: SUP1") >= 0;
+        },
+        20000))
+        << server.Transcript();
+    CString caption;
+    frame->GetWindowText(caption);
+    const CString expected = CMainFrame::ComposeCaption(app.m_strVersion, 1, L"SUP1", app.GetExtension());
+    EXPECT_STREQ(caption.GetString(), expected.GetString());
+    EXPECT_EQ(caption.Find(L"Supervisor Application 1."), 0) << Narrow(caption);
+
+    // The relayed agent states of the scenario fill the entity list.
+    ASSERT_TRUE(t::WaitFor([&] { return frame->GetEntityList().GetItemCount() >= 3; }, 20000)) << server.Transcript();
+    ASSERT_TRUE(t::WaitFor([&] { return server.Transcript().find("recv 301") != std::string::npos; }, 5000));
+
+    const std::string transcript = server.Transcript();
+    const std::string missing =
+        CheckOrder(transcript, {"recv 157 NETMSG_SUPREQUESTDBCONNSTR 60", "recv 39 NETMSG_SUPER_LOGIN_REQ  |60|SUP1|0|",
+                                "recv 306 NETMSG_REQUEST_BROADCAST 1", "recv 309", "recv 167", "recv 246 "
+                                "NETMSG_USER_REQUEST_DATA 1",
+                                "recv 301"});
+    EXPECT_TRUE(missing.empty()) << "missing or out of order: " << missing << "\n" << transcript;
+    EXPECT_EQ(transcript.find("secret"), std::string::npos) << "no password on the link";
+
+    // Panes and pages.
+    EXPECT_STREQ(frame->GetStatusPaneText(ID_INDICATOR_SERVER).GetString(), L"Server: connected");
+    EXPECT_STREQ(frame->GetStatusPaneText(ID_INDICATOR_DATABASE).GetString(), L"Database: open");
+    EXPECT_GE(frame->GetStatusPaneText(ID_SEPARATOR).Find(L"Success connecting to 127.0.0.1"), 0);
+    EXPECT_EQ(frame->GetPageNumbers(), (std::vector<int>{SUP_PAGE_STATUS, SUP_PAGE_ADMIN, SUP_PAGE_MONITORING}))
+        << "the full-rights supervisor gets the administrative page";
+
+    // A state changes live: some row shows a state word.
+    bool stateShown = false;
+    for (int i = 0; i < frame->GetEntityList().GetItemCount(); ++i) {
+        const CString state = frame->GetEntityList().GetItemText(i, 2);
+        stateShown = stateShown || (!state.IsEmpty() && state != L"UNKNOWN");
+    }
+    EXPECT_TRUE(stateShown);
+    EXPECT_TRUE(Boxes().empty()) << Narrow(CString(Boxes().front().c_str()));
+
+    t::ProcessEvents(50);
+    EXPECT_TRUE(t::SavePng(frame->GetSafeHwnd(), OutputPng("supervisor-main")));
+
+    frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(app.GetMainFrame(), nullptr);
+    app.ExitInstance();
+    EXPECT_FALSE(app.GetConnection());
+}
+
+// The program itself: the switches it takes, and what it says about them.
+TEST(SupervisorProgram, HelpAndUnknownSwitchesPrintTheSwitches)
+{
+    const std::filesystem::path program =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path() / "Supervisor";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+    struct Case {
+        const char* arg;
+        int exitCode;
+    };
+    for (const Case c : {Case{"--help", 0}, Case{"/Bogus", 2}}) {
+        const std::string command = program.string() + " " + c.arg + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.arg;
+        EXPECT_NE(out.find("/ZUNIP="), std::string::npos) << out;
+        EXPECT_NE(out.find("/U<name>"), std::string::npos) << out;
+    }
+}
+
+}  // namespace
