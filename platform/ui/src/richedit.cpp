@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextImageFormat>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
@@ -14,9 +16,11 @@
 #include <map>
 #include <vector>
 
+#include "gdi/gdiimpl.h"
 #include "peers.h"
 #include "platform/textconv.h"
 #include "platform/ui/msgmap.h"
+#include "platform/ui/oleobjects.h"
 #include "platform/ui/richedit.h"
 
 namespace platform::ui::detail {
@@ -763,6 +767,97 @@ public:
 
     bool ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+    // A picture in place of the selection, as one object character.
+    void InsertPicture(const QImage& image)
+    {
+        {
+            PeerQuiet q(this);
+            const QString name = QStringLiteral("qor-picture:%1").arg(++pictureCount);
+            document()->addResource(QTextDocument::ImageResource, QUrl(name), image);
+            QTextImageFormat format;
+            format.setName(name);
+            format.setWidth(image.width());
+            format.setHeight(image.height());
+            QTextCursor c = textCursor();
+            c.insertImage(format);
+            setTextCursor(c);
+        }
+        SyncText();
+        if (eventMask & ENM_CHANGE)
+            Notify(EN_CHANGE);
+        SelectionMoved();
+    }
+
+    // The pictures' names in text order.
+    std::vector<QString> PictureNames() const
+    {
+        std::vector<QString> names;
+        for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isImageFormat())
+                    for (int i = 0; i < f.length(); ++i)
+                        names.push_back(f.charFormat().toImageFormat().name());
+        return names;
+    }
+
+    class Ole final : public IRichEditOle {
+    public:
+        explicit Ole(RichPeer& peer) : m_peer(peer) {}
+        HRESULT QueryInterface(REFIID iid, void** object) override
+        {
+            if (!object)
+                return E_POINTER;
+            if (iid != IID_IUnknown && iid != IID_IRichEditOle) {
+                *object = nullptr;
+                return E_NOINTERFACE;
+            }
+            *object = static_cast<IRichEditOle*>(this);
+            AddRef();
+            return S_OK;
+        }
+        ULONG AddRef() override { return ++m_refs; }
+        ULONG Release() override { return m_refs > 0 ? --m_refs : 0; }
+        LONG GetObjectCount() override { return static_cast<LONG>(m_peer.PictureNames().size()); }
+        HRESULT InsertStaticPicture(IDataObject* data, FORMATETC* format) override
+        {
+            if (!data)
+                return E_POINTER;
+            STGMEDIUM medium;
+            const HRESULT hr = data->GetData(format, &medium);
+            if (hr != S_OK)
+                return hr;
+            QImage image;
+            if (gdi::ObjRef bitmap = gdi::GetObj(medium.hBitmap, gdi::Kind::Bitmap); bitmap && bitmap->image)
+                image = bitmap->image->copy();
+            ReleaseStgMedium(&medium);
+            if (image.isNull())
+                return E_FAIL;
+            m_peer.InsertPicture(image);
+            return S_OK;
+        }
+        HBITMAP GetPicture(LONG index) override
+        {
+            const std::vector<QString> names = m_peer.PictureNames();
+            if (index < 0 || index >= static_cast<LONG>(names.size()))
+                return nullptr;
+            const QVariant resource = m_peer.document()->resource(QTextDocument::ImageResource,
+                                                                  QUrl(names[static_cast<std::size_t>(index)]));
+            const QImage image = resource.value<QImage>();
+            if (image.isNull())
+                return nullptr;
+            HBITMAP bitmap = ::CreateBitmap(image.width(), image.height(), 1, 32, nullptr);
+            if (gdi::ObjRef target = gdi::GetObj(bitmap, gdi::Kind::Bitmap); target && target->image)
+                *target->image = image.convertToFormat(target->image->format());
+            return bitmap;
+        }
+
+    private:
+        RichPeer& m_peer;
+        ULONG m_refs = 0;
+    };
+    Ole ole{*this};
+    int pictureCount = 0;
+
     DWORD eventMask = 0;
     DWORD options = ECO_AUTOWORDSELECTION;
     bool hideSelection = false;
@@ -880,6 +975,15 @@ bool RichPeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         if (eventMask & ENM_CHANGE)
             Notify(EN_CHANGE);
         SelectionMoved();
+        return true;
+    }
+    case EM_GETOLEINTERFACE: {
+        auto** out = reinterpret_cast<IRichEditOle**>(lParam);
+        if (out) {
+            *out = &ole;
+            ole.AddRef();
+        }
+        result = out ? TRUE : FALSE;
         return true;
     }
     case EM_HIDESELECTION:
@@ -1120,11 +1224,6 @@ bool RichPeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         if (!isReadOnly())
             textCursor().removeSelectedText();
         return true;
-    case EM_GETOLEINTERFACE:
-        if (lParam)
-            *reinterpret_cast<void**>(lParam) = nullptr;
-        result = FALSE;
-        return true;
     default: return false;
     }
 }
@@ -1311,6 +1410,14 @@ DWORD CRichEditCtrl::SetEventMask(DWORD dwEventMask)
     return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, static_cast<LPARAM>(dwEventMask)));
 }
 void CRichEditCtrl::RequestResize() { SendMessage(EM_REQUESTRESIZE); }
+IRichEditOle* CRichEditCtrl::GetIRichEditOle() const
+{
+    IRichEditOle* ole = nullptr;
+    if (m_hWnd)
+        ::SendMessageW(m_hWnd, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
+    return ole;
+}
+
 long CRichEditCtrl::StreamIn(int nFormat, EDITSTREAM& es)
 {
     return static_cast<long>(SendMessage(EM_STREAMIN, static_cast<WPARAM>(nFormat), reinterpret_cast<LPARAM>(&es)));

@@ -7,8 +7,10 @@
 // plain text (ANSI, or UTF-16 with SF_UNICODE) and a small subset of RTF:
 // groups, \par, \line, \tab, \b, \i, \ul, \strike, \cfN with a \colortbl,
 // \fsN, \qc/\qr/\ql, \uN with its fallback, \'hh and the escaped braces and
-// backslash; other control words and destinations are skipped. There is no
-// OLE interface on this platform (GetIRichEditOle answers null).
+// backslash; other control words and destinations are skipped. The objects
+// the control embeds are static pictures (IRichEditOle below): each stands
+// in the text as one character, as an object does in the rich edit.
+#include "platform/com.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/wnd.h"
@@ -220,7 +222,24 @@ struct REQRESIZE {
     RECT rc;
 };
 
-struct IRichEditOle;
+inline constexpr LONG REO_CP_SELECTION = -1;
+
+struct IDataObject;
+struct FORMATETC;
+inline constexpr IID IID_IRichEditOle = {0x00020D00, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// The control's embedded objects (EM_GETOLEINTERFACE; it lives as long as
+// the control, so AddRef and Release only count).
+struct IRichEditOle : IUnknown {
+    virtual LONG GetObjectCount() = 0;
+    // A static picture of the data's bitmap put in place of the selection:
+    // what a static object made from the data and inserted at
+    // REO_CP_SELECTION becomes. The data object is asked for its bitmap once.
+    virtual HRESULT InsertStaticPicture(IDataObject* data, FORMATETC* format) = 0;
+    // A copy of picture number `index` in text order (the caller deletes
+    // it); null when there is no such picture.
+    virtual HBITMAP GetPicture(LONG index) = 0;
+};
 
 class CRichEditCtrl : public CWnd {
     DECLARE_DYNAMIC(CRichEditCtrl)
@@ -278,7 +297,7 @@ public:
     void RequestResize();
     long StreamIn(int nFormat, EDITSTREAM& es);
     long StreamOut(int nFormat, EDITSTREAM& es);
-    IRichEditOle* GetIRichEditOle() const { return nullptr; }
+    IRichEditOle* GetIRichEditOle() const;
 
     // Editing.
     BOOL SetReadOnly(BOOL bReadOnly = TRUE);
