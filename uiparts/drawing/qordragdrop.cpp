@@ -1,5 +1,8 @@
 #include "uiparts/drawing/qordragdrop.h"
 
+#include "platform/ui/richedit.h"
+#include "platform/ui/shell.h"
+
 BOOL CQorDropTarget::Register(CWnd* wnd, CQorDragDrop* handler)
 {
     m_pHandler = handler;
@@ -66,4 +69,74 @@ HBITMAP GetImage(CImageList& list, int index, DWORD background)
     ::SelectObject(mem, old);
     ::DeleteDC(mem);
     return bitmap;
+}
+
+CQorImageDataObject::~CQorImageDataObject() = default;
+
+HRESULT CQorImageDataObject::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid != IID_IUnknown && iid != IID_IDataObject) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    *object = static_cast<IDataObject*>(this);
+    AddRef();
+    return S_OK;
+}
+
+ULONG CQorImageDataObject::AddRef() { return ++m_nRefCount; }
+
+ULONG CQorImageDataObject::Release()
+{
+    if (--m_nRefCount > 0)
+        return m_nRefCount;
+    if (m_bRelease)
+        ::ReleaseStgMedium(&m_stgmed);
+    delete this;
+    return 0;
+}
+
+HRESULT CQorImageDataObject::SetData(FORMATETC* format, STGMEDIUM* medium, BOOL)
+{
+    if (format)
+        m_format = *format;
+    if (medium)
+        m_stgmed = *medium;
+    return S_OK;
+}
+
+HRESULT CQorImageDataObject::GetData(FORMATETC*, STGMEDIUM* medium)
+{
+    if (!medium)
+        return E_POINTER;
+    HANDLE copy = ::OleDuplicateData(m_stgmed.hBitmap, CF_BITMAP, 0);
+    if (!copy)
+        return E_HANDLE;
+    medium->tymed = TYMED_GDI;
+    medium->hBitmap = static_cast<HBITMAP>(copy);
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+}
+
+void CQorImageDataObject::InsertBitmap(IRichEditOle* richEdit, HBITMAP bitmap)
+{
+    if (!richEdit || !bitmap)
+        return;
+    IDataObject* data = nullptr;
+    (new CQorImageDataObject)->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data));
+    FORMATETC format;
+    format.cfFormat = CF_BITMAP;
+    format.dwAspect = DVASPECT_CONTENT;
+    format.lindex = -1;
+    format.tymed = TYMED_GDI;
+    STGMEDIUM medium;
+    medium.tymed = TYMED_GDI;
+    medium.hBitmap = bitmap;
+    data->SetData(&format, &medium, TRUE);
+    // The control makes its static picture from the data: a copy, so the
+    // data object can go now.
+    richEdit->InsertStaticPicture(data, &format);
+    data->Release();
 }

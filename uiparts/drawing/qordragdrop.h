@@ -1,9 +1,13 @@
 #pragma once
 // Drop targets for any window class: derive from CQorDragDrop, override
 // the callbacks wanted and Register the window. Also the rendering of one
-// image of an image list into a new bitmap.
+// image of an image list into a new bitmap, and a data object holding one
+// bitmap through which a bitmap goes into a rich edit as a picture.
 #include "platform/ui/dragdrop.h"
 #include "platform/ui/imagelist.h"
+#include "platform/ui/oleobjects.h"
+
+struct IRichEditOle;
 
 class CQorDragDrop;
 
@@ -55,3 +59,37 @@ private:
 // One image of the list on a background ((DWORD)-1: the window colour), as
 // a new bitmap the caller owns; null for an index the list does not know.
 HBITMAP GetImage(CImageList& list, int index, DWORD background);
+
+// One bitmap as a data object. Made with no reference; the last Release
+// deletes it. SetData keeps the format and medium but not the release flag,
+// so the bitmap stays the caller's; GetData hands out a copy of it.
+class CQorImageDataObject : public IDataObject
+{
+public:
+    CQorImageDataObject() = default;
+
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override;
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override;
+    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+    // The bitmap as a static picture at the rich edit's selection; nothing
+    // for a null argument. The caller keeps the bitmap.
+    static void InsertBitmap(IRichEditOle* richEdit, HBITMAP bitmap);
+
+private:
+    ~CQorImageDataObject() override;
+
+    ULONG m_nRefCount = 0;
+    int m_bRelease = 0;
+    STGMEDIUM m_stgmed;
+    FORMATETC m_format;
+};
