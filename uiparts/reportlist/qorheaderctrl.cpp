@@ -287,25 +287,11 @@ bool CQorHeaderCtrl::_DoSetCursor(const POINT ptCursor)
         ::GetCursorPos(&pt);
         ScreenToClient(&pt);
     }
+    // Only over the header itself (not a window covering it); the kit's
+    // choice of cursor then works from this header's own hit test.
     CPoint screen = pt;
     ClientToScreen(&screen);
     if (::WindowFromPoint(screen) != m_hWnd)
         return false;
-    auto cursorOr = [](HCURSOR cursor, LPCWSTR standard) { return cursor ? cursor : ::LoadCursorW(nullptr, standard); };
-    HCURSOR cursor = nullptr;
-    if (_DndIsActive()) {
-        return CExtHeaderCtrl::_DoSetCursor(ptCursor);
-    } else if (_IsTrackingDivider()) {
-        cursor = cursorOr(m_hCursorResizingH1, IDC_SIZEWE);
-    } else {
-        bool onDivider = false;
-        const int col = HitTestHeaderItem(pt, nullptr, &onDivider, true);
-        if (col >= 0 && onDivider)
-            cursor = ItemWidth(col) == 0 ? cursorOr(m_hCursorResizingH2, IDC_SIZEWE)
-                                         : cursorOr(m_hCursorResizingH1, IDC_SIZEWE);
-        else
-            cursor = cursorOr(m_hCursorDefault, IDC_ARROW);
-    }
-    ::SetCursor(cursor);
-    return true;
+    return CExtHeaderCtrl::_DoSetCursor(pt);
 }

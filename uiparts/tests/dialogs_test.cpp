@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include <QDir>
+#include <QImage>
 
 #include "baselib/runtime/qortime.h"
 #include "corevalues/values/qorpropertybag.h"
@@ -439,6 +440,24 @@ CRect ChildRect(CWnd& dlg, int id)
     dlg.GetDlgItem(id)->GetWindowRect(&r);
     dlg.ScreenToClient(&r);
     return r;
+}
+
+TEST_F(DialogsTest, TransparentGripShowsTheDialogThroughItsBackground)
+{
+    PlainDialog dlg;
+    ASSERT_TRUE(dlg.Create(kLayoutDlg));
+    dlg.ShowWindow(SW_SHOW);
+    CWnd& grip = dlg.GetSizeGrip();
+    ASSERT_TRUE(grip.GetSafeHwnd());
+    EXPECT_FALSE(dlg.SetSizeGripBkMode(12345)) << "neither transparent nor opaque";
+    ASSERT_TRUE(dlg.SetSizeGripBkMode(TRANSPARENT));
+    t::ProcessEvents(20);
+    const CRect g = ChildRect(dlg, static_cast<int>(::GetDlgCtrlID(grip.GetSafeHwnd())));
+    const QImage image = t::Grab(dlg.GetSafeHwnd());
+    // (The image is the client area.) The grip's upper-left corner holds no
+    // dot: the dialog shows there, as it does just left of the grip.
+    EXPECT_EQ(image.pixel(g.left + 1, g.top + 1), image.pixel(g.left - 3, g.top + 1));
+    dlg.DestroyWindow();
 }
 
 TEST_F(DialogsTest, AnchoredChildrenFollowTheirPercentages)
