@@ -121,9 +121,10 @@ bool CLCRPattern::VerifyPattern(const wchar_t* number) const
     return LcrWildcardMatch(m_pattern.GetString(), number != nullptr ? number : L"") == 1;
 }
 
-// ---- CLCRPatternArray -----------------------------------------------------------
+// ---- lists ----------------------------------------------------------------------
 
-CLCRPatternArray::CLCRPatternArray(const CString& text) : m_text(text)
+template <class Item>
+CLCRPatternListT<Item>::CLCRPatternListT(const CString& text) : m_text(text)
 {
     m_text.Trim();
     CStringArray parts;
@@ -133,29 +134,9 @@ CLCRPatternArray::CLCRPatternArray(const CString& text) : m_text(text)
     SetValid();
 }
 
-CLCRPatternArray::CLCRPatternArray(CLCRPatternArray&& other) noexcept
-    : m_text(other.m_text), m_patterns(std::move(other.m_patterns)), m_valid(other.m_valid)
-{
-    other.m_patterns.clear();
-}
+template class CLCRPatternListT<CLCRPattern>;
+template class CLCRPatternListT<CLCRPatternRemove>;
 
-CLCRPatternArray& CLCRPatternArray::operator=(CLCRPatternArray&& other) noexcept
-{
-    if (this != &other) {
-        m_text = other.m_text;
-        m_patterns = std::move(other.m_patterns);
-        other.m_patterns.clear();
-        m_valid = other.m_valid;
-    }
-    return *this;
-}
-
-void CLCRPatternArray::SetValid()
-{
-    m_valid = !m_patterns.empty();
-    for (const CLCRPattern& p : m_patterns)
-        m_valid = m_valid && p.IsValid();
-}
 
 bool CLCRPatternArray::VerifyPattern(const wchar_t* number) const
 {
@@ -199,40 +180,6 @@ bool CLCRPatternRemove::VerifyPattern(CString& number) const
 }
 
 // ---- CLCRPatternRemoveArray -------------------------------------------------------
-
-CLCRPatternRemoveArray::CLCRPatternRemoveArray(const CString& text) : m_text(text)
-{
-    m_text.Trim();
-    CStringArray parts;
-    SplitList(m_text, parts);
-    for (INT_PTR i = 0; i < parts.GetSize(); ++i)
-        m_patterns.emplace_back(parts[i]);
-    SetValid();
-}
-
-CLCRPatternRemoveArray::CLCRPatternRemoveArray(CLCRPatternRemoveArray&& other) noexcept
-    : m_text(other.m_text), m_patterns(std::move(other.m_patterns)), m_valid(other.m_valid)
-{
-    other.m_patterns.clear();
-}
-
-CLCRPatternRemoveArray& CLCRPatternRemoveArray::operator=(CLCRPatternRemoveArray&& other) noexcept
-{
-    if (this != &other) {
-        m_text = other.m_text;
-        m_patterns = std::move(other.m_patterns);
-        other.m_patterns.clear();
-        m_valid = other.m_valid;
-    }
-    return *this;
-}
-
-void CLCRPatternRemoveArray::SetValid()
-{
-    m_valid = !m_patterns.empty();
-    for (const CLCRPatternRemove& p : m_patterns)
-        m_valid = m_valid && p.IsValid();
-}
 
 bool CLCRPatternRemoveArray::VerifyPattern(CString& number) const
 {

@@ -29,30 +29,6 @@ private:
     bool m_valid = false;
 };
 
-class CLCRPatternArray
-{
-public:
-    CLCRPatternArray() = default;
-    explicit CLCRPatternArray(const CString& text);
-    CLCRPatternArray(const CLCRPatternArray&) = default;
-    CLCRPatternArray& operator=(const CLCRPatternArray&) = default;
-    CLCRPatternArray(CLCRPatternArray&& other) noexcept;
-    CLCRPatternArray& operator=(CLCRPatternArray&& other) noexcept;
-
-    const CString& GetOriginalPattern() const { return m_text; }
-    bool IsValid() const { return m_valid; }
-    bool VerifyPattern(const wchar_t* number) const;
-    const std::vector<CLCRPattern>& GetPatterns() const { return m_patterns; }
-
-protected:
-    void SetValid();
-
-private:
-    CString m_text;
-    std::vector<CLCRPattern> m_patterns;
-    bool m_valid = false;
-};
-
 class CLCRPatternRemove
 {
 public:
@@ -76,28 +52,59 @@ private:
     bool m_valid = false;
 };
 
-class CLCRPatternRemoveArray
+// A comma-separated list of patterns (white space trimmed, empty parts kept
+// as empty items); valid when it has items and every item is valid.
+template <class Item>
+class CLCRPatternListT
 {
 public:
-    CLCRPatternRemoveArray() = default;
-    explicit CLCRPatternRemoveArray(const CString& text);
-    CLCRPatternRemoveArray(const CLCRPatternRemoveArray&) = default;
-    CLCRPatternRemoveArray& operator=(const CLCRPatternRemoveArray&) = default;
-    CLCRPatternRemoveArray(CLCRPatternRemoveArray&& other) noexcept;
-    CLCRPatternRemoveArray& operator=(CLCRPatternRemoveArray&& other) noexcept;
+    CLCRPatternListT() = default;
+    explicit CLCRPatternListT(const CString& text);
+    CLCRPatternListT(const CLCRPatternListT&) = default;
+    CLCRPatternListT& operator=(const CLCRPatternListT&) = default;
+    // A move leaves the source without items.
+    CLCRPatternListT(CLCRPatternListT&& other) noexcept { *this = std::move(other); }
+    CLCRPatternListT& operator=(CLCRPatternListT&& other) noexcept
+    {
+        if (this != &other) {
+            m_text = other.m_text;
+            m_patterns = std::move(other.m_patterns);
+            other.m_patterns.clear();
+            m_valid = other.m_valid;
+        }
+        return *this;
+    }
 
     const CString& GetOriginalPattern() const { return m_text; }
     bool IsValid() const { return m_valid; }
-    // The first matching item decides; its remove part is cut.
-    bool VerifyPattern(CString& number) const;
+    const std::vector<Item>& GetPatterns() const { return m_patterns; }
 
 protected:
-    void SetValid();
+    void SetValid()
+    {
+        m_valid = !m_patterns.empty();
+        for (const Item& p : m_patterns)
+            m_valid = m_valid && p.IsValid();
+    }
 
-private:
     CString m_text;
-    std::vector<CLCRPatternRemove> m_patterns;
+    std::vector<Item> m_patterns;
     bool m_valid = false;
+};
+
+class CLCRPatternArray : public CLCRPatternListT<CLCRPattern>
+{
+public:
+    using CLCRPatternListT::CLCRPatternListT;
+    bool VerifyPattern(const wchar_t* number) const;
+};
+
+class CLCRPatternRemoveArray : public CLCRPatternListT<CLCRPatternRemove>
+{
+public:
+    using CLCRPatternListT::CLCRPatternListT;
+    // The first matching item decides; its remove part is cut.
+    bool VerifyPattern(CString& number) const;
 };
 
 int LcrVerifyPattern(const CLCRPattern& pattern, const CString& number);
