@@ -31,6 +31,7 @@
 #include "centrestore.h"
 #include "linksession.h"
 #include "netlink/connect/sockhttp.h"
+#include "platform/textconv.h"
 #include "restservice.h"
 #include "scenario.h"
 #include "netlink/socket/wsamanager.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
         if (!settings.dbPassword.empty())
             connection += ";PWD={" + settings.dbPassword + "}";
         std::string failure;
+        rest.connection = platform::Utf8ToWide(connection);
         if (!store.Connect(connection, failure))
             CServerLog::Instance().Note("no database for REST: " + failure);
     }

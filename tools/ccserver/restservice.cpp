@@ -13,6 +13,7 @@
 #include "baselib/security/qorhttpresponse.h"
 #include "netlink/connect/multisockmessage.h"
 #include "netlink/connect/sockhttp.h"
+#include "entitybodies.h"
 #include "serverlog.h"
 
 namespace {
@@ -285,6 +286,12 @@ CRestService::Reply CRestService::Handle(const CQorHttpRequest& request, const s
             return {};
         }
         return {304, {}, std::to_string(after)};
+    }
+
+    if (method == "GET" && !m_settings.connection.empty()) {
+        Reply entity;
+        if (EntityGet(path, m_settings.connection, entity.status, entity.body))
+            return entity;
     }
 
     for (const BindingView& view : BindingViews()) {

@@ -30,6 +30,7 @@ struct CRestSettings {
     int slowMs = 0;
     int pollSeconds = 30;
     bool injectNotifications = false;     // POST v1/notifications adds one (tests)
+    std::wstring connection;              // the centre database, for the serialized entities
 };
 
 class CRestService : public CCommandTarget

@@ -1,0 +1,186 @@
+#include "entitybodies.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/ops/dbread.h"
+#include "platform/textconv.h"
+#include "sharedcore/settings/supervisorrightsserializator.h"
+
+namespace entitybodies {
+
+namespace {
+
+struct Registry {
+    std::mutex lock;
+    std::map<std::string, Getter> collections;
+    std::map<std::string, BindingsGetter> bindings;
+};
+
+Registry& TheRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+bool IsId(const std::string& text)
+{
+    if (text.empty() || text.size() > 10 || text == "-")
+        return false;
+    for (size_t i = text[0] == '-' ? 1 : 0; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// Supervisor rights classes: one row per class and right.
+void SupervisorRights(const std::wstring& connection, const std::string& id, int& status, std::string& body)
+{
+    CSupervisorRightsContainer classes;
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    CQorError e = db->Open(0, nullptr, CString(connection.c_str()), 8);
+    if (e.IsSuccess()) {
+        CString sql = L"SELECT d.RightsClassID, d.RightClassName, r.PropID, r.PropName, r.PropValue FROM "
+                      L"SupervisorRightsClassDesc d LEFT JOIN SupervisorRightsClasses2 r ON r.RightsClassID = "
+                      L"d.RightsClassID";
+        if (!id.empty())
+            sql += CString(L" WHERE d.RightsClassID = ") + CString(id.c_str());  // a checked integer
+        sql += L" ORDER BY d.RightsClassID";
+        boost::intrusive_ptr<CQorDBRead> read = db->CreateDBRead(sql, CString(), 0);
+        e = read ? read->Execute(nullptr, INT_MAX, 0) : CQorError(L"no read");
+        while (e.IsSuccess() && !read->IsEndOfData()) {
+            e = GetSupervisorRightsSerializator(2).DBTo(nullptr, read.get(), classes);
+            if (e.IsSuccess())
+                e = read->MoveNextNoEOF();
+        }
+        if (read)
+            read->Close();
+    }
+    db->Close();
+    if (e.IsFailed()) {
+        status = 500;
+        body = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()));
+        return;
+    }
+    std::vector<CSupervisorRights> items;
+    classes.for_each([&](int, const CSupervisorRights& r) { items.push_back(r); });
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.GetID() < b.GetID(); });
+    rapidjson::CrtAllocator allocator;
+    JSONVALUE list(rapidjson::kArrayType);
+    for (const CSupervisorRights& r : items) {
+        JSONVALUE element;
+        if (!JsonFromValue(element, r)) {
+            status = 500;
+            body = R"({"error":"The entity cannot be written","details":[]})";
+            return;
+        }
+        if (!id.empty()) {
+            status = 200;
+            body = Text(element);
+            return;
+        }
+        list.PushBack(element, allocator);
+    }
+    if (!id.empty()) {
+        status = 404;
+        body = R"({"error":"Not found","details":[]})";
+        return;
+    }
+    status = 200;
+    body = Text(list);
+}
+
+const bool g_rights = RegisterCollection("v1/supervisorrights", SupervisorRights);
+
+}  // namespace
+
+bool RegisterCollection(const std::string& base, Getter getter)
+{
+    std::lock_guard hold(TheRegistry().lock);
+    TheRegistry().collections[base] = std::move(getter);
+    return true;
+}
+
+bool RegisterBindings(const std::string& base, BindingsGetter getter)
+{
+    std::lock_guard hold(TheRegistry().lock);
+    TheRegistry().bindings[base] = std::move(getter);
+    return true;
+}
+
+std::string Text(const JSONVALUE& value)
+{
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> w(text);
+    value.Accept(w);
+    return text.GetString();
+}
+
+std::string DatabaseError(const std::string& failure)
+{
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> w(text);
+    w.StartObject();
+    w.Key("error");
+    w.String("Database error");
+    w.Key("details");
+    w.StartArray();
+    w.String(failure.c_str());
+    w.EndArray();
+    w.EndObject();
+    return text.GetString();
+}
+
+}  // namespace entitybodies
+
+bool EntityGet(const std::string& path, const std::wstring& connection, int& status, std::string& body)
+{
+    using namespace entitybodies;
+    Getter collection;
+    BindingsGetter bindings;
+    std::string id;
+    int bindingsId = 0;
+    {
+        std::lock_guard hold(TheRegistry().lock);
+        const std::string tail = "/bindings";
+        if (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) {
+            const std::string head = path.substr(0, path.size() - tail.size());
+            const size_t slash = head.rfind('/');
+            if (slash == std::string::npos || !IsId(head.substr(slash + 1)))
+                return false;
+            auto it = TheRegistry().bindings.find(head.substr(0, slash));
+            if (it == TheRegistry().bindings.end())
+                return false;
+            bindings = it->second;
+            bindingsId = std::stoi(head.substr(slash + 1));
+        } else {
+            for (const auto& [base, getter] : TheRegistry().collections) {
+                if (path == base) {
+                    collection = getter;
+                    break;
+                }
+                if (path.rfind(base + "/", 0) == 0 && IsId(path.substr(base.size() + 1))) {
+                    collection = getter;
+                    id = path.substr(base.size() + 1);
+                    break;
+                }
+            }
+        }
+    }
+    if (bindings) {
+        bindings(connection, bindingsId, status, body);
+        return true;
+    }
+    if (collection) {
+        collection(connection, id, status, body);
+        return true;
+    }
+    return false;
+}
