@@ -59,3 +59,13 @@ inline constexpr int IDC_ZUN_AGENT_LIST = 1458;
 inline constexpr UINT IDS_ZUN_DEFAULT_DEPARTMENT = 18417;
 inline constexpr UINT IDS_ZUN_CALL_AGENT = 18418;
 inline constexpr UINT IDS_ZUN_SEND_MESSAGE_TO = 18419;
+
+// --- return to the script
+inline constexpr UINT IDD_ZUN_AFTER_CALL = 18150;
+inline constexpr int IDC_ZUN_AFTER_CALL_LABELS = 1382;
+inline constexpr int IDC_ZUN_AFTER_CALL_SEND = 1383;
+inline constexpr int IDC_ZUN_AFTER_CALL_ABORT = 1384;
+inline constexpr int IDC_ZUN_AFTER_CALL_EXTRA = 1385;
+inline constexpr UINT IDS_ZUN_LABEL_COLUMN = 18129;
+// The host tells the dialog that the requested label's resources are allocated.
+inline constexpr UINT WMU_AFTER_CALL_RESOURCE_ALLOCATED = 0x8002;

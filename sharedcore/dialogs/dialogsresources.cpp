@@ -167,6 +167,24 @@ DialogTemplate AgentStatus(UINT id, bool child)
     return d;
 }
 
+DialogTemplate AfterCall()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_AFTER_CALL;
+    d.caption = L"Return to IVR";
+    d.style = kResizable;
+    d.cx = 124;
+    d.cy = 143;
+    d.items = {
+        {.className = L"SysListView32", .id = IDC_ZUN_AFTER_CALL_LABELS, .style = kReportList, .x = 7, .y = 7, .cx = 110, .cy = 84},
+        {.className = L"Static", .text = L"Extra Parameter:", .x = 7, .y = 95, .cx = 110, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_AFTER_CALL_EXTRA, .style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, .x = 7, .y = 105, .cx = 110, .cy = 12},
+        {.className = L"Button", .text = L"Send2Script", .id = IDC_ZUN_AFTER_CALL_SEND, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 7, .y = 122, .cx = 54, .cy = 14},
+        {.className = L"Button", .text = L"Abort", .id = IDC_ZUN_AFTER_CALL_ABORT, .style = WS_TABSTOP, .x = 63, .y = 122, .cx = 54, .cy = 14, .hidden = true},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
@@ -178,6 +196,7 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, Timmings());
     platform::ui::RegisterDialog(module, AgentStatus(IDD_ZUN_AGENT_STATUS, true));
     platform::ui::RegisterDialog(module, AgentStatus(IDD_ZUN_AGENT_STATUS_EX, false));
+    platform::ui::RegisterDialog(module, AfterCall());
 });
 
 const CQorStringTableRegistrar g_strings(
@@ -192,6 +211,7 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_DEFAULT_DEPARTMENT, L"DEFAULT"},
         {IDS_ZUN_CALL_AGENT, L"Call %s"},
         {IDS_ZUN_SEND_MESSAGE_TO, L"Send message to %s"},
+        {IDS_ZUN_LABEL_COLUMN, L"Label"},
     });
 
 }  // namespace
