@@ -1,9 +1,13 @@
 // The Supervisor program. The switches that need no window (--help, an
 // unknown switch) and the check for a display come before the window layer
 // starts, so they work on a machine without a display.
+#include <pthread.h>
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/textconv.h"
 #include "platform/ui/app.h"
@@ -18,6 +22,33 @@ bool HasDisplay()
         if (const char* value = std::getenv(name); value != nullptr && *value != '\0')
             return true;
     return false;
+}
+
+// SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C, the terminal
+// closing) close the main window as the close button does, so the program
+// stops its services and drains its logs. The signals are blocked in every
+// thread and taken by one watcher thread; before the window exists, or on a
+// second signal, the program ends at once.
+void WatchStopSignals()
+{
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    std::thread([stop] {
+        int received = 0;
+        bool asked = false;
+        for (;;) {
+            if (sigwait(&stop, &received) != 0)
+                continue;
+            const HWND window = CSuperApp::GetMainWindowHandle();
+            if (asked || window == nullptr || !::PostMessage(window, WM_CLOSE, 0, 0))
+                std::_Exit(128 + received);
+            asked = true;
+        }
+    }).detach();
 }
 
 }  // namespace
@@ -48,6 +79,7 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
+    WatchStopSignals();
     CSuperApp app;
     return AfxWinMain(argc, argv);
 }

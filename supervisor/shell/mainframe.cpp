@@ -371,6 +371,7 @@ void CMainFrame::OnRelayedBroadcast(LPARAM lParam)
 
 void CMainFrame::OnClose()
 {
+    CSuperApp::SetMainWindowHandle(nullptr);
     SupApp().Stop();
     DestroyWindow();
 }

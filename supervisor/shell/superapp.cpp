@@ -16,6 +16,8 @@
 #include "platform/paths.h"
 #include "platform/textconv.h"
 #include "sharedcore/serverlink/failover.h"
+#include "supervisor/datacache/cacherest.h"
+#include "supervisor/datacache/datamanager.h"
 #include "supervisor/rest/restrequests.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/mainframe.h"
@@ -29,6 +31,7 @@ constexpr DWORD kError = LOG_LEVEL_ERROR;
 constexpr DWORD kDebug = LOG_LEVEL_DEBUG;
 
 CSuperApp* g_app = nullptr;
+std::atomic<HWND> g_mainWindow{nullptr};
 
 CString UserFolder(const wchar_t* leaf)
 {
@@ -155,9 +158,11 @@ BOOL CSuperApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = frame;
+    SetMainWindowHandle(frame->GetSafeHwnd());
     m_pGenericProcessorWnd =
         new CCommandProcessorHWND(frame->GetSafeHwnd(), WMS_UI_COMMAND, CString(L"CSuperApp::m_pGenericProcessorWnd"));
     m_pGenericProcessorWnd->StartProcessor(0);
+    ConnectDataCache(frame->GetSafeHwnd());
     CFailOverReconnect::GetInstance().SetAppInterface(this);
 
     if (m_nMode & SUP_MODE_INTERACTIVE) {
@@ -173,6 +178,17 @@ BOOL CSuperApp::InitInstance()
     }
     LogLine(L"CSuperApp::InitInstance", kInfo, L"OpenConnections() done");
     return TRUE;
+}
+
+void CSuperApp::ConnectDataCache(HWND frame)
+{
+    qorCache::SetUiProcessor(m_pGenericProcessorWnd);
+    qorCache::SetInteractive((m_nMode & SUP_MODE_INTERACTIVE) != 0);
+    qorCache::SetMessageBox([this](const CString& text) { MessageBoxLogged(text, MB_ICONERROR); });
+    qorCache::SetRestGet([](const CString& path, std::optional<unsigned int> timeoutMs) {
+        return RestRequestWithHeaders(path.GetString(), std::string(), L"GET", {}, timeoutMs.value_or(0));
+    });
+    CDataManager::GetInstance().SetMainWindow(frame);
 }
 
 BOOL CSuperApp::LoadIniSettings()
@@ -259,6 +275,16 @@ int CSuperApp::MessageBoxLogged(const CString& text, UINT type)
     if (!(m_nMode & SUP_MODE_INTERACTIVE))
         return IDCANCEL;
     return DoMessageBox(text.GetString(), type, 0);
+}
+
+HWND CSuperApp::GetMainWindowHandle()
+{
+    return g_mainWindow.load();
+}
+
+void CSuperApp::SetMainWindowHandle(HWND window)
+{
+    g_mainWindow.store(window);
 }
 
 CMainFrame* CSuperApp::GetMainFrame()

@@ -84,6 +84,10 @@ public:
     void LogLine(const wchar_t* source, DWORD level, const CString& text);
 
     CMainFrame* GetMainFrame();
+    // The main window's handle, readable from any thread (null before it
+    // exists and after it is gone).
+    static HWND GetMainWindowHandle();
+    static void SetMainWindowHandle(HWND window);
     void FlushLogs();
     CCommandProcessorBase* GetWndProcessor() { return m_pGenericProcessorWnd.get(); }
     const CQorSupervisorCommandLineInfo& GetCommandLineInfo() const { return m_cmdInfo; }
@@ -105,6 +109,7 @@ public:
 
 private:
     BOOL OpenLogs();
+    void ConnectDataCache(HWND frame);
     void LogStartBanner();
     CString ComposeRestEndpoint();
 
