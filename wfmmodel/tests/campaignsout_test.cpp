@@ -13,14 +13,11 @@ using boost::intrusive_ptr;
 
 namespace {
 
+// Daylight-saving cases need a zone that has them.
 class CampaignsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
+    wfmtest::PinnedZone m_zone{"Europe/Berlin"};
 };
 
 intrusive_ptr<CWfmCampaignOut> Campaign(int id, const CQorTime& start, int dailyStart, const CQorTime& end)

@@ -3,8 +3,6 @@
 // the layered archive forms of the derived events.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "wfmmodel/planning/wfmagentdetails.h"
 #include "wfmmodel/planning/wfmevents.h"
 #include "wfmmodel/planning/wfmglobals.h"
@@ -16,14 +14,11 @@ using boost::intrusive_ptr;
 
 namespace {
 
+// Daylight-saving cases need a zone that has them.
 class EventsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
+    wfmtest::PinnedZone m_zone{"Europe/Berlin"};
 };
 
 CQorTime At(int day, int hour, int minute)

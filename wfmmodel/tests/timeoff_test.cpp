@@ -3,8 +3,6 @@
 // three archive versions.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "wfmmodel/container/wfmtimeoff.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
@@ -13,14 +11,11 @@ using boost::intrusive_ptr;
 
 namespace {
 
+// Daylight-saving cases need a zone that has them.
 class TimeOffTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        setenv("TZ", "Europe/Berlin", 1);
-        tzset();
-    }
+    wfmtest::PinnedZone m_zone{"Europe/Berlin"};
 };
 
 intrusive_ptr<CWfmTimeOffRequest> Request(int id, const CQorTime& start, int value, int type = 0,

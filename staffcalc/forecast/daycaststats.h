@@ -1,0 +1,48 @@
+#pragma once
+// Statistics buckets over runs of workloads: by weekday, by block of seven
+// days or by interval; each counts only positive values, skips the days the
+// service's adjustment marks invalid, and reads a day on its actual side
+// before the reference day and its forecast side from it on.
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/qortime.h"
+#include "platform/collections.h"
+#include "wfmmodel/planning/wfmforecastvalues.h"
+
+class CWorkforceDataContainer;
+class CWfmServiceWorkloadAdjust;
+
+class CKwfmDaycastStatistics
+{
+public:
+    void Add(int value);
+    int m_total = 0;
+    int m_count = 0;
+    double m_mean = 0.0;
+};
+
+class CKwfmDaycastStatisticsArray : public CArray<CKwfmDaycastStatistics>
+{
+public:
+    // `referenceDay` decides the side a day is read on.
+    CKwfmDaycastStatisticsArray(const CWorkforceDataContainer& data, const CQorTime& referenceDay, int buckets);
+
+    // Day i of the run (first day + i days) into its weekday bucket
+    // (0 = Sunday); the array is made seven buckets first.
+    void AddWeekdayValues(const CArray<CKwfmWorkload>& days, const CQorTime& firstDay,
+                          const boost::intrusive_ptr<CWfmServiceWorkloadAdjust>& adjust);
+    void AddDayValue(const CKwfmWorkload& workload, const CQorTime& day,
+                     const boost::intrusive_ptr<CWfmServiceWorkloadAdjust>& adjust);
+    // Days 7w .. 7w + 6 of the run into bucket w; the array only grows.
+    void AddWeekValues(const CArray<CKwfmWorkload>& days, const CQorTime& firstDay,
+                       const boost::intrusive_ptr<CWfmServiceWorkloadAdjust>& adjust);
+    // One share per bucket of its mean (or total), summing to 1; equal
+    // shares when the buckets hold nothing.
+    void GetShares(CArray<double>& out, int useMeans) const;
+
+private:
+    void AddTo(int bucket, const CKwfmWorkload& workload, const CQorTime& day,
+               const boost::intrusive_ptr<CWfmServiceWorkloadAdjust>& adjust);
+    const CWorkforceDataContainer& m_data;
+    CQorTime m_referenceDay;
+};
