@@ -105,24 +105,35 @@ void CKwfmDailyWorkloadDataProvider::FillRuntimeWorkloadData(
     ComputeWeekdayStatistics(record);
 }
 
+// The weekday pass both month records share: each day's expected value is
+// its weekday's rounded mean over the month; `perDay` takes the day, its
+// index, its expected value and its workload on its side.
+template <class Record, class PerDay>
+void CKwfmDailyWorkloadDataProvider::WeekdayPass(Record& record, PerDay perDay) const
+{
+    CKwfmDaycastStatisticsArray buckets(m_data, m_info.GetTimeRefDay(), 7);
+    buckets.AddWeekdayValues(record.m_dayWorkloads, record.m_month, m_adjust);
+    record.m_expected.RemoveAll();
+    record.m_dayFactors.RemoveAll();
+    const INT_PTR n = record.m_dayWorkloads.GetSize();
+    if (n == 0)
+        return;
+    CQorTime day = record.m_month;
+    for (INT_PTR i = 0; i < n; ++i, day.AddDays(1)) {
+        const int expected = Rounded(buckets[day.GetDayOfWeek() - 1].m_mean);
+        record.m_expected.Add(expected);
+        perDay(day, expected, record.m_dayWorkloads[i].GetWorkload(Side(day)));
+    }
+    record.ComputeAverages();
+}
+
 void CKwfmDailyWorkloadDataProvider::ComputeWeekdayStatistics(
     const boost::intrusive_ptr<CKwfmDailyAnalyzeHistoryData>& record) const
 {
     if (!record)
         return;
-    CKwfmDaycastStatisticsArray buckets(m_data, m_info.GetTimeRefDay(), 7);
-    buckets.AddWeekdayValues(record->m_dayWorkloads, record->m_month, m_adjust);
-    record->m_expected.RemoveAll();
     record->m_adjusted.RemoveAll();
-    record->m_dayFactors.RemoveAll();
-    const INT_PTR n = record->m_dayWorkloads.GetSize();
-    if (n == 0)
-        return;
-    CQorTime day = record->m_month;
-    for (INT_PTR i = 0; i < n; ++i, day.AddDays(1)) {
-        const int expected = Rounded(buckets[day.GetDayOfWeek() - 1].m_mean);
-        record->m_expected.Add(expected);
-        int v = record->m_dayWorkloads[i].GetWorkload(Side(day));
+    WeekdayPass(*record, [&](const CQorTime& day, int expected, int v) {
         CKwfmFactor factor;
         if (m_adjust->GetDayLocalPeak(day, 1))
             v = expected;
@@ -130,8 +141,7 @@ void CKwfmDailyWorkloadDataProvider::ComputeWeekdayStatistics(
             v = Rounded(v / factor.GetFactor());
         record->m_adjusted.Add(v);
         record->m_dayFactors.Add(KwfmDifferenceFactor(v, expected));
-    }
-    record->ComputeAverages();
+    });
 }
 
 void CKwfmDailyWorkloadDataProvider::ComputeWeekdayStatistics(
@@ -139,20 +149,9 @@ void CKwfmDailyWorkloadDataProvider::ComputeWeekdayStatistics(
 {
     if (!record)
         return;
-    CKwfmDaycastStatisticsArray buckets(m_data, m_info.GetTimeRefDay(), 7);
-    buckets.AddWeekdayValues(record->m_dayWorkloads, record->m_month, m_adjust);
-    record->m_expected.RemoveAll();
-    record->m_dayFactors.RemoveAll();
-    const INT_PTR n = record->m_dayWorkloads.GetSize();
-    if (n == 0)
-        return;
-    CQorTime day = record->m_month;
-    for (INT_PTR i = 0; i < n; ++i, day.AddDays(1)) {
-        const int expected = Rounded(buckets[day.GetDayOfWeek() - 1].m_mean);
-        record->m_expected.Add(expected);
-        record->m_dayFactors.Add(KwfmDifferenceFactor(record->m_dayWorkloads[i].GetWorkload(Side(day)), expected));
-    }
-    record->ComputeAverages();
+    WeekdayPass(*record, [&](const CQorTime&, int expected, int v) {
+        record->m_dayFactors.Add(KwfmDifferenceFactor(v, expected));
+    });
 }
 
 void CKwfmDailyWorkloadDataProvider::ComputeWeekdayStatistics(const CWfmTimeInterval& interval, CArray<double>& out,

@@ -59,6 +59,8 @@ public:
 
 private:
     int Side(const CQorTime& day) const;
+    template <class Record, class PerDay>
+    void WeekdayPass(Record& record, PerDay perDay) const;
 
     const CWorkforceDataContainer& m_data;
     const CStaffingRuntimeInfo& m_info;
