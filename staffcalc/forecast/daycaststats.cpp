@@ -84,3 +84,43 @@ void CKwfmDaycastStatisticsArray::GetShares(CArray<double>& out, int useMeans) c
     for (INT_PTR i = 0; i < out.GetSize(); ++i)
         out[i] = nothing ? 1.0 / static_cast<double>(out.GetSize()) : out[i] / sum;
 }
+
+namespace {
+
+template <class In, class Out, class Round>
+void Smooth(const In& in, Out& out, Round round)
+{
+    static const double weights[] = {1, 3, 5, 3, 1};
+    const INT_PTR n = in.GetSize();
+    out.RemoveAll();
+    out.SetSize(n);
+    for (INT_PTR i = 0; i < n; ++i) {
+        out[i] = 0;
+        if (!(in[i] > 0))
+            continue;
+        double sum = 0.0, weight = 0.0;
+        for (INT_PTR k = -2; k <= 2; ++k) {
+            const INT_PTR j = i + k;
+            if (j < 0 || j >= n)
+                continue;
+            sum += weights[k + 2] * static_cast<double>(in[j]);
+            weight += weights[k + 2];
+        }
+        out[i] = round(sum / weight);
+    }
+}
+
+}  // namespace
+
+void CKwfmDataSmoothing::RunAlgo(const CArray<int, int>& in, CArray<int, int>& out) const
+{
+    Smooth(in, out, [](double v) {
+        const double r = std::floor(v + 0.5);
+        return r >= static_cast<double>(INT_MAX) ? INT_MAX : r <= static_cast<double>(INT_MIN) ? INT_MIN : static_cast<int>(r);
+    });
+}
+
+void CKwfmDataSmoothing::RunAlgo(const CArray<double>& in, CArray<double>& out) const
+{
+    Smooth(in, out, [](double v) { return v; });
+}

@@ -46,3 +46,19 @@ private:
     const CWorkforceDataContainer& m_data;
     CQorTime m_referenceDay;
 };
+
+// Smooths an interval profile: each positive element becomes the weighted
+// mean of itself (5) and its neighbours inside the array (3 one place away,
+// 1 two places away); elements of 0 or below stay 0.
+class CKwfmDataSmoothing
+{
+public:
+    CKwfmDataSmoothing() = default;
+    CKwfmDataSmoothing(const CKwfmDataSmoothing&) = default;
+    CKwfmDataSmoothing& operator=(const CKwfmDataSmoothing&) = default;
+    virtual ~CKwfmDataSmoothing() = default;
+
+    // Rounded half up.
+    void RunAlgo(const CArray<int, int>& in, CArray<int, int>& out) const;
+    void RunAlgo(const CArray<double>& in, CArray<double>& out) const;
+};

@@ -211,4 +211,22 @@ TEST_F(DaycastTest, BucketsSidesInvalidDaysAndShares)
     EXPECT_DOUBLE_EQ(shares[3], 1.0 / 7);
 }
 
+TEST_F(DaycastTest, SmoothingWeightsInsideTheArray)
+{
+    CArray<int, int> in, out;
+    for (int v : {0, 10, 20, 10, -1})
+        in.Add(v);
+    CKwfmDataSmoothing().RunAlgo(in, out);
+    ASSERT_EQ(out.GetSize(), 5);
+    EXPECT_EQ(out[0], 0);
+    // (3*0 + 5*10 + 3*20 + 1*10) / 12 = 10, (1*0 + 3*10 + 5*20 + 3*10 + 1*-1) / 13 = 12.23
+    EXPECT_EQ(out[1], 10);
+    EXPECT_EQ(out[2], 12);
+    EXPECT_EQ(out[4], 0);
+    CArray<double> din, dout;
+    din.Add(4.0);
+    CKwfmDataSmoothing().RunAlgo(din, dout);
+    EXPECT_DOUBLE_EQ(dout[0], 4.0);
+}
+
 }  // namespace
