@@ -5,7 +5,9 @@
 // its chart colour. The container holds one monitor's descriptors by name.
 #include <boost/intrusive_ptr.hpp>
 
+#include "corevalues/services/qorfilecontainer.h"
 #include "corevalues/values/qorvalue.h"
+#include "corevalues/values/qorvaluefile.h"
 #include "corevalues/values/qorvaluetype.h"
 #include "uilists/reportlist/keyedcontainers.h"
 
@@ -66,4 +68,28 @@ public:
 
     CString m_strName;
     CQorValueType m_type;
+};
+
+// The process-wide store of alarm sound files: each file's bytes stay in
+// memory while at least one alarm rule refers to it.
+class CRTSoundAlarmContainer : public CQorFileContainer, public virtual CReferenceCount
+{
+public:
+    // Larger files are never read into a document.
+    static constexpr long long kMaxSoundBytes = 16ll * 1024 * 1024;
+
+    static boost::intrusive_ptr<CRTSoundAlarmContainer> GetInstance();
+    static BOOL IsCreated();
+    static void DestroySingleton();
+
+    // A sound file on disk is read only when it is a regular WAV file no
+    // larger than kMaxSoundBytes; otherwise there are no bytes (the stored
+    // documents name files, and a document is not a way to read any file).
+    boost::intrusive_ptr<CSmartBuffer> GetFileBuffer(const CQorFileLocation& location);
+    static bool IsAcceptableSoundFile(const CString& path);
+
+private:
+    CRTSoundAlarmContainer() = default;
+    static CRTSoundAlarmContainer* m_pInstance;
+    static CCriticalSection m_csInstance;
 };
