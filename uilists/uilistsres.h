@@ -46,3 +46,7 @@ inline constexpr UINT QOR_IDS_HDR_FORMAT_DESC = 15151;
 // A text of this library's string table (the id itself when it is missing).
 #include "platform/cstring.h"
 CString QorListString(UINT id);
+
+// The library's log writer (the program attaches it to its log).
+class CLogWriter;
+CLogWriter& GetUIListsLog();

@@ -1,5 +1,7 @@
 #include "uilists/reportlist/alarms.h"
 
+#include "baselib/runtime/basiclogline.h"
+#include "baselib/runtime/logwriter.h"
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/values/qorvaluecomposite.h"
 #include "corevalues/values/qorvalueconstructor.h"
@@ -260,8 +262,18 @@ void CRTParameterAlarm::LoadAlarmInfo(const CQorPropertyBag* bag)
         if (rules->GetPropType() != QOR_PROPERTY_TYPE_ALARM_RULES)
             continue;
         CQorPropertyBagPtr clone = rules->ClonePropertyBag(nullptr);
-        if (auto* section = dynamic_cast<CRTParameterAlarmSection*>(clone.get()))
-            m_sections[key] = section;
+        auto* section = dynamic_cast<CRTParameterAlarmSection*>(clone.get());
+        if (section == nullptr)
+            continue;
+        // Section keys are sums over the sections' ids, so two sections can
+        // meet on one key; the saved form keeps the formula, the log tells.
+        if (m_sections.count(key) != 0) {
+            CString text;
+            text.Format(L"Alarm rules of section key %.4f of \"%s\" appear twice; the later ones are kept", key,
+                        bag->GetPropName().GetString());
+            GetUIListsLog().LogDirect(L"Alarms", L"LoadAlarmInfo", LOG_LEVEL_WARNING, text);
+        }
+        m_sections[key] = section;
     }
 }
 

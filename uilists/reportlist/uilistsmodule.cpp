@@ -1,5 +1,6 @@
 // Load-time work of the report lists: the string table and the property
 // type of the display settings, registered before any saved layout is read.
+#include "baselib/runtime/logwriter.h"
 #include "baselib/sysinfo/resourcehelper.h"
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/values/qorvalueconstructor.h"
@@ -12,6 +13,12 @@ CString QorListString(UINT id)
     CString fallback;
     fallback.Format(L"#%u", id);
     return CUtils::LoadStringFromResource(id, fallback);
+}
+
+CLogWriter& GetUIListsLog()
+{
+    static CLogWriter writer;
+    return writer;
 }
 
 namespace {
