@@ -1,6 +1,20 @@
 #include "uilists/reportlist/reportlistctrl.h"
 
+#include "corevalues/services/qoruihelpers.h"
 #include "platform/ui/winuser.h"
+#include "uilists/reportlist/baghelpers.h"
+#include "uiparts/propedit/editpropertiesbag.h"
+
+namespace {
+
+constexpr UINT kHeaderSection = 50;
+constexpr UINT kDisplaySection = 51;
+constexpr UINT kAlarmsSection = 52;
+constexpr int kDisplayInfo = 0;
+constexpr int kExpandedLines = 1;
+constexpr int kSortInfo = 2;
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CCustomReportListCtrl, CPrintReportExtNCSBExtListCtrl)
     ON_NOTIFY(HDN_ITEMCLICKW, 0, &CCustomReportListCtrl::OnHdnItemclick)
@@ -428,4 +442,128 @@ BOOL CCustomReportListCtrl::PreTranslateMessage(MSG* msg)
         }
     }
     return CPrintReportExtNCSBExtListCtrl::PreTranslateMessage(msg);
+}
+
+// --- settings
+
+void CCustomReportListCtrl::SaveListSettings(CQorPropertyBag* bag, UINT id)
+{
+    if (bag == nullptr)
+        return;
+    CQorPropertyBagPtr settings = QorCreateSettingsPropBag(bag, id, L"ListSettings", L"", 0);
+    settings->Clear();
+    SaveHeaderDesc(QorCreateSettingsPropBag(settings, kHeaderSection, L"Header", L"", 0).get());
+    SaveDisplaySettings(QorCreateSettingsPropBag(settings, kDisplaySection, L"DisplyParams", L"", 0).get());
+    if (const CRTParameterAlarmsContainerPtr& alarms = m_settings->GetAlarms())
+        alarms->SaveAlarmsInfo(QorCreateSettingsPropBag(settings, kAlarmsSection, L"Alarms", L"", 0).get(), nullptr);
+}
+
+int CCustomReportListCtrl::LoadListSettings(CQorPropertyBag* bag, UINT id)
+{
+    CQorPropertyBag* settings = bag ? bag->FindSubSection(static_cast<int>(id)) : nullptr;
+    if (settings == nullptr)
+        return 0;
+    if (CQorPropertyBag* header = settings->FindSubSection(kHeaderSection))
+        LoadHeaderDesc(header);
+    if (CQorPropertyBag* display = settings->FindSubSection(kDisplaySection))
+        LoadDisplaySettings(display, nullptr);
+    CQorPropertyBag* alarmsBag = settings->FindSubSection(kAlarmsSection);
+    if (alarmsBag == nullptr)
+        return 0;
+    CRTParameterAlarmsContainerPtr alarms(new CRTParameterAlarmsContainer());
+    alarms->LoadAlarmsInfo(alarmsBag);
+    alarms->LoadAlarmFiles(nullptr);
+    SetAlarms(alarms);
+    return 1;
+}
+
+void CCustomReportListCtrl::SaveHeaderDesc(CQorPropertyBag* bag)
+{
+    CCustomReportHeaderDesc& header = m_settings->GetHeaderDesc();
+    if (HeaderItems() > 0)
+        header.UpdateHeaderInfo(GetHeaderCtrl());
+    header.SaveHeaderDesc(bag);
+}
+
+void CCustomReportListCtrl::LoadHeaderDesc(CQorPropertyBag* bag)
+{
+    if (m_settings->GetHeaderDesc().LoadHeaderDesc(bag, m_dataSettings.get()))
+        m_bHeaderDirty = TRUE;
+}
+
+void CCustomReportListCtrl::SaveDisplaySettings(CQorPropertyBag* bag)
+{
+    if (bag == nullptr)
+        return;
+    CQorPropertyBag* info = QorAppendSection(bag, kDisplayInfo, L"Display Info");
+    CQorPropertyBagPtr display = m_settings->CloneDisplaySettings();
+    info->AddSubSection(display.get(), 0);
+    if (m_displayData && m_displayData->GetData()) {
+        CQorPropertyBagPtr tree = m_displayData->GetExpandedLines();
+        if (tree && tree->GetNrSubsections() > 0)
+            QorAppendSection(bag, kExpandedLines, L"Expanded Lines")->AddSubSection(tree.get(), 0);
+    }
+    m_sortParams.SaveSortParameters(QorAppendSection(bag, kSortInfo, L"Sort Info"));
+}
+
+void CCustomReportListCtrl::LoadDisplaySettings(CQorPropertyBag* displayBag, const CQorPropertyBagPtr& externalSettings)
+{
+    if (externalSettings)
+        m_settings->SetExtrenalSettings(externalSettings);
+    if (displayBag == nullptr)
+        return;
+    if (CQorPropertyBag* info = displayBag->FindSubSection(kDisplayInfo); info && info->GetNrSubsections() > 0) {
+        if (const auto* section = dynamic_cast<const CReportListDisplaySection*>(info->GetSubsectionByIdx(0)))
+            m_settings->SetDisplaySettings(section);
+    }
+    if (CQorPropertyBag* expanded = displayBag->FindSubSection(kExpandedLines))
+        m_pendingExpanded = expanded->GetNrSubsections() > 0 ? expanded->GetSubsectionByIdx(0) : nullptr;
+    if (CQorPropertyBag* sort = displayBag->FindSubSection(kSortInfo)) {
+        CCustomReportListSortParams params = m_sortParams;
+        params.LoadSortParameters(sort);
+        SortListData(params);
+    }
+    if (m_hWnd)
+        Invalidate(TRUE);
+}
+
+void CCustomReportListCtrl::SetDisplaySettings(CReportListDisplaySection* section)
+{
+    if (section == nullptr)
+        return;
+    const DWORD before = m_settings->GetAutoOpFlags();
+    m_settings->SetDisplaySettings(section);
+    if (!m_hWnd)
+        return;
+    m_drawing.SetListData(this, m_displayData, m_settings);
+    SetExtendedStyle(GetExtendedStyle() & ~LVS_EX_GRIDLINES);
+    const DWORD after = m_settings->GetAutoOpFlags();
+    if (before != after && m_displayData) {
+        if (m_displayData->GetAutoLines() != after)
+            m_displayData->SetAutoLines(after, 1);
+        SyncItemCount();
+        return;
+    }
+    Invalidate(TRUE);
+}
+
+int CCustomReportListCtrl::EditDisplaySettings()
+{
+    CReportListDisplaySectionPtr copy = GetDisplaySettings();
+    CQorPropertyBagPtr external = m_settings->GetExternalSettings();
+    CQorPropertyBagPtr externalCopy = external ? external->ClonePropertyBag(nullptr) : nullptr;
+    if (externalCopy)
+        copy->AddSubSection(externalCopy.get(), copy->GetNrSubsections());
+    T_EditPropertiesBagParams params;
+    params.strTitle = L"Display Settings";
+    params.strStateKey = m_strName.IsEmpty() ? CString(L"DisplaySettings") : m_strName + L"\\DisplaySettings";
+    if (!EditPropertyBag(copy.get(), &params))
+        return 0;
+    if (externalCopy) {
+        copy->RemoveSubSection(externalCopy.get());
+        external->Clear();
+        external->AppendPropAndSectionsFrom(externalCopy.get());
+    }
+    SetDisplaySettings(copy.get());
+    return 1;
 }

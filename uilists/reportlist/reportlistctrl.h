@@ -73,6 +73,18 @@ public:
     void SetAlarms(const CRTParameterAlarmsContainerPtr& alarms) { m_settings->SetAlarms(alarms); }
     CDrawCustomReportListCtrl& GetDrawing() { return m_drawing; }
 
+    // Settings kept by the window holding the list: header, display
+    // settings with the expanded sections and the sort, and the alarm rules.
+    void SaveListSettings(CQorPropertyBag* bag, UINT id);
+    int LoadListSettings(CQorPropertyBag* bag, UINT id);
+    void SaveHeaderDesc(CQorPropertyBag* bag);
+    void LoadHeaderDesc(CQorPropertyBag* bag);
+    void SaveDisplaySettings(CQorPropertyBag* bag);
+    void LoadDisplaySettings(CQorPropertyBag* displayBag, const CQorPropertyBagPtr& externalSettings);
+    CReportListDisplaySectionPtr GetDisplaySettings() const { return m_settings->GetDisplaySettings(); }
+    void SetDisplaySettings(CReportListDisplaySection* section);
+    int EditDisplaySettings();
+
     virtual CString GetColumnToolTip(int column, const CString& name);
     BOOL ToggleCheckItem(int item) override;
     void DrawItem(LPDRAWITEMSTRUCT item) override;

@@ -3,6 +3,7 @@
 // reported to the parent.
 #include <QImage>
 
+#include <filesystem>
 #include <vector>
 
 #include "corevalues/values/qorvaluesimple.h"
@@ -198,6 +199,58 @@ TEST_F(ReportListCtrlTest, AlarmColoursReachTheScreen)
         red += (c.red() == 255 && c.green() == 0 && c.blue() == 0) ? 1 : 0;
     }
     EXPECT_GT(red, 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportListCtrlTest, SettingsSaveAndLoadThroughAFile)
+{
+    list.ExpandItem(0);
+    list.SortListData(CCustomReportListSortParams(L"P2", 2));
+    list.GetHeaderCtrl();
+    CRTParameterAlarmsContainerPtr alarms(new CRTParameterAlarmsContainer());
+    CRTParameterAlarmSectionPtr rules(new CRTParameterAlarmSection(CQorValueType(), -1));
+    rules->AppendAlarm(new CQorValueSimple(500), nullptr, ALARM_OP_GREATER, L"", 0);
+    alarms->SetDefaultParameterAlarm(L"P1", rules);
+    list.SetAlarms(alarms);
+
+    CQorPropertyBagPtr window(new CQorPropertyBag(0, L"Monitor"));
+    list.SaveListSettings(window.get(), 7);
+    list.SaveListSettings(window.get(), 7);
+    ASSERT_EQ(window->GetNrSubsections(), 1);
+
+    char pattern[] = "/tmp/qor-listsettings-XXXXXX";
+    const std::string folder = ::mkdtemp(pattern);
+    const CString path = CString((folder + "/settings.bag").c_str());
+    ASSERT_TRUE(SaveQorPropertyBag(window, path, nullptr).IsSuccess());
+    CQorPropertyBagPtr read = LoadQorPropertyBag(path, nullptr);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(read);
+
+    CCustomReportListCtrl other;
+    ASSERT_TRUE(other.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED,
+                             CRect(0, 0, 620, 400), &host, 6));
+    other.InitializeControl(L"Other", 0);
+    EXPECT_EQ(other.LoadListSettings(read.get(), 7), 1);
+    EXPECT_EQ(other.GetSortParams(), CCustomReportListSortParams(L"P2", 2));
+    EXPECT_EQ(other.GetListSettings()->GetAutoOpFlags(), REPORTLIST_AUTO_TOTAL);
+    ASSERT_TRUE(other.GetAlarms());
+    const CQorValueSimple big(900);
+    EXPECT_TRUE(other.GetAlarms()->GetDispProp(&big, L"P1", 1.0));
+    other.CacheData(CReportDataGen(shape).Make());
+    other.DisplayCachedData(0, 1);
+    EXPECT_EQ(other.GetItemCount(), list.GetItemCount()) << "the same section is open";
+    EXPECT_EQ(other.GetHeaderCtrl()->GetItemCount(), 4);
+
+    // Without alarms nothing is saved for them and loading answers 0.
+    list.SetAlarms(nullptr);
+    CQorPropertyBagPtr plain(new CQorPropertyBag(0, L"Monitor"));
+    list.SaveListSettings(plain.get(), 7);
+    EXPECT_EQ(plain->GetSubsectionByIdx(0)->FindSubSection(52), nullptr);
+    EXPECT_EQ(other.LoadListSettings(plain.get(), 7), 0);
+    other.DestroyWindow();
 }
 
 }  // namespace
