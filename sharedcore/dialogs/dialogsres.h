@@ -69,3 +69,10 @@ inline constexpr int IDC_ZUN_AFTER_CALL_EXTRA = 1385;
 inline constexpr UINT IDS_ZUN_LABEL_COLUMN = 18129;
 // The host tells the dialog that the requested label's resources are allocated.
 inline constexpr UINT WMU_AFTER_CALL_RESOURCE_ALLOCATED = 0x8002;
+
+// --- system settings pages
+inline constexpr UINT IDD_ZUN_SS_GENERAL = 18082;
+inline constexpr UINT IDD_ZUN_SS_SERVER = 18083;
+inline constexpr UINT IDD_ZUN_SS_SERVER_LOG = 18084;
+inline constexpr UINT IDD_ZUN_SS_CALL_DISTRIBUTION = 18085;
+inline constexpr UINT IDD_ZUN_SS_TELEPHONY = 18086;

@@ -185,6 +185,66 @@ DialogTemplate AfterCall()
     return d;
 }
 
+// A settings page: rows of check boxes, numbers, texts and lists, one under the other.
+struct PageRow {
+    char kind;  // 'c' check box, 'n' number, 't' text, 'l' list
+    int id;
+    const wchar_t* text;
+};
+
+DialogTemplate SettingsPage(UINT id, std::initializer_list<PageRow> rows)
+{
+    DialogTemplate d;
+    d.id = id;
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.cx = 300;
+    short y = 4;
+    for (const PageRow& row : rows) {
+        if (row.kind == 'c') {
+            d.items.push_back({.className = L"Button", .text = row.text, .id = row.id, .style = BS_AUTOCHECKBOX | WS_TABSTOP,
+                               .x = 6, .y = y, .cx = 280, .cy = 10});
+        } else {
+            d.items.push_back({.className = L"Static", .text = row.text, .x = 6, .y = static_cast<short>(y + 2), .cx = 170, .cy = 8});
+            if (row.kind == 'l')
+                d.items.push_back({.className = L"ComboBox", .id = row.id, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                                   .x = 180, .y = y, .cx = 110, .cy = 80});
+            else
+                d.items.push_back({.className = L"Edit", .id = row.id,
+                                   .style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | (row.kind == 'n' ? ES_NUMBER : 0),
+                                   .x = 180, .y = y, .cx = 110, .cy = 12});
+        }
+        y = static_cast<short>(y + 15);
+    }
+    d.cy = static_cast<short>(y + 4);
+    return d;
+}
+
+void RegisterSettingsPages(HINSTANCE module)
+{
+    platform::ui::RegisterDialog(module, SettingsPage(IDD_ZUN_SS_GENERAL, {
+        {'c', 1144, L"Use Active Directory or LDAP"}, {'c', 1145, L"Use GMT offset"}, {'c', 1166, L"Save Chat History"},
+        {'c', 1165, L"Write Calls From ViewLines"}, {'c', 1167, L"Write Calls To Virtual Ext"},
+        {'n', 1168, L"QueueID for ExtensionCalls and calls from ViewLines:"}, {'l', 1403, L"Default recording type:"},
+        {'l', 1406, L"Default recording format:"}, {'l', 1402, L"Allow  UDP network detection: (Experimental)"}}));
+    platform::ui::RegisterDialog(module, SettingsPage(IDD_ZUN_SS_SERVER, {
+        {'c', 1151, L"Auto Start Engine When Server Launched"}, {'c', 1152, L"Allow Multiple Instances"},
+        {'c', 1153, L"Minimize To Tray"}, {'t', 1157, L"Recording buffer (KB, 0 = disable):"},
+        {'t', 1160, L"Total play cache size (KB, 0 = disable):"}, {'t', 1161, L"Max file size to cache (KB):"},
+        {'t', 1162, L"Max file size to try to keep (KB):"}, {'t', 1163, L"Check if file modified after (seconds):"},
+        {'t', 1164, L"Run CacheCompactor after (minutes):"}, {'t', 1268, L"Minimum recorded conv free space (MB):"},
+        {'t', 1269, L"Maximum Predictive Volume (calls):"}, {'t', 1270, L"Maximum Calls Distributions Priority:"}}));
+    platform::ui::RegisterDialog(module, SettingsPage(IDD_ZUN_SS_CALL_DISTRIBUTION, {
+        {'t', 1149, L"Minimum Agent Available Time (milliseconds):"}, {'l', 1150, L"Action on Agent No Answer:"}}));
+    platform::ui::RegisterDialog(module, SettingsPage(IDD_ZUN_SS_TELEPHONY, {
+        {'t', 1158, L"Caller IDs for Faxes:"}, {'c', 1159, L"Automatic Gain Control"},
+        {'c', 1472, L"Use Called Number as CallerID for agent calls"}}));
+    platform::ui::RegisterDialog(module, SettingsPage(IDD_ZUN_SS_SERVER_LOG, {
+        {'c', 1146, L"Archive log files"}, {'t', 1148, L"Keep logs for (days, 0 = forever):"}, {'c', 1147, L"Disable logs"},
+        {'c', 1429, L"Async logs"}, {'c', 1278, L"Write Predictive Stats (huge file!)"},
+        {'c', 1280, L"Write Broadcast over TCP messages"}, {'c', 1281, L"Write when TCP messages are actually sent"},
+        {'c', 1282, L"Write ACD debug info (big file)"}, {'c', 1279, L"Write Queue Call Counters transitions (big file)"}}));
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
@@ -197,6 +257,7 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, AgentStatus(IDD_ZUN_AGENT_STATUS, true));
     platform::ui::RegisterDialog(module, AgentStatus(IDD_ZUN_AGENT_STATUS_EX, false));
     platform::ui::RegisterDialog(module, AfterCall());
+    RegisterSettingsPages(module);
 });
 
 const CQorStringTableRegistrar g_strings(
