@@ -75,12 +75,11 @@ TEST(CentreDatabase, StructureStatementsRunOnTheSchema)
     ASSERT_TRUE(RunStatements(*db, changed.getDelete()).IsSuccess());
     EXPECT_STREQ(Scalar(*db, L"SELECT COUNT(*) FROM queues WHERE QueueID=9001").GetString(), L"0");
 
-    // The demonstration queues have a start time: the formulas work on it.
+    // The demonstration tasks have a start time: the formulas work on it.
     const CString diff = CZunUtils::GetFormulaForDifferenceInSecs(
-        DB_TYPE_MARIADB, L"QueueStartTime",
-        CZunUtils::GetFormulaForTimeStampADDSeconds(DB_TYPE_MARIADB, L"QueueStartTime", L"90"));
+        DB_TYPE_MARIADB, L"StartTime", CZunUtils::GetFormulaForTimeStampADDSeconds(DB_TYPE_MARIADB, L"StartTime", L"90"));
     const CString limited = GetDBSpecificSQLLimit(
-        DB_TYPE_MARIADB, L"SELECT " + diff + L" FROM Queues WHERE QueueStartTime IS NOT NULL ORDER BY QueueID", 1);
+        DB_TYPE_MARIADB, L"SELECT " + diff + L" FROM ScheduledTasks WHERE StartTime IS NOT NULL ORDER BY ScheduleID", 1);
     EXPECT_STREQ(Scalar(*db, limited).GetString(), L"90");
     db->Close();
 }
