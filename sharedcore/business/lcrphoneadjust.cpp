@@ -1,6 +1,7 @@
 #include "sharedcore/business/lcrphoneadjust.h"
 
 #include <cwchar>
+#include <cwctype>
 
 namespace {
 
@@ -21,6 +22,21 @@ void AddProblem(ZUN_LCR_OPERATION_RESULT& level, CString& message, ZUN_LCR_OPERA
     if (!message.IsEmpty())
         message += L"\n\t";
     message += text;
+}
+
+// The leading letters and digits of a wildcard-form rule, which its
+// expression (anchored at the start) demands literally. None when the rule
+// has an alternation, and the last one dropped when a quantifier follows it.
+CString LiteralPrefix(const CString& rule)
+{
+    if (HasRegexPrefix(rule) || rule.Find(L'|') >= 0)
+        return CString();
+    int n = 0;
+    while (n < rule.GetLength() && std::iswalnum(static_cast<wint_t>(rule[n])))
+        ++n;
+    if (n > 0 && n < rule.GetLength() && (rule[n] == L'{' || rule[n] == L'+'))
+        --n;
+    return rule.Left(n);
 }
 
 }  // namespace
@@ -109,6 +125,7 @@ CString LcrRegexErrorDescription(int code)
 int CLcrOperatorPhoneAdjust::Build()
 {
     m_expression.reset();
+    m_literalPrefix.Empty();
     const CString expression = MatchRuleToRegExp();
     if (expression.IsEmpty())
         return 0;
@@ -124,6 +141,8 @@ int CLcrOperatorPhoneAdjust::Build()
         return 0;
     }
     m_format = ReplaceWithToRegExp().GetString();
+    m_literalPrefix = LiteralPrefix(m_matchRule);
+    m_singleMatch = !HasRegexPrefix(m_matchRule) && m_matchRule.Find(L'|') < 0;
     const int maxGroup = GetReplaceWithMaxGroup();
     if (maxGroup > GetMatchRuleGroupCount()) {
         m_result = ZUN_LCR_OPERATION_WARNING;
@@ -141,11 +160,20 @@ int CLcrOperatorPhoneAdjust::Adjust(const CString& number, CString& adjusted) co
 {
     if (!m_expression)
         return 0;
+    if (!m_literalPrefix.IsEmpty() &&
+        std::wcsncmp(number.GetString(), m_literalPrefix.GetString(), static_cast<size_t>(m_literalPrefix.GetLength())) != 0)
+        return 0;
     try {
         const std::wstring text(number.GetString());
-        if (!std::regex_search(text, *m_expression))
+        std::wsmatch match;
+        if (!std::regex_search(text, match, *m_expression))
             return 0;
-        adjusted = CString(std::regex_replace(text, *m_expression, m_format).c_str());
+        // A rule anchored at both ends has this one match: format it instead
+        // of searching again.
+        if (m_singleMatch)
+            adjusted = CString((match.prefix().str() + match.format(m_format) + match.suffix().str()).c_str());
+        else
+            adjusted = CString(std::regex_replace(text, *m_expression, m_format).c_str());
     } catch (const std::exception&) {
         // The number stays as it was given.
     }

@@ -55,6 +55,12 @@ private:
     std::shared_ptr<const std::wregex> m_expression;
     // The replacement format, made with the expression.
     std::wstring m_format;
+    // Literal characters every match starts with (wildcard form only): a
+    // number without them is refused before the expression runs.
+    CString m_literalPrefix;
+    // The expression can match a number only once (wildcard form, no
+    // alternation).
+    bool m_singleMatch = false;
 };
 
 using CLcrOperatorPhoneAdjustArray = CArray<CLcrOperatorPhoneAdjust, const CLcrOperatorPhoneAdjust&>;

@@ -168,3 +168,21 @@ TEST(LcrPhoneAdjust, ValidatingAndAddingRuleLists)
     EXPECT_EQ(level, ZUN_LCR_OPERATION_ERROR);
     EXPECT_EQ(message, CLcrOperatorPhoneAdjust(CString(L"(9"), CString(L"z")).GetMessage());
 }
+
+// The literal start a rule demands is checked before its expression: rules
+// whose expression is not anchored that way must still apply.
+TEST(LcrPhoneAdjust, LiteralStartsKeepTheExpressionsMeaning)
+{
+    struct Case {
+        const wchar_t* match;
+        const wchar_t* number;
+        int applied;
+    };
+    const Case cases[] = {{L"0040|0041", L"990041", 1}, {L"004{0}0", L"0000", 0}, {L"004{0}0", L"000", 1},
+                          {L"0+40", L"00040", 1},       {L"0040(*)", L"004", 0},  {L"ab(*)", L"AB1", 0}};
+    for (const Case& c : cases) {
+        const CLcrOperatorPhoneAdjust rule(CString(c.match), CString(L"x"));
+        CString out;
+        EXPECT_EQ(rule.Adjust(CString(c.number), out), c.applied) << c.match << " / " << c.number;
+    }
+}
