@@ -3,53 +3,18 @@
 // in-memory history.
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "staffcalc/forecast/dailyforecastalgo.h"
 #include "staffcalc/staffing/runtimeinfo.h"
 #include "wfmmodel/container/wfmworkloadadjust.h"
 #include "wfmmodel/tests/testcontainer.h"
+#include "staffcalc/tests/memoryprovider.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
 using namespace wfmtest;
 using boost::intrusive_ptr;
+using stafftest::MemoryProvider;
 
 namespace {
-
-// History and months held in memory: actual values before the reference
-// day, predicted from it on.
-class MemoryProvider : public CKwfmDailyWorkloadDataProvider
-{
-public:
-    using CKwfmDailyWorkloadDataProvider::CKwfmDailyWorkloadDataProvider;
-
-    void SetDay(const CQorTime& day, int value)
-    {
-        CKwfmWorkload& w = m_days[day.GetTime()];
-        w.m_actual = value;
-        w.m_predicted = value;
-    }
-    void SetMonth(const CQorTime& month, int value) { m_months[month.GetTime()].m_predicted = value; }
-    // Every day of [from, to) by weekday (0 = Sunday).
-    void Fill(const CQorTime& from, const CQorTime& to, const int (&byWeekday)[7])
-    {
-        for (CQorTime d = from; d.GetTime() < to.GetTime(); d.AddDays(1))
-            SetDay(d, byWeekday[d.GetDayOfWeek() - 1]);
-    }
-
-    const CKwfmWorkload& GetMonthWorkload(const CQorTime& month) const override { return Find(m_months, month); }
-    const CKwfmWorkload& GetDayWorkload(const CQorTime& day) const override { return Find(m_days, day); }
-
-private:
-    static const CKwfmWorkload& Find(const std::map<std::int64_t, CKwfmWorkload>& map, const CQorTime& t)
-    {
-        static const CKwfmWorkload empty;
-        auto it = map.find(t.GetTime());
-        return it == map.end() ? empty : it->second;
-    }
-    std::map<std::int64_t, CKwfmWorkload> m_days;
-    std::map<std::int64_t, CKwfmWorkload> m_months;
-};
 
 class DailyForecastTest : public ::testing::Test
 {
