@@ -159,6 +159,31 @@ struct ValueForm<U, std::enable_if_t<std::is_same_v<U, unsigned int> || std::is_
     }
 };
 
+// Narrow unsigned fields (bytes and words of records): JSON takes what an
+// unsigned 32-bit number takes and keeps the low bits.
+template <class U>
+struct ValueForm<U, std::enable_if_t<std::is_same_v<U, unsigned char> || std::is_same_v<U, unsigned short>>>
+    : UnsignedForm
+{
+    static bool FromJson(const JSONVALUE& v, U& out)
+    {
+        std::uint32_t value = 0;
+        if (!UnsignedForm::FromJson(v, value))
+            return false;
+        out = static_cast<U>(value);
+        return true;
+    }
+    static void ToJson(U value, JSONVALUE& out) { out.SetUint(value); }
+    static CQorError Read(CQorDBRead* read, short index, U& out, bool& null)
+    {
+        std::uint32_t value = 0;
+        CQorError e = UnsignedForm::Read(read, index, value, null);
+        if (e.IsSuccess() && !null)
+            out = static_cast<U>(value);
+        return e;
+    }
+};
+
 template <>
 struct ValueForm<double>
 {
@@ -964,25 +989,12 @@ public:
     std::string GetJsonPath() const override { return {}; }
     int GetUserRights(const CSupervisorRights&) const override { return 0; }
 
-    // Applies a body. Null changes nothing. A value that does not convert, or
-    // a path the serializer does not know, makes the call fail; the entity is
-    // then left as it was (the body is applied to a copy first).
-    bool JsonTo(T* obj, const JSONVALUE& v) const override
-    {
-        if constexpr (std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>) {
-            if (obj != nullptr && !v.IsNull()) {
-                T work(*obj);
-                if (!JsonToMember(&work, v, std::string()))
-                    return false;
-                *obj = std::move(work);
-                return true;
-            }
-        }
-        return JsonToMember(obj, v, std::string());
-    }
-    // Applies a body member by member as far as it goes: every member that
-    // converts is stored even when the call fails.
-    bool JsonToPartial(T* obj, const JSONVALUE& v) const { return JsonToMember(obj, v, std::string()); }
+    // Applies a body member by member. Null changes nothing. A value that
+    // does not convert, or a path the serializer does not know, makes the
+    // call fail while every other member is still applied: a body from a
+    // newer server with a member this program does not know still updates
+    // what it does know. Lists and sub-objects change only as a whole.
+    bool JsonTo(T* obj, const JSONVALUE& v) const override { return JsonToMember(obj, v, std::string()); }
 
     bool JsonFrom(const T& obj, JSONVALUE& out) const override { return JsonFromDifferences(obj, nullptr, out); }
 
@@ -1066,7 +1078,9 @@ public:
             m->AppendDBStructure(obj, into);
     }
 
-    std::vector<std::wstring> GetSqlInsert(const T& obj) const { return getDBInsert(obj); }
+    // The INSERTs of the structure alone (serializers whose getDBInsert adds
+    // rows of their own leave those out here).
+    std::vector<std::wstring> GetSqlInsert(const T& obj) const { return GetDBStructure(obj).getInsert(); }
     virtual std::vector<std::wstring> getDBInsert(const T& obj) const { return GetDBStructure(obj).getInsert(); }
     virtual std::vector<std::wstring> getDBDelete(const T& obj) const { return GetDBStructure(obj).getDelete(); }
     virtual std::vector<std::wstring> GetSqlUpdateFromDifferences(const T& obj, const T& base) const
@@ -1078,20 +1092,9 @@ public:
     }
 
     // Reads the current row. A missing column, a failed fetch or a value of
-    // the wrong type fails the read and leaves the entity as it was.
-    CQorError DBTo(T* obj, CQorDBRead* read) const override
-    {
-        if constexpr (std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>) {
-            if (obj != nullptr) {
-                T work(*obj);
-                CQorError e = DBToMembers(&work, read);
-                if (e.IsSuccess())
-                    *obj = std::move(work);
-                return e;
-            }
-        }
-        return DBToMembers(obj, read);
-    }
+    // the wrong type ends the read with that error; the members read before
+    // it keep their new values.
+    CQorError DBTo(T* obj, CQorDBRead* read) const override { return DBToMembers(obj, read); }
 
     CQorError FillFieldOrder(CQorDBRead* read, std::map<short, short>& order) const override
     {
@@ -1169,6 +1172,14 @@ protected:
                 return e;
         }
         return CQorErrorOKClass();
+    }
+
+    // fn(name, member) for every named member, in registration order.
+    template <class Fn>
+    void ForEachNamedMember(Fn&& fn) const
+    {
+        for (const Named& n : m_named)
+            fn(n.name, *n.member);
     }
 
     // The source named on the invalid-path log line (a text that lives as

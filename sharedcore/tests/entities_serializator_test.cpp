@@ -173,20 +173,19 @@ TEST(EntitySerializator, AcceptedValueKindsAndRefusals)
     }
 }
 
-TEST(EntitySerializator, AFailedReadLeavesTheEntityUnchanged)
+TEST(EntitySerializator, AFailingMemberFailsTheReadWhileTheOthersApply)
 {
-    // A known member beside an unknown scalar (top level and nested), or a
-    // nested value of the wrong kind: the whole read fails, nothing stored.
-    for (const char* body : {"{\"Name\":\"New\",\"Extra\":1}", "{\"Name\":\"New\",\"Extra\":{\"A\":1}}",
+    // A known member beside an unknown scalar (top level and nested), an
+    // unknown array, or a nested value of the wrong kind: the call fails,
+    // the known member is applied, the failing one stores nothing.
+    for (const char* body : {"{\"Name\":\"New\",\"Extra\":1}", "{\"Extra\":{\"A\":1},\"Name\":\"New\"}",
                              "{\"Name\":\"New\",\"Entity\":{\"Skill\":\"x\"}}", "{\"Name\":\"New\",\"List\":[]}"}) {
         TestGroup g = Sample();
         EXPECT_FALSE(S().JsonTo(&g, Parse(body))) << body;
-        EXPECT_STREQ(g.name.GetString(), Sample().name.GetString()) << body;
+        EXPECT_STREQ(g.name.GetString(), L"New") << body;
+        EXPECT_EQ(g.skill, Sample().skill) << body;
     }
-    // Member by member, the known ones are applied even so.
     TestGroup g = Sample();
-    EXPECT_FALSE(S().JsonToPartial(&g, Parse("{\"Name\":\"New\",\"Extra\":1}")));
-    EXPECT_STREQ(g.name.GetString(), L"New");
     // Nesting reaches the registered paths.
     EXPECT_TRUE(S().JsonTo(&g, Parse("{\"Entity\":{\"Type\":0,\"Skill\":11},\"Reserved\":\"x\"}")));
     EXPECT_EQ(g.kind, KIND_A);
@@ -196,7 +195,7 @@ TEST(EntitySerializator, AFailedReadLeavesTheEntityUnchanged)
 TEST(EntitySerializator, PermissionImageAndDeniedWrites)
 {
     CSupervisorRights groups;
-    groups.Grant(9);
+    groups.SetValue(9, 1);
     CSupervisorRights plain;
 
     JSONVALUE image;
@@ -381,10 +380,11 @@ TEST(EntitySerializatorKinds, SubObjectsListsAndNarrowText)
     ASSERT_TRUE(s.JsonFromDifferences(o, &o, same));
     EXPECT_TRUE(same.IsNull());
 
-    // A bad value inside the sub-object fails the read; nothing is stored.
+    // A bad value inside the sub-object fails the read and leaves the whole
+    // sub-object as it was; the members beside it are still applied.
     TestOuter target = o;
     EXPECT_FALSE(s.JsonTo(&target, Parse("{\"ID\":9,\"ClientApp\":{\"StartURL\":\"x\",\"AutoAnswer\":{\"Time\":\"x\"}}}")));
-    EXPECT_EQ(target.id, 3);
+    EXPECT_EQ(target.id, 9);
     EXPECT_STREQ(target.settings.url.GetString(), L"http://crm/");
 
     // Lists: texts, numbers and booleans as text; anything else refused.
@@ -658,15 +658,17 @@ TEST(EntitySerializatorDatabase, RoundTripOnMariaDB)
     EXPECT_EQ(rows[0].priority, 7);
     EXPECT_FALSE(rows[0].deleted);
 
-    // A text that is no number, or a missing column, fails the read and
-    // leaves the entity as it was.
+    // A text that is no number, or a missing column, fails the read; the
+    // members read before it keep what they read, the rest stay.
     rows.clear();
     CQorError bad = ReadRows(*db, L"SELECT GroupID, GroupName, IsDeleted, 'abc' AS DefSkill, Priority, Note FROM tbltestgroups",
                              rows, nullptr, start);
     EXPECT_EQ(bad.GetCode(), QOR_SERIALIZATOR_TYPE_MISMATCH);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].id, -1);
+    EXPECT_EQ(rows[0].id, 12);
     EXPECT_STREQ(rows[0].name.GetString(), L"kept");
+    EXPECT_EQ(rows[0].skill, 0);
+    EXPECT_EQ(rows[0].priority, 5);
     rows.clear();
     std::map<short, short> partial;
     EXPECT_TRUE(ReadRows(*db, L"SELECT GroupID, GroupName FROM tbltestgroups", rows, &partial).IsFailed());
