@@ -307,10 +307,15 @@ void CConnectSocket::OnReceiveLoginReject(const CString& body)
     CSuperApp& app = SupApp();
     app.SetExtension(CString());
     app.ClearConnections();
-    app.MessageBoxLogged(reason, MB_ICONERROR);
+    app.SetAgentID(-1);
     app.m_bLoggedInOnce = FALSE;
-    if (CMainFrame* frame = app.GetMainFrame())
+    if (CMainFrame* frame = app.GetMainFrame()) {
+        frame->UpdateCaption();
         frame->UpdateConnectionStatus();
+    }
+    // No automatic new attempt: with stored credentials it would be refused
+    // again at once, in a loop of messages. "Connect Again" tries again.
+    app.MessageBoxLogged(reason, MB_ICONERROR);
 }
 
 void CConnectSocket::OnReceiveLoginData(const CString& body)
@@ -329,6 +334,7 @@ void CConnectSocket::OnReceiveLoginData(const CString& body)
     if (frame == nullptr)
         return;
     frame->UpdateCaption();
+    frame->ResetReconnectDelay();
     // Without a soft phone the init-done body is empty.
     SendString(NETMSG_SUPER_INIT_DONE, CString());
     app.ReloadRestEntities();

@@ -51,6 +51,8 @@ public:
     // Fills the entity list with the agents the data cache holds.
     void RefillEntityList();
     void ScheduleListRefresh();
+    // A log-on completed: the next lost link is tried again after 1 s.
+    void ResetReconnectDelay() { m_nReconnectDelayMs = 0; }
     // Agent ids of the entity list, in row order (for tests and the tree).
     CListCtrl& GetEntityList() { return m_wndEntityList; }
     CQorPageContainer& GetPageContainer() { return m_wndPageContainer; }

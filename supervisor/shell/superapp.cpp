@@ -243,6 +243,9 @@ int CSuperApp::ExitInstance()
     if (m_pLogTextFile) {
         m_pLogTextFile->MakeSync(30000);
         m_pLogTextFile->Flush();
+        // The process logger lets go of the file, so it closes with us.
+        CZunLog::GetSingleton()->Clear();
+        m_pLogTextFile.reset();
     }
     const int code = CWinApp::ExitInstance();
     return m_nExitCode != static_cast<DWORD>(-1) ? static_cast<int>(m_nExitCode) : code;

@@ -76,6 +76,36 @@ protected:
         std::lock_guard<std::mutex> lock(m_lock);
         return m_boxes;
     }
+    bool HasBox(const wchar_t* text)
+    {
+        for (const std::wstring& box : Boxes())
+            if (box.find(text) != std::wstring::npos)
+                return true;
+        return false;
+    }
+    static CString Caption(CMainFrame* frame)
+    {
+        CString caption;
+        if (frame != nullptr && frame->GetSafeHwnd())
+            frame->GetWindowText(caption);
+        return caption;
+    }
+    // Starts the program against the server with the credentials given.
+    static bool Start(CSuperApp& app, const qortest::CcServer& server, const wchar_t* name, const wchar_t* password)
+    {
+        const std::wstring zunip = L"/ZUNIP=127.0.0.1:" + std::to_wstring(server.Port());
+        const std::wstring user = std::wstring(L"/U") + name;
+        const std::wstring pass = std::wstring(L"/P") + password;
+        const wchar_t* argv[] = {L"Supervisor", user.c_str(), pass.c_str(), zunip.c_str()};
+        app.SetCommandLine(4, argv);
+        return app.InitInstance() != FALSE;
+    }
+    static void Close(CSuperApp& app)
+    {
+        if (CMainFrame* frame = app.GetMainFrame())
+            frame->SendMessage(WM_CLOSE);
+        app.ExitInstance();
+    }
 
     std::mutex m_lock;
     std::vector<std::wstring> m_boxes;
@@ -147,6 +177,71 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     EXPECT_EQ(app.GetMainFrame(), nullptr);
     app.ExitInstance();
     EXPECT_FALSE(app.GetConnection());
+}
+
+struct RefusalCase {
+    const char* what;
+    std::vector<std::string> serverArgs;
+    const wchar_t* name;
+    const wchar_t* password;
+    const wchar_t* box;          // the message the user is shown
+    const char* lastMessage;     // the last message the server received
+    const char* neverReceived;   // nothing of this kind reaches the server
+};
+
+TEST_F(SupervisorEndToEnd, RefusedLogOnsTellTheUserAndGoNoFurther)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    const RefusalCase cases[] = {
+        {"wrong password", {}, L"SUP1", L"wrong", L"Wrong name or passwd", "recv 157", "recv 39"},
+        {"agent without the supervising right", {}, L"AG01", L"agent", L"You do not have permission", "recv 157",
+         "recv 39"},
+        {"database settings refused (235)", {"--reject-db"}, L"SUP1", L"secret", L"The database is not available",
+         "send 235", "recv 39"},
+        {"log-on refused (41)", {"--min-version", "99.0.0"}, L"SUP1", L"secret", L"99.0.0 or later is required",
+         "send 41", "recv 246"},
+    };
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_boxes.clear();
+        }
+        qortest::CcServer server;
+        std::string failure;
+        ASSERT_TRUE(StartServer(server, connect, c.serverArgs, failure)) << failure;
+        CSuperApp app;
+        ASSERT_TRUE(Start(app, server, c.name, c.password));
+        EXPECT_TRUE(t::WaitFor([&] { return HasBox(c.box); }, 20000)) << server.Transcript();
+        EXPECT_TRUE(t::WaitFor([&] { return server.Transcript().find(c.lastMessage) != std::string::npos; }, 5000));
+        EXPECT_EQ(server.Transcript().find(c.neverReceived), std::string::npos) << server.Transcript();
+        EXPECT_LT(Caption(app.GetMainFrame()).Find(L"Login:"), 0) << Narrow(Caption(app.GetMainFrame()));
+        Close(app);
+    }
+}
+
+TEST_F(SupervisorEndToEnd, ADroppedLinkIsConnectedAgainAndLogsOnSilently)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    qortest::CcServer server;
+    std::string failure;
+    ASSERT_TRUE(StartServer(server, connect, {"--drop-after", "301"}, failure)) << failure;
+    CSuperApp app;
+    ASSERT_TRUE(Start(app, server, L"SUP1", L"secret"));
+    // The server drops the link at the end of the first log-on; the program
+    // connects again on its own and logs on without asking.
+    auto count = [&](const std::string& what) {
+        const std::string transcript = server.Transcript();
+        size_t n = 0;
+        for (size_t at = transcript.find(what); at != std::string::npos; at = transcript.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    ASSERT_TRUE(t::WaitFor([&] { return count("recv 301") >= 2; }, 30000)) << server.Transcript();
+    EXPECT_GE(count("recv 157"), 2u);
+    EXPECT_GE(count("recv 39 "), 2u);
+    EXPECT_TRUE(Boxes().empty());
+    Close(app);
 }
 
 // The program itself: the switches it takes, and what it says about them.
