@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
-#include <regex>
 #include <string>
 
 #include "baselib/runtime/qortime.h"
@@ -14,6 +13,7 @@
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/ctime.h"
 #include "platform/exceptions.h"
+#include "platform/oledatetime.h"
 
 namespace {
 
@@ -64,46 +64,6 @@ bool ToAsciiTrimmed(const CString& text, std::string& out)
 }
 
 bool InRange(long long v, long long lo, long long hi) { return v >= lo && v <= hi; }
-
-std::wstring Lower(const CString& text)
-{
-    std::wstring s(text.GetString());
-    for (wchar_t& ch : s)
-        if (ch >= L'A' && ch <= L'Z')
-            ch = static_cast<wchar_t>(ch - L'A' + L'a');
-    return s;
-}
-
-int MonthFromName(const std::wstring& name)
-{
-    static const wchar_t* const kMonths[] = {L"january", L"february", L"march",     L"april",   L"may",      L"june",
-                                             L"july",    L"august",   L"september", L"october", L"november", L"december"};
-    if (name.size() < 3)
-        return 0;
-    for (int i = 0; i < 12; ++i) {
-        const std::wstring full(kMonths[i]);
-        if (name == full || (name.size() == 3 && full.compare(0, 3, name) == 0))
-            return i + 1;
-    }
-    return 0;
-}
-
-bool ParseTimePart(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,
-                   const std::wstring& ampm, int& h, int& m, int& s)
-{
-    h = std::stoi(hour);
-    m = std::stoi(minute);
-    s = second.empty() ? 0 : std::stoi(second);
-    if (!ampm.empty()) {
-        if (h < 1 || h > 12)
-            return false;
-        if (ampm == L"am")
-            h = h == 12 ? 0 : h;
-        else
-            h = h == 12 ? 12 : h + 12;
-    }
-    return h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59;
-}
 
 std::vector<CString> SplitAt(const CString& text, wchar_t sep)
 {
@@ -182,59 +142,10 @@ BOOL QorParseDoubleText(const CString& text, double& out)
 BOOL QorParseDateTimeText(const CString& text, int& year, int& month, int& day, int& hour, int& minute,
                           int& second)
 {
-    static const std::wregex kIso(LR"(^\s*(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]+(.*?))?\s*$)");
-    static const std::wregex kNumeric(LR"(^\s*(\d{1,4})([/.\-])(\d{1,2})\2(\d{1,4})(?:[ ,]+(.*?))?\s*$)");
-    static const std::wregex kLong(
-        LR"(^\s*(?:([a-z]+),?\s+)?([a-z]+)\.?\s+(\d{1,2}),?\s+(\d{1,4})(?:[ ,]+(.*?))?\s*$)");
-    static const std::wregex kTime(LR"(^(\d{1,2}):(\d{2})(?::(\d{2}))?(?:\s*(am|pm))?$)");
-
-    const std::wstring s = Lower(text);
-    std::wsmatch m;
-    int y = 0, mo = 0, d = 0;
-    std::wstring timeText;
-    if (std::regex_match(s, m, kIso)) {
-        y = std::stoi(m[1].str());
-        mo = std::stoi(m[2].str());
-        d = std::stoi(m[3].str());
-        timeText = m[4].str();
-    } else if (std::regex_match(s, m, kNumeric)) {
-        const int a = std::stoi(m[1].str());
-        const int b = std::stoi(m[3].str());
-        const int c = std::stoi(m[4].str());
-        if (m[1].length() == 4) {
-            y = a, mo = b, d = c;
-        } else if (m[2].str() == L".") {
-            d = a, mo = b, y = c;
-        } else {
-            mo = a, d = b, y = c;
-        }
-        timeText = m[5].str();
-    } else if (std::regex_match(s, m, kLong)) {
-        if (m[1].matched) {
-            static const std::wregex kDay(LR"(^(mon|tue|wed|thu|fri|sat|sun)[a-z]*$)");
-            if (!std::regex_match(m[1].str(), kDay))
-                return FALSE;
-        }
-        mo = MonthFromName(m[2].str());
-        if (mo == 0)
-            return FALSE;
-        d = std::stoi(m[3].str());
-        y = std::stoi(m[4].str());
-        timeText = m[5].str();
-    } else {
+    platform::ole::DateTimeText t;
+    if (!platform::ole::ParseDateTimeText(text.GetString(), t) || !t.hasDate)
         return FALSE;
-    }
-    if (mo < 1 || mo > 12 || d < 1 || d > 31)
-        return FALSE;
-    int h = 0, mi = 0, sec = 0;
-    if (!timeText.empty()) {
-        std::wsmatch t;
-        if (!std::regex_match(timeText, t, kTime))
-            return FALSE;
-        if (!ParseTimePart(t[1].str(), t[2].str(), t[3].str(), t[4].str(), h, mi, sec))
-            return FALSE;
-    }
-    year = y, month = mo, day = d, hour = h, minute = mi, second = sec;
+    year = t.year, month = t.month, day = t.day, hour = t.hour, minute = t.minute, second = t.second;
     return TRUE;
 }
 

@@ -60,4 +60,53 @@ TEST(OleDateTimeCoreTest, SpanArithmeticKeepsTheCalendar)
     EXPECT_EQ(d.GetDayOfWeek(), 6);  // Friday
 }
 
+TEST(OleDateTimeParse, FormsFlagsAndRefusals)
+{
+    struct Case {
+        const wchar_t* text;
+        DWORD flags;
+        bool ok;
+        int y, mo, d, h, mi, s;
+    } cases[] = {
+        {L"2024-03-05 14:30", 0, true, 2024, 3, 5, 14, 30, 0},
+        {L"3/5/2024 2:30 PM", 0, true, 2024, 3, 5, 14, 30, 0},
+        {L"5.3.2024 14:30:15", 0, true, 2024, 3, 5, 14, 30, 15},
+        {L"Tuesday, March 5, 2024 12:00 am", 0, true, 2024, 3, 5, 0, 0, 0},
+        {L"  Mar 5 2024  ", 0, true, 2024, 3, 5, 0, 0, 0},
+        {L"3/5/24", 0, true, 2024, 3, 5, 0, 0, 0},     // two-digit year below 30
+        {L"3/5/95", 0, true, 1995, 3, 5, 0, 0, 0},     // and from 30 on
+        {L"14:30", 0, true, 1899, 12, 30, 14, 30, 0},  // a time alone
+        {L"2024-03-05 14:30", VAR_TIMEVALUEONLY, true, 1899, 12, 30, 14, 30, 0},
+        {L"2024-03-05 14:30", VAR_DATEVALUEONLY, true, 2024, 3, 5, 0, 0, 0},
+        {L"14:30", VAR_DATEVALUEONLY, false},
+        {L"2024-02-30", 0, false},  // no such day
+        {L"2024-13-01", 0, false},
+        {L"2024-03-05 25:00", 0, false},
+        {L"13:00 pm", 0, false},
+        {L"Funday, March 5, 2024", 0, false},
+        {L"March 5", 0, false},
+        {L"", 0, false},
+        {L"99999999999999999999-1-1", 0, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(index++);
+        COleDateTime t(2020, 1, 1, 0, 0, 0);
+        EXPECT_EQ(t.ParseDateTime(c.text, c.flags), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(t.GetStatus(), COleDateTime::invalid);
+            continue;
+        }
+        EXPECT_EQ(t.GetStatus(), COleDateTime::valid);
+        EXPECT_EQ(t.GetYear(), c.y);
+        EXPECT_EQ(t.GetMonth(), c.mo);
+        EXPECT_EQ(t.GetDay(), c.d);
+        EXPECT_EQ(t.GetHour(), c.h);
+        EXPECT_EQ(t.GetMinute(), c.mi);
+        EXPECT_EQ(t.GetSecond(), c.s);
+    }
+    COleDateTime none;
+    EXPECT_FALSE(none.ParseDateTime(nullptr));
+}
+
 }  // namespace

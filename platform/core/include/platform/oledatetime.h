@@ -9,7 +9,7 @@
 // its parts; two values that are not both valid compare by status; years run
 // from 100 to 9999; a span reaches at most 3615897 days either way.
 //
-// Header-only and free of any window layer: the data model uses it too.
+// Free of any window layer: the data model uses it too.
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -117,7 +117,23 @@ inline bool DateFromParts(int y, int mo, int d, int h, int mi, int s, DATE& out)
     return true;
 }
 
+// A date and a time of day as people write them: "2024-03-05 14:30",
+// "3/5/2024 2:30 PM" (month first with slashes or dashes), "5.3.2024 14:30"
+// (day first with dots), "Tuesday, March 5, 2024 14:30:15" (weekday
+// optional, month names full or in three letters), or a time alone. The
+// time is optional after a date. Fields are checked against their ranges
+// (the day against 31 only); the year is as written.
+struct DateTimeText {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0;
+    bool hasDate = true;
+};
+bool ParseDateTimeText(const wchar_t* text, DateTimeText& out);
+
 }  // namespace platform::ole
+
+inline constexpr DWORD VAR_TIMEVALUEONLY = 0x00000001;
+inline constexpr DWORD VAR_DATEVALUEONLY = 0x00000002;
 
 class COleDateTimeSpan {
 public:
@@ -317,6 +333,33 @@ public:
         return 1;
     }
     int SetDate(int nYear, int nMonth, int nDay) noexcept { return SetDateTime(nYear, nMonth, nDay, 0, 0, 0); }
+
+    // Reads the text in the forms of platform::ole::ParseDateTimeText. A
+    // time alone is a time on 1899-12-30; VAR_TIMEVALUEONLY keeps only the
+    // time, VAR_DATEVALUEONLY only the date (and refuses a time alone). Years
+    // of two digits are 2000-2029 for 00-29 and 1930-1999 for 30-99. The
+    // forms do not follow the locale. False, and invalid, for anything else.
+    bool ParseDateTime(LPCWSTR lpszDate, DWORD dwFlags = 0, DWORD lcid = 0x0400)
+    {
+        (void)lcid;
+        platform::ole::DateTimeText t;
+        if (!lpszDate || !platform::ole::ParseDateTimeText(lpszDate, t) ||
+            (!t.hasDate && (dwFlags & VAR_DATEVALUEONLY))) {
+            m_dt = 0;
+            m_status = invalid;
+            return false;
+        }
+        if (t.hasDate && t.year < 100)
+            t.year += t.year < 30 ? 2000 : 1900;
+        if (!t.hasDate || (dwFlags & VAR_TIMEVALUEONLY)) {
+            t.year = 1899;
+            t.month = 12;
+            t.day = 30;
+        }
+        if (dwFlags & VAR_DATEVALUEONLY)
+            t.hour = t.minute = t.second = 0;
+        return SetDateTime(t.year, t.month, t.day, t.hour, t.minute, t.second) == 0;
+    }
     int SetTime(int nHour, int nMin, int nSec) noexcept { return SetDateTime(1899, 12, 30, nHour, nMin, nSec); }
 
     bool GetAsSystemTime(SYSTEMTIME& st) const noexcept
