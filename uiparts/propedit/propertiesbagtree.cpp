@@ -15,11 +15,9 @@
 
 namespace {
 
-constexpr UINT kMsgCopy = WM_APP + 0x231;
 // Menu ids of the UI object's and the property's own commands.
 constexpr int kFirstInterfaceCommand = 15;
 constexpr int kInterfaceCommandCount = 100;
-constexpr UINT kMsgCut = WM_APP + 0x232;
 
 CString ItemText(const CQorProperty* p, BOOL showIds = FALSE)
 {
@@ -769,14 +767,18 @@ LRESULT CPropertiesBagTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     if (message == WM_KEYDOWN) {
-        // Copy and cut run once the key is done: the toolkit's view puts
-        // its own item text on the clipboard for Ctrl+C after us.
         if (ControlDown() && (wParam == 'C' || wParam == VK_INSERT)) {
-            PostMessage(kMsgCopy, 0, 0);
+            SendSelChangedNotification();
+            if (!CopySelection())
+                ::MessageBeep(MB_ICONWARNING);
             return 0;
         }
         if (ControlDown() && wParam == 'X') {
-            PostMessage(kMsgCut, 0, 0);
+            FillFromClipboard();
+            SendSelChangedNotification();
+            if (!CutSelection())
+                ::MessageBeep(MB_ICONWARNING);
+            m_copy->Clear();
             return 0;
         }
         if (ControlDown() && wParam == 'V') {
@@ -787,14 +789,6 @@ LRESULT CPropertiesBagTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM l
             DeleteSelection();
             return 0;
         }
-    }
-    if (message == kMsgCopy) {
-        CopySelection();
-        return 0;
-    }
-    if (message == kMsgCut) {
-        CutSelection();
-        return 0;
     }
     if (message == WM_DESTROY)
         m_selection->Clear();

@@ -389,6 +389,11 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
         std::wstring chars;
         if (down && !NoCharKey(vk)) {
             QString t = ke->text();
+            // Ctrl+letter (without Alt) is a control character, whatever
+            // text the toolkit gives with it.
+            if ((ke->modifiers() & Qt::ControlModifier) && !(ke->modifiers() & Qt::AltModifier) && vk >= 'A' &&
+                vk <= 'Z')
+                t.clear();
             if (t.isEmpty()) {
                 // Qt gives no text for some control chords Windows turns into
                 // control characters (Ctrl+letter).

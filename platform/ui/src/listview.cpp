@@ -1403,8 +1403,12 @@ bool ListPeer::ListMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& 
     case WM_GETDLGCODE: result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
     case WM_CHAR: {
         auto ch = static_cast<wchar_t>(wParam);
-        if (ch < L' ')
-            return false;
+        // Control characters search nothing, and the view's own shortcuts
+        // (copying its item text on Ctrl+C) must not run on them.
+        if (ch < L' ') {
+            result = 0;
+            return true;
+        }
         DWORD now = ::GetTickCount();
         bool extend = !m_search.empty() && now - m_searchTick < 1000;
         m_searchTick = now;

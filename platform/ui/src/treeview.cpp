@@ -835,6 +835,15 @@ bool TreePeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     DWORD style = StyleOf(hwnd);
     switch (message) {
     case WM_GETDLGCODE: result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
+    case WM_CHAR:
+        // Control characters (Ctrl+C and the like) mean nothing to the tree;
+        // the view's own shortcuts (copying its item text) must not run on
+        // them after the program handled the key.
+        if (static_cast<wchar_t>(wParam) < L' ') {
+            result = 0;
+            return true;
+        }
+        return false;
     case WM_PAINT:
         if (!wParam)
             return false;

@@ -2,6 +2,9 @@
 // TVIS_SELECTED states that multi-selection trees keep themselves, the
 // notifications of the user's and the code's changes, check boxes, text
 // callbacks and sorting.
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <string>
 #include <vector>
 
@@ -121,6 +124,33 @@ protected:
     TreeParent parent;
     HTREEITEM sites{}, north{}, agents{}, south{}, queues{};
 };
+
+// A tree whose program takes Ctrl+C for a command of its own.
+class CopyingTree : public CTreeCtrl {
+public:
+    int copies = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN && wParam == 'C' && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+            ++copies;
+            return 0;
+        }
+        return CTreeCtrl::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(TreeCtrlTest, CtrlCGoesToTheProgramAndTheViewCopiesNothing)
+{
+    CopyingTree tree;
+    Make(tree, 0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    tree.SetFocus();
+    tree.SelectItem(north);
+    t::Key('C', false, true);
+    EXPECT_EQ(tree.copies, 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    tree.DestroyWindow();
+}
 
 TEST_F(TreeCtrlTest, ItemsAndWalks)
 {
