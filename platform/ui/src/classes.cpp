@@ -15,6 +15,7 @@
 #include "platform/lasterror.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/dragdrop.h"
 #include "platform/ui/gdi.h"
 
 using namespace platform::ui::detail;
@@ -460,6 +461,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             ::SendMessageW(::GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_CLOSE, 0);
         else if (wParam == VK_SPACE && (lParam & (1 << 29)))
             ::SendMessageW(::GetAncestor(window, GA_ROOT), WM_SYSCOMMAND, SC_KEYMENU, VK_SPACE);
+        return 0;
+    case WM_DROPFILES:
+        // Dropped files nobody took.
+        ::DragFinish(reinterpret_cast<HDROP>(wParam));
         return 0;
     case WM_SETREDRAW:
         s->redraw = wParam != 0;

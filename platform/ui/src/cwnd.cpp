@@ -698,6 +698,8 @@ BOOL ModifyStyleImpl(HWND hWnd, int index, DWORD dwRemove, DWORD dwAdd, UINT nFl
     ::SendMessageW(hWnd, WM_STYLECHANGED, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&ss));
     if (WndState* s = State(hWnd); s && s->peer)
         s->peer->StyleChanged();
+    if (index == GWL_EXSTYLE && ((style ^ ss.styleNew) & WS_EX_ACCEPTFILES))
+        ApplyAcceptFiles(hWnd);
     if (nFlags)
         ::SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | nFlags);
     return TRUE;

@@ -1,5 +1,6 @@
 // OLE drag and drop over QDrag and Qt's drag events.
 #include <QClipboard>
+#include <QDir>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -8,9 +9,14 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "internal.h"
 #include "platform/textconv.h"
@@ -421,3 +427,148 @@ DROPEFFECT COleDropTarget::OnDropEx(CWnd*, COleDataObject*, DROPEFFECT, DROPEFFE
     return static_cast<DROPEFFECT>(-1);
 }
 DROPEFFECT COleDropTarget::OnDragScroll(CWnd*, DWORD, CPoint) { return DROPEFFECT_NONE; }
+
+// --- files dropped on a window
+namespace {
+
+struct DroppedFiles {
+    POINT point{};
+    bool inClient = false;
+    std::vector<std::wstring> files;
+};
+
+std::mutex& DropsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+// The drops not ended yet: DragFinish ends each once.
+std::set<DroppedFiles*>& LiveDrops()
+{
+    static std::set<DroppedFiles*> drops;
+    return drops;
+}
+
+DroppedFiles* LiveDrop(HDROP drop)
+{
+    auto* d = static_cast<DroppedFiles*>(drop);
+    std::lock_guard lock(DropsMutex());
+    return LiveDrops().count(d) ? d : nullptr;
+}
+
+std::vector<std::wstring> LocalFiles(const QMimeData* mime)
+{
+    std::vector<std::wstring> files;
+    if (!mime || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            files.push_back(FromQString(QDir::toNativeSeparators(url.toLocalFile())));
+    return files;
+}
+
+// Turns drags of local files over a widget of the window into WM_DROPFILES.
+class FileDropFilter final : public QObject {
+public:
+    FileDropFilter(HWND hwnd, QObject* parent) : QObject(parent), m_hwnd(hwnd) {}
+    HWND Window() const { return m_hwnd; }
+
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::DragEnter && e->type() != QEvent::DragMove && e->type() != QEvent::Drop)
+            return false;
+        auto* de = static_cast<QDropEvent*>(e);
+        const std::vector<std::wstring> files = LocalFiles(de->mimeData());
+        if (files.empty())
+            return false;  // not files: the widget's own drops (text) go on
+        de->setDropAction(Qt::CopyAction);
+        de->accept();
+        if (e->type() != QEvent::Drop || !::IsWindow(m_hwnd))
+            return true;
+        auto* drop = new DroppedFiles;
+        drop->files = files;
+        const QPoint global = static_cast<QWidget*>(o)->mapToGlobal(de->position().toPoint());
+        POINT pt{global.x(), global.y()};
+        ::ScreenToClient(m_hwnd, &pt);
+        RECT client{};
+        ::GetClientRect(m_hwnd, &client);
+        drop->point = pt;
+        drop->inClient = ::PtInRect(&client, pt) != FALSE;
+        {
+            std::lock_guard lock(DropsMutex());
+            LiveDrops().insert(drop);
+        }
+        ::SendMessageW(m_hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(static_cast<HDROP>(drop)), 0);
+        return true;
+    }
+
+private:
+    HWND m_hwnd;
+};
+
+}  // namespace
+
+void platform::ui::detail::ApplyAcceptFiles(HWND window)
+{
+    WndState* s = State(window);
+    if (!s || !s->widget)
+        return;
+    const bool accept = (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) != 0;
+    std::vector<QWidget*> widgets{s->widget.data()};
+    if (s->peer)
+        for (QWidget* inner : s->peer->InputChildren())
+            widgets.push_back(inner);
+    for (QWidget* w : widgets) {
+        FileDropFilter* filter = nullptr;
+        for (auto* f : w->findChildren<FileDropFilter*>(Qt::FindDirectChildrenOnly))
+            if (f->Window() == window)
+                filter = f;
+        if (accept && !filter) {
+            w->installEventFilter(new FileDropFilter(window, w));
+            w->setAcceptDrops(true);
+        } else if (!accept && filter) {
+            delete filter;
+        }
+    }
+}
+
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT count)
+{
+    DroppedFiles* d = LiveDrop(drop);
+    if (!d)
+        return 0;
+    if (index == 0xFFFFFFFFu)
+        return static_cast<UINT>(d->files.size());
+    if (index >= d->files.size())
+        return 0;
+    const std::wstring& name = d->files[index];
+    if (!file)
+        return static_cast<UINT>(name.size());
+    if (count == 0)
+        return 0;
+    const std::size_t n = std::min<std::size_t>(name.size(), count - 1);
+    std::copy_n(name.c_str(), n, file);
+    file[n] = L'\0';
+    return static_cast<UINT>(n);
+}
+
+BOOL DragQueryPoint(HDROP drop, POINT* point)
+{
+    DroppedFiles* d = LiveDrop(drop);
+    if (!d || !point)
+        return FALSE;
+    *point = d->point;
+    return d->inClient ? TRUE : FALSE;
+}
+
+void DragFinish(HDROP drop)
+{
+    auto* d = static_cast<DroppedFiles*>(drop);
+    {
+        std::lock_guard lock(DropsMutex());
+        if (!LiveDrops().erase(d))
+            return;
+    }
+    delete d;
+}

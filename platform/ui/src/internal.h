@@ -77,6 +77,9 @@ UINT ToolTipQueryMessage();
 // hears WM_INITMENUPOPUP with the system-menu flag); the chosen command, 0
 // for none.
 UINT TrackSystemMenu(HWND window);
+// Lets the window's widgets take dropped files (as WM_DROPFILES) while the
+// window has WS_EX_ACCEPTFILES, and stops them when it has not.
+void ApplyAcceptFiles(HWND window);
 // The text of the tooltip shown last (empty once one was hidden).
 std::wstring& LastToolTipText();
 

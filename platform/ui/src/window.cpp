@@ -298,6 +298,8 @@ HWND CreateWindowInternal(CWnd* object, DWORD exStyle, LPCWSTR className, LPCWST
                 inner->setMouseTracking(true);
                 RouteEvents(inner, hwnd, w);
             }
+            if (exStyle & WS_EX_ACCEPTFILES)
+                ApplyAcceptFiles(hwnd);
             s->font = DefaultGuiFont();
             w->setFont(QFontFromHandle(s->font));
             ApplyGeometry(*s);

@@ -5,10 +5,13 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QUrl>
 #include <QTest>
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "uitest.h"
 #include "../src/internal.h"
@@ -188,6 +191,77 @@ TEST_F(DragDropTest, DropTargetReadsWhatTheSourceOffers)
 
     target.Revoke();
     EXPECT_FALSE(w->acceptDrops());
+}
+
+// An edit that takes dropped files as its text.
+class FileEdit : public CEdit {
+public:
+    std::vector<std::wstring> files;
+    CPoint point{-1, -1};
+    BOOL inClient = FALSE;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_DROPFILES) {
+            auto drop = reinterpret_cast<HDROP>(wParam);
+            const UINT count = ::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+            for (UINT i = 0; i < count; ++i) {
+                std::wstring name(::DragQueryFile(drop, i, nullptr, 0) + 1, L'\0');
+                name.resize(::DragQueryFile(drop, i, name.data(), static_cast<UINT>(name.size())));
+                files.push_back(name);
+            }
+            POINT pt{};
+            inClient = ::DragQueryPoint(drop, &pt);
+            point = pt;
+            ::DragFinish(drop);
+            ::DragFinish(drop);  // a second end does no harm
+            EXPECT_EQ(::DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 0u) << "ended";
+            return 0;
+        }
+        return CEdit::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(DragDropTest, FilesDroppedOnAnAcceptingEditArriveAsDropFiles)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, L"AfxWnd", L"Host", WS_OVERLAPPED | WS_VISIBLE, 100, 100, 300, 200, nullptr, nullptr));
+    FileEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 210, 40), &host, 7));
+    QWidget* w = platform::ui::detail::State(edit.m_hWnd)->widget;
+    auto dropOn = [&](const QMimeData& mime) {
+        QDragEnterEvent enter(QPoint(5, 6), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w, &enter);
+        QDropEvent drop(QPointF(12, 8), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w, &drop);
+        return drop.isAccepted();
+    };
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/agents.csv")),
+                   QUrl(QStringLiteral("https://example.invalid/not-a-file")),
+                   QUrl::fromLocalFile(QStringLiteral("/tmp/queues.csv"))});
+
+    dropOn(files);
+    EXPECT_TRUE(edit.files.empty()) << "not accepting files yet";
+
+    edit.DragAcceptFiles(TRUE);
+    EXPECT_TRUE(dropOn(files));
+    EXPECT_EQ(edit.files, (std::vector<std::wstring>{L"/tmp/agents.csv", L"/tmp/queues.csv"})) << "local files only";
+    EXPECT_NEAR(edit.point.x, 12, 3) << "client coordinates (less the border)";
+    EXPECT_NEAR(edit.point.y, 8, 3);
+    EXPECT_TRUE(edit.inClient);
+
+    // Text is the edit's own business still.
+    edit.files.clear();
+    QMimeData text;
+    text.setText(QStringLiteral("just text"));
+    dropOn(text);
+    EXPECT_TRUE(edit.files.empty());
+
+    edit.DragAcceptFiles(FALSE);
+    dropOn(files);
+    EXPECT_TRUE(edit.files.empty());
+    edit.DestroyWindow();
+    host.DestroyWindow();
 }
 
 }  // namespace

@@ -113,3 +113,22 @@ private:
 namespace platform::ui {
 QString MimeTypeOfFormat(CLIPFORMAT format);
 }
+
+// --- files dropped on a window
+// A window with WS_EX_ACCEPTFILES (CWnd::DragAcceptFiles) gets the local
+// files dropped on it as WM_DROPFILES, wParam an HDROP. The receiver ends
+// it with DragFinish; a window that does not handle the message leaves it
+// to DefWindowProc, which ends it. Ending one twice does no harm.
+using HDROP = HANDLE;
+// The file at the index (0xFFFFFFFF: how many files); with a null buffer
+// the length of the name, else the characters copied (at most count - 1).
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT count);
+inline UINT DragQueryFile(HDROP drop, UINT index, LPWSTR file, UINT count)
+{
+    return DragQueryFileW(drop, index, file, count);
+}
+// Where the files were dropped, in the window's client coordinates; TRUE
+// when that lies in the client area.
+BOOL DragQueryPoint(HDROP drop, POINT* point);
+void DragFinish(HDROP drop);
+
