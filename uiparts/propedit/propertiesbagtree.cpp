@@ -782,7 +782,17 @@ LRESULT CPropertiesBagTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM l
             return 0;
         }
         if (ControlDown() && wParam == 'V') {
-            PasteCopiedData();
+            FillFromClipboard();
+            if (!PasteCopiedData())
+                ::MessageBeep(MB_ICONWARNING);
+            m_copy->Clear();
+            return 0;
+        }
+        if (ControlDown() && wParam == 'B') {
+            // Paste Value: the clipboard bag's values into the selected properties.
+            SendSelChangedNotification();
+            if (!PasteValue())
+                ::MessageBeep(MB_ICONWARNING);
             return 0;
         }
         if (wParam == VK_DELETE) {

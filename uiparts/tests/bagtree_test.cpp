@@ -133,6 +133,18 @@ TEST_F(BagTreeTest, CopyASectionFromOneEditorAndPasteIntoAnother)
     t::Key('V', false, true);
     EXPECT_EQ(b.bag->GetNrSubsections(), 2);
 
+    // Ctrl+B pastes only the values: a copied timeout onto another queue's.
+    CQorProperty* timeout = a.bag->GetSubsectionByIdx(0)->FindProperty(1);  // 30
+    a.tree.Expand(a.ItemOf(a.bag->GetSubsectionByIdx(0)), TVE_EXPAND);
+    a.ClickItem(a.ItemOf(timeout));
+    t::Key('C', false, true);
+    CQorPropertyBag* target = b.bag->GetSubsectionByIdx(1);  // the pasted queue, 31
+    b.tree.Expand(b.ItemOf(target), TVE_EXPAND);
+    b.ClickItem(b.ItemOf(target->FindProperty(1)));
+    t::Key('B', false, true);
+    EXPECT_EQ(target->GetIntValueDef(1, 0), 30);
+    EXPECT_EQ(target->GetNrProperties(), 1) << "a value, not a new property";
+
     // Delete removes the selected section (the root stays).
     b.ClickItem(b.ItemOf(pasted));
     t::Key(VK_DELETE);
