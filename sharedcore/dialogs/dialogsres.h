@@ -76,3 +76,5 @@ inline constexpr UINT IDD_ZUN_SS_SERVER = 18083;
 inline constexpr UINT IDD_ZUN_SS_SERVER_LOG = 18084;
 inline constexpr UINT IDD_ZUN_SS_CALL_DISTRIBUTION = 18085;
 inline constexpr UINT IDD_ZUN_SS_TELEPHONY = 18086;
+inline constexpr UINT IDD_ZUN_SS_AGENT_STATE = 18169;
+inline constexpr int IDC_ZUN_AGENT_STATE_LIST = 1421;

@@ -221,6 +221,15 @@ DialogTemplate SettingsPage(UINT id, std::initializer_list<PageRow> rows)
 
 void RegisterSettingsPages(HINSTANCE module)
 {
+    DialogTemplate states;
+    states.id = IDD_ZUN_SS_AGENT_STATE;
+    states.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    states.cx = 300;
+    states.cy = 200;
+    states.items = {{.className = L"SysListView32", .id = IDC_ZUN_AGENT_STATE_LIST,
+                     .style = LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+                     .x = 0, .y = 0, .cx = 300, .cy = 200, .hidden = true}};
+    platform::ui::RegisterDialog(module, states);
     platform::ui::RegisterDialog(module, SettingsPage(IDD_ZUN_SS_GENERAL, {
         {'c', 1144, L"Use Active Directory or LDAP"}, {'c', 1145, L"Use GMT offset"}, {'c', 1166, L"Save Chat History"},
         {'c', 1165, L"Write Calls From ViewLines"}, {'c', 1167, L"Write Calls To Virtual Ext"},
