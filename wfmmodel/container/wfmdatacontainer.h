@@ -19,6 +19,7 @@
 #include "wfmmodel/planning/wfmevents.h"
 #include "wfmmodel/planning/wfmforecastparams.h"
 #include "wfmmodel/planning/wfmmeetings.h"
+#include "wfmmodel/planning/wfmrankings.h"
 #include "wfmmodel/planning/wfmrules.h"
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmautotimeoff.h"
@@ -77,7 +78,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmDaytimeForecastParameters, DaytimeForecastParams)   \
     X(CWfmRTParameters, RTParameters)                         \
     X(CWfmEventsDataCollection, EventsDataCollection)         \
-    X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)
+    X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)         \
+    X(CKwfmAgentRankingsParams, AgentRankingsParams)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
