@@ -15,6 +15,7 @@
 #include "platform/archive.h"
 #include "platform/exceptions.h"
 #include "platform/file.h"
+#include "sharedcore/entities/queuestatus.h"
 #include "sharedcore/serverlink/netmessages.h"
 
 template <class TRecord>
@@ -101,3 +102,7 @@ private:
         return true;
     }
 };
+
+// The queue-information broadcast of the program: around the configuration
+// model's queue-status record.
+using CBroadcastQueueInfo = CBroadcastQueueInfoT<CQueueStatusForBroadcast>;
