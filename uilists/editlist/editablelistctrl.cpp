@@ -1,0 +1,390 @@
+#include "uilists/editlist/editablelistctrl.h"
+
+#include <algorithm>
+
+#include "platform/ui/winuser.h"
+#include "uilists/editlist/celleditors.h"
+
+BEGIN_MESSAGE_MAP(CQorEditableListCtrl, CQorReportListCtrl)
+    ON_NOTIFY_REFLECT_EX(LVN_ENDLABELEDITW, &CQorEditableListCtrl::OnEndlabeledit)
+    ON_NOTIFY_REFLECT(NM_CLICK, &CQorEditableListCtrl::OnClick)
+    ON_NOTIFY_REFLECT(NM_DBLCLK, &CQorEditableListCtrl::OnDblClick)
+    ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+CQorEditableListCtrl::CQorEditableListCtrl(CWnd* owner, bool delayInit, bool kitFlag)
+    : CQorReportListCtrl(delayInit, kitFlag), m_pWndOwner(owner)
+{
+}
+
+CQorEditableListCtrl::~CQorEditableListCtrl() = default;
+
+void CQorEditableListCtrl::SetCustomStyle(DWORD style)
+{
+    m_dwCustomStyle = style;
+    SortEnabledSet((style & ELCS_ALLOW_SORT) != 0);
+}
+
+int CQorEditableListCtrl::SetOwnItemText(int item, int subItem, const CString& text)
+{
+    return CListCtrl::SetItemText(item, subItem, text);
+}
+
+CQorEditableListCtrl::eCellType CQorEditableListCtrl::OnGetCellType(int, int)
+{
+    return CT_NONE;
+}
+
+int CQorEditableListCtrl::OnCellEditComplete(int, int, CString&)
+{
+    return TRUE;
+}
+
+int CQorEditableListCtrl::OnCellEditCancelled(int, int, CString&)
+{
+    return FALSE;
+}
+
+int CQorEditableListCtrl::IsNewEditContentValid(int, int, const wchar_t*)
+{
+    return TRUE;
+}
+
+int CQorEditableListCtrl::IsCharAllowed(int, int, UINT)
+{
+    return TRUE;
+}
+
+int CQorEditableListCtrl::OnMayDeleteItem(int)
+{
+    return AllowsDeleteItems();
+}
+
+void CQorEditableListCtrl::OnBeforeCellEdit(int, int) {}
+void CQorEditableListCtrl::OnAfterItemAdded(int) {}
+void CQorEditableListCtrl::OnItemSelect(int) {}
+
+int CQorEditableListCtrl::OnIsItemEmpty(int item)
+{
+    return GetItemText(item, 0).IsEmpty() ? TRUE : FALSE;
+}
+
+void CQorEditableListCtrl::SelectRow(int row)
+{
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+        SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CQorEditableListCtrl::Act(int item, int subItem)
+{
+    SetFocus();
+    if (item < 0 && AllowsAddItems()) {
+        const int n = GetItemCount();
+        if (n == 0 || !OnIsItemEmpty(n - 1)) {
+            InsertItem(n, L"");
+            OnAfterItemAdded(n);
+            SelectRow(n);
+            OnItemSelect(n);
+            item = n;
+        } else {
+            item = n - 1;
+        }
+    }
+    if (item < 0 || item >= GetItemCount() || !EnsureVisible(item, TRUE))
+        return;
+    m_nEditSubItem = subItem;
+    m_nEditItem = item;
+    m_eEditCellType = OnGetCellType(item, subItem);
+    const CRect rect = GetEditableRect(item, subItem, m_eEditCellType);
+    CWnd* editor = nullptr;
+    switch (m_eEditCellType) {
+    case CT_EDIT:
+    case CT_EDIT_INT:
+    case CT_EDIT_UINT:
+    case CT_EDIT_DOUBLE:
+    case CT_EDIT_UDOUBLE:
+        editor = EditItem(item, subItem, static_cast<editType>(m_eEditCellType == CT_EDIT ? 0 : m_eEditCellType - 3));
+        break;
+    case CT_PASSWORD:
+        editor = EditItem(item, subItem, ET_PASSWORD);
+        if (editor)
+            editor->SetWindowText(m_strPasswordText);
+        break;
+    case CT_BOOL:
+        m_arrComboStrings.RemoveAll();
+        m_arrComboStrings.Add(L"True");
+        m_arrComboStrings.Add(L"False");
+        editor = ComboItem(item, subItem, rect, m_arrComboStrings, m_strComboText, CBS_DROPDOWNLIST);
+        break;
+    case CT_COMBO_LIST:
+        editor = ComboItem(item, subItem, rect, m_arrComboStrings, m_strComboText, CBS_DROPDOWNLIST);
+        break;
+    case CT_COMBO_EDIT:
+        editor = ComboItem(item, subItem, rect, m_arrComboStrings, m_strComboText, CBS_DROPDOWN);
+        break;
+    default:
+        // The other editors (colour, time, browse, custom) are not offered
+        // by this list; the cell stays read-only.
+        break;
+    }
+    m_pEditableWnd = editor;
+    if (editor == nullptr)
+        m_eEditCellType = CT_NONE;
+}
+
+CWnd* CQorEditableListCtrl::EditItem(int item, int subItem, editType type)
+{
+    LVCOLUMN column{};
+    column.mask = LVCF_FMT;
+    GetColumn(subItem, &column);
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
+    if ((column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT)
+        style |= ES_RIGHT;
+    else if ((column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER)
+        style |= ES_CENTER;
+    if (type == ET_PASSWORD)
+        style |= ES_PASSWORD;
+    OnBeforeCellEdit(item, subItem);
+    const CString text = GetItemText(item, subItem);
+    auto* editor = new CELEditItem(item, subItem, text, type);
+    CRect rect = GetEditableRect(item, subItem, OnGetCellType(item, subItem));
+    if (!editor->Create(style, rect, this, QOR_IDC_EL_EDIT)) {
+        delete editor;
+        return nullptr;
+    }
+    editor->SetFont(GetFont());
+    editor->SetWindowText(text);
+    editor->SetFocus();
+    editor->SetSel(0, -1);
+    return editor;
+}
+
+CWnd* CQorEditableListCtrl::ComboItem(int item, int subItem, CRect rect, CStringArray& strings, CString text,
+                                      DWORD comboStyle)
+{
+    OnBeforeCellEdit(item, subItem);
+    const CString select = text.IsEmpty() ? GetItemText(item, subItem) : text;
+    auto* combo = new CELComboItem(item, subItem, strings);
+    if (!combo->Create(comboStyle | WS_CHILD | WS_VISIBLE | WS_VSCROLL, rect, this, QOR_IDC_EL_COMBO)) {
+        delete combo;
+        return nullptr;
+    }
+    combo->SetFont(GetFont());
+    if (comboStyle != CBS_DROPDOWNLIST)
+        combo->SetWindowText(select);
+    m_bEditingMode = TRUE;
+    int index = combo->FindStringExact(-1, select);
+    if (index < 0)
+        index = combo->SelectString(-1, select);
+    else
+        combo->SetCurSel(index);
+    combo->SetFocus();
+    if (m_dwCustomStyle & ELCS_AUTO_EXPAND_COMBO)
+        combo->ShowDropDown(TRUE);
+    return combo;
+}
+
+CRect CQorEditableListCtrl::GetEditableRect(int item, int subItem, eCellType type)
+{
+    CRect rect;
+    GetSubItemRect(item, subItem, LVIR_BOUNDS, rect);
+    CRect client;
+    GetClientRect(&client);
+    const int width = GetColumnWidth(subItem);
+    rect.right = std::min(rect.left + width, client.right);
+    if (type == CT_COMBO_LIST || type == CT_COMBO_EDIT || type == CT_BOOL)
+        rect.bottom = rect.top + 31 * rect.Height();
+    return rect;
+}
+
+void CQorEditableListCtrl::PositionEditableItem()
+{
+    if (m_pEditableWnd && ::IsWindow(m_pEditableWnd->GetSafeHwnd())) {
+        m_pEditableWnd->MoveWindow(GetEditableRect(m_nEditItem, m_nEditSubItem, m_eEditCellType));
+        m_pEditableWnd->Invalidate();
+    }
+}
+
+int CQorEditableListCtrl::HandleChildKeyDown(UINT vk, int item, int subItem)
+{
+    // Tab and Shift+Tab go to the next and previous editable cell, also
+    // while typing (inside a dialog Tab would otherwise leave the list).
+    if (vk == VK_TAB) {
+        m_bEditingMode = FALSE;
+        ActOnNextSubItem(item, subItem, (::GetKeyState(VK_SHIFT) & 0x8000) ? DIR_LEFT : DIR_RIGHT);
+        return TRUE;
+    }
+    if (m_bEditingMode)
+        return FALSE;
+    switch (vk) {
+    case VK_LEFT: ActOnNextSubItem(item, subItem, DIR_LEFT); return TRUE;
+    case VK_RIGHT: ActOnNextSubItem(item, subItem, DIR_RIGHT); return TRUE;
+    case VK_UP: ActOnNextSubItem(item, subItem, DIR_UP); return TRUE;
+    case VK_DOWN: ActOnNextSubItem(item, subItem, DIR_DOWN); return TRUE;
+    case VK_RETURN: case VK_ESCAPE: case VK_SHIFT: case VK_CONTROL:
+        return FALSE;
+    default:
+        m_bEditingMode = TRUE;
+        return FALSE;
+    }
+}
+
+int CQorEditableListCtrl::ActOnNextSubItem(int item, int subItem, DIRECTION direction)
+{
+    if (DisableEditNext()) {
+        SetFocus();
+        return FALSE;
+    }
+    const int columns = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : 0;
+    switch (direction) {
+    case DIR_LEFT:
+    case DIR_RIGHT: {
+        const int step = direction == DIR_LEFT ? -1 : 1;
+        for (int c = subItem + step; c >= 0 && c < columns; c += step) {
+            if (OnGetCellType(item, c) != CT_NONE) {
+                Act(item, c);
+                return TRUE;
+            }
+        }
+        SetFocus();
+        return TRUE;
+    }
+    case DIR_UP:
+    case DIR_DOWN: {
+        const int target = direction == DIR_UP ? item - 1 : item + 1;
+        if (target < 0 || target >= GetItemCount()) {
+            SetFocus();
+            return TRUE;
+        }
+        SetItemState(item, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Act(target, subItem);
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CQorEditableListCtrl::OnEndlabeledit(NMHDR* nmhdr, LRESULT* result)
+{
+    *result = 0;
+    auto* info = reinterpret_cast<NMLVDISPINFOW*>(nmhdr);
+    if ((m_eEditCellType == CT_NONE && m_pEditableWnd == nullptr) || info->item.iItem < 0 || info->item.iSubItem < 0)
+        return FALSE;
+    CString text;
+    int store;
+    if (info->item.pszText != nullptr) {
+        text = info->item.pszText;
+        store = OnCellEditComplete(info->item.iItem, info->item.iSubItem, text);
+    } else {
+        text = GetItemText(info->item.iItem, info->item.iSubItem);
+        store = OnCellEditCancelled(info->item.iItem, info->item.iSubItem, text);
+    }
+    if (store)
+        SetOwnItemText(info->item.iItem, info->item.iSubItem, text);
+    PostMessage(WM_LBUTTONUP, 0, 0);
+    m_eEditCellType = CT_NONE;
+    m_pEditableWnd = nullptr;
+    return FALSE;
+}
+
+void CQorEditableListCtrl::OnClick(NMHDR* nmhdr, LRESULT* result)
+{
+    *result = 0;
+    if (GetFocus() != this)
+        SetFocus();
+    auto* info = reinterpret_cast<NMITEMACTIVATE*>(nmhdr);
+    if (ActOnDblClk() || (info->iItem < 0 && !AllowsAddItems()))
+        return;
+    LVHITTESTINFO hit{};
+    hit.pt = info->ptAction;
+    SubItemHitTest(&hit);
+    AdjustHitTestItem(&hit);
+    Act(hit.iItem, std::max(hit.iSubItem, 0));
+}
+
+void CQorEditableListCtrl::OnDblClick(NMHDR* nmhdr, LRESULT* result)
+{
+    *result = 0;
+    if (GetFocus() != this)
+        SetFocus();
+    auto* info = reinterpret_cast<NMITEMACTIVATE*>(nmhdr);
+    if (!ActOnDblClk() || (info->iItem < 0 && !AllowsAddItems()))
+        return;
+    LVHITTESTINFO hit{};
+    hit.pt = info->ptAction;
+    SubItemHitTest(&hit);
+    AdjustHitTestItem(&hit);
+    Act(hit.iItem, std::max(hit.iSubItem, 0));
+}
+
+void CQorEditableListCtrl::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    if (key == VK_INSERT || key == VK_ADD) {
+        Act(-1, 0);
+        return;
+    }
+    CQorReportListCtrl::OnKeyDown(key, repeat, flags);
+}
+
+void CQorEditableListCtrl::DeleteSelectedItems()
+{
+    SetFocus();
+    int first = -1;
+    for (int row = GetNextItem(-1, LVNI_SELECTED); row >= 0;) {
+        if (OnMayDeleteItem(row)) {
+            DeleteItem(row);
+            if (first < 0)
+                first = row;
+            row = GetNextItem(row - 1, LVNI_SELECTED);
+        } else {
+            row = GetNextItem(row, LVNI_SELECTED);
+        }
+    }
+    if (first < 0 || GetItemCount() == 0)
+        return;
+    const int current = std::min(first, GetItemCount() - 1);
+    SelectRow(current);
+    EnsureVisible(current, FALSE);
+    OnItemSelect(current);
+}
+
+void CQorEditableListCtrl::EditSelectedItem(int subItem)
+{
+    const int row = GetNextItem(-1, LVNI_SELECTED);
+    if (row < 0)
+        return;
+    EnsureVisible(row, FALSE);
+    Act(row, subItem);
+}
+
+BOOL CQorEditableListCtrl::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && msg->hwnd == m_hWnd) {
+        if (msg->wParam == VK_RETURN && m_pEditableWnd != nullptr)
+            return TRUE;
+        if (msg->wParam == VK_DELETE) {
+            DeleteSelectedItems();
+            return TRUE;
+        }
+    }
+    return CQorReportListCtrl::PreTranslateMessage(msg);
+}
+
+LRESULT CQorEditableListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SIZE:
+        PositionEditableItem();
+        break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        SetFocus();
+        break;
+    default:
+        break;
+    }
+    return CQorReportListCtrl::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// A report list whose cells are edited in place: one editor window over one
+// cell at a time, chosen by the cell's type; keyboard moves between cells;
+// rows are added below the last one and deleted with the Delete key. The end
+// of every edit reaches the list's parent as LVN_ENDLABELEDITW with the text,
+// or a null text when it was cancelled.
+#include "uiparts/reportlist/qorreportlistctrl.h"
+
+inline constexpr DWORD ELCS_ACT_ON_DBLCLK = 0x001;
+inline constexpr DWORD ELCS_ALLOW_ADD_ITEMS = 0x002;
+inline constexpr DWORD ELCS_ALLOW_DELETE_ITEMS = 0x004;
+inline constexpr DWORD ELCS_AUTO_EXPAND_COMBO = 0x008;
+inline constexpr DWORD ELCS_DRAW_COLOR_CELL = 0x010;
+inline constexpr DWORD ELCS_ALLOW_DRAG_DROP = 0x020;
+inline constexpr DWORD ELCS_ALLOW_MULTIPLE_DRAG_DROP = 0x040;
+inline constexpr DWORD ELCS_ALLOW_SORT = 0x080;
+inline constexpr DWORD ELCS_DISABLE_EDIT_NEXT = 0x100;
+inline constexpr DWORD ELCS_ACT_ON_RCLK = 0x200;
+
+inline constexpr UINT QOR_IDC_EL_EDIT = 4660;
+inline constexpr UINT QOR_IDC_EL_COMBO = 4661;
+
+class CQorEditableListCtrl : public CQorReportListCtrl
+{
+public:
+    enum eCellType : int {
+        CT_NONE = 0,
+        CT_EDIT = 1,
+        CT_COMBO_LIST = 2,
+        CT_COMBO_EDIT = 3,
+        CT_EDIT_INT = 4,
+        CT_EDIT_UINT = 5,
+        CT_EDIT_DOUBLE = 6,
+        CT_EDIT_UDOUBLE = 7,
+        CT_COLOR = 8,
+        CT_TIME = 9,
+        CT_DATETIME = 10,
+        CT_TIMESPAN = 11,
+        CT_BOOL = 12,
+        CT_BROWSE = 13,
+        CT_CUSTOM_COMBO = 14,
+        CT_CUSTOM = 15,
+        CT_VALUE_COMBO = 16,
+        CT_PASSWORD = 17,
+    };
+    enum editType : int { ET_TEXT = 0, ET_INT = 1, ET_UINT = 2, ET_DOUBLE = 3, ET_UDOUBLE = 4, ET_PASSWORD = 5 };
+    enum DIRECTION : int { DIR_LEFT = 0, DIR_RIGHT = 1, DIR_UP = 2, DIR_DOWN = 3 };
+
+    explicit CQorEditableListCtrl(CWnd* owner = nullptr, bool delayInit = false, bool kitFlag = false);
+    ~CQorEditableListCtrl() override;
+
+    virtual void Act(int item, int subItem);
+    virtual void DeleteSelectedItems();
+    virtual void EditSelectedItem(int subItem);
+    virtual int SetOwnItemText(int item, int subItem, const CString& text);
+    virtual eCellType OnGetCellType(int item, int subItem);
+    virtual int OnCellEditComplete(int item, int subItem, CString& text);
+    virtual int OnCellEditCancelled(int item, int subItem, CString& text);
+    virtual int IsNewEditContentValid(int item, int subItem, const wchar_t* text);
+    virtual int IsCharAllowed(int item, int subItem, UINT ch);
+    virtual int OnMayDeleteItem(int item);
+    virtual void OnBeforeCellEdit(int item, int subItem);
+    virtual void OnAfterItemAdded(int item);
+    virtual int OnIsItemEmpty(int item);
+    virtual void OnItemSelect(int item);
+    virtual CRect GetEditableRect(int item, int subItem, eCellType type);
+    virtual int HandleChildKeyDown(UINT vk, int item, int subItem);
+
+    void SetCustomStyle(DWORD style);
+    DWORD GetCustomStyles() const { return m_dwCustomStyle; }
+    int AllowsAddItems() const { return (m_dwCustomStyle & ELCS_ALLOW_ADD_ITEMS) ? 1 : 0; }
+    int AllowsDeleteItems() const { return (m_dwCustomStyle & ELCS_ALLOW_DELETE_ITEMS) ? 1 : 0; }
+    int ActOnDblClk() const { return (m_dwCustomStyle & ELCS_ACT_ON_DBLCLK) ? 1 : 0; }
+    int DisableEditNext() const { return (m_dwCustomStyle & ELCS_DISABLE_EDIT_NEXT) ? 1 : 0; }
+    void SetWndOwner(CWnd* owner) { m_pWndOwner = owner; }
+    CWnd* GetWndOwner() const { return m_pWndOwner; }
+    CWnd* GetEditableWnd() const { return m_pEditableWnd; }
+    int GetLastSelComboItem() const { return m_nLastSelComboItem; }
+    CString GetLastSelectedComboString() const { return m_strLastSelComboString; }
+    int GetLastBooleanValue() const { return m_nLastSelComboItem == 0 ? TRUE : FALSE; }
+    int SetItemText(int item, int subItem, const CString& text) { return SetOwnItemText(item, subItem, text); }
+
+    // Used by the in-place editors.
+    void SetEditingMode(int on) { m_bEditingMode = on; }
+    int IsEditingMode() const { return m_bEditingMode; }
+    int ActOnNextSubItem(int item, int subItem, DIRECTION direction);
+    void SetLastComboChoice(int index, const CString& text)
+    {
+        m_nLastSelComboItem = index;
+        m_strLastSelComboString = text;
+    }
+
+    CStringArray m_arrComboStrings;
+    CString m_strComboText;
+    CString m_strPasswordText;
+
+protected:
+    CWnd* EditItem(int item, int subItem, editType type);
+    CWnd* ComboItem(int item, int subItem, CRect rect, CStringArray& strings, CString text, DWORD comboStyle);
+    void PositionEditableItem();
+    void SelectRow(int row);
+
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnEndlabeledit(NMHDR* nmhdr, LRESULT* result);
+    void OnClick(NMHDR* nmhdr, LRESULT* result);
+    void OnDblClick(NMHDR* nmhdr, LRESULT* result);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    DECLARE_MESSAGE_MAP()
+
+    CWnd* m_pEditableWnd = nullptr;
+    CWnd* m_pWndOwner = nullptr;
+    DWORD m_dwCustomStyle = 0;
+    int m_nEditItem = -1;
+    int m_nEditSubItem = -1;
+    eCellType m_eEditCellType = CT_NONE;
+    int m_nLastSelComboItem = -1;
+    CString m_strLastSelComboString;
+    BOOL m_bEditingMode = FALSE;
+};

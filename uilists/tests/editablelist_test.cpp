@@ -1,0 +1,158 @@
+// The editable list edited through real input: typed text filtered per cell
+// kind, Tab and arrows moving between cells, Escape cancelling, rows added
+// and deleted, and the end of every edit told to the parent.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/tests/uitest.h"
+#include "uilists/editlist/celleditors.h"
+#include "uilists/editlist/editablelistctrl.h"
+
+namespace {
+
+namespace t = platform::ui::testing;
+
+class Parent : public CWnd {
+public:
+    Parent() { CreateEx(0, AfxRegisterWndClass(0), L"host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 300), nullptr, 0); }
+    ~Parent() override { DestroyWindow(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_NOTIFY) {
+            const auto* info = reinterpret_cast<const NMLVDISPINFOW*>(lParam);
+            if (info->hdr.code == LVN_ENDLABELEDITW)
+                ends.push_back({info->item.iItem, info->item.iSubItem,
+                                info->item.pszText ? std::optional<std::wstring>(info->item.pszText) : std::nullopt});
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    struct End {
+        int item, subItem;
+        std::optional<std::wstring> text;
+    };
+    std::vector<End> ends;
+};
+
+class AgentsList : public CQorEditableListCtrl {
+public:
+    eCellType OnGetCellType(int, int subItem) override
+    {
+        static const eCellType kinds[] = {CT_EDIT, CT_EDIT_INT, CT_NONE, CT_BOOL};
+        return kinds[subItem];
+    }
+    int OnMayDeleteItem(int item) override { return GetItemText(item, 0) != L"keep"; }
+};
+
+class EditableListTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, CRect(0, 0, 480, 280), &parent,
+                                9));
+        list.InsertColumn(0, L"Name", LVCFMT_LEFT, 120);
+        list.InsertColumn(1, L"Calls", LVCFMT_LEFT, 80);
+        list.InsertColumn(2, L"Fixed", LVCFMT_LEFT, 80);
+        list.InsertColumn(3, L"Active", LVCFMT_LEFT, 80);
+        list.SetCustomStyle(ELCS_ALLOW_ADD_ITEMS | ELCS_ALLOW_DELETE_ITEMS);
+        for (const wchar_t* name : {L"Ann", L"Bob", L"keep"}) {
+            const int row = list.InsertItem(list.GetItemCount(), name);
+            list.CListCtrl::SetItemText(row, 1, L"5");
+            list.CListCtrl::SetItemText(row, 2, L"x");
+            list.CListCtrl::SetItemText(row, 3, L"True");
+        }
+    }
+    void TearDown() override
+    {
+        list.DestroyWindow();
+        UiTest::TearDown();
+    }
+    CPoint Cell(int row, int column)
+    {
+        CRect r, header;
+        list.GetItemRect(row, &r, LVIR_BOUNDS);
+        list.GetHeaderCtrl()->GetItemRect(column, &header);
+        return CPoint(header.CenterPoint().x, r.CenterPoint().y);
+    }
+    CString EditorText()
+    {
+        CString text;
+        if (CWnd* editor = list.GetEditableWnd())
+            editor->GetWindowText(text);
+        return text;
+    }
+
+    Parent parent;
+    AgentsList list;
+};
+
+TEST_F(EditableListTest, TypedTextIsFilteredAndTabMovesOn)
+{
+    t::Click(list.GetSafeHwnd(), Cell(0, 1));
+    ASSERT_NE(list.GetEditableWnd(), nullptr);
+    EXPECT_EQ(list.GetEditableWnd()->GetDlgCtrlID(), static_cast<int>(QOR_IDC_EL_EDIT));
+    t::TypeText(L"12x");
+    EXPECT_EQ(EditorText(), L"12") << "a letter is refused in a number cell";
+    t::Key(VK_TAB);
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_EQ(parent.ends[0].item, 0);
+    EXPECT_EQ(parent.ends[0].subItem, 1);
+    EXPECT_EQ(parent.ends[0].text, std::wstring(L"12"));
+    EXPECT_EQ(list.GetItemText(0, 1), L"12");
+    // The read-only column is stepped over: the combo of column 3 is open.
+    ASSERT_NE(list.GetEditableWnd(), nullptr);
+    EXPECT_EQ(list.GetEditableWnd()->GetDlgCtrlID(), static_cast<int>(QOR_IDC_EL_COMBO));
+    t::Key(VK_DOWN);
+    t::Key(VK_RETURN);
+    ASSERT_EQ(parent.ends.size(), 2u);
+    EXPECT_EQ(parent.ends[1].text, std::wstring(L"False"));
+    EXPECT_EQ(list.GetItemText(0, 3), L"False");
+    EXPECT_FALSE(list.GetLastBooleanValue());
+}
+
+TEST_F(EditableListTest, EscapeCancelsAndArrowsMoveBeforeTyping)
+{
+    t::Click(list.GetSafeHwnd(), Cell(1, 0));
+    ASSERT_NE(list.GetEditableWnd(), nullptr);
+    t::Key(VK_RIGHT);
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_EQ(parent.ends[0].text, std::wstring(L"Bob")) << "moving on commits the unchanged text";
+    ASSERT_NE(list.GetEditableWnd(), nullptr);
+    t::TypeText(L"77");
+    t::Key(VK_ESCAPE);
+    ASSERT_EQ(parent.ends.size(), 2u);
+    EXPECT_EQ(parent.ends[1].subItem, 1);
+    EXPECT_FALSE(parent.ends[1].text.has_value()) << "a cancel carries no text";
+    EXPECT_EQ(list.GetItemText(1, 1), L"5");
+    EXPECT_EQ(list.GetEditableWnd(), nullptr);
+
+    t::Click(list.GetSafeHwnd(), Cell(1, 0));
+    t::TypeText(L"B");
+    t::Key(VK_LEFT);  // after typing, arrows stay inside the editor
+    EXPECT_NE(list.GetEditableWnd(), nullptr);
+    t::Key(VK_UP);
+    t::Key(VK_RETURN);
+}
+
+TEST_F(EditableListTest, RowsAreAddedAndOnlyDeletableOnesRemoved)
+{
+    list.SetFocus();
+    t::Key(VK_INSERT);
+    EXPECT_EQ(list.GetItemCount(), 4);
+    ASSERT_NE(list.GetEditableWnd(), nullptr);
+    list.SetFocus();  // ends the edit with the empty text
+    t::Key(VK_INSERT);
+    EXPECT_EQ(list.GetItemCount(), 4) << "the empty last row is reused";
+    list.SetFocus();
+
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetFocus();
+    t::Key(VK_DELETE);
+    ASSERT_EQ(list.GetItemCount(), 1);
+    EXPECT_EQ(list.GetItemText(0, 0), L"keep");
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+}
+
+}  // namespace
