@@ -8,6 +8,7 @@
 #include "netlink/protocol/packetcacher.h"
 #include "baselib/sysinfo/utils.h"
 #include "platform/timeutil.h"
+#include "sharedcore/entities/agentmessages.h"
 #include "sharedcore/serverlink/netmessages.h"
 
 namespace {
@@ -189,6 +190,13 @@ CSockMessagePtr CBroadcastChat::FormatChatMsg(int encrypted, const CChatBroadcas
         *wireSize = writer.WriteBag(message.get()) ? static_cast<size_t>(writer.GetSize()) : 0;
     }
     return message;
+}
+
+CSockMessagePtr CBroadcastChat::FormatChatMsg(int encrypted, const CAgentMessage& message, size_t* wireSize)
+{
+    CChatBroadcast chat;
+    message.ToBroadcast(chat);
+    return FormatChatMsg(encrypted, chat, wireSize);
 }
 
 bool CBroadcastChat::ReadChatMsg(CSockMessage* message, CChatBroadcast& chat)

@@ -87,6 +87,8 @@ private:
 // ------------------------------------------------------------ chat broadcast
 
 // What a chat broadcast carries, in value order.
+class CAgentMessage;
+
 struct CChatBroadcast {
     int chatTarget = 0;
     int flags = 0;
@@ -109,6 +111,8 @@ public:
     static CSockMessagePtr FormatChatMsg(int encrypted, const CChatBroadcast& chat, size_t* wireSize = nullptr);
     // 202 or 203 with all eleven values; false otherwise.
     static bool ReadChatMsg(CSockMessage* message, CChatBroadcast& chat);
+    // The broadcast of one chat message (the agent model's record).
+    static CSockMessagePtr FormatChatMsg(int encrypted, const CAgentMessage& message, size_t* wireSize = nullptr);
 };
 
 // ------------------------------------------------------- extension and lines
