@@ -155,7 +155,6 @@ INSERT INTO systemsettings2 (ParamID, ParamName, ParamValue, ParamValueB, ParamV
 (58, 'UseDestinationNumberAsCallerIDForAgentCalls', '', NULL, '0');
 INSERT INTO systemsettings2 (ParamID, ParamName, ParamValue, ParamValueB, ParamValueW) VALUES (28, 'DNCDatabase', '', NULL, ''), (33, 'VideoSettings', '', NULL, ''), (45, 'RTCSettings', '', NULL, ''), (46, 'Workforce Settings', '', NULL, ''), (47, 'LogScriptActivation', '', NULL, ''), (49, 'Agent State Settings', '', NULL, ''), (53, 'ADSettings', '', NULL, '');
 INSERT INTO tbl_FailOverServers (ServerID, Name, ServerNdx, ServerCount, Settings, LastUpdate, CheckID) VALUES (1, 'DEMO-CC1', 1, 1, NULL, '2026-01-05 08:00:00', 0);
-INSERT INTO tblidgenerator (KeyID, NextValue, Description) VALUES (1, 1061, 'AGENTS.AGENTID'), (2, 7, 'GROUPS.GROUPID'), (3, 11, 'QUEUES.QUEUEID'), (4, 13, 'CALLCODES.CALLCODE'), (5, 7, 'EVENTTYPES.EVENTID'), (6, 9, 'TRUNKS.ID'), (7, 1, 'tblCustomTools.tblCustomToolsID'), (8, 2, 'newAutoRecordRules.RuleID'), (9, 4, 'tblProjects.tblProjectID'), (10, 17, 'tblProjectsBindings.tblProjectBindID'), (11, 7, 'tblEventBindings.tblEventBindID'), (12, 4, 'agentrightsclassdesc.RightsClassID'), (13, 3, 'SupervisorRightsClassDesc.RightsClassID'), (14, 2, 'PasswordPolicies.PP_ID'), (15, 2, 'ScheduledTasks.ScheduleID'), (16, 2, 'emailsharedaccounts.ShareID'), (17, 2, 'DIAL_RULE.DIAL_RULE_ID'), (18, 2, 'TBL_PROGRAMS.PROGRAM_ID'), (19, 2, 'lcr_tblOperators.OperatorID'), (20, 1, 'tblmessages.MessageID');
 INSERT INTO DIAL_RULE (DIAL_RULE_ID, DIAL_RULE_NAME) VALUES (1, 'Business hours');
 INSERT INTO DIAL_RULE_ROUND (RULE_ROUND_ID, RULE_ID, OPERATION_TYPE, DIAL_ORDER, MANDATORY_PROGRAM) VALUES (1, 1, 0, 1, 1);
 INSERT INTO DIAL_ROUND_CFG (ROUND_CFG_ID, DIAL_ROUND_ID, PHONE_TYPE, PROGRAM_ID) VALUES (1, 1, 0, 1);
@@ -175,3 +174,26 @@ INSERT INTO DialerCodes (DialerCode, Description) VALUES (1, 'Answered'), (2, 'B
 INSERT INTO newAutoRecordRules (RuleID, RuleName, RecordMode, Percentage, IsDeleted) VALUES (1, 'Record sales', 1, 100, 0);
 INSERT INTO newAutoRecordRuleBindings (RuleID, EntityID, EntityType) VALUES (1, 4, 3);
 INSERT INTO DoNotCallAgain (PhoneNumber, QueueID, AddedBy, AddedTime) VALUES ('+15550199999', -1, 1, '2026-01-05 08:00:00');
+
+-- The id generator's keys (one per entity that takes its ids from it),
+-- each starting after the highest id its table holds.
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 1, IFNULL(MAX(AGENTID), 0) + 1, 'next agent id' FROM AGENTS;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 2, IFNULL(MAX(QUEUEID), 0) + 1, 'next queue id' FROM QUEUES;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 3, IFNULL(MAX(tblCustomToolsID), 0) + 1, 'next CustomTool id' FROM tblCustomTools;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 4, IFNULL(MAX(RuleID), 0) + 1, 'next auto record rule id' FROM newAutoRecordRules;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 5, IFNULL(MAX(DIAL_RULE_ID), 0) + 1, 'next DIAL_RULE_ID' FROM dial_rule;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 6, IFNULL(MAX(RULE_ROUND_ID), 0) + 1, 'next RULE_ROUND_ID' FROM dial_rule_round;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 7, IFNULL(MAX(ROUND_CFG_ID), 0) + 1, 'next ROUND_CFG_ID' FROM dial_round_cfg;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 8, IFNULL(MAX(LP_ID), 0) + 1, 'next LeadProvider ID' FROM tblleadsProviders;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 9, IFNULL(MAX(PN_ID), 0) + 1, 'next PhoneType ID' FROM tblPhoneNames;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 10, IFNULL(MAX(tblProjectID), 0) + 1, 'next Project ID' FROM tblProjects;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 11, IFNULL(MAX(tblProjectBindID), 0) + 1, 'next Project Binding ID' FROM tblProjectsBindings;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 12, IFNULL(MAX(tblEventBindID), 0) + 1, 'next Event Binding ID' FROM tblEventBindings;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 13, CASE WHEN IFNULL(MAX(EVENTID), 0) < 100 THEN 101 ELSE MAX(EVENTID) + 1 END, 'next Event ID' FROM EVENTTYPES;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 14, IFNULL(MAX(GROUPID), 0) + 1, 'next Group ID' FROM groups;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 15, IFNULL(MAX(rightsclassid), 0) + 1, 'next AgentRights ID' FROM agentrightsclassdesc;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 16, IFNULL(MAX(CALLCODE), 0) + 1, 'next CallCode ID' FROM CALLCODES;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 17, IFNULL(MAX(TREEID), 0) + 1, 'next tree call code ID' FROM TBLTREECALLCODES;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 18, IFNULL(MAX(rightsclassid), 0) + 1, 'next SupervisorRights ID' FROM supervisorrightsclassdesc;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 19, IFNULL(MAX(SHAREID), 0) + 1, 'next Shared Email Account ID' FROM emailsharedaccounts;
+INSERT INTO tblidgenerator (KeyID, NextValue, Description) SELECT 20, IFNULL(MAX(ScheduleID), 0) + 1, 'next Scheduled Task ID' FROM scheduledtasks;

@@ -31,16 +31,15 @@ BEGIN
   ON DUPLICATE KEY UPDATE PP_NAME = VALUES(PP_NAME), PP_PROPERTIES = VALUES(PP_PROPERTIES);
 END //
 
--- One fresh id per call; the row lock makes concurrent callers wait.
+-- One fresh id per call; the row lock makes concurrent callers wait. A key
+-- the generator does not hold gives NULL: the caller seeds it from its
+-- entity's table (a guessed start could repeat ids already in use).
 CREATE PROCEDURE SP_GET_NEXT_ID(IN pKey INT)
 BEGIN
   DECLARE v INT DEFAULT NULL;
   START TRANSACTION;
   SELECT NextValue INTO v FROM tblidgenerator WHERE KeyID = pKey FOR UPDATE;
-  IF v IS NULL THEN
-    SET v = 1;
-    INSERT INTO tblidgenerator (KeyID, NextValue, Description) VALUES (pKey, 2, CONCAT('key ', pKey));
-  ELSE
+  IF v IS NOT NULL THEN
     UPDATE tblidgenerator SET NextValue = v + 1 WHERE KeyID = pKey;
   END IF;
   COMMIT;
