@@ -78,3 +78,12 @@ inline constexpr UINT IDD_ZUN_SS_CALL_DISTRIBUTION = 18085;
 inline constexpr UINT IDD_ZUN_SS_TELEPHONY = 18086;
 inline constexpr UINT IDD_ZUN_SS_AGENT_STATE = 18169;
 inline constexpr int IDC_ZUN_AGENT_STATE_LIST = 1421;
+
+// --- agent log-on
+inline constexpr UINT IDD_ZUN_AGENT_LOGIN = 18179;
+inline constexpr int IDC_ZUN_LOGIN_NAME = 1443;
+inline constexpr int IDC_ZUN_LOGIN_PASSWORD = 1444;
+inline constexpr int IDC_ZUN_LOGIN_EXTENSION = 1445;
+inline constexpr int IDC_ZUN_LOGIN_PAUSE = 1446;
+inline constexpr int IDC_ZUN_LOGIN_DOMAIN_LABEL = 1447;
+inline constexpr int IDC_ZUN_LOGIN_DOMAIN = 1448;

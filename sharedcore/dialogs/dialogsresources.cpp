@@ -254,6 +254,32 @@ void RegisterSettingsPages(HINSTANCE module)
         {'c', 1282, L"Write ACD debug info (big file)"}, {'c', 1279, L"Write Queue Call Counters transitions (big file)"}}));
 }
 
+DialogTemplate AgentLogin()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_AGENT_LOGIN;
+    d.caption = L"BrantisData Call Center Logon";
+    d.style = kPopup;
+    d.cx = 200;
+    d.cy = 118;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    d.items = {
+        {.className = L"Static", .text = L"&Agent Name:", .x = 7, .y = 9, .cx = 60, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LOGIN_NAME, .style = edit, .x = 70, .y = 7, .cx = 123, .cy = 12},
+        {.className = L"Static", .text = L"&Password:", .x = 7, .y = 25, .cx = 60, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LOGIN_PASSWORD, .style = edit | ES_PASSWORD, .x = 70, .y = 23, .cx = 123, .cy = 12},
+        {.className = L"Static", .text = L"&Extension:", .x = 7, .y = 41, .cx = 60, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LOGIN_EXTENSION, .style = edit, .x = 70, .y = 39, .cx = 123, .cy = 12},
+        {.className = L"Static", .text = L"&Log On Pause:", .x = 7, .y = 57, .cx = 60, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_LOGIN_PAUSE, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 70, .y = 55, .cx = 123, .cy = 80},
+        {.className = L"Static", .text = L"&Domain:", .id = IDC_ZUN_LOGIN_DOMAIN_LABEL, .x = 7, .y = 73, .cx = 60, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_LOGIN_DOMAIN, .style = CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, .x = 70, .y = 71, .cx = 123, .cy = 80},
+        {.className = L"Button", .text = L"OK", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 87, .y = 97, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 143, .y = 97, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
@@ -267,6 +293,7 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, AgentStatus(IDD_ZUN_AGENT_STATUS_EX, false));
     platform::ui::RegisterDialog(module, AfterCall());
     RegisterSettingsPages(module);
+    platform::ui::RegisterDialog(module, AgentLogin());
 });
 
 const CQorStringTableRegistrar g_strings(
