@@ -1,6 +1,8 @@
 #include "supervisor/shell/mainframe.h"
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
@@ -449,6 +451,14 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_nReconnectDelayMs = m_nReconnectDelayMs == 0 ? 1000 : std::min(m_nReconnectDelayMs * 2, 30000);
         if (!SupApp().IsAppClosing())
             SetTimer(TIMER_RECONNECT, static_cast<UINT>(m_nReconnectDelayMs), nullptr);
+        return 0;
+    }
+    case WMS_REST_NOTIFICATIONS: {
+        std::unique_ptr<std::string> body(reinterpret_cast<std::string*>(lParam));
+        if (body) {
+            ++m_nNotifications;
+            ScheduleListRefresh();
+        }
         return 0;
     }
     case WMS_POST_REFRESH:

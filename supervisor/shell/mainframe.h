@@ -60,6 +60,8 @@ public:
     // Page numbers present, in order.
     std::vector<int> GetPageNumbers() const;
     static CString AgentStatusText(int status);
+    // Long-poll answers with notifications handled so far.
+    int GetNotificationCount() const { return m_nNotifications; }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -91,4 +93,5 @@ private:
     std::map<int, AgentRow> m_agents;
     bool m_bRefreshScheduled = false;
     int m_nReconnectDelayMs = 0;
+    int m_nNotifications = 0;
 };

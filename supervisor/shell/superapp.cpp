@@ -370,7 +370,8 @@ CString CSuperApp::ComposeRestEndpoint()
 {
     const T_NetInterfData net = GetNetData();
     CString endpoint;
-    endpoint.Format(L"%s://%s:%d", m_bRestSecure ? L"https" : L"http", net.IP.GetString(), static_cast<int>(net.Port));
+    // The scheme follows the HTTPS flag given with the endpoint.
+    endpoint.Format(L"%s:%d", net.IP.GetString(), static_cast<int>(net.Port));
     return endpoint;
 }
 

@@ -1,8 +1,7 @@
 #include "supervisor/shell/supervisorlogon.h"
 
-#include "baselib/security/qorcipher.h"
 #include "dbaccess/odbc/qordbrecordset.h"
-#include "platform/textconv.h"
+#include "sharedcore/entities/agentsettings.h"
 
 namespace {
 
@@ -33,13 +32,7 @@ CQorError FromException(CException* e)
 
 CString QorSupervisorPinHash(const CString& password)
 {
-    const std::string utf8 = platform::WideToUtf8(password.GetString());
-    BYTE digest[16];
-    QorComputeMD5(reinterpret_cast<const unsigned char*>(utf8.data()), static_cast<int>(utf8.size()), digest);
-    CString hex;
-    for (int i = 0; i < 8; ++i)
-        hex.AppendFormat(L"%02x", digest[i]);
-    return hex;
+    return AGENT_SETTINGS::HashPasswordW(password);
 }
 
 CSupervisorLogonQuery QorBuildSupervisorLogonQuery(SUPERVISOR_LOGON_KIND kind, const CString& name,

@@ -33,8 +33,7 @@ struct CSupervisorLogonResult {
     int m_nRightsClassID = -1;  // -1 also when the class lacks the supervising right
 };
 
-// The PIN hash the agents table stores: the first 8 bytes of MD5 over the
-// UTF-8 password, as 16 lower-case hexadecimal digits.
+// The PIN hash the agents table stores (the agent model's password hash).
 CString QorSupervisorPinHash(const CString& password);
 
 // Builds the statement and its parameters. For a database log-on: with an

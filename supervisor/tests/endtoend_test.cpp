@@ -16,6 +16,7 @@
 #include "ccservertest.h"
 #include "platform/textconv.h"
 #include "platform/ui/testing.h"
+#include "sharedcore/serverlink/restclient.h"
 #include "sharedcoretestdb.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/mainframe.h"
@@ -39,7 +40,8 @@ std::string Narrow(const CString& text)
 // The server double over the centre database, in scenario mode.
 bool StartServer(qortest::CcServer& server, const CString& connect, std::vector<std::string> extra, std::string& failure)
 {
-    std::vector<std::string> args = {"--db", Narrow(connect), "--scenario", "--seed", "7", "--tick-ms", "150"};
+    std::vector<std::string> args = {"--db",   Narrow(connect), "--scenario", "--seed", "7", "--tick-ms", "150",
+                                     "--inject-notifications"};
     args.insert(args.end(), extra.begin(), extra.end());
     return server.Start(args, failure);
 }
@@ -169,6 +171,18 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     }
     EXPECT_TRUE(stateShown);
     EXPECT_TRUE(Boxes().empty()) << Narrow(CString(Boxes().front().c_str()));
+
+    // A change on the server reaches the program through the long poll.
+    CString endpoint;
+    endpoint.Format(L"127.0.0.1:%d", server.Port());
+    qorRestFullShare::CRestRequestData note("POST", L"v1/notifications",
+                                            R"({"Type":"Update","Data":{"ID":7,"URL":"v1/queues/7","Type":"Queue"}})");
+    ASSERT_EQ(qorRestFullShare::RestFullRequest(
+                  note, qorRestFullShare::CRestAppData(endpoint, false, CString(), CString(), "c3VwOnJlc3Q="))
+                  .get()
+                  ->GetHttpCode(),
+              201);
+    EXPECT_TRUE(t::WaitFor([&] { return frame->GetNotificationCount() >= 1; }, 10000)) << server.Transcript();
 
     t::ProcessEvents(50);
     EXPECT_TRUE(t::SavePng(frame->GetSafeHwnd(), OutputPng("supervisor-main")));
