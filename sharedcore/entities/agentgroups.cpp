@@ -190,6 +190,17 @@ CString CAgentsGroupsContainer::GetWorkforceGroupsNames(int agent) const
     return names;
 }
 
+std::vector<int> CAgentsGroupsContainer::GetGroupAgents(int group) const
+{
+    auto lock = Hold();
+    std::vector<int> agents;
+    if (m_bindings)
+        m_bindings->ForEntity(BIND_ENTITY_GROUP, group, [&](const auto& b) {
+            agents.push_back(b->getOtherEntity(BIND_ENTITY_GROUP).GetEntityID());
+        });
+    return agents;
+}
+
 std::vector<int> CAgentsGroupsContainer::GetGroupIDs() const
 {
     std::vector<int> ids;

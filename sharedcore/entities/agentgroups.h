@@ -114,6 +114,8 @@ public:
     CString GetWorkforceGroupsNames(int agent) const;
     // Every group's id, under the lock.
     std::vector<int> GetGroupIDs() const;
+    // The agents bound to a group, under the lock (whatever its state).
+    std::vector<int> GetGroupAgents(int group) const;
 
 private:
     // Holds the container's own (recursive) lock for a member's whole run,
