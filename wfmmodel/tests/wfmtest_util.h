@@ -28,6 +28,7 @@ public:
         return *this;
     }
     B& i32(std::int32_t v) { return raw(&v, 4); }
+    B& u32(std::uint32_t v) { return raw(&v, 4); }
     B& i64(std::int64_t v) { return raw(&v, 8); }
     B& f64(double v) { return raw(&v, 8); }
     B& time(const CQorTime& t) { return i64(t.GetTime()); }
