@@ -1,0 +1,288 @@
+#include "uilists/tabpages/tabdragdrop.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/thread.h"
+#include "platform/ui/shell.h"
+
+namespace {
+
+constexpr UINT_PTR kCleanerTimer = 15;
+constexpr std::size_t kPayloadBytes = 8;
+
+}  // namespace
+
+// --- the strip
+
+CQorTabDragDropWnd::~CQorTabDragDropWnd() = default;
+
+CLIPFORMAT CQorTabDragDropWnd::GetQorTabDragDropClipboardFormat()
+{
+    static const CLIPFORMAT format = static_cast<CLIPFORMAT>(::RegisterClipboardFormat(L"CQorTabDragDropWnd_DragDrop"));
+    return format;
+}
+
+void CQorTabDragDropWnd::SetTabFlags(UINT flags)
+{
+    m_nTabFlags = flags;
+    UpdateDropTarget();
+}
+
+void CQorTabDragDropWnd::UpdateDropTarget()
+{
+    if (!GetSafeHwnd())
+        return;
+    if ((m_nTabFlags & QOR_TAB_FLAG_DRAGDROP) && !IsRegistered())
+        Register(this);
+    else if (!(m_nTabFlags & QOR_TAB_FLAG_DRAGDROP) && IsRegistered())
+        Revoke();
+}
+
+LRESULT CQorTabDragDropWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CExtTabWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_CREATE && result != -1)
+        UpdateDropTarget();
+    else if (message == WM_DESTROY && IsRegistered())
+        Revoke();
+    return result;
+}
+
+void CQorTabDragDropWnd::FillPayload(COleDataSource& source, DWORD processId, UINT pageId)
+{
+    BYTE bytes[kPayloadBytes];
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<BYTE>(processId >> (8 * i));
+        bytes[4 + i] = static_cast<BYTE>(pageId >> (8 * i));
+    }
+    source.CacheData(GetQorTabDragDropClipboardFormat(), bytes, sizeof bytes);
+}
+
+bool CQorTabDragDropWnd::ReadPayload(COleDataObject* data, DWORD& processId, UINT& pageId)
+{
+    if (data == nullptr || !data->IsDataAvailable(GetQorTabDragDropClipboardFormat()))
+        return false;
+    HGLOBAL block = data->GetGlobalData(GetQorTabDragDropClipboardFormat());
+    if (block == nullptr)
+        return false;
+    bool ok = false;
+    // A block shorter than the two numbers is not a tab of ours.
+    if (::GlobalSize(block) >= kPayloadBytes) {
+        if (const auto* p = static_cast<const BYTE*>(::GlobalLock(block))) {
+            processId = static_cast<DWORD>(p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<DWORD>(p[3]) << 24));
+            pageId = static_cast<UINT>(p[4] | (p[5] << 8) | (p[6] << 16) | (static_cast<UINT>(p[7]) << 24));
+            ::GlobalUnlock(block);
+            ok = true;
+        }
+    }
+    ::GlobalFree(block);
+    return ok;
+}
+
+void CQorTabDragDropWnd::DragDropPage(int index)
+{
+    if (m_pOwner == nullptr)
+        return;
+    COleDataSource source;
+    FillPayload(source, ::GetCurrentProcessId(), m_pOwner->GetPageID(index));
+    source.DoDragDrop(DROPEFFECT_COPY, nullptr, &m_dropSource);
+}
+
+bool CQorTabDragDropWnd::Accepts(COleDataObject* data, CPoint point)
+{
+    CRect client;
+    GetClientRect(&client);
+    return client.PtInRect(point) && data != nullptr && data->IsDataAvailable(GetQorTabDragDropClipboardFormat());
+}
+
+DROPEFFECT CQorTabDragDropWnd::OnDragEnter(COleDataObject* data, DWORD, CPoint point)
+{
+    return Accepts(data, point) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+}
+
+DROPEFFECT CQorTabDragDropWnd::OnDragOver(COleDataObject* data, DWORD, CPoint point)
+{
+    return Accepts(data, point) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+BOOL CQorTabDragDropWnd::OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point)
+{
+    return Drop(data, effect, point);
+}
+
+BOOL CQorTabDragDropWnd::Drop(COleDataObject* data, DROPEFFECT, CPoint point)
+{
+    DWORD processId = 0;
+    UINT pageId = 0;
+    if (m_pOwner == nullptr || !ReadPayload(data, processId, pageId) || processId != ::GetCurrentProcessId())
+        return FALSE;
+    CRect client;
+    GetClientRect(&client);
+    point.y = client.Height() / 2;
+    const LONG count = ItemGetCount();
+    LONG hit = ItemHitTest(point);
+    if (m_pOwner->GetPageByID(pageId)) {
+        if (hit < 0 || hit >= count)
+            hit = count - 1;
+        m_pOwner->MovePage(m_pOwner->GetPageIndex(pageId), hit);
+        return FALSE;
+    }
+    return m_pOwner->CreateTabPage(pageId, (hit >= 0 && hit < count) ? hit : -1, 1);
+}
+
+bool CQorTabDragDropWnd::OnTabWndClickedItem(LONG index, bool pressed, INT button, UINT flags)
+{
+    const bool result = CExtTabWnd::OnTabWndClickedItem(index, pressed, button, flags);
+    if (pressed && button == MK_LBUTTON && (m_nTabFlags & QOR_TAB_FLAG_DRAGDROP) && index >= 0 &&
+        index < ItemGetCount() && m_pOwner && m_pOwner->CanDragTabPage(index)) {
+        DragDropPage(index);
+        return true;
+    }
+    return result;
+}
+
+bool CQorTabDragDropWnd::OnTabWndSelectionChange(LONG oldIndex, LONG newIndex, bool preTest)
+{
+    if (preTest && !m_bPageSelection)
+        return false;
+    if (!CExtTabWnd::OnTabWndSelectionChange(oldIndex, newIndex, preTest))
+        return false;
+    if (oldIndex == newIndex || m_pOwner == nullptr)
+        return true;
+    CQorTabPagePtr oldPage = m_pOwner->GetPageByIndex(oldIndex);
+    CQorTabPagePtr newPage = m_pOwner->GetPageByIndex(newIndex);
+    if (preTest)
+        return (!oldPage || oldPage->CanDeactivatePage()) && (!newPage || newPage->CanActivatePage());
+    if (oldPage)
+        oldPage->DeactivatePage();
+    if (newPage)
+        newPage->ActivatePage();
+    return true;
+}
+
+// --- the container
+
+CQorTabDragDropContainerWnd::~CQorTabDragDropContainerWnd()
+{
+    DestroyAllPages();
+}
+
+CExtTabWnd* CQorTabDragDropContainerWnd::OnTabWndGetTabImpl()
+{
+    auto* strip = new CExtTWPC<CQorTabDragDropWnd>(this);
+    strip->SetTabFlags(m_nTabFlags);
+    return strip;
+}
+
+CQorTabDragDropWnd* CQorTabDragDropContainerWnd::GetStrip() const
+{
+    return dynamic_cast<CQorTabDragDropWnd*>(GetSafeTabWindow());
+}
+
+UINT CQorTabDragDropContainerWnd::GetPageID(long index) const
+{
+    if (index < 0 || index >= PageGetCount())
+        return QOR_TAB_PAGE_NONE;
+    return GetPageIDFromHwnd(PageHwndGetSafe(static_cast<int>(index)));
+}
+
+long CQorTabDragDropContainerWnd::GetPageIndex(UINT id) const
+{
+    CQorTabPagePtr page = GetPageByID(id);
+    HWND window = page ? page->GetPageHwnd() : nullptr;
+    return window ? PageFind(window) : -1;
+}
+
+BOOL CQorTabDragDropContainerWnd::AddPage(UINT id, const CQorTabPagePtr& page, int position, int activate)
+{
+    if (!page || !CQorTabPagesHolder::AddPage(id, page, -1, 0))
+        return FALSE;
+    if (!PageInsert(page->GetPageHwnd(), page->GetPageName(), page->GetPageIcon_U(), true, position, activate == 1)) {
+        m_pages.RemoveKey(id);
+        return FALSE;
+    }
+    if (!page->GetPageToolTip().IsEmpty())
+        PageTooltipTextSet(PageFind(page->GetPageHwnd()), page->GetPageToolTip());
+    return TRUE;
+}
+
+
+BOOL CQorTabDragDropContainerWnd::RemovePageByIndex(long index)
+{
+    CQorTabPagePtr page = GetPageByIndex(index);
+    if (!page || !CanCloseTabPage(index))
+        return FALSE;
+    const UINT id = GetPageID(index);
+    const HWND window = page->GetPageHwnd();
+    const bool destroyNow = window != nullptr && !m_bDeferredDestruction;
+    const int selected = PageSelectionGet();
+    if (CQorTabDragDropWnd* strip = GetStrip()) {
+        const BOOL enabled = strip->IsEnablePageSelection();
+        strip->EnablePageSelection(FALSE);
+        PageRemove(static_cast<int>(index), 1, false);
+        strip->EnablePageSelection(enabled);
+    } else {
+        PageRemove(static_cast<int>(index), 1, false);
+    }
+    if (page->IsExternalWindow() && window != nullptr) {
+        if (destroyNow) {
+            if (CWnd* wnd = CWnd::FromHandle(window))
+                wnd->DestroyWindow();
+        } else {
+            CQorTabPagesCleaner::GetInstance().AddHwnd(window);
+        }
+    }
+    page->ClosePage();
+    m_pages.RemoveKey(id);
+    if ((selected == index || PageSelectionGet() < 0) && PageGetCount() > 0)
+        PageAutoSelectNext(static_cast<int>(index));
+    return TRUE;
+}
+
+void CQorTabDragDropContainerWnd::PageAutoSelectNext(int index)
+{
+    const int before = PageSelectionGet();
+    const int count = PageGetCount();
+    for (int i = index; i < count; ++i)
+        if (PageSelectionSet(i) && PageSelectionGet() != before)
+            return;
+    for (int i = std::min(index, count) - 1; i >= 0; --i)
+        if (PageSelectionSet(i) && PageSelectionGet() != before)
+            return;
+}
+
+BOOL CQorTabDragDropContainerWnd::MovePage(long from, long to)
+{
+    if (!PageMove(static_cast<int>(from), static_cast<int>(to), false))
+        return FALSE;
+    PageSelectionSet(static_cast<int>(to));
+    return TRUE;
+}
+
+BOOL CQorTabDragDropContainerWnd::ActivatePageByID(UINT id)
+{
+    const long index = GetPageIndex(id);
+    return index >= 0 && PageSelectionSet(static_cast<int>(index)) ? TRUE : FALSE;
+}
+
+LRESULT CQorTabDragDropContainerWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE) {
+        const LRESULT r = CExtTabPageContainerFlatWnd::WindowProc(message, wParam, lParam);
+        if (r != -1 && m_bDeferredDestruction)
+            m_nTimer = SetTimer(kCleanerTimer, CQorTabPagesCleaner::kDelayMs, nullptr);
+        return r;
+    }
+    if (message == WM_TIMER && wParam == kCleanerTimer)
+        CQorTabPagesCleaner::GetInstance().OnTimer();
+    if (message == WM_DESTROY) {
+        m_bDeferredDestruction = FALSE;
+        if (m_nTimer != 0)
+            KillTimer(m_nTimer);
+        m_nTimer = 0;
+        if (CQorTabPagesCleaner::IsCreated())
+            CQorTabPagesCleaner::GetInstance().OnTimer();
+    }
+    return CExtTabPageContainerFlatWnd::WindowProc(message, wParam, lParam);
+}
