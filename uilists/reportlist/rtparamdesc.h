@@ -36,6 +36,11 @@ public:
     // Makes a new default value of that type, keeping the old value where it
     // can be assigned.
     void SetDefaultType(const CQorValueType& type);
+    // The settings as one composite value for the property editor (null
+    // without a default value), and back; values of the wrong kind are
+    // ignored.
+    boost::intrusive_ptr<CQorValue> GetSettings() const;
+    void SetSettings(const CQorValue* value);
 
     CString m_strDisplayName;
     CString m_strDescription;
@@ -50,9 +55,21 @@ protected:
 
 using CRTParameterDescPtr = boost::intrusive_ptr<CRTParameterDesc>;
 
+// Told about every descriptor a container loads.
+class CRTParameterDescValidate
+{
+public:
+    virtual ~CRTParameterDescValidate() = default;
+    virtual void ValidateParamDesc(const CString& name, const CRTParameterDescPtr& desc) = 0;
+};
+
+class CQorPropertyBag;
+
 class CRTParameterDescContainer : public CStringKeyContainer<CRTParameterDesc>
 {
 public:
+    void LoadSettings(CQorPropertyBag* bag, CRTParameterDescValidate* validator);
+    void SaveSettings(CQorPropertyBag* bag) const;
     CRTParameterDescContainer() = default;
     CRTParameterDescContainer(const CRTParameterDescContainer& other) : CReferenceCount(), CStringKeyContainer() { Copy(other); }
     ~CRTParameterDescContainer() override = default;
