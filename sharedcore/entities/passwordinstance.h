@@ -10,7 +10,31 @@
 #include "baselib/runtime/qortime.h"
 #include "baselib/security/jsonhelpers.h"
 #include "platform/archive.h"
+#include "platform/collections.h"
 #include "platform/cstring.h"
+
+class CQorDBConnection;
+
+// 0 "Any" .. 4 "Very High"; a level is a step of 15 bits of entropy.
+enum PASSWORD_COMPLEXITY : int {
+    PASSWORD_COMPLEXITY_ANY = 0,
+    PASSWORD_COMPLEXITY_LOW = 1,
+    PASSWORD_COMPLEXITY_MEDIUM = 2,
+    PASSWORD_COMPLEXITY_HIGH = 3,
+    PASSWORD_COMPLEXITY_VERY_HIGH = 4,
+};
+enum PASSWORD_VERIFY_RESULT : int {
+    PASSWORD_VERIFY_OK = 0,
+    PASSWORD_VERIFY_WRONG = 1,
+    PASSWORD_VERIFY_EXPIRED = 2,
+    PASSWORD_VERIFY_CHANGE_REQUIRED = 3,
+};
+enum PASSWORD_SET_RESULT : int {
+    PASSWORD_SET_OK = 0,
+    PASSWORD_SET_IN_HISTORY = 1,
+    PASSWORD_SET_TOO_SHORT = 2,
+    PASSWORD_SET_TOO_WEAK = 3,
+};
 
 class CPasswordPolicy
 {
@@ -30,6 +54,13 @@ public:
     BYTE GetMinimumPasswordLen() const { return minPasswordLen; }
     BYTE GetMinimumPasswordHistory() const { return minPasswordHistory; }
     bool GetChangeAtFirstLogin() const { return changeAtFirstLogin; }
+    PASSWORD_COMPLEXITY GetPasswordComplexity() const { return PasswordComplexityFromValue(minPasswordEntropy); }
+
+    static PASSWORD_COMPLEXITY PasswordComplexityFromValue(int entropy);
+    static int PasswordComplexityToValue(PASSWORD_COMPLEXITY level) { return static_cast<int>(level) * 15; }
+    static CString PasswordComplexityString(int level);
+    // A COLORREF (0x00BBGGRR).
+    static DWORD PasswordComplexityColor(int level);
 
     bool operator==(const CPasswordPolicy& o) const;
     bool operator!=(const CPasswordPolicy& o) const { return !(*this == o); }
@@ -76,6 +107,18 @@ public:
     void ClearPasswordHistory() { PasswordHashHistory.clear(); }
     CString GetCurrentPasswordHashW() const;
 
+    PASSWORD_VERIFY_RESULT VerifyPassword(const CString& password, const CPasswordPolicy& policy);
+    // codePage 0: the system's ANSI code page.
+    PASSWORD_SET_RESULT SetNewPassword(const CString& password, UINT codePage, const CPasswordPolicy& policy);
+    bool IsPasswordInHistory(const CString& password, const CPasswordPolicy& policy) const;
+    bool IsPasswordHashInHistory(const CStringA& hash, const CPasswordPolicy& policy) const;
+    // Bits of entropy of the password.
+    static double GetPasswordEntropy(const CString& password, UINT codePage, const CStringArray* userWords);
+    // Agents.AgentPin and Agents.PasswordInstance of the agent; audited. The
+    // statement's values never reach a log or the audit row.
+    CQorError SaveToDB(CQorDBConnection* db, int agentId, const CString& user) const;
+    CQorError SaveToDB(const CString& connect, int agentId, const CString& user) const;
+
     bool operator==(const CPasswordInstance& o) const;
     bool operator!=(const CPasswordInstance& o) const { return !(*this == o); }
 
@@ -94,4 +137,5 @@ public:
 
 protected:
     CQorError Serialize0(CArchive& ar);
+    void SavePasswordInHistory();
 };
