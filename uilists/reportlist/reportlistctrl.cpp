@@ -19,6 +19,7 @@ constexpr int kSortInfo = 2;
 BEGIN_MESSAGE_MAP(CCustomReportListCtrl, CPrintReportExtNCSBExtListCtrl)
     ON_NOTIFY(HDN_ITEMCLICKW, 0, &CCustomReportListCtrl::OnHdnItemclick)
     ON_NOTIFY_REFLECT(NM_DBLCLK, &CCustomReportListCtrl::OnNMDblclk)
+    ON_NOTIFY_REFLECT_EX(NM_RCLICK, &CCustomReportListCtrl::OnNMRclick)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
 
@@ -358,6 +359,12 @@ void CCustomReportListCtrl::OnHdnItemclick(NMHDR* nmhdr, LRESULT* result)
 {
     *result = 0;
     auto* click = reinterpret_cast<NMHEADERW*>(nmhdr);
+    if (click->iButton == 1) {
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        DisplayHeaderPopupMenu(cursor);
+        return;
+    }
     if (click->iButton != 0)
         return;
     const CString name = m_drawing.GetHeaderColumnName(click->iItem);

@@ -29,6 +29,15 @@ inline constexpr DWORD REPORTLIST_DF_NO_TOOLTIPS = 0x80;
 inline constexpr DWORD REPORTLIST_DF_REMOVE_LINES = 0x100;
 inline constexpr DWORD REPORTLIST_DF_PARAMETER_SETTINGS = 0x200;
 
+// An entry of a derived list's own line menu (element 0: the caption).
+struct CCustomReportListMenuItem {
+    CString m_strText;
+    int m_nCommand = -1;
+    UINT m_nFlags = 0;
+};
+
+class CMenu;
+
 class CCustomReportListCtrl : public CPrintReportExtNCSBExtListCtrl
 {
 public:
@@ -86,6 +95,21 @@ public:
     int EditDisplaySettings();
 
     virtual CString GetColumnToolTip(int column, const CString& name);
+    virtual void DisplayPopupMenu(const CPoint& screenPoint, int line, int column);
+    virtual void DisplayHeaderPopupMenu(const CPoint& screenPoint);
+    virtual void GetCustomMenuItems(const CRepListLineInfo& line, CArray<CCustomReportListMenuItem>& items) const;
+    virtual int HandleCustomMenuCommand(const CRepListLineInfo& line, int command);
+    // The menus as built for a click, and what their commands do.
+    void BuildLineMenu(CMenu& menu, int line, int column);
+    void RunLineCommand(int command, int line, int column);
+    void BuildHeaderMenu(CMenu& menu, const CString& column);
+    void RunHeaderCommand(int command, const CString& column);
+    void EditSelectParameters(const CString& name);
+    void EditParameterSettings(const CString& name);
+    LRESULT EditAlarmSettings(const CString& name, const CRepListLineInfo& line, int allSections);
+    LRESULT DeleteAlarmSettings(const CString& name, const CRepListLineInfo& line, int allSections);
+    void RequestEditDisplaySettings();
+    int CanEditAlarmForParam(const CString& name) const;
     BOOL ToggleCheckItem(int item) override;
     void DrawItem(LPDRAWITEMSTRUCT item) override;
     void DrawSubItem(CDC& dc, const CRect& cell, int item, int column) override;
@@ -101,6 +125,8 @@ protected:
 
     void OnHdnItemclick(NMHDR* nmhdr, LRESULT* result);
     void OnNMDblclk(NMHDR* nmhdr, LRESULT* result);
+    BOOL OnNMRclick(NMHDR* nmhdr, LRESULT* result);
+    LRESULT SendAlarmMessage(UINT message, const CString& name, const CRepListLineInfo& line, int allSections);
     void OnLButtonDown(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
 

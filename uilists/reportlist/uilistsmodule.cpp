@@ -75,6 +75,20 @@ const CQorStringTableRegistrar g_strings(
         {QOR_IDS_TITLE_COLUMNS_DESC, L"Display properties for title columns"},
         {QOR_IDS_HDR_FORMAT, L"Header Display Format"},
         {QOR_IDS_HDR_FORMAT_DESC, L"Format to be used to display header text"},
+        {15000, L"Expand"},
+        {15001, L"Collapse"},
+        {15002, L"Select Parameters ..."},
+        {15003, L"Display Settings"},
+        {15004, L"Parameter Alarms"},
+        {15005, L"Delete Parameter Alarms"},
+        {15006, L"Section Alarms"},
+        {15007, L"Delete Section Alarm"},
+        {15065, L"Expand All"},
+        {15066, L"Collapse All"},
+        {15072, L"Expand To"},
+        {15073, L"Level %d"},
+        {15091, L"Remove Item (Del)"},
+        {15110, L"Parameter Settings ..."},
     });
 
 struct ListsRegistrar {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "corevalues/values/qorvaluesimple.h"
+#include "platform/ui/menu.h"
 #include "platform/ui/tests/uitest.h"
 #include "uilists/reportlist/reportlistctrl.h"
 #include "uilists/tests/reportdatagen.h"
@@ -251,6 +252,53 @@ TEST_F(ReportListCtrlTest, SettingsSaveAndLoadThroughAFile)
     EXPECT_EQ(plain->GetSubsectionByIdx(0)->FindSubSection(52), nullptr);
     EXPECT_EQ(other.LoadListSettings(plain.get(), 7), 0);
     other.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportListCtrlTest, LineMenuExpandsLevelsAndRemovesLines)
+{
+    list.InitializeControl(L"Agents", REPORTLIST_DF_LINE_MENU | REPORTLIST_DF_REMOVE_LINES | REPORTLIST_DF_HEADER_MENU |
+                                          REPORTLIST_DF_HEADER_COLUMNS_MENU);
+    CMenu menu;
+    list.BuildLineMenu(menu, 0, 0);
+    std::vector<UINT> ids;
+    for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+        ids.push_back(menu.GetMenuItemID(i));
+    // Expand, Expand All, Collapse All, Expand To (a pop-up), separator, Remove Item.
+    ASSERT_EQ(ids.size(), 6u);
+    EXPECT_EQ(ids[0], 15000u);
+    EXPECT_EQ(ids[1], 15065u);
+    EXPECT_EQ(ids[5], 15091u);
+
+    t::ChooseInNextPopupMenu(15065);
+    t::RightClick(list.GetSafeHwnd(), ItemPoint(0));
+    EXPECT_EQ(list.GetItemCount(), 3 * (1 + 4 + 2) + 2);
+    t::ChooseInNextPopupMenu(1);  // Expand To > Level 1: every section closed
+    t::RightClick(list.GetSafeHwnd(), ItemPoint(0));
+    EXPECT_EQ(list.GetItemCount(), 11);
+    t::ChooseInNextPopupMenu(15091);
+    t::RightClick(list.GetSafeHwnd(), ItemPoint(3));
+    ASSERT_EQ(host.removed.size(), 1u);
+    EXPECT_EQ(host.removed[0], list.GetLineData(3));
+}
+
+TEST_F(ReportListCtrlTest, HeaderMenuHidesAColumn)
+{
+    list.InitializeControl(L"Agents", REPORTLIST_DF_HEADER_MENU | REPORTLIST_DF_HEADER_COLUMNS_MENU);
+    ASSERT_EQ(list.GetHeaderCtrl()->GetItemCount(), 4);
+    CMenu menu;
+    list.BuildHeaderMenu(menu, L"P1");
+    // Double-Height Header, then P0..P2 with their visibility.
+    ASSERT_EQ(menu.GetMenuItemCount(), 4);
+    const UINT p1 = menu.GetMenuItemID(2);
+    list.RunHeaderCommand(static_cast<int>(p1), L"P1");
+    EXPECT_EQ(list.GetHeaderCtrl()->GetItemCount(), 3);
+    EXPECT_EQ(list.GetColumnByOriginalName(L"P1"), -1);
+    list.RunHeaderCommand(37500, L"");
+    EXPECT_TRUE(list.IsDoubleHeaderHeight());
 }
 
 }  // namespace
