@@ -9,6 +9,7 @@
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/netmessages.h"
 #include "supervisor/shell/connectsocket.h"
+#include "supervisor/shell/dlgabout.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supervisormessages.h"
 
@@ -37,6 +38,7 @@ bool IsAvailableCommand(UINT id)
     case ID_APP_ABOUT_CMD:
     case ID_VIEW_STATUS_BAR_CMD:
     case ID_CONNECT_AGAIN:
+    case ID_NETWORK_SETTINGS:
         return true;
     default:
         return false;
@@ -417,6 +419,12 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
             SupApp().m_bLoggedInOnce = FALSE;
             SupApp().ClearConnections();
             SupApp().OpenConnections();
+            return TRUE;
+        case ID_NETWORK_SETTINGS:
+            SupApp().EditNetworkSettings();
+            return TRUE;
+        case ID_APP_ABOUT_CMD:
+            ShowAboutBox(this);
             return TRUE;
         default:
             break;

@@ -15,6 +15,8 @@
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
 #include "platform/textconv.h"
+#include "sharedcore/dialogs/dlgfindserver.h"
+#include "sharedcore/dialogs/dlgnetworksettings.h"
 #include "sharedcore/serverlink/failover.h"
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/datamanager.h"
@@ -393,13 +395,24 @@ int CSuperApp::OpenConnections()
     ClearConnections();
     SetAgentID(-1);
 
-    const T_ZunServer server = GetServerDescription();
-    const T_NetInterf* chosen = nullptr;
-    for (const T_NetInterf& config : server.m_desc.m_interfaces)
-        if (config.Active && config.Data.IsAddrValid()) {
-            chosen = &config;
-            break;
+    auto firstUsable = [](const T_ZunServer& server) -> const T_NetInterf* {
+        for (const T_NetInterf& config : server.m_desc.m_interfaces)
+            if (config.Active && config.Data.IsAddrValid())
+                return &config;
+        return nullptr;
+    };
+    T_ZunServer server = GetServerDescription();
+    const T_NetInterf* chosen = firstUsable(server);
+    if (chosen == nullptr && (m_nMode & SUP_MODE_INTERACTIVE) && m_pMainWnd != nullptr) {
+        // No known server: look for servers announcing themselves.
+        CDlgFindServer finder(m_pGenericProcessorSupervisor, m_pMainWnd);
+        if (finder.DoModal() == IDOK) {
+            SetServerDescription(finder.GetServerDesc());
+            SaveServerConnection();
+            server = GetServerDescription();
+            chosen = firstUsable(server);
         }
+    }
     if (chosen == nullptr)
         return SetupConnections();
 
@@ -434,6 +447,23 @@ int CSuperApp::SetupConnections()
                      MB_ICONSTOP);
     m_bInSetup = false;
     return 1;
+}
+
+void CSuperApp::EditNetworkSettings()
+{
+    CDlgNetworkSettings dialog(m_pGenericProcessorSupervisor, nullptr, 1);
+    const T_ZunServer before = GetServerDescription();
+    dialog.SetData(before);
+    const bool changed = dialog.DoModal() == IDOK && dialog.GetData() != before;
+    if (changed) {
+        m_bLoggedInOnce = FALSE;
+        SetServerDescription(dialog.GetData());
+        SaveServerConnection();
+    }
+    if (changed || GetAgentID() == -1) {
+        ClearConnections();
+        OpenConnections();
+    }
 }
 
 void CSuperApp::ClearConnections()

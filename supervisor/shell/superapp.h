@@ -48,6 +48,9 @@ public:
     // --- the server connection
     int OpenConnections();
     int SetupConnections();
+    // The network settings dialog over the current server description; a
+    // changed description is saved and connected to.
+    void EditNetworkSettings();
     void ClearConnections();
     // Runs once: stops the services in order (the notification loop, the
     // connections, the processors).
