@@ -87,3 +87,20 @@ inline constexpr int IDC_ZUN_LOGIN_EXTENSION = 1445;
 inline constexpr int IDC_ZUN_LOGIN_PAUSE = 1446;
 inline constexpr int IDC_ZUN_LOGIN_DOMAIN_LABEL = 1447;
 inline constexpr int IDC_ZUN_LOGIN_DOMAIN = 1448;
+
+// --- passwords
+inline constexpr UINT IDD_ZUN_CHANGE_PASSWORD = 18193;
+inline constexpr UINT IDD_ZUN_ENTER_PASSWORD = 18110;
+inline constexpr int IDC_ZUN_PWD_CURRENT = 1461;
+inline constexpr int IDC_ZUN_PWD_NEW = 1463;
+inline constexpr int IDC_ZUN_PWD_CONFIRM = 1464;
+inline constexpr int IDC_ZUN_PWD_CURRENT_STATE = 1465;
+inline constexpr int IDC_ZUN_PWD_NEW_STATE = 1466;
+inline constexpr int IDC_ZUN_PWD_CONFIRM_STATE = 1467;
+inline constexpr int IDC_ZUN_PWD_STRENGTH = 1470;
+inline constexpr UINT IDS_ZUN_PWD_TOO_SIMPLE = 18447;
+inline constexpr UINT IDS_ZUN_PWD_NO_MATCH = 18448;
+inline constexpr UINT IDS_ZUN_PWD_REUSED = 18449;
+inline constexpr UINT IDS_ZUN_PWD_EXPIRED = 18450;
+inline constexpr UINT IDS_ZUN_PWD_FIRST_LOGIN = 18451;
+inline constexpr UINT IDS_ZUN_PWD_TOO_SHORT = 18452;

@@ -280,6 +280,34 @@ DialogTemplate AgentLogin()
     return d;
 }
 
+DialogTemplate PasswordDialog(UINT id, const wchar_t* caption, bool withCurrent)
+{
+    DialogTemplate d;
+    d.id = id;
+    d.caption = caption;
+    d.style = withCurrent ? kPopup : kResizable;
+    d.cx = 220;
+    const DWORD secret = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_PASSWORD;
+    short y = 7;
+    auto row = [&](const wchar_t* label, int edit, int state) {
+        d.items.push_back({.className = L"Static", .text = label, .x = 7, .y = static_cast<short>(y + 2), .cx = 66, .cy = 8});
+        d.items.push_back({.className = L"Edit", .id = edit, .style = secret, .x = 76, .y = y, .cx = 80, .cy = 12});
+        d.items.push_back({.className = L"Static", .id = state, .x = 160, .y = static_cast<short>(y + 2), .cx = 56, .cy = 8});
+        y = static_cast<short>(y + 16);
+    };
+    if (withCurrent)
+        row(L"Current Password:", IDC_ZUN_PWD_CURRENT, IDC_ZUN_PWD_CURRENT_STATE);
+    row(withCurrent ? L"New Password:" : L"Password:", IDC_ZUN_PWD_NEW, IDC_ZUN_PWD_NEW_STATE);
+    d.items.push_back({.className = L"Static", .text = L"Difficulty:", .x = 7, .y = static_cast<short>(y + 1), .cx = 66, .cy = 8});
+    d.items.push_back({.className = L"Static", .id = IDC_ZUN_PWD_STRENGTH, .x = 76, .y = y, .cx = 80, .cy = 8});
+    y = static_cast<short>(y + 14);
+    row(L"Confirm Password:", IDC_ZUN_PWD_CONFIRM, IDC_ZUN_PWD_CONFIRM_STATE);
+    d.items.push_back({.className = L"Button", .text = L"OK", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 106, .y = static_cast<short>(y + 4), .cx = 50, .cy = 14});
+    d.items.push_back({.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 162, .y = static_cast<short>(y + 4), .cx = 50, .cy = 14});
+    d.cy = static_cast<short>(y + 24);
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
@@ -294,6 +322,8 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, AfterCall());
     RegisterSettingsPages(module);
     platform::ui::RegisterDialog(module, AgentLogin());
+    platform::ui::RegisterDialog(module, PasswordDialog(IDD_ZUN_CHANGE_PASSWORD, L"Change Password", true));
+    platform::ui::RegisterDialog(module, PasswordDialog(IDD_ZUN_ENTER_PASSWORD, L"Enter Password", false));
 });
 
 const CQorStringTableRegistrar g_strings(
@@ -309,6 +339,12 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_CALL_AGENT, L"Call %s"},
         {IDS_ZUN_SEND_MESSAGE_TO, L"Send message to %s"},
         {IDS_ZUN_LABEL_COLUMN, L"Label"},
+        {IDS_ZUN_PWD_TOO_SIMPLE, L"Too simple!"},
+        {IDS_ZUN_PWD_NO_MATCH, L"No match!"},
+        {IDS_ZUN_PWD_REUSED, L"Reused too soon!"},
+        {IDS_ZUN_PWD_EXPIRED, L"Change Password - password has expired!"},
+        {IDS_ZUN_PWD_FIRST_LOGIN, L"Change Password - first login!"},
+        {IDS_ZUN_PWD_TOO_SHORT, L"Too short!"},
     });
 
 }  // namespace
