@@ -3,7 +3,9 @@
 #include "baselib/runtime/logwriter.h"
 #include "baselib/sysinfo/resourcehelper.h"
 #include "baselib/sysinfo/utils.h"
+#include "baselib/runtime/qormessageids.h"
 #include "corevalues/values/qorvalueconstructor.h"
+#include "platform/extmodule.h"
 #include "uilists/reportlist/alarms.h"
 #include "uilists/reportlist/displaysection.h"
 #include "uilists/uilistsres.h"
@@ -89,18 +91,88 @@ const CQorStringTableRegistrar g_strings(
         {15073, L"Level %d"},
         {15091, L"Remove Item (Del)"},
         {15110, L"Parameter Settings ..."},
+        // Texts the monitor windows of other libraries load by number.
+        {15076, L"Favorites"},
+        {15077, L"Collapse Item"},
+        {15078, L"Expand Item"},
+        {15079, L"Expand All Items"},
+        {15080, L"Collapse All Items"},
+        {15081, L"Mark Selected Items"},
+        {15082, L"Unmark Selected Items"},
+        {15083, L"Mark All Items"},
+        {15084, L"Unmark All Items"},
+        {15085, L"Select All Items"},
+        {15086, L"Deselect All Items"},
+        {15087, L"Remove Selected Items"},
+        {15088, L"Choose Items to Display ..."},
+        {15089, L"Select Only Matching Items"},
+        {15113, L"Zoom In (or press the '+' key)\r\nPress the '*' key for default zoom (1:1)"},
+        {15114, L"Zoom Out (or press the '-' key)\r\nPress the '*' key for default zoom (1:1)"},
+        {15115, L"Advanced Zoom Options"},
+        {15116, L"Automatic Scroll to the End of Chart"},
+        {15117, L"Display ToolTips"},
+        {15118, L"Display tooltip with current information about the chart under mouse cursor."},
+        {15119, L"Display Chart Points"},
+        {15120, L"Highlight chart values - display the points with different graphics"},
+        {15121, L"Chart Points Shape"},
+        {15122, L"The shape to be drawn in each chart point"},
+        {15123, L"Display Chart Values"},
+        {15124, L"Display the value on each chart point"},
+        {15125, L"Scale Settings"},
+        {15126, L"Edit the display settings for chart scale"},
+        {15127, L"Horizontal Unit Mark"},
+        {15128, L"Edit the size (in source units) of one unit mark from horizontal scale.\r\nThis number is used to "
+                L"compute the density of thick marks on the horizontal scale."},
+        {15129, L"Vertical Unit Mark"},
+        {15130, L"Edit the size (in source units) of one unit mark from vertical scale.\r\nThis number is used to "
+                L"compute the density of thick marks on the vertical scale."},
+        {15131, L"Circle"},
+        {15132, L"Square"},
+        {15133, L"X Sign"},
+        {15134, L"Cross"},
+        {15135, L"Thick Chart Lines"},
+        {15136, L"Use thick lines when drawing the charts"},
+        {15137, L"Display Settings"},
+        {15138, L"Edit general display settings for this progress chart monitor"},
+        {15139, L"Chart Text Color"},
+        {15140, L"Edit the color to be used when drawing text on charts"},
+        {15141, L"Chart Bars Shape"},
+        {15142, L"The shape to be drawn for each chart bar"},
+        {15143, L"Cylinder"},
+        {15144, L"Flat Bar"},
+        {15145, L"Cuboid"},
+        {57606, L"Change the printer and printing options\nPrint Setup"},
+        {57607, L"Print the active document\nPrint"},
+        {57609, L"Display full pages\nPrint Preview"},
     });
+
+AFX_EXTENSION_MODULE g_uilistsExtension;
 
 struct ListsRegistrar {
     ListsRegistrar()
     {
+        HMODULE module = CQorResourceModules::Register("uilists");
+        if (!AfxInitExtensionModule(g_uilistsExtension, module))
+            return;
+        // The chain keeps the record for the life of the process.
+        new CDynLinkLibrary(g_uilistsExtension);
         CQorValueConstructor::GetInstance().RegisterPropertyTypeConstruct(
             QOR_PROPERTY_TYPE_LIST_DISPLAY, &CReportListDisplaySection::ConstructReportListDisplaySection,
             L"List Display Settings");
         CQorValueConstructor::GetInstance().RegisterPropertyTypeConstruct(
             QOR_PROPERTY_TYPE_ALARM_RULES, &CRTParameterAlarmSection::ConstructRTParameterAlarmSection,
             L"Parameter Alarm Rules");
+        static const struct {
+            UINT id;
+            const wchar_t* name;
+        } kMessages[] = {{1030001, L"MMID_RTMON_NOTIFY_WAKEUP"},       {1030002, L"MMID_RTMON_REQUEST_GENERATE_DATA"},
+                         {1030003, L"MMID_RTMON_NOTIFY_DATA_READY"},   {1030010, L"MMID_RTMON_NOTIFY_UPDATE_DISPLAY"},
+                         {1030011, L"MMID_RTMON_NOTIFY_PROD_START"},   {1030012, L"MMID_RTMON_NOTIFY_PROD_END"},
+                         {1030013, L"MMID_RTMON_RT_DATA_UPDATE"},      {1030014, L"MMID_RTMON_OPERATION_RESULT"}};
+        for (const auto& m : kMessages)
+            CQorMessageIDs::GetInstance().RegisterMessageName(m.id, m.name);
     }
+    ~ListsRegistrar() { AfxTermExtensionModule(g_uilistsExtension); }
 };
 
 const ListsRegistrar g_registrar;
