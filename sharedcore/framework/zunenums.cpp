@@ -55,8 +55,10 @@ const StateDefault kStateDefaults[AGENT_STATUS_COUNT] = {
     {L"Blocked", 0xFFFFFF, 0x000060},
 };
 
-// The string resources of the states follow one another from this id.
-constexpr UINT kFirstStateStringId = 18200;
+// The string resources of the states follow one another from this id, in a
+// range of the library's own: the 18000s belong to the texts the windows and
+// the rights catalogue share.
+constexpr UINT kFirstStateStringId = 19600;
 
 const CString& EmptyText()
 {
