@@ -14,7 +14,7 @@ struct BuiltIn {
     int cls;
     CQorValueType value;
     CQorValueType display;
-    std::initializer_list<int> variants;
+    std::vector<int> variants;
     unsigned int flags;
     int request;
 };
@@ -56,14 +56,14 @@ const std::vector<BuiltIn>& BuiltIns()
 // --- CWfmRuntimeParamDesc
 
 CWfmRuntimeParamDesc::CWfmRuntimeParamDesc(const CQorValueType& type, QOR_WFM_RT_PARAM_CLASS cls, unsigned int flags,
-                                           std::initializer_list<int> variants, int request)
+                                           const std::vector<int>& variants, int request)
     : CWfmRuntimeParamDesc(type, type, cls, flags, variants, request)
 {
 }
 
 CWfmRuntimeParamDesc::CWfmRuntimeParamDesc(const CQorValueType& type, const CQorValueType& display,
                                            QOR_WFM_RT_PARAM_CLASS cls, unsigned int flags,
-                                           std::initializer_list<int> variants, int request)
+                                           const std::vector<int>& variants, int request)
     : CQorWfmExtRTParamDescription(0, cls, CString(), CString(), type, display, flags), m_request(request)
 {
     for (int v : variants)

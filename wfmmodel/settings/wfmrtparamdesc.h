@@ -5,6 +5,7 @@
 // request behind its statistics. It holds the 48 built-in types and the
 // external ones a real-time data source describes at run time.
 #include <unordered_map>
+#include <vector>
 
 #include "baselib/runtime/qorerror.h"
 #include "platform/collections.h"
@@ -28,9 +29,9 @@ class CWfmRuntimeParamDesc : public CQorWfmExtRTParamDescription
 public:
     CWfmRuntimeParamDesc() = default;
     CWfmRuntimeParamDesc(const CQorValueType& type, QOR_WFM_RT_PARAM_CLASS cls, unsigned int flags,
-                         std::initializer_list<int> variants, int request);
+                         const std::vector<int>& variants, int request);
     CWfmRuntimeParamDesc(const CQorValueType& type, const CQorValueType& display, QOR_WFM_RT_PARAM_CLASS cls,
-                         unsigned int flags, std::initializer_list<int> variants, int request);
+                         unsigned int flags, const std::vector<int>& variants, int request);
 
     static BYTE GetCurrentQorSerializeVersion() { return 1; }
 
