@@ -26,6 +26,7 @@
 #include "wfmmodel/settings/wfmenginesettings.h"
 #include "wfmmodel/settings/wfmfavorites.h"
 #include "wfmmodel/settings/wfmhumanres.h"
+#include "wfmmodel/settings/wfmmonitoring.h"
 #include "wfmmodel/settings/wfmpreferences.h"
 #include "wfmmodel/settings/wfmrtparameters.h"
 
@@ -79,7 +80,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmRTParameters, RTParameters)                         \
     X(CWfmEventsDataCollection, EventsDataCollection)         \
     X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)         \
-    X(CKwfmAgentRankingsParams, AgentRankingsParams)
+    X(CKwfmAgentRankingsParams, AgentRankingsParams)          \
+    X(CWfmMonitoringParamsMap, MonitoringParams)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
