@@ -1,7 +1,11 @@
 #include "uilists/editlist/editablelistctrl.h"
 
 #include <algorithm>
+#include <cwchar>
+#include <vector>
 
+#include "corevalues/services/qoruihelpers.h"
+#include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/winuser.h"
 #include "uilists/editlist/celleditors.h"
 
@@ -10,6 +14,9 @@ BEGIN_MESSAGE_MAP(CQorEditableListCtrl, CQorReportListCtrl)
     ON_NOTIFY_REFLECT(NM_CLICK, &CQorEditableListCtrl::OnClick)
     ON_NOTIFY_REFLECT(NM_DBLCLK, &CQorEditableListCtrl::OnDblClick)
     ON_WM_KEYDOWN()
+    ON_NOTIFY_REFLECT(LVN_BEGINDRAG, &CQorEditableListCtrl::OnLvnBegindrag)
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CQorEditableListCtrl::CQorEditableListCtrl(CWnd* owner, bool delayInit, bool kitFlag)
@@ -387,4 +394,196 @@ LRESULT CQorEditableListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
         break;
     }
     return CQorReportListCtrl::WindowProc(message, wParam, lParam);
+}
+
+// --- sorting, row drag and drop, cell colours
+
+void CQorEditableListCtrl::QorSortItems(int column, bool ascending)
+{
+    CQorHeaderCtrl* header = QorGetHeaderCtrl();
+    if (header == nullptr)
+        return;
+    CExtListCtrlDataSortOrder rules = header->SortRulesGet();
+    if (column == -1) {
+        rules.Empty();
+    } else {
+        if (rules.GetCount() == 1 && rules.m_arrItems[0].m_nColNo == column) {
+            rules.m_arrItems[0].m_bAscending = ascending;
+        } else {
+            rules.Empty();
+            rules.m_arrItems.Add(CExtListCtrlDataSortOrder::COLUMN_INFO(column, ascending));
+        }
+        SortItems(rules, 0, -1);
+    }
+    Invalidate();
+    header->SortRulesSet(rules, true);
+}
+
+void CQorEditableListCtrl::SaveSettings(const CQorPropertyBagPtr& bag)
+{
+    if (!bag)
+        return;
+    bag->Clear();
+    int type = 0, column = -1;
+    if (CQorHeaderCtrl* header = QorGetHeaderCtrl()) {
+        const CExtListCtrlDataSortOrder& rules = header->SortRulesGet();
+        if (rules.GetCount() == 1 && rules.m_arrItems[0].m_nColNo != -1) {
+            type = rules.m_arrItems[0].m_bAscending ? 1 : 2;
+            column = static_cast<int>(rules.m_arrItems[0].m_nColNo);
+        }
+    }
+    QorCreateSettingsProp(bag, 0, L"Sort Type", L"", 0)->SetPropValue(new CQorValueSimple(type));
+    QorCreateSettingsProp(bag, 1, L"Sort Column", L"", 0)->SetPropValue(new CQorValueSimple(column));
+}
+
+void CQorEditableListCtrl::LoadSettings(const CQorPropertyBagPtr& bag)
+{
+    if (!bag)
+        return;
+    const int type = bag->GetIntValueDef(0, 0);
+    const int column = bag->GetIntValueDef(1, -1);
+    if (column != -1 && type != 0)
+        QorSortItems(column, type == 1);
+}
+
+BOOL CQorEditableListCtrl::OnGetSubItemColors(int item, UINT subItem, COLORREF& text, COLORREF& background) const
+{
+    auto* self = const_cast<CQorEditableListCtrl*>(this);
+    if (!(m_dwCustomStyle & ELCS_DRAW_COLOR_CELL) || self->OnGetCellType(item, static_cast<int>(subItem)) != CT_COLOR)
+        return FALSE;
+    background = static_cast<COLORREF>(std::wcstoll(GetItemText(item, static_cast<int>(subItem)), nullptr, 10));
+    (void)text;
+    return TRUE;
+}
+
+int CQorEditableListCtrl::OnDragDrop(int, int& dropItem)
+{
+    struct CRow {
+        CStringArray texts;
+        int image = -1;
+        DWORD_PTR data = 0;
+    };
+    const int columns = GetHeaderCtrl() ? GetHeaderCtrl()->GetItemCount() : 1;
+    std::vector<CRow> rows;
+    std::vector<int> selected;
+    int atOrBefore = 0;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED)) {
+        CRow row;
+        for (int c = 0; c < columns; ++c)
+            row.texts.Add(GetItemText(i, c));
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = i;
+        GetItem(&item);
+        row.image = item.iImage;
+        row.data = GetItemData(i);
+        rows.push_back(row);
+        selected.push_back(i);
+        if (dropItem >= 0 && i <= dropItem)
+            ++atOrBefore;
+    }
+    const bool copy = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (!copy) {
+        for (auto it = selected.rbegin(); it != selected.rend(); ++it)
+            DeleteItem(*it);
+        if (dropItem >= 0)
+            dropItem -= atOrBefore - 1;
+    }
+    if (dropItem < 0 || dropItem > GetItemCount())
+        dropItem = GetItemCount();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int at = dropItem + static_cast<int>(k);
+        InsertItem(LVIF_TEXT | LVIF_IMAGE, at, rows[k].texts[0], 0, 0, rows[k].image, 0);
+        for (int c = 1; c < columns; ++c)
+            SetOwnItemText(at, c, rows[k].texts[c]);
+        SetItemData(at, rows[k].data);
+        if (copy)
+            OnAfterItemAdded(at);
+    }
+    return TRUE;
+}
+
+void CQorEditableListCtrl::DropRows(int dragItem, int dropItem)
+{
+    if (dragItem == -1 || dragItem == dropItem)
+        return;
+    int count = 0;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+        ++count;
+    if (!(m_dwCustomStyle & ELCS_ALLOW_MULTIPLE_DRAG_DROP)) {
+        for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+            if (i != dragItem)
+                SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        SetItemState(dragItem, LVIS_SELECTED, LVIS_SELECTED);
+        count = 1;
+    }
+    SetRedraw(FALSE);
+    if (OnDragDrop(dragItem, dropItem)) {
+        for (int i = 0; i < GetItemCount(); ++i) {
+            const bool in = i >= dropItem && i < dropItem + count;
+            SetItemState(i, in ? (LVIS_SELECTED | LVIS_FOCUSED) : 0, LVIS_SELECTED | LVIS_FOCUSED);
+        }
+        m_nDragItem = -1;
+    }
+    SetRedraw(TRUE);
+    Invalidate();
+}
+
+void CQorEditableListCtrl::OnLvnBegindrag(NMHDR* nmhdr, LRESULT* result)
+{
+    *result = 0;
+    const auto* info = reinterpret_cast<const NMLISTVIEW*>(nmhdr);
+    if (!(m_dwCustomStyle & ELCS_ALLOW_DRAG_DROP) || info->iItem < 0 || GetNextItem(-1, LVNI_SELECTED) < 0)
+        return;
+    m_nDragItem = info->iItem;
+    m_nDropItem = -1;
+    SetCapture();
+    m_bDragging = TRUE;
+}
+
+void CQorEditableListCtrl::OnMouseMove(UINT flags, CPoint point)
+{
+    if (m_bDragging) {
+        const bool stop = CWnd::GetCapture() != this || flags == MK_RBUTTON || flags == MK_MBUTTON ||
+                          (::GetKeyState(VK_ESCAPE) & 0x8000);
+        if (stop) {
+            m_bDragging = FALSE;
+            ::ReleaseCapture();
+            Invalidate();
+        } else {
+            m_nDropItem = HitTest(point);
+        }
+    }
+    CQorReportListCtrl::OnMouseMove(flags, point);
+}
+
+void CQorEditableListCtrl::OnLButtonUp(UINT flags, CPoint point)
+{
+    if (!m_bDragging) {
+        CQorReportListCtrl::OnLButtonUp(flags, point);
+        return;
+    }
+    ::ReleaseCapture();
+    m_bDragging = FALSE;
+    m_nDropItem = HitTest(point);
+    DropRows(m_nDragItem, m_nDropItem);
+}
+
+LRESULT CQorEditableListCtrlOwnData::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == LVM_GETITEMTEXTW && lParam != 0) {
+        auto* item = reinterpret_cast<LVITEMW*>(lParam);
+        const CString text = GetOwnItemText(static_cast<int>(wParam), item->iSubItem);
+        if (item->pszText != nullptr && item->cchTextMax > 0) {
+            const int n = std::min(text.GetLength(), item->cchTextMax - 1);
+            std::wmemcpy(item->pszText, text.GetString(), static_cast<std::size_t>(n));
+            item->pszText[n] = L'\0';
+        }
+        return text.GetLength();
+    }
+    if (message == LVM_SETITEMTEXTW && lParam != 0) {
+        const auto* item = reinterpret_cast<const LVITEMW*>(lParam);
+        return SetOwnItemText(static_cast<int>(wParam), item->iSubItem, item->pszText ? item->pszText : L"");
+    }
+    return CQorEditableListCtrl::WindowProc(message, wParam, lParam);
 }

@@ -4,6 +4,7 @@
 // rows are added below the last one and deleted with the Delete key. The end
 // of every edit reaches the list's parent as LVN_ENDLABELEDITW with the text,
 // or a null text when it was cancelled.
+#include "corevalues/values/qorpropertybag.h"
 #include "uiparts/reportlist/qorreportlistctrl.h"
 
 inline constexpr DWORD ELCS_ACT_ON_DBLCLK = 0x001;
@@ -65,6 +66,16 @@ public:
     virtual void OnItemSelect(int item);
     virtual CRect GetEditableRect(int item, int subItem, eCellType type);
     virtual int HandleChildKeyDown(UINT vk, int item, int subItem);
+    // Moves (or with Ctrl held copies) the selected rows to the drop row.
+    virtual int OnDragDrop(int dragItem, int& dropItem);
+    BOOL OnGetSubItemColors(int item, UINT subItem, COLORREF& text, COLORREF& background) const override;
+
+    // Sort by one column (-1: none), kept in a settings bag.
+    void QorSortItems(int column, bool ascending);
+    void SaveSettings(const CQorPropertyBagPtr& bag);
+    void LoadSettings(const CQorPropertyBagPtr& bag);
+    // A row drag: from the row, dropped on the row (or -1 below the rows).
+    void DropRows(int dragItem, int dropItem);
 
     void SetCustomStyle(DWORD style);
     DWORD GetCustomStyles() const { return m_dwCustomStyle; }
@@ -106,7 +117,14 @@ protected:
     void OnClick(NMHDR* nmhdr, LRESULT* result);
     void OnDblClick(NMHDR* nmhdr, LRESULT* result);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnLvnBegindrag(NMHDR* nmhdr, LRESULT* result);
+    void OnLButtonUp(UINT flags, CPoint point);
+    void OnMouseMove(UINT flags, CPoint point);
     DECLARE_MESSAGE_MAP()
+
+    int m_nDragItem = -1;
+    int m_nDropItem = -1;
+    BOOL m_bDragging = FALSE;
 
     CWnd* m_pEditableWnd = nullptr;
     CWnd* m_pWndOwner = nullptr;
@@ -117,4 +135,22 @@ protected:
     int m_nLastSelComboItem = -1;
     CString m_strLastSelComboString;
     BOOL m_bEditingMode = FALSE;
+};
+
+// The editable list over rows the derived class keeps itself.
+class CQorEditableListCtrlOwnData : public CQorEditableListCtrl
+{
+public:
+    using CQorEditableListCtrl::CQorEditableListCtrl;
+    virtual CString GetOwnItemText(int item, int subItem) = 0;
+    int SetOwnItemText(int, int, const CString&) override { return FALSE; }
+    int OnDragDrop(int, int&) override { return TRUE; }
+    int CompareItems(const CExtListCtrlDataSortOrder&, LONG a, LONG b) const override
+    {
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+    void SwapItems(LONG, LONG) override {}
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

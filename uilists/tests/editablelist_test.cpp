@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "corevalues/services/qoruihelpers.h"
+#include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/tests/uitest.h"
 #include "uilists/editlist/celleditors.h"
 #include "uilists/editlist/editablelistctrl.h"
@@ -153,6 +155,71 @@ TEST_F(EditableListTest, RowsAreAddedAndOnlyDeletableOnesRemoved)
     ASSERT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(list.GetItemText(0, 0), L"keep");
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<CString> Names(CQorEditableListCtrl& list)
+{
+    std::vector<CString> names;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        names.push_back(list.GetItemText(i, 0));
+    return names;
+}
+
+TEST_F(EditableListTest, SortIsKeptInTheSettingsBag)
+{
+    list.QorSortItems(0, false);
+    EXPECT_EQ(Names(list), (std::vector<CString>{L"keep", L"Bob", L"Ann"}));
+    CQorPropertyBagPtr bag(new CQorPropertyBag(0, L"Sort"));
+    list.SaveSettings(bag);
+    EXPECT_EQ(bag->GetIntValueDef(0, -9), 2);
+    EXPECT_EQ(bag->GetIntValueDef(1, -9), 0);
+    list.QorSortItems(-1, true);
+    list.SaveSettings(bag);
+    EXPECT_EQ(bag->GetIntValueDef(0, -9), 0);
+    EXPECT_EQ(bag->GetIntValueDef(1, -9), -1);
+    bag->Clear();
+    QorCreateSettingsProp(bag, 0, L"Sort Type", L"", 0)->SetPropValue(new CQorValueSimple(1));
+    QorCreateSettingsProp(bag, 1, L"Sort Column", L"", 0)->SetPropValue(new CQorValueSimple(0));
+    list.LoadSettings(bag);
+    EXPECT_EQ(Names(list), (std::vector<CString>{L"Ann", L"Bob", L"keep"}));
+}
+
+TEST_F(EditableListTest, DraggedRowsLandAfterTheTarget)
+{
+    list.SetCustomStyle(ELCS_ALLOW_DRAG_DROP);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.DropRows(0, 2);
+    EXPECT_EQ(Names(list), (std::vector<CString>{L"Bob", L"keep", L"Ann"}));
+    EXPECT_EQ(list.GetItemText(2, 1), L"5") << "every column moves with the row";
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    list.DropRows(2, 2);  // onto itself: nothing
+    EXPECT_EQ(Names(list), (std::vector<CString>{L"Bob", L"keep", L"Ann"}));
+}
+
+class NumbersList : public CQorEditableListCtrlOwnData {
+public:
+    CString GetOwnItemText(int item, int subItem) override
+    {
+        CString text;
+        text.Format(L"%d:%d", item, subItem);
+        return text;
+    }
+};
+
+TEST_F(EditableListTest, OwnerDataTextsComeFromTheDerivedList)
+{
+    NumbersList numbers;
+    ASSERT_TRUE(numbers.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, CRect(0, 0, 200, 100), &parent, 10));
+    numbers.InsertColumn(0, L"A", LVCFMT_LEFT, 80);
+    numbers.InsertColumn(1, L"B", LVCFMT_LEFT, 80);
+    numbers.SetItemCount(3);
+    EXPECT_EQ(numbers.GetItemText(2, 1), L"2:1");
+    EXPECT_FALSE(numbers.SetItemText(1, 1, L"x"));
+    numbers.DestroyWindow();
 }
 
 }  // namespace
