@@ -352,5 +352,7 @@ LRESULT CQorSkinListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CREATE)
         return CWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_NCDESTROY)
+        m_pSkinFrame = nullptr;  // the frame goes with the list's window
     return CQorSkinListCtrlBase::WindowProc(message, wParam, lParam);
 }

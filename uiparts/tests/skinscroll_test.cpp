@@ -83,6 +83,7 @@ TEST_F(SkinScrollTest, WrapsTheListAndItsBarsFollowTheRange)
     host.DestroyWindow();
     EXPECT_FALSE(::IsWindow(frameHwnd));
     EXPECT_FALSE(::IsWindow(list.GetSafeHwnd()));
+    EXPECT_EQ(list.GetSkinFrame(), nullptr);
 }
 
 TEST_F(SkinScrollTest, DraggingTheKitThumbScrollsOnlyThatDirection)
