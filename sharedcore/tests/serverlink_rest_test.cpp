@@ -147,10 +147,17 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
     EXPECT_EQ(unauthorised->GetHttpCode(), 401);
 
     // Bindings under an entity: -1 for all of them.
+    // -1 groups them per owner as {"Entity", "Bindings"}.
     auto projectBindings = Call(app, "GET", L"v1/projects/-1/bindings");
     ASSERT_EQ(projectBindings->GetHttpCode(), 200);
     ASSERT_TRUE(projectBindings->GetBody().IsArray());
-    EXPECT_EQ(projectBindings->GetBody().Size(), 16u);
+    size_t bindings = 0;
+    for (const auto& owner : projectBindings->GetBody().GetArray()) {
+        ASSERT_TRUE(owner.HasMember("Entity") && owner.HasMember("Bindings"));
+        EXPECT_EQ(owner["Entity"]["Type"].GetInt(), 3);
+        bindings += owner["Bindings"].Size();
+    }
+    EXPECT_EQ(bindings, 16u);
     auto queueAgents = Call(app, "GET", L"v1/queues/1/agents");
     ASSERT_EQ(queueAgents->GetHttpCode(), 200);
     EXPECT_EQ(queueAgents->GetBody().Size(), 2u);
@@ -160,7 +167,8 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
     auto agent = Call(app, "GET", L"v1/agents/1");
     ASSERT_EQ(agent->GetHttpCode(), 200);
     EXPECT_FALSE(agent->GetBody().HasMember("AgentPin"));
-    EXPECT_STREQ(agent->GetBody()["AgentName"].GetString(), "SUP1");
+    EXPECT_FALSE(agent->GetBody().HasMember("Password"));
+    EXPECT_STREQ(agent->GetBody()["Login"].GetString(), "SUP1");
 
     // POST answers 201 with the stored entity and its new id.
     auto created = Call(app, "POST", L"v1/pauses", R"({"EventName":"Fire drill"})");
