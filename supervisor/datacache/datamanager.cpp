@@ -1,12 +1,17 @@
 #include "supervisor/datacache/datamanager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <mutex>
 
 #include "corevalues/services/zunlogger.h"
+#include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/ops/dbread.h"
+#include "corevalues/services/qortaskprogress.h"
 #include "platform/timeutil.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
+#include "supervisor/datacache/agentinfo.h"
 #include "supervisor/datacache/cacherest.h"
 
 namespace {
@@ -92,6 +97,7 @@ void CDataManager::RunRefresh(int kind)
     switch (kind) {
     case DATA_REFRESH_ALL:
         ++m_fullRefreshes;
+        RefreshVisibleQueues();
         Touch(DATA_STAMP_AGENTS);
         Touch(DATA_STAMP_QUEUES);
         Touch(DATA_STAMP_GROUPS);
@@ -104,6 +110,7 @@ void CDataManager::RunRefresh(int kind)
         Touch(DATA_STAMP_AGENTS);
         break;
     case DATA_REFRESH_QUEUES:
+        RefreshVisibleQueues();
         Touch(DATA_STAMP_QUEUES);
         break;
     case DATA_REFRESH_GROUPS:
@@ -112,6 +119,11 @@ void CDataManager::RunRefresh(int kind)
     default:
         break;
     }
+}
+
+void CDataManager::RefreshVisibleQueues()
+{
+    m_arrQueues.CopyVisibleTo(m_arrVisibleQueues, [this](int project) { return m_arrSelectedProjects.exists(project); });
 }
 
 void CDataManager::EnsureReceiverWindow()
@@ -171,6 +183,54 @@ void CDataManager::NotifyDataItems()
             item->OnDataRefresh();
 }
 
+bool CDataManager::LoadAgentsFromServer(const boost::intrusive_ptr<CQorTaskProgress>& progress)
+{
+    if (!m_arrAgents.LoadAgents(progress))
+        return false;
+    for (const auto& info : TakeParkedAgentInfos())
+        qorCache::ApplyAgentInfo(info);
+    return true;
+}
+
+bool CDataManager::CacheAgentsPersonalNumbers(CQorDBConnection* db)
+{
+    if (db == nullptr)
+        return false;
+    boost::intrusive_ptr<CQorDBRead> read =
+        db->CreateDBRead(CString(L"SELECT AgentID, PhoneNumber FROM PersonalNumbers ORDER BY AgentID"), CString(), 0);
+    if (!read)
+        return false;
+    std::unordered_map<int, std::vector<CString>> numbers;
+    CQorError e = read->Execute(nullptr, INT_MAX, 0);
+    while (e.IsSuccess() && !read->IsEndOfData()) {
+        CString id;
+        CString number;
+        int null = 0;
+        e = read->GetFieldValue(0, id, null);
+        if (e.IsSuccess())
+            e = read->GetFieldValue(1, number, null);
+        if (e.IsSuccess() && !null)
+            numbers[static_cast<int>(std::wcstol(id.GetString(), nullptr, 10))].push_back(number);
+        if (e.IsSuccess())
+            e = read->MoveNextNoEOF();
+    }
+    read->Close();
+    if (e.IsFailed())
+        return false;
+    m_arrAgents.ForEach([&](const CAgentPtr& agent) {
+        auto it = numbers.find(agent->GetID());
+        agent->SetPersonalNumberList(it != numbers.end() ? it->second : std::vector<CString>());
+    });
+    return true;
+}
+
+bool CDataManager::GetCallCodeDetails(int callCode, CString& details) const
+{
+    (void)callCode;
+    (void)details;
+    return false;
+}
+
 void CDataManager::ParkAgentInfo(const boost::intrusive_ptr<CAgentInfoMsg>& info)
 {
     if (info)
@@ -186,3 +246,264 @@ std::vector<boost::intrusive_ptr<CAgentInfoMsg>> CDataManager::TakeParkedAgentIn
     m_mapPendingAgentInfo.clear();
     return infos;
 }
+
+namespace {
+
+void LogLoadFailure(const wchar_t* source, const wchar_t* format, const CString& url)
+{
+    CString text;
+    text.Format(format, url.GetString());
+    CZunLogger::GetInstance().LogDirect(CString(source), 4, text);
+}
+
+}  // namespace
+
+int CDataManager::LoadProjects(const qorCache::CNotificationUpdate& update, const JSONVALUE& body)
+{
+    if (!body.IsArray()) {
+        if (!m_arrProjects.LoadObject(body)) {
+            LogLoadFailure(L"CDataManager::LoadProjects", L"Failed loading project from: %s", update.m_url);
+            return -2;
+        }
+        return -1;
+    }
+    CProjectsArray loaded;
+    if (!loaded.LoadObjectArray(body)) {
+        LogLoadFailure(L"CDataManager::LoadProjects", L"Failed loading projects from: %s", update.m_url);
+        return -2;
+    }
+    bool changed = false;
+    if (update.m_id == -1) {
+        std::vector<int> gone;
+        m_arrProjects.for_each([&](int id, const CQorProject&) {
+            if (!loaded.exists(id))
+                gone.push_back(id);
+        });
+        for (int id : gone)
+            RemoveProject(id);
+        changed = !gone.empty();
+    }
+    loaded.for_each([&](int id, const CQorProject& project) {
+        auto cached = m_arrProjects.find_copy(id);
+        if (!cached || *cached != project) {
+            m_arrProjects.insert_or_assign(id, project);
+            changed = true;
+        }
+    });
+    if (changed)
+        m_arrProjects.Touch();
+    return changed ? -1 : -2;
+}
+
+int CDataManager::LoadAgents(const qorCache::CNotificationUpdate& update, const JSONVALUE& body)
+{
+    bool changed = false;
+    if (body.IsArray()) {
+        std::vector<int> seen;
+        for (const JSONVALUE& element : body.GetArray()) {
+            if (!m_arrAgents.LoadAgent(element)) {
+                LogLoadFailure(L"CDataManager::LoadAgents", L"Failed loading agents from: %s", update.m_url);
+                return -2;
+            }
+            if (element.IsObject() && element.HasMember("ID") && element["ID"].IsInt())
+                seen.push_back(element["ID"].GetInt());
+            changed = true;
+        }
+        if (update.m_id == -1) {
+            CArray<int> ids;
+            m_arrAgents.GetAllIDs(ids, true);
+            for (INT_PTR i = 0; i < ids.GetSize(); ++i)
+                if (std::find(seen.begin(), seen.end(), ids[i]) == seen.end())
+                    RemoveAgent(ids[i]);
+        }
+    } else {
+        if (!m_arrAgents.LoadAgent(body)) {
+            LogLoadFailure(L"CDataManager::LoadAgents", L"Failed loading agent from: %s", update.m_url);
+            return -2;
+        }
+        changed = true;
+    }
+    if (changed) {
+        // An agent that arrived may have broadcasts waiting for it.
+        for (const auto& info : TakeParkedAgentInfos())
+            qorCache::ApplyAgentInfo(info);
+    }
+    return changed ? -1 : -2;
+}
+
+int CDataManager::LoadQueues(const qorCache::CNotificationUpdate& update, const JSONVALUE& body)
+{
+    if (!body.IsArray()) {
+        if (!m_arrQueues.LoadQueue(body)) {
+            LogLoadFailure(L"CDataManager::LoadQueues", L"Failed loading queue from: %s", update.m_url);
+            return -2;
+        }
+        return -1;
+    }
+    std::vector<int> seen;
+    for (const JSONVALUE& element : body.GetArray()) {
+        if (!m_arrQueues.LoadQueue(element)) {
+            LogLoadFailure(L"CDataManager::LoadQueues", L"Failed loading queues from: %s", update.m_url);
+            return -2;
+        }
+        if (element.IsObject() && element.HasMember("ID") && element["ID"].IsInt())
+            seen.push_back(element["ID"].GetInt());
+    }
+    if (update.m_id == -1) {
+        std::vector<int> ids;
+        m_arrQueues.GetAllIDs(ids, true);
+        for (int id : ids)
+            if (std::find(seen.begin(), seen.end(), id) == seen.end())
+                RemoveQueue(id);
+    }
+    return -1;
+}
+
+int CDataManager::RemoveProject(int id)
+{
+    m_arrProjects.erase(id);
+    m_arrProjects.GetBindings()->RemoveAllBindings(T_BindingEntity(id, BIND_ENTITY_PROJECT));
+    std::vector<int> queues;
+    m_arrQueues.ForEach([&](const CQueuePtr& q) {
+        if (q->GetProjectID() == id)
+            queues.push_back(q->GetID());
+    });
+    for (int queue : queues)
+        RemoveQueue(queue);
+    m_arrProjects.Touch();
+    return -1;
+}
+
+int CDataManager::RemoveQueue(int id)
+{
+    m_arrQueues.RemoveItemByID(id);
+    m_arrQueues.Touch();
+    return 2;
+}
+
+int CDataManager::RemoveAgent(int id)
+{
+    m_arrAgents.RemoveItemByID(id);
+    const T_BindingEntity agent(id, BIND_ENTITY_AGENT);
+    m_arrProjects.GetBindings()->RemoveAllBindings(agent);
+    if (m_pauses.GetBindings())
+        m_pauses.GetBindings()->RemoveAllBindings(agent);
+    return -1;
+}
+
+int CDataManager::RemovePause(int id)
+{
+    if (m_pauses.GetBindings())
+        m_pauses.GetBindings()->RemoveAllBindings(T_BindingEntity(id, BIND_ENTITY_PAUSE));
+    m_pauses.erase(id);
+    return -2;
+}
+
+std::vector<qorCache::CResyncKind> CDataManager::ResyncKinds()
+{
+    using qorCache::CNotificationUpdate;
+    std::vector<qorCache::CResyncKind> kinds;
+    kinds.push_back({"project", L"RestUpdatePrj",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) { return LoadProjects(u, b); },
+                     [this](const CNotificationUpdate& u) { return RemoveProject(u.m_id); }, {},
+                     [this](const CNotificationUpdate& u) { return RemoveProject(u.m_id); }});
+    kinds.push_back({"ProjectBindings", L"RestUpdatePrjBindings",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) {
+                         return m_arrProjects.LoadBindings(u.m_id, b) ? -1 : -2;
+                     },
+                     {}, {}, {}});
+    kinds.push_back({"pause", L"RestUpdatePause",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) {
+                         if (!b.IsArray()) {
+                             if (!m_pauses.LoadObject(b))
+                                 LogLoadFailure(L"RestUpdatePause", L"Failed loading pause from: %s", u.m_url);
+                             return -2;
+                         }
+                         CEventTypeArraySup loaded;
+                         if (!loaded.LoadObjectArray(b)) {
+                             LogLoadFailure(L"RestUpdatePause", L"Failed loading pauses from: %s", u.m_url);
+                             return -2;
+                         }
+                         if (u.m_id == -1)
+                             m_pauses.RemoveMissing(loaded);
+                         auto hold = loaded.CreateLock();
+                         loaded.for_each([&](int id, const CEventType& pause) {
+                             auto cached = m_pauses.find_copy(id);
+                             if (!cached) {
+                                 // A new pause comes with its bindings or not at all.
+                                 if (!loaded.LoadBindingsFromServer(id, nullptr))
+                                     return;
+                                 loaded.GetBindings()->ForEntity(BIND_ENTITY_PAUSE, id, [&](const auto& binding) {
+                                     m_pauses.GetBindings()->AddBinding(*binding);
+                                 });
+                                 m_pauses.insertEvent(pause);
+                             } else if (*cached != pause) {
+                                 m_pauses.updateEvent(pause);
+                             }
+                         });
+                         return -2;
+                     },
+                     [this](const CNotificationUpdate& u) { return RemovePause(u.m_id); }, {},
+                     [this](const CNotificationUpdate& u) { return RemovePause(u.m_id); }});
+    kinds.push_back({"PauseBindings", L"RestUpdatePauseBindings",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) {
+                         m_pauses.LoadBindings(u.m_id, b);
+                         return -2;
+                     },
+                     {}, {}, {}});
+    kinds.push_back({"Queue", L"RestUpdateQueues",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) { return LoadQueues(u, b); },
+                     [this](const CNotificationUpdate& u) { return RemoveQueue(u.m_id); }, {},
+                     [this](const CNotificationUpdate& u) { return RemoveQueue(u.m_id); }});
+    kinds.push_back({"Agent", L"RestUpdateAgents",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) { return LoadAgents(u, b); },
+                     [this](const CNotificationUpdate& u) { return RemoveAgent(u.m_id); }, {},
+                     [this](const CNotificationUpdate& u) { return RemoveAgent(u.m_id); }});
+    kinds.push_back({"SupervisorRightsClass", L"RestUpdateSupervisorRightsClasses",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) {
+                         CSupervisorRightsSup loaded;
+                         if (b.IsArray()) {
+                             if (!loaded.LoadObject(b)) {
+                                 LogLoadFailure(L"RestUpdateSupervisorRightsClasses",
+                                                L"Failed loading supervisor rights class from: %s", u.m_url);
+                                 return -2;
+                             }
+                             if (u.m_id == -1) {
+                                 bool changed = false;
+                                 m_supervisorRights.RemoveMissing(loaded, changed);
+                             }
+                         }
+                         m_supervisorRights.MergeFrom(loaded);
+                         return -2;
+                     },
+                     {},
+                     [this](const CNotificationUpdate&) {
+                         if (m_rightsChanged)
+                             m_rightsChanged();
+                     },
+                     [this](const CNotificationUpdate& u) {
+                         m_supervisorRights.erase(u.m_id);
+                         return -2;
+                     }});
+    return kinds;
+}
+
+void CDataManager::HandleRestNotifications(const JSONVALUE& notifications)
+{
+    qorCache::CRestNotificationHandler handler(ResyncKinds());
+    handler.Handle(notifications, [this](int kind) { PostRefresh(kind); });
+}
+
+namespace qorCache {
+
+void OnRestNotifications(CCommandProcessorBase* processor, JSONVALUE&& notifications)
+{
+    if (processor == nullptr) {
+        notifications.SetNull();
+        return;
+    }
+    auto taken = std::make_shared<JSONVALUE>(std::move(notifications));
+    ExecuteOnProcessor(processor, [taken] { CDataManager::GetInstance().HandleRestNotifications(*taken); });
+}
+
+}  // namespace qorCache

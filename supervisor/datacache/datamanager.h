@@ -7,6 +7,7 @@
 // All refresh work runs on the window thread: PostRefresh from another
 // thread queues itself there and returns at once.
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -15,8 +16,15 @@
 
 #include "baselib/runtime/referencecount.h"
 #include "platform/msgqueue.h"
+#include "supervisor/datacache/agent.h"
+#include "supervisor/datacache/entitycaches.h"
+#include "supervisor/datacache/projectcache.h"
+#include "supervisor/datacache/queuecache.h"
+#include "supervisor/datacache/restnotifications.h"
 
 class CAgentInfoMsg;
+class CQorTaskProgress;
+class CQorDBConnection;
 
 // A window (or anything else) that hears of each full refresh of the cache.
 // Registered for exactly its own life, on the window thread.
@@ -85,6 +93,48 @@ public:
     void SetMainWindow(HWND window) { m_mainWindow = window; }
     HWND GetReceiverWindow() const { return m_receiver; }
 
+    // Every project with the master project bindings; the projects the
+    // supervisor's own agent is bound to; those the project filter selects.
+    CProjectsArray m_arrProjects;
+    CProjectsArray m_arrAllowedProjects;
+    CProjectsArray m_arrSelectedProjects;
+    // Every queue; the queues of the selected projects.
+    CQueueArrayEx m_arrQueues;
+    CQueueArray m_arrVisibleQueues;
+    // Pauses with their bindings.
+    CEventTypeArraySup m_pauses;
+    // Supervisor rights classes by id.
+    CSupervisorRightsSup m_supervisorRights;
+
+    // Every agent of the centre.
+    CAgentArrayEx& GetAgents() { return m_arrAgents; }
+    // Loads every agent; on success the parked agent-information broadcasts
+    // are applied again (those still without an agent are parked again).
+    bool LoadAgentsFromServer(const boost::intrusive_ptr<CQorTaskProgress>& progress);
+    // The agents' personal numbers from the database; false on failure.
+    bool CacheAgentsPersonalNumbers(CQorDBConnection* db);
+    // The details text of a cached call code; false when it is not cached.
+    bool GetCallCodeDetails(int callCode, CString& details) const;
+
+    // Updates of the re-sync: a list body merged (id -1: what it lacks is
+    // removed) or one entity stored; -1 when something changed, else -2.
+    int LoadProjects(const qorCache::CNotificationUpdate& update, const JSONVALUE& body);
+    int LoadAgents(const qorCache::CNotificationUpdate& update, const JSONVALUE& body);
+    int LoadQueues(const qorCache::CNotificationUpdate& update, const JSONVALUE& body);
+    // Removals of entities the server deleted, with their bindings; the
+    // refresh kind to post.
+    int RemoveProject(int id);
+    int RemoveQueue(int id);
+    int RemoveAgent(int id);
+    int RemovePause(int id);
+
+    // The re-sync of every resource type the cache holds.
+    std::vector<qorCache::CResyncKind> ResyncKinds();
+    // One array of notifications, on the window thread; then the refreshes.
+    void HandleRestNotifications(const JSONVALUE& notifications);
+    // What the program does after supervisor rights classes changed.
+    void SetSupervisorRightsChanged(std::function<void()> changed) { m_rightsChanged = std::move(changed); }
+
     // Agent-information broadcasts for agents not loaded yet: the newest per
     // agent is kept until the agents arrive (window thread only).
     void ParkAgentInfo(const boost::intrusive_ptr<CAgentInfoMsg>& info);
@@ -98,8 +148,11 @@ private:
     void NotifyDataItems();
     void RunRefresh(int kind);
     void EnsureReceiverWindow();
+    void RefreshVisibleQueues();
     static LRESULT ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+    CAgentArrayEx m_arrAgents;
+    std::function<void()> m_rightsChanged;
     std::atomic<std::uint32_t> m_stamps[7] = {};
     std::atomic<unsigned int> m_fullRefreshes{0};
     std::vector<CDataItem*> m_vecDataItems;
@@ -108,3 +161,12 @@ private:
     HWND m_receiver = nullptr;
     bool m_receiverFailed = false;
 };
+
+namespace qorCache {
+
+// The long poll's array of notifications (taken over; the caller's value is
+// left null), handled on the window thread: at once when called there,
+// else queued on the processor. Dropped when there is no processor.
+void OnRestNotifications(CCommandProcessorBase* processor, JSONVALUE&& notifications);
+
+}  // namespace qorCache

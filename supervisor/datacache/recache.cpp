@@ -1,0 +1,85 @@
+#include "supervisor/datacache/recache.h"
+
+#include <mutex>
+
+#include "baselib/sysinfo/utils.h"
+#include "corevalues/services/zunlogger.h"
+#include "supervisor/datacache/cacherest.h"
+#include "supervisor/datacache/datamanager.h"
+
+namespace qorCache {
+
+namespace {
+
+std::mutex g_hooksLock;
+std::function<void()> g_exit;
+std::function<void()> g_completed;
+
+}  // namespace
+
+void CRestRecache::SetExitFunction(std::function<void()> exit)
+{
+    std::lock_guard hold(g_hooksLock);
+    g_exit = std::move(exit);
+}
+
+void CRestRecache::SetCompletedFunction(std::function<void()> completed)
+{
+    std::lock_guard hold(g_hooksLock);
+    g_completed = std::move(completed);
+}
+
+std::vector<CRecacheStep> CRestRecache::Steps(CDataManager& cache, CQorDBConnection* db)
+{
+    using Progress = boost::intrusive_ptr<CQorTaskProgress>;
+    return {
+        {7103, L"Loading Projects", [&cache](const Progress& p) { return cache.m_arrProjects.LoadFromServer(p); },
+         L"Failed loading projects"},
+        {6006, L"Loading Agents", [&cache](const Progress& p) { return cache.LoadAgentsFromServer(p); },
+         L"Failed loading agents"},
+        {0, nullptr, [&cache, db](const Progress&) { return cache.CacheAgentsPersonalNumbers(db); }, nullptr},
+        {7104, L"Loading Pauses", [&cache](const Progress& p) { return cache.m_pauses.LoadFromServer(p); },
+         L"Failed loading Pauses"},
+
+    };
+}
+
+bool CRestRecache::Run(const std::vector<CRecacheStep>& steps, const boost::intrusive_ptr<CQorTaskProgress>& progress)
+{
+    const bool interactive = progress != nullptr;
+    for (const CRecacheStep& step : steps) {
+        if (interactive && step.name != nullptr) {
+            const CString name = step.nameId != 0 ? CUtils::LoadStringFromResource(step.nameId, step.name) : CString(step.name);
+            progress->OnPrepareTask(name, CString());
+            progress->OnTaskStarted(100, 1);
+        }
+        if (step.load(progress))
+            continue;
+        if (interactive && step.failure == nullptr) {
+            CZunLogger::GetInstance().LogDirect(CString(L"CSuperApp::RestRecache"), 4,
+                                                CString(L"Failed on caching table \"PersonalNumbers\""));
+            continue;
+        }
+        if (interactive && !progress->IsCancelled())
+            ShowMessage(CString(step.failure), true);
+        std::function<void()> exit;
+        {
+            std::lock_guard hold(g_hooksLock);
+            exit = g_exit;
+        }
+        if (exit)
+            exit();
+        return false;
+    }
+    CDataManager::GetInstance().PostRefresh(-1);
+    std::function<void()> completed;
+    {
+        std::lock_guard hold(g_hooksLock);
+        completed = g_completed;
+    }
+    if (completed)
+        completed();
+    return true;
+}
+
+}  // namespace qorCache

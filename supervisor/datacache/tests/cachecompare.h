@@ -1,0 +1,75 @@
+#pragma once
+// Test support: the data manager's cache compared with the centre database
+// it was loaded from.
+#include <map>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cachetestserver.h"
+#include "supervisor/datacache/datamanager.h"
+
+namespace cachetest {
+
+inline int Id(const CString& text)
+{
+    return static_cast<int>(std::wcstol(text.GetString(), nullptr, 10));
+}
+
+template <class Container>
+size_t CountBindings(const Container& bindings)
+{
+    size_t count = 0;
+    for (const auto* outer : {&bindings.OwnerAgents(), &bindings.OwnerGroups()})
+        for (const auto& [owner, inner] : *outer)
+            count += inner.size();
+    return count;
+}
+
+// Projects with their bindings, pauses with theirs, agents with their
+// details and personal numbers: as the centre's tables hold them.
+inline void ExpectCacheEqualsCentre(const CString& connect)
+{
+    CDataManager& cache = CDataManager::GetInstance();
+    const auto projects = SeedRows(connect, L"SELECT tblProjectID, Name FROM tblProjects");
+    ASSERT_FALSE(projects.empty());
+    EXPECT_EQ(cache.m_arrProjects.size(), projects.size());
+    for (const auto& row : projects)
+        EXPECT_EQ(cache.m_arrProjects.GetProjectName(Id(row[0])), std::wstring(row[1].GetString()));
+    // Agents and agent groups are what binds to a project (rows of other
+    // object types are not bindings of the model).
+    EXPECT_EQ(CountBindings(*cache.m_arrProjects.GetBindings()),
+              SeedRows(connect, L"SELECT tblProjectBindID FROM tblProjectsBindings WHERE ObjectType IN (1, 2)")
+                  .size());
+
+    const auto pauses = SeedRows(connect, L"SELECT EventID, EventName FROM EventTypes");
+    ASSERT_FALSE(pauses.empty());
+    EXPECT_EQ(cache.m_pauses.size(), pauses.size());
+    for (const auto& row : pauses)
+        EXPECT_EQ(cache.m_pauses.GetEventName(Id(row[0])), row[1]);
+    EXPECT_EQ(CountBindings(*cache.m_pauses.GetBindings()),
+              SeedRows(connect, L"SELECT tblEventBindID FROM tblEventBindings WHERE ObjectType IN (1, 2)")
+                  .size());
+
+    const auto agents = SeedRows(connect, L"SELECT AgentID, AgentName, Details FROM Agents");
+    EXPECT_EQ(cache.GetAgents().GetCount(), static_cast<INT_PTR>(agents.size()));
+    for (const auto& row : agents) {
+        CAgentPtr agent = cache.GetAgents().GetItemByID(Id(row[0]));
+        ASSERT_TRUE(agent) << CStringA(row[0]).GetString();
+        EXPECT_EQ(agent->GetName(), row[1]);
+        EXPECT_EQ(agent->GetDetails(), row[2]);
+    }
+    std::map<int, std::multiset<std::wstring>> numbers;
+    for (const auto& row : SeedRows(connect, L"SELECT AgentID, PhoneNumber FROM PersonalNumbers"))
+        numbers[Id(row[0])].insert(row[1].GetString());
+    cache.GetAgents().ForEach([&](const CAgentPtr& agent) {
+        std::multiset<std::wstring> cached;
+        for (const CString& n : agent->GetPersonalNumberList())
+            cached.insert(n.GetString());
+        EXPECT_EQ(cached, numbers[agent->GetID()]) << agent->GetID();
+    });
+
+}
+
+}  // namespace cachetest

@@ -1,0 +1,82 @@
+// The notification re-sync against the server double: after a full
+// re-cache and a scripted burst of changes on the server (renames, new and
+// deleted projects and pauses, an agent's details), handling the server's
+// notifications leaves the cache equal to the centre database again; the
+// long poll's array is handled on the window thread.
+#include <future>
+
+#include <gtest/gtest.h>
+
+#include "baselib/runtime/commandprocessor.h"
+#include "cachecompare.h"
+#include "cachetestserver.h"
+#include "supervisor/datacache/recache.h"
+
+namespace {
+
+std::shared_ptr<CQorRestResponse> Call(int port, const std::string& method, const CString& path,
+                                       const std::string& body = std::string(),
+                                       std::map<std::string, std::string> headers = {})
+{
+    CString endpoint;
+    endpoint.Format(L"127.0.0.1:%d", port);
+    qorRestFullShare::CRestAppData app(endpoint, false, CString(), CString(), cachetest::kCredential);
+    qorRestFullShare::CRestRequestData request(method, path, body, std::move(headers));
+    return qorRestFullShare::RestFullRequest(request, app).get();
+}
+
+TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
+{
+    QOR_REQUIRE_CACHE_DOUBLE(server);
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    ASSERT_TRUE(db->Open(0, nullptr, connect_, 0).IsSuccess());
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.m_arrProjects.clear();
+    cache.m_pauses.clear();
+    cache.GetAgents().Clear();
+    ASSERT_TRUE(qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, db.get()), nullptr));
+    db->Close();
+    const int port = server.Port();
+
+    ASSERT_EQ(Call(port, "PUT", L"v1/projects/2", R"({"Name":"Sales East"})")->GetHttpCode(), 200);
+    auto project = Call(port, "POST", L"v1/projects", R"({"Name":"Retention","Status":1})");
+    ASSERT_EQ(project->GetHttpCode(), 201);
+    auto doomed = Call(port, "POST", L"v1/projects", R"({"Name":"Short-lived","Status":1})");
+    ASSERT_EQ(doomed->GetHttpCode(), 201);
+    CString doomedPath;
+    doomedPath.Format(L"v1/projects/%d", doomed->GetBody()["tblProjectID"].GetInt());
+    auto deleted = Call(port, "DELETE", doomedPath);
+    ASSERT_EQ(deleted->GetHttpCode(), 200) << CStringA(doomedPath).GetString() << " " << CStringA(deleted->FormatErrorDetails().c_str()).GetString();
+    ASSERT_EQ(Call(port, "PUT", L"v1/pauses/2", R"({"EventName":"Long lunch"})")->GetHttpCode(), 200);
+    ASSERT_EQ(Call(port, "POST", L"v1/pauses", R"({"EventName":"Fire drill"})")->GetHttpCode(), 201);
+    const int agentId = cachetest::Id(cachetest::SeedRows(connect_, L"SELECT MAX(AgentID) FROM Agents")[0][0]);
+    CString agentPath;
+    agentPath.Format(L"v1/agents/%d", agentId);
+    ASSERT_EQ(Call(port, "PUT", agentPath, R"({"Details":"Night shift"})")->GetHttpCode(), 200);
+
+    auto notes = Call(port, "GET", L"v1/notifications", {}, {{"If-None-Match", "\"0\""}});
+    ASSERT_EQ(notes->GetHttpCode(), 200);
+    ASSERT_TRUE(notes->GetBody().IsArray());
+    EXPECT_EQ(notes->GetBody().Size(), 7u);
+
+    // The long poll's thread hands the array to the window thread.
+    boost::intrusive_ptr<CCommandProcessor> ui(new CCommandProcessor(TRUE, CString(L"resync test UI")));
+    ASSERT_FALSE(ui->StartProcessor(10000).IsFailed());
+    qorCache::SetUiProcessor(ui);
+    JSONVALUE array;
+    array.CopyFrom(notes->GetBody(), notes->GetBody().GetAllocator());
+    qorCache::OnRestNotifications(ui.get(), std::move(array));
+    EXPECT_TRUE(array.IsNull());
+    std::promise<void> done;
+    ExecuteOnProcessor(ui.get(), [&] { done.set_value(); });
+    done.get_future().get();
+    qorCache::SetUiProcessor(nullptr);
+    ui->StopProcessor(10000);
+
+    cachetest::ExpectCacheEqualsCentre(connect_);
+    EXPECT_EQ(cache.m_arrProjects.GetProjectName(2), L"Sales East");
+    EXPECT_EQ(cache.m_pauses.GetEventName(2), L"Long lunch");
+    EXPECT_EQ(cache.GetAgents().GetItemByID(agentId)->GetDetails(), L"Night shift");
+}
+
+}  // namespace
