@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -71,8 +72,19 @@ CString MariaDBConnectString()
             g_failure = "cannot create " + folder;
         else if (server->Start(folder, g_failure))
             g_server = server.release();
+        if (g_server == nullptr)
+            FailWhereServersAreRequired("MariaDB", g_failure);
     }
     return g_server != nullptr ? g_server->ConnectString() : CString();
+}
+
+void FailWhereServersAreRequired(const char* what, const std::string& failure)
+{
+    // On a developer's machine a missing server skips its tests; CI installs
+    // every server, so there a server that does not come up is a fault and
+    // must not pass as a run of skipped tests.
+    if (std::getenv("CI") != nullptr)
+        ADD_FAILURE() << what << " did not start (CI requires it): " << failure;
 }
 
 std::string MariaDBFailure()

@@ -22,6 +22,10 @@ std::string MariaDBFailure();
 // A SQLite database file in this process's temporary folder.
 CString SQLiteConnectString(const std::string& fileName);
 
+// Where CI runs (the CI variable is set), fails the running test with the
+// reason a server the tests need did not start; elsewhere does nothing.
+void FailWhereServersAreRequired(const char* what, const std::string& failure);
+
 std::string TempFolder();
 
 // A MariaDB server of one test, which the test may kill and start again

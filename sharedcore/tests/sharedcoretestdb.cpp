@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -96,7 +97,10 @@ CString CentreDatabaseConnectString()
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        g_failure = "ccdb-start failed, see " + output;
+        std::ifstream in(output);
+        std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        g_failure = "ccdb-start failed: " + said;
+        FailWhereServersAreRequired("The centre database", g_failure);
         return g_connect;
     }
     std::ifstream in(output);
