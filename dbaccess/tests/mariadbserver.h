@@ -293,7 +293,7 @@ private:
             pid_t pid = SpawnServer(args);
             if (pid <= 0)
                 return false;
-            for (int i = 0; i < 600; ++i) {
+            for (int i = 0; i < 1200; ++i) {
                 if (waitpid(pid, nullptr, WNOHANG) == pid) {
                     pid = 0;
                     break;
