@@ -22,6 +22,7 @@
 #include "wfmmodel/planning/wfmrankings.h"
 #include "wfmmodel/planning/wfmrules.h"
 #include "wfmmodel/planning/wfmweekdays.h"
+#include "wfmmodel/settings/wfmalarms.h"
 #include "wfmmodel/settings/wfmautotimeoff.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
 #include "wfmmodel/settings/wfmfavorites.h"
@@ -81,7 +82,8 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmEventsDataCollection, EventsDataCollection)         \
     X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)         \
     X(CKwfmAgentRankingsParams, AgentRankingsParams)          \
-    X(CWfmMonitoringParamsMap, MonitoringParams)
+    X(CWfmMonitoringParamsMap, MonitoringParams)              \
+    X(CWfmAlarmContainer, Alarms)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
