@@ -38,6 +38,11 @@
 #include "wfmmodel/planning/wfmevents.h"
 #include "wfmmodel/planning/wfmforecastparams.h"
 #include "wfmmodel/settings/wfmrtparameters.h"
+#include "wfmmodel/planning/wfmrankings.h"
+#include "wfmmodel/settings/wfmalarms.h"
+#include "wfmmodel/settings/wfmmonitoring.h"
+#include "wfmmodel/settings/wfmrtparamdesc.h"
+#include "wfmmodel/settings/wfmrtparamvalues.h"
 #include "fuzz_archive.h"
 
 namespace {
@@ -52,7 +57,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     try {
-        switch (data[0] % 39) {
+        switch (data[0] % 44) {
         case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
         case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
         case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
@@ -91,6 +96,11 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
         case 36: { CWfmPlannedEventsArray o; ReadThenWrite(ar, o); break; }
         case 37: { CWfmAgentsTimeOffRequestsList o; ReadThenWrite(ar, o); break; }
         case 38: { CWfmAgentDetailsArray o; ReadThenWrite(ar, o); break; }
+        case 39: { CKwfmAgentRankingsParams o; ReadThenWrite(ar, o); break; }
+        case 40: { CWfmAlarmContainer o; ReadThenWrite(ar, o); break; }
+        case 41: { CWfmMonitoringParamsMap o; ReadThenWrite(ar, o); break; }
+        case 42: { CWfmRuntimeParametersDesc o; ReadThenWrite(ar, o); break; }
+        case 43: { CWfmRuntimeParameters o; ReadThenWrite(ar, o); break; }
         default: {  // 11
             CWfmTimeSheetDataCollection c;
             CArray<tag_WfmDataChanged> changes;
