@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "corevalues/values/qorvaluesimple.h"
+#include "corevalues/services/qoruihelpers.h"
 #include "platform/ui/listctrl.h"
+#include "platform/ui/profuis.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/winuser.h"
 
 namespace {
@@ -200,11 +203,36 @@ void CDrawCustomReportListCtrl::DrawOneCell(CDC& dc, const CRect& rect, const CR
         dc.SetBkMode(TRANSPARENT);
         dc.DrawText(value, &text, flags);
     }
+    DrawTrend(dc, CRect(text.left - m_general.m_margin.cx, rect.top, rect.right, rect.bottom), cell.m_nTrend,
+              justify);
     if (grid) {
         const COLORREF line3d = ::GetSysColor(COLOR_3DLIGHT);
         dc.FillSolidRect(rect.left, rect.top, 1, rect.Height(), line3d);
         dc.FillSolidRect(rect.left, rect.top, rect.Width(), 1, line3d);
     }
+}
+
+void CDrawCustomReportListCtrl::DrawTrend(CDC& dc, const CRect& cell, int trend, int justify)
+{
+    UINT id = 0;
+    switch (trend) {
+    case QOR_TREND_UNCHANGED: id = 10044; break;
+    case QOR_TREND_UP: id = 10042; break;
+    case QOR_TREND_DOWN: id = 10043; break;
+    default: return;
+    }
+    if (cell.Width() <= 15)
+        return;
+    HICON icon = QorLoadIcon(id, 0, 0, TRUE);
+    HICON own = nullptr;  // without a desktop service: the common UI's own images
+    if (icon == nullptr)
+        icon = own = platform::ui::LoadIconResource(id, 32, 32);
+    if (icon == nullptr)
+        return;
+    const int x = justify != 0 ? cell.left - 8 : cell.right - 24;
+    dc.DrawIcon(x, (cell.top + cell.bottom) / 2 - 16, icon);
+    if (own)
+        ::DestroyIcon(own);
 }
 
 void CDrawCustomReportListCtrl::DrawLine(CDC& dc, int line, const CRect& rect, BOOL selected, BOOL focus)

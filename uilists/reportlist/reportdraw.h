@@ -40,6 +40,7 @@ protected:
     CString GetText(const CRepListLineInfo& line, const CCustomReportCellInfo& cell, const CListParamDesc* param);
     void DrawOneCell(CDC& dc, const CRect& rect, const CRepListLineInfo& line, const CCustomReportCellInfo& cell,
                      const CTextDispProp& colours, bool grid);
+    void DrawTrend(CDC& dc, const CRect& cell, int trend, int justify);
     int DrawTreeColumn(CDC& dc, const CRect& rect, const CRepListLineInfo& line, COLORREF text);
     double GetTotal(const CString& name) const;
 

@@ -302,3 +302,32 @@ TEST_F(ReportListCtrlTest, HeaderMenuHidesAColumn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportListCtrlTest, RisingValuesShowTheirTrendArrow)
+{
+    list.ExpandItem(0);
+    const int p0 = Column(L"P0");
+    auto greenIn = [&](int line) {
+        const QImage image = t::Grab(list.GetSafeHwnd());
+        CRect header, row;
+        list.GetHeaderCtrl()->GetItemRect(p0, &header);
+        list.GetItemRect(line, &row, LVIR_BOUNDS);
+        int green = 0;
+        for (int x = header.left; x < header.right; ++x)
+            for (int y = row.top; y < row.bottom; ++y) {
+                const QColor c = image.pixelColor(x, y);
+                green += (c.green() > 120 && c.red() < 100 && c.blue() < 100) ? 1 : 0;
+            }
+        return green;
+    };
+    list.GetLineData(1)->FindProperty(CString(L"P0"))->SetValueTrend(QOR_TREND_NONE);
+    list.DisplayCachedData(0, 0);
+    EXPECT_EQ(greenIn(1), 0);
+    list.GetLineData(1)->FindProperty(CString(L"P0"))->SetValueTrend(QOR_TREND_UP);
+    list.DisplayCachedData(0, 0);
+    EXPECT_GT(greenIn(1), 5);
+}
+
+}  // namespace
