@@ -13,6 +13,7 @@
 #include "wfmmodel/container/wfmcampaignsout.h"
 #include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/container/wfmtimeoff.h"
+#include "wfmmodel/container/wfmtradeboard.h"
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/planning/wfmactivitygroups.h"
@@ -83,7 +84,11 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)         \
     X(CKwfmAgentRankingsParams, AgentRankingsParams)          \
     X(CWfmMonitoringParamsMap, MonitoringParams)              \
-    X(CWfmAlarmContainer, Alarms)
+    X(CWfmAlarmContainer, Alarms)                             \
+    X(CWfmAgentsShiftTradeData, ShiftTradeData)               \
+    X(CWfmAgentsShiftTradeData, ShiftTradeOffers)             \
+    X(CWfmShiftTradeAllowedShifts, AllowedTradeShifts)        \
+    X(CWfmAgentsShiftTradeData, AllowedShiftTradeRequests)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
