@@ -19,6 +19,8 @@ constexpr int kSortInfo = 2;
 BEGIN_MESSAGE_MAP(CCustomReportListCtrl, CPrintReportExtNCSBExtListCtrl)
     ON_NOTIFY(HDN_ITEMCLICKW, 0, &CCustomReportListCtrl::OnHdnItemclick)
     ON_NOTIFY_REFLECT(NM_DBLCLK, &CCustomReportListCtrl::OnNMDblclk)
+    ON_NOTIFY(HDN_BEGINDRAG, 0, &CCustomReportListCtrl::OnHdnBegindrag)
+    ON_NOTIFY(HDN_ENDDRAG, 0, &CCustomReportListCtrl::OnHdnEnddrag)
     ON_NOTIFY_REFLECT_EX(NM_RCLICK, &CCustomReportListCtrl::OnNMRclick)
     ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -376,6 +378,38 @@ void CCustomReportListCtrl::OnHdnItemclick(NMHDR* nmhdr, LRESULT* result)
     SortListData(CCustomReportListSortParams(name, mode));
 }
 
+bool CCustomReportListCtrl::IsFixedHeaderItem(int item) const
+{
+    CListColumnDescPtr column = m_settings->GetHeaderDesc().GetColumnDesc(m_drawing.GetHeaderColumnName(item));
+    return column && column->IsTitle();
+}
+
+// Title columns stay left of the others and never move; in a timeline no
+// column moves.
+void CCustomReportListCtrl::OnHdnBegindrag(NMHDR* nmhdr, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHEADERW*>(nmhdr);
+    *result = (m_settings->GetHeaderDesc().IsTimeline() || IsFixedHeaderItem(header->iItem)) ? 1 : 0;
+}
+
+void CCustomReportListCtrl::OnHdnEnddrag(NMHDR* nmhdr, LRESULT* result)
+{
+    const auto* header = reinterpret_cast<const NMHEADERW*>(nmhdr);
+    if (m_settings->GetHeaderDesc().IsTimeline() || IsFixedHeaderItem(header->iItem)) {
+        *result = 1;
+        return;
+    }
+    // A column dropped in front of a title column is refused.
+    const int target = header->pitem ? header->pitem->iOrder : -1;
+    int titles = 0;
+    for (int i = 0; i < HeaderItems(); ++i)
+        if (IsFixedHeaderItem(i))
+            ++titles;
+    *result = (target >= 0 && target < titles) ? 1 : 0;
+    if (*result == 0)
+        PostMessage(WM_USER + 1);
+}
+
 void CCustomReportListCtrl::OnNMDblclk(NMHDR* nmhdr, LRESULT* result)
 {
     *result = 0;
@@ -403,6 +437,17 @@ void CCustomReportListCtrl::OnLButtonDown(UINT flags, CPoint point)
         }
     }
     CPrintReportExtNCSBExtListCtrl::OnLButtonDown(flags, point);
+}
+
+LRESULT CCustomReportListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 1) {
+        // The new column order is read once the header has applied it.
+        m_drawing.SetListData(this, m_displayData, m_settings);
+        Invalidate(FALSE);
+        return 0;
+    }
+    return CPrintReportExtNCSBExtListCtrl::WindowProc(message, wParam, lParam);
 }
 
 BOOL CCustomReportListCtrl::PreTranslateMessage(MSG* msg)

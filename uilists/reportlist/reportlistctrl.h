@@ -114,6 +114,7 @@ public:
     void DrawItem(LPDRAWITEMSTRUCT item) override;
     void DrawSubItem(CDC& dc, const CRect& cell, int item, int column) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void InitHeaderFromData(const CQorPropertyBagPtr& bag);
@@ -125,6 +126,9 @@ protected:
 
     void OnHdnItemclick(NMHDR* nmhdr, LRESULT* result);
     void OnNMDblclk(NMHDR* nmhdr, LRESULT* result);
+    void OnHdnBegindrag(NMHDR* nmhdr, LRESULT* result);
+    void OnHdnEnddrag(NMHDR* nmhdr, LRESULT* result);
+    bool IsFixedHeaderItem(int item) const;
     BOOL OnNMRclick(NMHDR* nmhdr, LRESULT* result);
     LRESULT SendAlarmMessage(UINT message, const CString& name, const CRepListLineInfo& line, int allSections);
     void OnLButtonDown(UINT flags, CPoint point);

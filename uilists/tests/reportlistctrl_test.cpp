@@ -331,3 +331,21 @@ TEST_F(ReportListCtrlTest, RisingValuesShowTheirTrendArrow)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ReportListCtrlTest, TitleColumnsCannotBeDragged)
+{
+    auto begin = [&](int item) {
+        NMHEADERW nm{};
+        nm.hdr.hwndFrom = list.GetHeaderCtrl()->GetSafeHwnd();
+        nm.hdr.idFrom = 0;
+        nm.hdr.code = HDN_BEGINDRAG;
+        nm.iItem = item;
+        return list.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    };
+    EXPECT_NE(begin(Column(L"Agent")), 0) << "the title column stays";
+    EXPECT_EQ(begin(Column(L"P2")), 0);
+}
+
+}  // namespace
