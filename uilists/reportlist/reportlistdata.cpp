@@ -144,11 +144,21 @@ void CCustomReportListData::FillLineCells(CRepListLineInfo& line) const
     line.m_bCellsFilled = true;
     line.m_nCellsRefresh = m_nCellsRefresh;
     line.m_cells = m_columnCells;
-    for (CCustomReportCellInfo& cell : line.m_cells)
-        FillCellInfo(cell, line);
+    for (std::size_t i = 0; i < line.m_cells.size(); ++i) {
+        CCustomReportCellInfo& cell = line.m_cells[i];
+        if (m_bTimeline) {
+            // The title column names the line; every slot column shows the
+            // line's parameter.
+            if (cell.m_eColumnType != REPORTLIST_COLUMN_TITLE)
+                cell.m_strName = line.m_strTimelineParam.IsEmpty() ? m_strDataName : line.m_strTimelineParam;
+            else
+                cell.m_strName = m_strDataName;
+        }
+        FillCellInfo(cell, line, static_cast<int>(i));
+    }
 }
 
-void CCustomReportListData::FillCellInfo(CCustomReportCellInfo& cell, const CRepListLineInfo& line) const
+void CCustomReportListData::FillCellInfo(CCustomReportCellInfo& cell, const CRepListLineInfo& line, int column) const
 {
     if (cell.m_strName == m_strDataName) {
         if (cell.m_eColumnType != REPORTLIST_COLUMN_VALUE && line.m_bag) {
@@ -160,9 +170,33 @@ void CCustomReportListData::FillCellInfo(CCustomReportCellInfo& cell, const CRep
     if (line.m_lineType == REPORTLIST_LINE_TITLE || line.m_lineType == REPORTLIST_LINE_SEPARATOR)
         return;
     int trend = QOR_TREND_NONE;
-    cell.m_value = GetValueForParameter(line.m_bag.get(), cell.m_strName, IsReportAutoComputedLine(line.m_lineType),
-                                        &trend, &cell.m_nPropHint);
+    cell.m_value = GetValueForProperty(line.m_bag.get(), cell.m_strName, IsReportAutoComputedLine(line.m_lineType),
+                                       column, &trend, &cell.m_nPropHint);
     cell.m_nTrend = trend;
+}
+
+CQorValue* CCustomReportListData::GetValueForProperty(const CQorPropertyBag* bag, const CString& name, int autoLine,
+                                                      int column, int* trend, int* hint) const
+{
+    if (bag == nullptr || name == m_strDataName)
+        return nullptr;
+    if (!m_bTimeline)
+        return GetValueForParameter(bag, name, autoLine, trend, hint);
+    // A timeline line holds one sub-section per slot (id = column - 1).
+    if (const CQorPropertyBag* slot = bag->FindSubSection(column - 1)) {
+        for (int i = 0; i < slot->GetNrProperties(); ++i) {
+            const CQorProperty* p = slot->GetPropertyByIdx(i);
+            if (p->GetPropValue() != nullptr) {
+                if (trend != nullptr)
+                    *trend = slot->GetPropertyByIdx(0)->GetValueTrend();
+                return slot->GetPropertyByIdx(0)->GetPropValue();
+            }
+        }
+    }
+    if (autoLine || !m_settings)
+        return nullptr;
+    CListParamDescPtr desc = m_settings->GetHeaderDesc().GetParamDesc(name);
+    return desc ? desc->m_paramDesc.GetDefaultValue().get() : nullptr;
 }
 
 CQorValue* CCustomReportListData::GetValueForParameter(const CQorPropertyBag* bag, const CString& name, int autoLine,
@@ -198,6 +232,35 @@ CQorValue* CCustomReportListData::GetValueForParameter(const CQorPropertyBag* ba
 
 void CCustomReportListData::BuildDataRows(CBuild& build, CQorPropertyBag* section, int level) const
 {
+    if (m_bTimeline && m_settings && section != m_data.get()) {
+        // One line per shown parameter, holding that parameter's value of
+        // every slot (the section's sub-sections) under the slot's id.
+        CStringArray params;
+        m_settings->GetHeaderDesc().GetVisibleParameters(params);
+        for (INT_PTR k = 0; k < params.GetSize(); ++k) {
+            const CString& param = params[k];
+            if (param == m_strDataName)
+                continue;
+            CQorPropertyBagPtr bag(new CQorPropertyBag(section->GetPropertyID(), param));
+            bag->SetParentSection(section);
+            bag->SetPropValue(new CQorValueSimple(m_settings->GetTimelineParamImageIdx()));
+            for (int i = 0; i < section->GetNrSubsections(); ++i) {
+                const CQorPropertyBag* slot = section->GetSubsectionByIdx(i);
+                if (!IsShownChild(slot))
+                    continue;
+                if (const CQorProperty* p = slot->FindProperty(param)) {
+                    auto* copy = new CQorPropertyBag(slot->GetPropertyID(), L"");
+                    copy->AddProperty(p->CloneProperty(nullptr).get(), 0);
+                    bag->AddSubSection(copy, bag->GetNrSubsections());
+                }
+            }
+            bag->SetParentSection(section);
+            CRepListLineInfoPtr line = MakeLine(bag.get(), REPORTLIST_LINE_DATA, level);
+            line->m_strTimelineParam = param;
+            build.m_lines.push_back(line);
+        }
+        return;
+    }
     for (int i = 0; i < section->GetNrSubsections(); ++i) {
         CQorPropertyBag* row = section->GetSubsectionByIdx(i);
         if (!IsShownChild(row))
@@ -807,12 +870,11 @@ int CCustomReportListData::UpdateLineCells(CRepListLineInfo& line) const
     line.m_nCellsRefresh = m_nCellsRefresh;
     const int autoLine = line.m_lineType != REPORTLIST_LINE_DATA;
     int changed = 0;
-    for (CCustomReportCellInfo& cell : line.m_cells) {
+    for (std::size_t i = 0; i < line.m_cells.size(); ++i) {
+        CCustomReportCellInfo& cell = line.m_cells[i];
         int trend = QOR_TREND_NONE;
-        CQorValue* value = cell.m_strName == m_strDataName
-                               ? nullptr
-                               : GetValueForParameter(line.m_bag.get(), cell.m_strName, autoLine, &trend,
-                                                      &cell.m_nPropHint);
+        CQorValue* value = GetValueForProperty(line.m_bag.get(), cell.m_strName, autoLine, static_cast<int>(i),
+                                               &trend, &cell.m_nPropHint);
         if (value != cell.m_value.get() || trend != cell.m_nTrend) {
             cell.m_value = value;
             cell.m_nTrend = trend;

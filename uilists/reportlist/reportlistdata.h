@@ -48,6 +48,8 @@ public:
     // One cell per visible column, by position.
     std::vector<CCustomReportCellInfo> m_cells;
     int m_nCanExpand = 0;
+    // Timeline lists: the parameter whose values the line shows per slot.
+    CString m_strTimelineParam;
     // The refresh these cells were read in (see MarkCellsStale); cells are
     // made when the line is first read.
     unsigned m_nCellsRefresh = 0;
@@ -154,7 +156,9 @@ protected:
     void BuildAutoLines(CBuild& build, int chunk, const CQorPropertyBagPtr& owner, int level) const;
     CRepListLineInfoPtr MakeLine(CQorPropertyBag* bag, REPORTLIST_LINE_TYPE type, int level) const;
     void FillLineCells(CRepListLineInfo& line) const;
-    void FillCellInfo(CCustomReportCellInfo& cell, const CRepListLineInfo& line) const;
+    void FillCellInfo(CCustomReportCellInfo& cell, const CRepListLineInfo& line, int column) const;
+    CQorValue* GetValueForProperty(const CQorPropertyBag* bag, const CString& name, int autoLine, int column,
+                                   int* trend, int* hint) const;
     CQorValue* GetValueForParameter(const CQorPropertyBag* bag, const CString& name, int autoLine, int* trend,
                                     int* hint) const;
     void Splice(int position, CBuild& build, int parentChunk);

@@ -231,3 +231,48 @@ TEST(ReportListDataTest, RefreshReadsChangedValuesAndChecksStayOnBags)
 }
 
 }  // namespace
+
+namespace {
+
+// A timeline list: a section's lines are its parameters, their cells the
+// values of each time slot.
+TEST(ReportListDataTest, TimelineSectionsShowOneLinePerParameter)
+{
+    CQorPropertyBagPtr data(new CQorPropertyBag(1, L"Queue"));
+    auto* level = new CQorPropertyBag(-200, L"");
+    data->AddSubSection(level, 0);
+    auto* last = new CQorPropertyBag(-200, L"");
+    level->AddSubSection(last, 0);
+    last->AddProperty(new CQorProperty(-500, new CQorValueSimple(0), L"Calls"), 0);
+    last->AddProperty(new CQorProperty(-500, new CQorValueSimple(0), L"Waiting"), 1);
+    auto* sales = new CQorPropertyBag(7, L"Sales");
+    data->AddSubSection(sales, 1);
+    for (int slot = 0; slot < 2; ++slot) {
+        auto* s = new CQorPropertyBag(slot, L"");
+        s->AddProperty(new CQorProperty(0, new CQorValueSimple(10 + slot), L"Calls"), 0);
+        if (slot == 0)
+            s->AddProperty(new CQorProperty(1, new CQorValueSimple(3), L"Waiting"), 1);
+        sales->AddSubSection(s, slot);
+    }
+
+    CCustomReportListSettingsPtr settings(new CCustomReportListSettings(TRUE));
+    const CQorTime start(2026, 3, 2, 10, 0, 0);
+    settings->GetHeaderDesc().SetTimelineInterval(
+        CCustomReportTimelineData(start, CQorTime(start.GetTime() + 1800), CTimeSpan(1800)), L"%H:%M");
+    settings->GetHeaderDesc().UpdateFromData(data, nullptr);
+    ASSERT_EQ(settings->GetHeaderDesc().GetNrColumns(), 3);
+    CCustomReportListDataPtr list(new CCustomReportListData());
+    list->SetListSettings(settings);
+    list->SetData(data, nullptr);
+    ASSERT_EQ(list->ExpandLine(0), 1);
+    ASSERT_EQ(list->GetLineType(1), REPORTLIST_LINE_DATA);
+    ASSERT_EQ(list->GetLineType(2), REPORTLIST_LINE_DATA);
+    EXPECT_EQ(list->GetLineData(1)->GetPropName(), L"Calls");
+    EXPECT_EQ(list->GetCellInfo(1, 1).m_value->GetIntValue(), 10);
+    EXPECT_EQ(list->GetCellInfo(1, 2).m_value->GetIntValue(), 11);
+    EXPECT_EQ(list->GetCellInfo(2, 1).m_value->GetIntValue(), 3);
+    // No value in a slot: the parameter's default value.
+    EXPECT_EQ(list->GetCellInfo(2, 2).m_value->GetIntValue(), 0);
+}
+
+}  // namespace
