@@ -80,6 +80,10 @@ UINT TrackSystemMenu(HWND window);
 // Lets the window's widgets take dropped files (as WM_DROPFILES) while the
 // window has WS_EX_ACCEPTFILES, and stops them when it has not.
 void ApplyAcceptFiles(HWND window);
+// A DC over the screen overlay (what a drag draws over every window), and
+// its release, which shows or hides the overlay; false for another DC.
+HDC ScreenOverlayDc();
+bool ReleaseScreenOverlayDc(HDC dc);
 // The text of the tooltip shown last (empty once one was hidden).
 std::wstring& LastToolTipText();
 

@@ -148,4 +148,16 @@ HDC GetWindowDC(HWND window)
     return CreateWindowDC(window, nullptr, QPoint(0, 0));
 }
 
-int ReleaseDC(HWND, HDC dc) { return platform::ui::gdi::RemoveDc(dc) ? 1 : 0; }
+HDC GetDCEx(HWND window, HRGN, DWORD flags)
+{
+    if (!window && (flags & DCX_LOCKWINDOWUPDATE))
+        return ScreenOverlayDc();
+    return (flags & DCX_WINDOW) ? ::GetWindowDC(window) : ::GetDC(window);
+}
+
+int ReleaseDC(HWND, HDC dc)
+{
+    if (ReleaseScreenOverlayDc(dc))
+        return 1;
+    return platform::ui::gdi::RemoveDc(dc) ? 1 : 0;
+}

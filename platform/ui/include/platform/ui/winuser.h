@@ -1183,6 +1183,14 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);
 HDC GetWindowDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
+inline constexpr DWORD DCX_WINDOW = 0x00000001;
+inline constexpr DWORD DCX_CACHE = 0x00000002;
+inline constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
+// With no window and DCX_LOCKWINDOWUPDATE: the screen while a drag draws
+// its feedback over every window (XOR bands and frames, drawn outside any
+// painting; drawing the same again takes it away). Otherwise GetDC, or
+// GetWindowDC with DCX_WINDOW.
+HDC GetDCEx(HWND window, HRGN clip, DWORD flags);
 
 int SetScrollInfo(HWND window, int bar, LPCSCROLLINFO info, BOOL redraw);
 BOOL GetScrollInfo(HWND window, int bar, LPSCROLLINFO info);
