@@ -58,8 +58,55 @@ LONG CSplitterButton::Clamp(LONG coordinate) const
     return std::clamp(coordinate, lo, std::max(lo, hi));
 }
 
+namespace {
+
+// The bar's middle stripe, 4 pixels across the bar.
+CRect CentreStripe(const CRect& bar, BOOL horizontal)
+{
+    CRect stripe(bar);
+    if (horizontal) {
+        stripe.top = bar.top + bar.Height() / 2 - 1;
+        stripe.bottom = stripe.top + 4;
+    } else {
+        stripe.left = bar.left + bar.Width() / 2 - 2;
+        stripe.right = stripe.left + 4;
+    }
+    return stripe;
+}
+
+}  // namespace
+
+void CSplitterButton::DrawTracker(LONG coordinate)
+{
+    CRect client;
+    GetClientRect(&client);
+    CRect stripe = CentreStripe(client, m_bHorizontal);
+    ClientToScreen(&stripe);
+    if (CWnd* parent = GetParent())
+        if (CWnd* grandparent = parent->GetParent()) {
+            CRect outer;
+            grandparent->GetWindowRect(&outer);
+            stripe.IntersectRect(&stripe, &outer);
+        }
+    const CRect band = m_bHorizontal ? CRect(stripe.left, coordinate - 3, stripe.right, coordinate + 4)
+                                     : CRect(coordinate - 3, stripe.top, coordinate + 4, stripe.bottom);
+    HDC dc = ::GetDCEx(nullptr, nullptr, DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+    if (!dc)
+        return;
+    // A mid-grey band inverted into the screen (the XOR of a pattern brush).
+    HBRUSH brush = ::CreateSolidBrush(RGB(128, 128, 128));
+    HGDIOBJ old = ::SelectObject(dc, brush);
+    ::SetBkColor(dc, RGB(255, 255, 255));
+    ::PatBlt(dc, band.left, band.top, band.Width(), band.Height(), PATINVERT);
+    ::SelectObject(dc, old);
+    ::DeleteObject(brush);
+    ::ReleaseDC(nullptr, dc);
+}
+
 void CSplitterButton::StopDrag(bool notify, LONG coordinate)
 {
+    if (m_bDragging)
+        DrawTracker(m_bHorizontal ? m_current.y : m_current.x);
     m_bDragging = FALSE;
     if (::GetCapture() == GetSafeHwnd())
         ReleaseCapture();
@@ -85,6 +132,7 @@ LRESULT CSplitterButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_startRect = RectIn(this, GetParent());
         SetCapture();
         Invalidate();
+        DrawTracker(m_bHorizontal ? p.y : p.x);
         return 0;
     }
     case WM_MOUSEMOVE:
@@ -94,12 +142,10 @@ LRESULT CSplitterButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             const LONG c = Clamp(m_bHorizontal ? p.y : p.x);
             const LONG now = m_bHorizontal ? m_current.y : m_current.x;
             if (c != now) {
+                // The band follows the mouse; the button stays until release.
+                DrawTracker(now);
                 (m_bHorizontal ? m_current.y : m_current.x) = c;
-                // The button follows the mouse while it is held.
-                CRect r(m_startRect);
-                const LONG d = c - (m_bHorizontal ? m_dragStart.y : m_dragStart.x);
-                r.OffsetRect(m_bHorizontal ? 0 : d, m_bHorizontal ? d : 0);
-                MoveWindow(&r, TRUE);
+                DrawTracker(c);
             }
             return 0;
         }
@@ -145,14 +191,7 @@ void CSplitterButton::DrawItem(LPDRAWITEMSTRUCT item)
     {
         CExtMemoryDC mem(&dc, &r);
         mem.FillSolidRect(&r, g_PaintManager->GetColor(COLOR_BTNFACE, this));
-        CRect stripe(r);
-        if (m_bHorizontal) {
-            stripe.top = r.top + r.Height() / 2 - 1;
-            stripe.bottom = stripe.top + 4;
-        } else {
-            stripe.left = r.left + r.Width() / 2 - 2;
-            stripe.right = stripe.left + 4;
-        }
+        const CRect stripe = CentreStripe(r, m_bHorizontal);
         const COLORREF edge = g_PaintManager->GetColor(1033, this);
         mem.FillSolidRect(&stripe, g_PaintManager->GetColor(COLOR_BTNHIGHLIGHT, this));
         if (m_bHorizontal) {

@@ -42,6 +42,9 @@ protected:
     // the minimum sizes (screen coordinates).
     LONG Clamp(LONG coordinate) const;
     void StopDrag(bool notify, LONG coordinate);
+    // The tracking band at the coordinate along the drag axis (screen
+    // coordinates), XOR-drawn over the screen: drawn twice, it is gone.
+    void DrawTracker(LONG coordinate);
 
     HCURSOR m_hCursor = nullptr;
     BOOL m_bHorizontal = FALSE;

@@ -3,6 +3,9 @@
 // bar's place saved into a bag and restored by a new host.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
+
 #include <memory>
 
 #include <boost/intrusive_ptr.hpp>
@@ -328,6 +331,39 @@ TEST_F(SplitterDialogTest, PositionsAreHeldByTheMinimumSizes)
     // Too narrow for both minimums: never below 10.
     d.MoveWindow(0, 0, 90, 120);
     EXPECT_GE(d.GetSplitterPos(), 10);
+}
+
+// The window that shows what a drag draws over the screen, when it shows.
+QWidget* ScreenOverlay()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("qor-screen-overlay"))
+            return w;
+    return nullptr;
+}
+
+TEST_F(SplitterDialogTest, ADragShowsAnInvertedBandUntilRelease)
+{
+    TwoPaneDialog& d = Open(L"");
+    d.SetSplitterPos(100);
+    CSplitterButton& button = d.GetSplitter();
+    button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 60));
+    button.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(35, 60));
+    EXPECT_EQ(d.GetSplitterPos(), 100) << "nothing moves before the release";
+    QWidget* overlay = ScreenOverlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->isVisible());
+    CPoint at(35, 60);
+    button.ClientToScreen(&at);
+    const QImage shown = overlay->grab().toImage();
+    const QPoint inBand = QPoint(at.x, at.y) - overlay->pos();
+    EXPECT_NE(shown.pixel(inBand) & 0xFFFFFF, 0u) << "the band is drawn where the mouse is";
+    const QPoint left = inBand - QPoint(30, 0);
+    EXPECT_EQ(shown.pixel(left) & 0xFFFFFF, 0u) << "and was taken away where it was";
+
+    button.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(35, 60));
+    EXPECT_EQ(d.GetSplitterPos(), 130);
+    EXPECT_FALSE(overlay->isVisible()) << "nothing is left on the screen";
 }
 
 TEST_F(SplitterDialogTest, DragResizeAndReopenGiveTheSamePositions)
