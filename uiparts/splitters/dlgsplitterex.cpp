@@ -90,17 +90,7 @@ void CSplitterButton::DrawTracker(LONG coordinate)
         }
     const CRect band = m_bHorizontal ? CRect(stripe.left, coordinate - 3, stripe.right, coordinate + 4)
                                      : CRect(coordinate - 3, stripe.top, coordinate + 4, stripe.bottom);
-    HDC dc = ::GetDCEx(nullptr, nullptr, DCX_CACHE | DCX_LOCKWINDOWUPDATE);
-    if (!dc)
-        return;
-    // A mid-grey band inverted into the screen (the XOR of a pattern brush).
-    HBRUSH brush = ::CreateSolidBrush(RGB(128, 128, 128));
-    HGDIOBJ old = ::SelectObject(dc, brush);
-    ::SetBkColor(dc, RGB(255, 255, 255));
-    ::PatBlt(dc, band.left, band.top, band.Width(), band.Height(), PATINVERT);
-    ::SelectObject(dc, old);
-    ::DeleteObject(brush);
-    ::ReleaseDC(nullptr, dc);
+    InvertSplitterDragRect(band);
 }
 
 void CSplitterButton::StopDrag(bool notify, LONG coordinate)

@@ -392,6 +392,19 @@ void CQorSplitterBar::StartDrag(bool vertical, CPoint point)
     m_dragOffset = 0;
     m_bDragging = TRUE;
     SetCapture();
+    InvertDragRect(0);
+}
+
+void CQorSplitterBar::InvertDragRect(int offset)
+{
+    CRect r(m_dragRect);
+    if (IsVertical())
+        r.OffsetRect(offset, 0);
+    else
+        r.OffsetRect(0, offset);
+    if (CWnd* parent = GetParent())
+        parent->ClientToScreen(&r);
+    InvertSplitterDragRect(r);
 }
 
 void CQorSplitterBar::OnLButtonDown(UINT flags, CPoint point)
@@ -416,18 +429,17 @@ void CQorSplitterBar::OnMouseMove(UINT, CPoint point)
     ClientToScreen(&screen);
     CRect window;
     GetWindowRect(&window);
-    // Where the leading edge would go, held inside the clip range.
+    // Where the leading edge would go, held inside the clip range. The bar
+    // stays where it is until the release; its outline follows the mouse.
     const int startEdge = IsVertical() ? m_dragStart.x : m_dragStart.y;
     const int mouse = IsVertical() ? screen.x : screen.y;
-    const int currentEdge = (IsVertical() ? window.left : window.top) - m_dragOffset;
-    const int edge = std::clamp(currentEdge + (mouse - startEdge), m_dragLo, std::max(m_dragLo, m_dragHi));
-    m_dragOffset = edge - currentEdge;
-    CRect shifted(m_dragRect);
-    if (IsVertical())
-        shifted.OffsetRect(m_dragOffset, 0);
-    else
-        shifted.OffsetRect(0, m_dragOffset);
-    MoveWindow(&shifted, TRUE);
+    const int barEdge = IsVertical() ? window.left : window.top;
+    const int edge = std::clamp(barEdge + (mouse - startEdge), m_dragLo, std::max(m_dragLo, m_dragHi));
+    if (edge - barEdge == m_dragOffset)
+        return;
+    InvertDragRect(m_dragOffset);
+    m_dragOffset = edge - barEdge;
+    InvertDragRect(m_dragOffset);
 }
 
 void CQorSplitterBar::EndDrag(bool apply)
@@ -436,16 +448,15 @@ void CQorSplitterBar::EndDrag(bool apply)
         return;
     m_bEnding = true;
     m_bDragging = FALSE;
+    InvertDragRect(m_dragOffset);
     if (::GetCapture() == GetSafeHwnd())
         ReleaseCapture();
-    // The bar went along with the mouse; put it back so that the panes and
-    // the bar move together (the shrinking side first).
+    // The panes and the bar move together (the shrinking side first).
     CRect shifted(m_dragRect);
     if (IsVertical())
         shifted.OffsetRect(m_dragOffset, 0);
     else
         shifted.OffsetRect(0, m_dragOffset);
-    MoveWindow(&m_dragRect, FALSE);
     if (apply && m_dragOffset != 0)
         MoveWindowTo(shifted);
     m_dragOffset = 0;

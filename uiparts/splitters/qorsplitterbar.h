@@ -92,6 +92,9 @@ protected:
     void MoveAlong(bool vertical, CRect& bar);
     BOOL ClipAlong(bool vertical, RECT* clip, CPoint point);
     void StartDrag(bool vertical, CPoint point);
+    // The bar's rectangle moved by the offset along the drag axis, inverted
+    // over the screen (drawn twice, it is gone).
+    void InvertDragRect(int offset);
 
     int OnCreate(LPCREATESTRUCT create);
     void OnPaint();

@@ -95,3 +95,17 @@ void ComputeSplitterFraction(int mode, BOOL vertical, const CRect& pane, const C
         return;
     *result = static_cast<double>(vertical ? pane.right : pane.bottom) / static_cast<double>(whole);
 }
+
+void InvertSplitterDragRect(const CRect& screenRect)
+{
+    HDC dc = ::GetDCEx(nullptr, nullptr, DCX_CACHE | DCX_LOCKWINDOWUPDATE);
+    if (!dc)
+        return;
+    HBRUSH brush = ::CreateSolidBrush(RGB(128, 128, 128));
+    HGDIOBJ old = ::SelectObject(dc, brush);
+    ::SetBkColor(dc, RGB(255, 255, 255));
+    ::PatBlt(dc, screenRect.left, screenRect.top, screenRect.Width(), screenRect.Height(), PATINVERT);
+    ::SelectObject(dc, old);
+    ::DeleteObject(brush);
+    ::ReleaseDC(nullptr, dc);
+}

@@ -26,4 +26,8 @@ inline BOOL DrawSplitterGrip(CWnd* bar, CDC* dc, BOOL horizontal, BOOL minimized
 
 // For mode 0 or 1: pane.right / client.right (vertical) or pane.bottom /
 // client.bottom; another mode, or an empty client, leaves *result alone.
+// Inverts a rectangle (screen coordinates) over the screen with a mid-grey
+// pattern: the drag feedback of splitters. Inverting it again takes it away.
+void InvertSplitterDragRect(const CRect& screenRect);
+
 void ComputeSplitterFraction(int mode, BOOL vertical, const CRect& pane, const CRect& client, double* result);

@@ -77,6 +77,15 @@ protected:
     std::vector<std::unique_ptr<Host>> hosts;
 };
 
+// The window that shows what a drag draws over the screen, when it shows.
+QWidget* ScreenOverlay()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("qor-screen-overlay"))
+            return w;
+    return nullptr;
+}
+
 TEST_F(SplitterTest, PanesFillTheHostAndShareItAroundTheBar)
 {
     Host& h = NewHost(1000, 400, 1);
@@ -128,6 +137,22 @@ TEST_F(SplitterTest, DraggingTheBarMovesThePanesWithinTheMargins)
     t::Drag(bw, POINT{2, 200}, POINT{2, 200});
     EXPECT_EQ(bar->GetRectInParent().left, 10);
     t::SavePng(h.GetSafeHwnd(), ::testing::TempDir() + "splitter-engine.png");
+
+    // While the mouse is held the bar's outline is inverted over the screen
+    // and the bar stays; after the release nothing is left.
+    bar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 200));
+    bar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2 + 100, 200));
+    EXPECT_EQ(bar->GetRectInParent().left, 10);
+    QWidget* overlay = ScreenOverlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->isVisible());
+    CPoint at(2 + 100, 200);
+    bar->ClientToScreen(&at);
+    const QImage shown = overlay->grab().toImage();
+    EXPECT_NE(shown.pixel(QPoint(at.x, at.y) - overlay->pos()) & 0xFFFFFF, 0u);
+    bar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2 + 100, 200));
+    EXPECT_EQ(bar->GetRectInParent().left, 110);
+    EXPECT_FALSE(overlay->isVisible());
 }
 
 TEST_F(SplitterTest, ResizeKeepsTheProportionAndReopenRestoresThePlace)
@@ -331,15 +356,6 @@ TEST_F(SplitterDialogTest, PositionsAreHeldByTheMinimumSizes)
     // Too narrow for both minimums: never below 10.
     d.MoveWindow(0, 0, 90, 120);
     EXPECT_GE(d.GetSplitterPos(), 10);
-}
-
-// The window that shows what a drag draws over the screen, when it shows.
-QWidget* ScreenOverlay()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("qor-screen-overlay"))
-            return w;
-    return nullptr;
 }
 
 TEST_F(SplitterDialogTest, ADragShowsAnInvertedBandUntilRelease)
