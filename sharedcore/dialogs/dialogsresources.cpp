@@ -308,6 +308,41 @@ DialogTemplate PasswordDialog(UINT id, const wchar_t* caption, bool withCurrent)
     return d;
 }
 
+DialogTemplate Messages()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_MESSAGES;
+    d.caption = L"Messages";
+    d.style = kResizable;
+    d.cx = 300;
+    d.cy = 260;
+    const DWORD list = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP;
+    const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+    d.items = {
+        {.className = L"SysTabControl32", .id = IDC_ZUN_CHAT_TABS, .style = WS_TABSTOP, .x = 4, .y = 4, .cx = 292, .cy = 70},
+        {.className = L"Button", .text = L"Agent", .id = IDC_ZUN_CHAT_RADIO_AGENT, .style = radio, .x = 10, .y = 22, .cx = 70, .cy = 10},
+        {.className = L"ComboBox", .id = IDC_ZUN_CHAT_AGENTS, .style = list, .x = 84, .y = 20, .cx = 150, .cy = 80},
+        {.className = L"Button", .text = L"Supervisor", .id = IDC_ZUN_CHAT_RADIO_SUPERVISOR, .style = radio, .x = 10, .y = 38, .cx = 70, .cy = 10},
+        {.className = L"ComboBox", .id = IDC_ZUN_CHAT_SUPERVISORS, .style = list, .x = 84, .y = 36, .cx = 150, .cy = 80},
+        {.className = L"Button", .text = L"Own Supervisor", .id = IDC_ZUN_CHAT_RADIO_OWN_SUPERVISOR, .style = radio, .x = 10, .y = 54, .cx = 70, .cy = 10},
+        {.className = L"Button", .text = L"Queue", .id = IDC_ZUN_CHAT_RADIO_QUEUE, .style = radio, .x = 10, .y = 22, .cx = 70, .cy = 10},
+        {.className = L"ComboBox", .id = IDC_ZUN_CHAT_QUEUES, .style = list, .x = 84, .y = 20, .cx = 150, .cy = 80},
+        {.className = L"Button", .text = L"Domain", .id = IDC_ZUN_CHAT_RADIO_DOMAIN, .style = radio, .x = 10, .y = 38, .cx = 70, .cy = 10},
+        {.className = L"ComboBox", .id = IDC_ZUN_CHAT_DOMAINS, .style = list, .x = 84, .y = 36, .cx = 150, .cy = 80},
+        {.className = L"Button", .text = L"Everybody", .id = IDC_ZUN_CHAT_RADIO_EVERYBODY, .style = radio, .x = 10, .y = 54, .cx = 70, .cy = 10},
+        {.className = L"Button", .text = L"Agents", .id = IDC_ZUN_CHAT_TO_AGENTS, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 240, .y = 22, .cx = 52, .cy = 10},
+        {.className = L"Button", .text = L"Supervisors", .id = IDC_ZUN_CHAT_TO_SUPERVISORS, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 240, .y = 38, .cx = 52, .cy = 10},
+        {.className = L"Edit", .id = IDC_ZUN_CHAT_INPUT, .style = WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL, .x = 4, .y = 78, .cx = 240, .cy = 30},
+        {.className = L"Button", .text = L"Send", .id = IDC_ZUN_CHAT_SEND, .style = WS_TABSTOP, .x = 248, .y = 78, .cx = 48, .cy = 14},
+        {.className = L"Button", .text = L"Clear", .id = IDC_ZUN_CHAT_CLEAR_INPUT, .style = WS_TABSTOP, .x = 248, .y = 94, .cx = 48, .cy = 14},
+        {.className = L"Button", .text = L"Send a Copy to O&wn Supervisor", .id = IDC_ZUN_CHAT_COPY, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 4, .y = 112, .cx = 140, .cy = 10},
+        {.className = L"Static", .id = IDC_ZUN_CHAT_OWN_SUPERVISOR, .x = 148, .y = 112, .cx = 148, .cy = 10},
+        {.className = L"RichEdit20W", .id = IDC_ZUN_CHAT_DISPLAY, .style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, .x = 4, .y = 126, .cx = 292, .cy = 112},
+        {.className = L"Button", .text = L"Clear messages", .id = IDC_ZUN_CHAT_CLEAR_MESSAGES, .style = WS_TABSTOP, .x = 4, .y = 242, .cx = 60, .cy = 14},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
@@ -322,6 +357,7 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, AfterCall());
     RegisterSettingsPages(module);
     platform::ui::RegisterDialog(module, AgentLogin());
+    platform::ui::RegisterDialog(module, Messages());
     platform::ui::RegisterDialog(module, PasswordDialog(IDD_ZUN_CHANGE_PASSWORD, L"Change Password", true));
     platform::ui::RegisterDialog(module, PasswordDialog(IDD_ZUN_ENTER_PASSWORD, L"Enter Password", false));
 });
@@ -345,6 +381,15 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_PWD_EXPIRED, L"Change Password - password has expired!"},
         {IDS_ZUN_PWD_FIRST_LOGIN, L"Change Password - first login!"},
         {IDS_ZUN_PWD_TOO_SHORT, L"Too short!"},
+        {IDS_ZUN_CHAT_EMPTY, L"Cannot send an empty message"},
+        {IDS_ZUN_CHAT_WROTE_TO, L"%s wrote to %s"},
+        {IDS_ZUN_CHAT_COPY_TO, L"Copy to %s"},
+        {IDS_ZUN_CHAT_YOU, L"You"},
+        {IDS_ZUN_CHAT_DOMAIN, L"Domain"},
+        {IDS_ZUN_CHAT_QUEUE, L"Queue"},
+        {IDS_ZUN_CHAT_EVERYBODY, L"Everybody"},
+        {IDS_ZUN_CHAT_ONLY_AGENTS, L"Only Agents"},
+        {IDS_ZUN_CHAT_ONLY_SUPERVISORS, L"Only Supervisors"},
     });
 
 }  // namespace

@@ -1,0 +1,678 @@
+#include "sharedcore/dialogs/dlgmessages.h"
+
+#include <cwchar>
+
+#include "baselib/sysinfo/utils.h"
+#include "platform/timeutil.h"
+#include "platform/ui/commctrl.h"
+#include "platform/ui/tabs.h"
+#include "platform/ui/msgmap.h"
+#include "sharedcore/dialogs/chathost.h"
+#include "sharedcore/framework/sharedcorestrings.h"
+
+namespace {
+
+constexpr int kNetMsgChatTargetsRequest = 173;
+constexpr int kNetMsgSendMessage = 64;
+constexpr DWORD kRefreshMs = 300000;
+constexpr int kInputLimit = 200;
+
+CString Sep1() { return CString(static_cast<wchar_t>(0x00A6)); }
+CString Sep2() { return CString(static_cast<wchar_t>(0x00BA)); }
+CString Sep3() { return CString(static_cast<wchar_t>(0x00AB)); }
+
+std::vector<CString> Split(const CString& text, const CString& separator)
+{
+    std::vector<CString> parts;
+    int start = 0;
+    for (;;) {
+        const int at = text.Find(separator, start);
+        if (at < 0) {
+            parts.push_back(text.Mid(start));
+            return parts;
+        }
+        parts.push_back(text.Mid(start, at - start));
+        start = at + separator.GetLength();
+    }
+}
+
+int Number(const CString& text)
+{
+    return static_cast<int>(std::wcstol(text.GetString(), nullptr, 10));
+}
+
+COLORREF DefaultColor(int target)
+{
+    switch (target) {
+    case CHAT_TARGET_PERSON: return RGB(255, 0, 0);
+    case CHAT_TARGET_QUEUE: return RGB(255, 100, 30);
+    case CHAT_TARGET_DOMAIN: return RGB(255, 100, 80);
+    case CHAT_TARGET_EVERYBODY: return RGB(200, 30, 30);
+    default: return RGB(20, 50, 150);
+    }
+}
+
+bool Contains(const CArray<int>& ids, int id)
+{
+    for (INT_PTR i = 0; i < ids.GetSize(); ++i)
+        if (ids[i] == id)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CDlgMessages, CQorResizableDialog)
+    ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_WM_SHOWWINDOW()
+    ON_BN_CLICKED(IDC_ZUN_CHAT_SEND, &CDlgMessages::OnButtonSend)
+    ON_BN_CLICKED(IDC_ZUN_CHAT_CLEAR_MESSAGES, &CDlgMessages::OnClearMessages)
+    ON_BN_CLICKED(IDC_ZUN_CHAT_CLEAR_INPUT, &CDlgMessages::OnClearInput)
+    ON_BN_CLICKED(IDC_ZUN_CHAT_COPY, &CDlgMessages::OnCopyBox)
+    ON_BN_CLICKED(IDC_ZUN_CHAT_TO_AGENTS, &CDlgMessages::OnAudienceAgents)
+    ON_BN_CLICKED(IDC_ZUN_CHAT_TO_SUPERVISORS, &CDlgMessages::OnAudienceSupervisors)
+    ON_NOTIFY(TCN_SELCHANGE, IDC_ZUN_CHAT_TABS, &CDlgMessages::OnTabChange)
+    ON_COMMAND_RANGE(IDC_ZUN_CHAT_RADIO_AGENT, IDC_ZUN_CHAT_RADIO_EVERYBODY, &CDlgMessages::OnRadio)
+END_MESSAGE_MAP()
+
+CDlgMessages::CDlgMessages(CWnd* parent, UINT id) : CQorResizableDialog(id, parent), m_dwLastRequest(::GetTickCount())
+{
+}
+
+CDlgMessages::~CDlgMessages() = default;
+
+// ------------------------------------------------------------ the host's answers
+
+void CDlgMessages::SendRequestChatTargets()
+{
+    chathost::SendServerString(kNetMsgChatTargetsRequest, CString());
+}
+
+CString CDlgMessages::FormatSendBody(CHAT_MESSAGE_TARGET target, int flags, int targetID, const CString& targetName,
+                                     const CString& text)
+{
+    CString body;
+    body.Format(L"%d%s%d%s%d%s%s%s%s", static_cast<int>(target), Sep1().GetString(), flags, Sep1().GetString(),
+                targetID, Sep1().GetString(),
+                targetName.IsEmpty() ? L" " : CUtils::ShellEncodeNETMSG(targetName).GetString(), Sep1().GetString(),
+                CUtils::ShellEncodeNETMSG(text).GetString());
+    return body;
+}
+
+void CDlgMessages::SendMessageTo(CHAT_MESSAGE_TARGET target, int flags, int targetID, const CString& targetName,
+                                 const CString& text)
+{
+    chathost::SendServerString(kNetMsgSendMessage, FormatSendBody(target, flags, targetID, targetName, text));
+}
+
+int CDlgMessages::GetAgentID() { return chathost::GetAgentID(); }
+int CDlgMessages::IsSupervisor() { return chathost::IsSupervisor(); }
+BOOL CDlgMessages::IsLoggedIn() { return chathost::IsLoggedIn(); }
+CString CDlgMessages::GetDomain() { return chathost::GetDomain(); }
+CString CDlgMessages::GetAgentName() { return chathost::GetAgentName(); }
+
+bool CDlgMessages::CanChat(int target)
+{
+    return chathost::CanChatWithTarget(target);
+}
+
+// ------------------------------------------------------------ window
+
+void CDlgMessages::DoDataExchange(CDataExchange* pDX)
+{
+    CQorResizableDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_ZUN_CHAT_DISPLAY, m_display);
+}
+
+BOOL CDlgMessages::OnInitDialog()
+{
+    CQorResizableDialog::OnInitDialog();
+    if (CWnd* input = GetDlgItem(IDC_ZUN_CHAT_INPUT))
+        input->SendMessage(EM_LIMITTEXT, kInputLimit);
+    CHARFORMAT format{};
+    format.cbSize = sizeof(format);
+    format.dwMask = CFM_COLOR;
+    format.crTextColor = RGB(90, 90, 90);
+    m_display.SetDefaultCharFormat(format);
+    m_display.SetReadOnly(TRUE);
+    auto* tabs = static_cast<CTabCtrl*>(GetDlgItem(IDC_ZUN_CHAT_TABS));
+    tabs->InsertItem(0, L"Individual Chat");
+    tabs->InsertItem(1, L"Broadcast Chat");
+    AddAnchor(IDC_ZUN_CHAT_TABS, __RDA_LT, __RDA_RT);
+    AddAnchor(IDC_ZUN_CHAT_INPUT, __RDA_LT, __RDA_RT);
+    AddAnchor(IDC_ZUN_CHAT_DISPLAY, __RDA_LT, __RDA_RB);
+    ShowPage(CHAT_MODE_INDIVIDUAL);
+    UpdateControls();
+    return TRUE;
+}
+
+void CDlgMessages::ShowPage(int mode)
+{
+    m_nMode = mode;
+    const int individual[] = {IDC_ZUN_CHAT_RADIO_AGENT, IDC_ZUN_CHAT_AGENTS, IDC_ZUN_CHAT_RADIO_SUPERVISOR,
+                              IDC_ZUN_CHAT_SUPERVISORS, IDC_ZUN_CHAT_RADIO_OWN_SUPERVISOR};
+    const int broadcast[] = {IDC_ZUN_CHAT_RADIO_QUEUE, IDC_ZUN_CHAT_QUEUES, IDC_ZUN_CHAT_RADIO_DOMAIN,
+                             IDC_ZUN_CHAT_DOMAINS, IDC_ZUN_CHAT_RADIO_EVERYBODY, IDC_ZUN_CHAT_TO_AGENTS,
+                             IDC_ZUN_CHAT_TO_SUPERVISORS};
+    for (int id : individual)
+        GetDlgItem(id)->ShowWindow(mode == CHAT_MODE_INDIVIDUAL ? SW_SHOW : SW_HIDE);
+    for (int id : broadcast)
+        GetDlgItem(id)->ShowWindow(mode == CHAT_MODE_BROADCAST ? SW_SHOW : SW_HIDE);
+    static_cast<CTabCtrl*>(GetDlgItem(IDC_ZUN_CHAT_TABS))->SetCurSel(mode);
+}
+
+void CDlgMessages::OnTabChange(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    (void)pNMHDR;
+    *pResult = 0;
+    ActivateDisplay(static_cast<CTabCtrl*>(GetDlgItem(IDC_ZUN_CHAT_TABS))->GetCurSel());
+}
+
+void CDlgMessages::ActivateDisplay(int mode)
+{
+    if (!m_hWnd || (mode != CHAT_MODE_INDIVIDUAL && mode != CHAT_MODE_BROADCAST))
+        return;
+    ShowPage(mode);
+    ActivateMessageTarget(mode == CHAT_MODE_INDIVIDUAL ? m_nIndividualTarget : m_nBroadcastTarget);
+}
+
+void CDlgMessages::OnRadio(UINT id)
+{
+    switch (id) {
+    case IDC_ZUN_CHAT_RADIO_AGENT: ActivateMessageTarget(CHAT_TARGET_AGENT); break;
+    case IDC_ZUN_CHAT_RADIO_SUPERVISOR: ActivateMessageTarget(CHAT_TARGET_SUPERVISOR); break;
+    case IDC_ZUN_CHAT_RADIO_OWN_SUPERVISOR: ActivateMessageTarget(CHAT_TARGET_OWN_SUPERVISOR); break;
+    case IDC_ZUN_CHAT_RADIO_QUEUE: ActivateMessageTarget(CHAT_TARGET_QUEUE); break;
+    case IDC_ZUN_CHAT_RADIO_DOMAIN: ActivateMessageTarget(CHAT_TARGET_DOMAIN); break;
+    case IDC_ZUN_CHAT_RADIO_EVERYBODY: ActivateMessageTarget(CHAT_TARGET_EVERYBODY); break;
+    default: break;
+    }
+}
+
+bool CDlgMessages::IsValidTarget(int target)
+{
+    if (!CanChat(target))
+        return false;
+    switch (target) {
+    case CHAT_TARGET_AGENT: return Combo(IDC_ZUN_CHAT_AGENTS)->GetCount() > 0;
+    case CHAT_TARGET_SUPERVISOR: return Combo(IDC_ZUN_CHAT_SUPERVISORS)->GetCount() > 0;
+    case CHAT_TARGET_OWN_SUPERVISOR: return m_nOwnSupervisorID > 0;
+    case CHAT_TARGET_QUEUE: return Combo(IDC_ZUN_CHAT_QUEUES)->GetCount() > 0;
+    case CHAT_TARGET_DOMAIN: return Combo(IDC_ZUN_CHAT_DOMAINS)->GetCount() > 0;
+    default: return true;
+    }
+}
+
+void CDlgMessages::ActivateMessageTarget(CHAT_MESSAGE_TARGET target)
+{
+    if (!m_hWnd)
+        return;
+    if (m_nMode == CHAT_MODE_INDIVIDUAL) {
+        const CHAT_MESSAGE_TARGET candidates[] = {target, m_nIndividualTarget, CHAT_TARGET_AGENT,
+                                                  CHAT_TARGET_SUPERVISOR, CHAT_TARGET_OWN_SUPERVISOR};
+        m_nIndividualTarget = CHAT_TARGET_QUEUE;
+        for (CHAT_MESSAGE_TARGET c : candidates)
+            if (IsValidTarget(c)) {
+                m_nIndividualTarget = c;
+                break;
+            }
+    } else {
+        const CHAT_MESSAGE_TARGET candidates[] = {target, m_nBroadcastTarget, CHAT_TARGET_QUEUE, CHAT_TARGET_DOMAIN,
+                                                  CHAT_TARGET_EVERYBODY};
+        m_nBroadcastTarget = CHAT_TARGET_AGENT;
+        for (CHAT_MESSAGE_TARGET c : candidates)
+            if (IsValidTarget(c)) {
+                m_nBroadcastTarget = c;
+                break;
+            }
+    }
+    UpdateControls();
+}
+
+void CDlgMessages::UpdateControls()
+{
+    if (!m_hWnd)
+        return;
+    auto enable = [this](int id, bool on) { GetDlgItem(id)->EnableWindow(on ? TRUE : FALSE); };
+    auto check = [this](int id, bool on) { CheckDlgButton(id, on ? BST_CHECKED : BST_UNCHECKED); };
+    const bool r15 = CanChat(CHAT_TARGET_SUPERVISOR);
+    const bool r14or15 = CanChat(CHAT_TARGET_OWN_SUPERVISOR);
+    if (m_nMode == CHAT_MODE_INDIVIDUAL) {
+        const bool agents = CanChat(CHAT_TARGET_AGENT) && Combo(IDC_ZUN_CHAT_AGENTS)->GetCount() > 0;
+        enable(IDC_ZUN_CHAT_RADIO_AGENT, agents);
+        enable(IDC_ZUN_CHAT_AGENTS, agents && m_nIndividualTarget == CHAT_TARGET_AGENT);
+        const bool supervisors = r15 && Combo(IDC_ZUN_CHAT_SUPERVISORS)->GetCount() > 0;
+        enable(IDC_ZUN_CHAT_RADIO_SUPERVISOR, supervisors);
+        enable(IDC_ZUN_CHAT_SUPERVISORS, supervisors && m_nIndividualTarget == CHAT_TARGET_SUPERVISOR);
+        enable(IDC_ZUN_CHAT_RADIO_OWN_SUPERVISOR, r14or15 && m_nOwnSupervisorID >= 0);
+        check(IDC_ZUN_CHAT_RADIO_AGENT, m_nIndividualTarget == CHAT_TARGET_AGENT);
+        check(IDC_ZUN_CHAT_RADIO_SUPERVISOR, m_nIndividualTarget == CHAT_TARGET_SUPERVISOR);
+        check(IDC_ZUN_CHAT_RADIO_OWN_SUPERVISOR, m_nIndividualTarget == CHAT_TARGET_OWN_SUPERVISOR);
+    } else {
+        const bool domains = CanChat(CHAT_TARGET_DOMAIN) && Combo(IDC_ZUN_CHAT_DOMAINS)->GetCount() > 0;
+        enable(IDC_ZUN_CHAT_RADIO_DOMAIN, domains);
+        enable(IDC_ZUN_CHAT_DOMAINS, domains && m_nBroadcastTarget == CHAT_TARGET_DOMAIN);
+        const bool queues = CanChat(CHAT_TARGET_QUEUE) && Combo(IDC_ZUN_CHAT_QUEUES)->GetCount() > 0;
+        enable(IDC_ZUN_CHAT_RADIO_QUEUE, queues);
+        enable(IDC_ZUN_CHAT_QUEUES, queues && m_nBroadcastTarget == CHAT_TARGET_QUEUE);
+        enable(IDC_ZUN_CHAT_RADIO_EVERYBODY, CanChat(CHAT_TARGET_EVERYBODY));
+        check(IDC_ZUN_CHAT_RADIO_QUEUE, m_nBroadcastTarget == CHAT_TARGET_QUEUE);
+        check(IDC_ZUN_CHAT_RADIO_DOMAIN, m_nBroadcastTarget == CHAT_TARGET_DOMAIN);
+        check(IDC_ZUN_CHAT_RADIO_EVERYBODY, m_nBroadcastTarget == CHAT_TARGET_EVERYBODY);
+    }
+    bool copy = r14or15 && m_nOwnSupervisorID >= 0;
+    if (m_nMode == CHAT_MODE_INDIVIDUAL) {
+        copy = copy && m_nIndividualTarget != CHAT_TARGET_OWN_SUPERVISOR;
+        CComboBox* supervisors = Combo(IDC_ZUN_CHAT_SUPERVISORS);
+        if (copy && m_nIndividualTarget == CHAT_TARGET_SUPERVISOR && supervisors->GetCurSel() >= 0)
+            copy = static_cast<int>(supervisors->GetItemData(supervisors->GetCurSel())) != m_nOwnSupervisorID;
+    } else {
+        copy = copy && !(m_nBroadcastTarget == CHAT_TARGET_EVERYBODY && (m_nSendFlags & 4));
+    }
+    enable(IDC_ZUN_CHAT_COPY, copy);
+    if (!copy)
+        m_nSendFlags &= ~1;
+    check(IDC_ZUN_CHAT_COPY, copy && (m_nSendFlags & 1));
+    check(IDC_ZUN_CHAT_TO_AGENTS, m_nMode == CHAT_MODE_BROADCAST && (m_nSendFlags & 2));
+    check(IDC_ZUN_CHAT_TO_SUPERVISORS, m_nMode == CHAT_MODE_BROADCAST && (m_nSendFlags & 4));
+}
+
+void CDlgMessages::SaveSendFlags()
+{
+    if (!m_hWnd)
+        return;
+    int flags = 0;
+    if (GetDlgItem(IDC_ZUN_CHAT_COPY)->IsWindowEnabled() && IsDlgButtonChecked(IDC_ZUN_CHAT_COPY))
+        flags |= 1;
+    if (IsDlgButtonChecked(IDC_ZUN_CHAT_TO_AGENTS))
+        flags |= 2;
+    if (IsDlgButtonChecked(IDC_ZUN_CHAT_TO_SUPERVISORS))
+        flags |= 4;
+    if (!(flags & 6))
+        flags |= 2;
+    m_nSendFlags = flags;
+}
+
+void CDlgMessages::OnCopyBox()
+{
+    SaveSendFlags();
+    UpdateControls();
+}
+
+void CDlgMessages::OnAudienceAgents()
+{
+    if (!IsDlgButtonChecked(IDC_ZUN_CHAT_TO_AGENTS))
+        CheckDlgButton(IDC_ZUN_CHAT_TO_SUPERVISORS, BST_CHECKED);
+    SaveSendFlags();
+    UpdateControls();
+}
+
+void CDlgMessages::OnAudienceSupervisors()
+{
+    if (!IsDlgButtonChecked(IDC_ZUN_CHAT_TO_SUPERVISORS))
+        CheckDlgButton(IDC_ZUN_CHAT_TO_AGENTS, BST_CHECKED);
+    SaveSendFlags();
+    UpdateControls();
+}
+
+// ------------------------------------------------------------ targets
+
+void CDlgMessages::SendDataUpdateRequest()
+{
+    if (m_nRefreshTimer != 0)
+        KillTimer(m_nRefreshTimer);
+    m_nRefreshTimer = 0;
+    const DWORD passed = ::GetTickCount() - m_dwLastRequest;
+    if (passed > kRefreshMs - 1) {
+        SendRequestChatTargets();
+        m_dwLastRequest = ::GetTickCount();
+    } else if (m_hWnd) {
+        m_nRefreshTimer = SetTimer(kRefreshTimer, kRefreshMs - passed, nullptr);
+    }
+}
+
+void CDlgMessages::PrepareDisplay()
+{
+    if (m_bFirstShow) {
+        SendRequestChatTargets();
+        m_dwLastRequest = ::GetTickCount();
+        m_bFirstShow = false;
+    }
+    SendDataUpdateRequest();
+    if (m_hWnd)
+        GetDlgItem(IDC_ZUN_CHAT_SEND)->EnableWindow(TRUE);
+}
+
+void CDlgMessages::PopulateControls(const CString& users, const CString& domains, const CString& queues)
+{
+    for (int id : {IDC_ZUN_CHAT_AGENTS, IDC_ZUN_CHAT_SUPERVISORS, IDC_ZUN_CHAT_DOMAINS, IDC_ZUN_CHAT_QUEUES})
+        Combo(id)->ResetContent();
+    for (const CString& entry : Split(users, Sep2())) {
+        const std::vector<CString> f = Split(entry, Sep3());
+        if (f.size() < 3 || f[0].IsEmpty() || f[1].IsEmpty() || f[2].IsEmpty())
+            continue;
+        CString name = CUtils::ShellDecodeNETMSG(f[1]);
+        if (f.size() == 4) {
+            const CString extra = CUtils::ShellDecodeNETMSG(f[3]);
+            if (!extra.IsEmpty())
+                name.Format(L"%s [%s]", CString(name).GetString(), extra.GetString());
+        }
+        CComboBox* list = Combo(Number(f[2]) != 0 ? IDC_ZUN_CHAT_SUPERVISORS : IDC_ZUN_CHAT_AGENTS);
+        list->SetItemData(list->AddString(name), static_cast<DWORD_PTR>(Number(f[0])));
+    }
+    for (const CString& part : Split(domains, Sep2()))
+        if (!part.IsEmpty())
+            Combo(IDC_ZUN_CHAT_DOMAINS)->AddString(CUtils::ShellDecodeNETMSG(part));
+    for (const CString& part : Split(queues, Sep2())) {
+        const std::vector<CString> f = Split(part, Sep3());
+        if (f.size() < 2 || f[0].IsEmpty() || f[1].IsEmpty())
+            continue;
+        CComboBox* list = Combo(IDC_ZUN_CHAT_QUEUES);
+        list->SetItemData(list->AddString(CUtils::ShellDecodeNETMSG(f[1])), static_cast<DWORD_PTR>(Number(f[0])));
+    }
+    for (int id : {IDC_ZUN_CHAT_AGENTS, IDC_ZUN_CHAT_SUPERVISORS, IDC_ZUN_CHAT_DOMAINS, IDC_ZUN_CHAT_QUEUES})
+        if (Combo(id)->GetCount() > 0)
+            Combo(id)->SetCurSel(0);
+    UpdateControls();
+    SaveSendFlags();
+}
+
+void CDlgMessages::OnReceivedChatTargets(const CString& body)
+{
+    if (!m_hWnd)
+        return;
+    const std::vector<CString> parts = Split(body, Sep1());
+    const CString own = parts[0];
+    const int sep = own.Find(Sep2());
+    m_nOwnSupervisorID = Number(sep >= 0 ? own.Left(sep) : own);
+    m_strOwnSupervisor = sep >= 0 ? CUtils::ShellDecodeNETMSG(own.Mid(sep + 1)) : CString();
+    SetDlgItemText(IDC_ZUN_CHAT_OWN_SUPERVISOR, m_strOwnSupervisor.IsEmpty() ? CString() : L"- " + m_strOwnSupervisor);
+    PopulateControls(parts.size() > 1 ? parts[1] : CString(), parts.size() > 2 ? parts[2] : CString(),
+                     parts.size() > 3 ? parts[3] : CString());
+    m_dwLastRequest = ::GetTickCount();
+    if (IsWindowVisible()) {
+        if (m_nRefreshTimer != 0)
+            KillTimer(m_nRefreshTimer);
+        m_nRefreshTimer = SetTimer(kRefreshTimer, kRefreshMs, nullptr);
+    }
+    ActivateDisplay(m_nMode);
+}
+
+// ------------------------------------------------------------ sending
+
+void CDlgMessages::OnButtonSend()
+{
+    CString text;
+    GetDlgItemText(IDC_ZUN_CHAT_INPUT, text);
+    text.Trim();
+    if (text.IsEmpty()) {
+        AfxMessageBox(LoadSharedCoreString(IDS_ZUN_CHAT_EMPTY, L"Cannot send an empty message"), MB_OK | MB_ICONERROR);
+        GetDlgItem(IDC_ZUN_CHAT_INPUT)->SetFocus();
+        return;
+    }
+    SetDlgItemText(IDC_ZUN_CHAT_INPUT, L"");
+    CAgentMessagePtr message(new CAgentMessage(0));
+    message->SetMessage(text);
+    CHAT_MESSAGE_TARGET target;
+    int targetID = -1;
+    CString targetName;
+    auto selected = [this](int id, int& itemData, CString& itemText) {
+        CComboBox* list = Combo(id);
+        const int index = list->GetCurSel();
+        if (index < 0)
+            return;
+        itemData = static_cast<int>(list->GetItemData(index));
+        list->GetLBText(index, itemText);
+    };
+    if (m_nMode == CHAT_MODE_INDIVIDUAL) {
+        target = m_nIndividualTarget;
+        if (target > 119) {
+            ::MessageBeep(MB_ICONWARNING);
+            return;
+        }
+        if (target == CHAT_TARGET_AGENT)
+            selected(IDC_ZUN_CHAT_AGENTS, targetID, targetName);
+        else if (target == CHAT_TARGET_SUPERVISOR)
+            selected(IDC_ZUN_CHAT_SUPERVISORS, targetID, targetName);
+        else {
+            targetID = m_nOwnSupervisorID;
+            targetName = m_strOwnSupervisor;
+        }
+    } else {
+        target = m_nBroadcastTarget;
+        if (target < 120) {
+            ::MessageBeep(MB_ICONWARNING);
+            return;
+        }
+        if (target == CHAT_TARGET_QUEUE) {
+            selected(IDC_ZUN_CHAT_QUEUES, targetID, targetName);
+        } else if (target == CHAT_TARGET_DOMAIN) {
+            int unused = -1;
+            selected(IDC_ZUN_CHAT_DOMAINS, unused, targetName);
+        } else {
+            targetName = LoadSharedCoreString(IDS_ZUN_CHAT_EVERYBODY, L"Everybody");
+        }
+    }
+    message->SetChatTarget(target);
+    message->SetTargetID(targetID);
+    message->SetTargetName(targetName);
+    message->SetFlags(m_nSendFlags);
+    SendMessageTo(target, m_nSendFlags, targetID, targetName, text);
+    if (m_nSendFlags & 1) {
+        message->SetCCID(m_nOwnSupervisorID);
+        message->SetCCName(m_strOwnSupervisor);
+    }
+    message->SetColor(L"RGB=30 150 30");
+    message->SetSourceName(LoadSharedCoreString(IDS_ZUN_CHAT_YOU, L"You"));
+    message->GetTargetIDs().RemoveAll();
+    message->GetTargetIDs().Add(targetID);
+    message->SetSendDate(CQorTime::GetCurrentTime());
+    DisplayMessage(message, 1);
+    GetDlgItem(IDC_ZUN_CHAT_SEND)->EnableWindow(FALSE);
+    if (m_nSendPauseTimer != 0)
+        KillTimer(m_nSendPauseTimer);
+    m_nSendPauseTimer = SetTimer(kSendPauseTimer, 500, nullptr);
+}
+
+// ------------------------------------------------------------ receiving and display
+
+void CDlgMessages::OnReceivedIndividualMessage(const CString& body)
+{
+    CAgentMessagePtr message = CAgentMessages::GetInstance().ReceiveIndividualMessage(body);
+    if (!message)
+        return;
+    const int me = GetAgentID();
+    message->GetTargetIDs().RemoveAll();
+    message->GetTargetIDs().Add(message->GetCCID() == me ? -1 : me);
+    DisplayMessage(message, 1);
+}
+
+bool CDlgMessages::MustReceiveBroadcastMessage(const CAgentMessage& m)
+{
+    const int me = GetAgentID();
+    const int audience = IsSupervisor() ? 4 : 2;
+    if (m.GetFlags() & audience) {
+        switch (m.GetChatTarget()) {
+        case CHAT_TARGET_QUEUE:
+            return Contains(m.GetTargetIDs(), me);
+        case CHAT_TARGET_DOMAIN:
+            if (m.GetTargetName().CompareNoCase(GetDomain()) == 0)
+                return true;
+            break;
+        case CHAT_TARGET_EVERYBODY:
+            return true;
+        default:
+            break;
+        }
+    }
+    if ((m.GetChatTarget() == CHAT_TARGET_AGENT || m.GetChatTarget() == CHAT_TARGET_SUPERVISOR) && me >= 0 &&
+        Contains(m.GetTargetIDs(), me))
+        return true;
+    return m.GetCCID() >= 0 && m.GetCCID() == me;
+}
+
+void CDlgMessages::OnReceivedBroadcastMessage(const CAgentMessagePtr& message)
+{
+    if (message && MustReceiveBroadcastMessage(*message))
+        DisplayMessage(message, 1);
+}
+
+CString CDlgMessages::FormatHeader(const CAgentMessage& m)
+{
+    const int me = GetAgentID();
+    const CString you = LoadSharedCoreString(IDS_ZUN_CHAT_YOU, L"You");
+    int ccID = m.GetCCID();
+    CString targetText;
+    const int target = m.GetChatTarget();
+    if (target >= CHAT_TARGET_AGENT && target <= CHAT_TARGET_PERSON) {
+        const CArray<int>& ids = m.GetTargetIDs();
+        bool isMe = ids.GetSize() == 0 ? m.GetTargetID() == me : Contains(ids, me);
+        if (ids.GetSize() > 0 && Contains(ids, ccID))
+            ccID = -1;
+        targetText = isMe ? you : m.GetTargetName();
+    } else if (target == CHAT_TARGET_QUEUE || target == CHAT_TARGET_DOMAIN) {
+        targetText = target == CHAT_TARGET_QUEUE ? LoadSharedCoreString(IDS_ZUN_CHAT_QUEUE, L"Queue")
+                                                 : LoadSharedCoreString(IDS_ZUN_CHAT_DOMAIN, L"Domain");
+        CString name;
+        name.Format(L" '%s'", m.GetTargetName().GetString());
+        targetText += name;
+    } else {
+        targetText = LoadSharedCoreString(IDS_ZUN_CHAT_EVERYBODY, L"Everybody");
+    }
+    if (target >= CHAT_TARGET_QUEUE) {
+        if (!(m.GetFlags() & 4))
+            targetText += L" - " + LoadSharedCoreString(IDS_ZUN_CHAT_ONLY_AGENTS, L"Only Agents");
+        else if (!(m.GetFlags() & 2))
+            targetText += L" - " + LoadSharedCoreString(IDS_ZUN_CHAT_ONLY_SUPERVISORS, L"Only Supervisors");
+    }
+    const CString sender = m.GetSourceID() == me && me >= 0 ? you : m.GetSourceName();
+    CString header;
+    header.Format(LoadSharedCoreString(IDS_ZUN_CHAT_WROTE_TO, L"%s wrote to %s"), sender.GetString(),
+                  targetText.GetString());
+    if (ccID >= 0) {
+        const CString copy = ccID == me ? you : m.GetCCName();
+        if (!copy.IsEmpty()) {
+            CString copyText;
+            copyText.Format(LoadSharedCoreString(IDS_ZUN_CHAT_COPY_TO, L"Copy to %s"), copy.GetString());
+            header += L", " + copyText;
+        }
+    }
+    return header;
+}
+
+void CDlgMessages::Append(const CString& text, COLORREF color, bool bold)
+{
+    const long end = m_display.GetTextLength();
+    m_display.SetSel(end, end);
+    CHARFORMAT format{};
+    format.cbSize = sizeof(format);
+    format.dwMask = CFM_COLOR | CFM_BOLD;
+    format.dwEffects = bold ? CFE_BOLD : 0;
+    format.crTextColor = color;
+    m_display.SetSelectionCharFormat(format);
+    m_display.ReplaceSel(text);
+}
+
+void CDlgMessages::DisplayMessage(const CAgentMessagePtr& message, int isNew)
+{
+    (void)isNew;
+    if (!message || !IsLoggedIn() || !m_display.GetSafeHwnd())
+        return;
+    const int target = message->GetChatTarget();
+    if (target < CHAT_TARGET_AGENT || (target > CHAT_TARGET_PERSON && target < CHAT_TARGET_QUEUE) ||
+        target > CHAT_TARGET_EVERYBODY)
+        return;
+    const CString header = FormatHeader(*message);
+    COLORREF color = DefaultColor(target);
+    int r = 0, g = 0, b = 0;
+    if (std::swscanf(message->GetColor().GetString(), L"RGB=%d %d %d", &r, &g, &b) == 3)
+        color = RGB(r, g, b);
+    CString time = CUtils::GetTimeString(message->GetSendDate(), 0);
+    if (time.IsEmpty())
+        time = CUtils::GetTimeString(CQorTime::GetCurrentTime(), 0);
+    Append(L" " + time, RGB(90, 90, 90), false);
+    if (message->IsOffline()) {
+        Append(L"\t[ " + header + L" ] - ", RGB(0, 0, 0), false);
+        Append(L"Offline message", RGB(255, 0, 0), true);
+        Append(L":\n", RGB(0, 0, 0), false);
+    } else {
+        Append(L"\t[ " + header + L" ]:\n", RGB(0, 0, 0), false);
+    }
+    Append(message->GetMessageW() + L"\n", color, true);
+    m_display.EmptyUndoBuffer();
+}
+
+void CDlgMessages::DisplayMessages()
+{
+    if (!m_display.GetSafeHwnd())
+        return;
+    m_display.SetWindowText(L"");
+    CAgentMessages& store = CAgentMessages::GetInstance();
+    for (INT_PTR i = 0; i < store.GetSize(); ++i)
+        DisplayMessage(store[i], 0);
+}
+
+void CDlgMessages::OnClearMessages()
+{
+    CAgentMessages::GetInstance().RemoveAll();
+    m_display.SetWindowText(L"");
+    GetDlgItem(IDC_ZUN_CHAT_INPUT)->SetFocus();
+}
+
+void CDlgMessages::OnClearInput()
+{
+    SetDlgItemText(IDC_ZUN_CHAT_INPUT, L"");
+    GetDlgItem(IDC_ZUN_CHAT_INPUT)->SetFocus();
+}
+
+void CDlgMessages::Reset()
+{
+    if (m_hWnd) {
+        ShowWindow(SW_HIDE);
+        OnClearMessages();
+        SetDlgItemText(IDC_ZUN_CHAT_INPUT, L"");
+        SetDlgItemText(IDC_ZUN_CHAT_OWN_SUPERVISOR, L"");
+    }
+    StopTimers();
+    m_dwLastRequest = ::GetTickCount();
+}
+
+void CDlgMessages::StopTimers()
+{
+    if (m_hWnd) {
+        if (m_nRefreshTimer != 0)
+            KillTimer(m_nRefreshTimer);
+        if (m_nSendPauseTimer != 0)
+            KillTimer(m_nSendPauseTimer);
+    }
+    m_nRefreshTimer = m_nSendPauseTimer = 0;
+}
+
+void CDlgMessages::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kRefreshTimer) {
+        SendDataUpdateRequest();
+    } else if (nIDEvent == kSendPauseTimer) {
+        KillTimer(kSendPauseTimer);
+        m_nSendPauseTimer = 0;
+        GetDlgItem(IDC_ZUN_CHAT_SEND)->EnableWindow(TRUE);
+    } else {
+        CQorResizableDialog::OnTimer(nIDEvent);
+    }
+}
+
+void CDlgMessages::OnShowWindow(BOOL bShow, UINT nStatus)
+{
+    CQorResizableDialog::OnShowWindow(bShow, nStatus);
+    if (bShow)
+        PrepareDisplay();
+    else
+        StopTimers();
+}
+
+void CDlgMessages::OnDestroy()
+{
+    StopTimers();
+    CQorResizableDialog::OnDestroy();
+}

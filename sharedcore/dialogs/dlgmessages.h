@@ -1,0 +1,102 @@
+#pragma once
+// The chat window: individual chat (one agent, one supervisor, the user's
+// own supervisor) and broadcast chat (a queue, a domain, everybody, limited
+// to agents, supervisors or both). It learns whom the user may write to from
+// the server's chat-targets answer, sends every message as one text message
+// through the application interface, and shows what the host hands it.
+#include <boost/intrusive_ptr.hpp>
+
+#include "platform/ui/richedit.h"
+#include "sharedcore/dialogs/dialogsres.h"
+#include "sharedcore/entities/agentmessages.h"
+#include "uiparts/dialogs/qorresizabledialog.h"
+
+class CDlgMessages : public CQorResizableDialog
+{
+public:
+    enum CHAT_DISPLAY_MODE { CHAT_MODE_INDIVIDUAL = 0, CHAT_MODE_BROADCAST = 1 };
+
+    explicit CDlgMessages(CWnd* parent, UINT id = IDD_ZUN_MESSAGES);
+    ~CDlgMessages() override;
+    static UINT SGetID() { return IDD_ZUN_MESSAGES; }
+
+    void Reset();
+    void PrepareDisplay();
+    void OnReceivedChatTargets(const CString& body);
+    void OnReceivedIndividualMessage(const CString& body);
+    void OnReceivedBroadcastMessage(const CAgentMessagePtr& message);
+    void DisplayMessage(const CAgentMessagePtr& message, int isNew);
+    void DisplayMessages();
+    void ActivateDisplay(int mode);
+    void ActivateMessageTarget(CHAT_MESSAGE_TARGET target);
+    void UpdateControls();
+
+    // Whether a broadcast is for this user (audience flags, queue, domain,
+    // named target or copy).
+    bool MustReceiveBroadcastMessage(const CAgentMessage& message);
+    // The header line of a displayed message.
+    CString FormatHeader(const CAgentMessage& message);
+    // The text message 64's body for a send (names and text escaped, so a
+    // separator typed in them cannot shift the fields).
+    static CString FormatSendBody(CHAT_MESSAGE_TARGET target, int flags, int targetID, const CString& targetName,
+                                  const CString& text);
+
+    int GetSendFlags() const { return m_nSendFlags; }
+    CHAT_MESSAGE_TARGET GetIndividualTarget() const { return m_nIndividualTarget; }
+    CHAT_MESSAGE_TARGET GetBroadcastTarget() const { return m_nBroadcastTarget; }
+    int GetOwnSupervisorID() const { return m_nOwnSupervisorID; }
+    CRichEditCtrl& GetDisplay() { return m_display; }
+
+    inline static constexpr UINT_PTR kRefreshTimer = 20;
+    inline static constexpr UINT_PTR kSendPauseTimer = 21;
+
+protected:
+    virtual void SendRequestChatTargets();
+    virtual void SendMessageTo(CHAT_MESSAGE_TARGET target, int flags, int targetID, const CString& targetName,
+                               const CString& text);
+    virtual int GetAgentID();
+    virtual int IsSupervisor();
+    virtual BOOL IsLoggedIn();
+    virtual CString GetDomain();
+    virtual CString GetAgentName();
+    virtual BOOL IsRunningUIMode() { return TRUE; }
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnOK() override { OnButtonSend(); }
+    void OnCancel() override { ShowWindow(SW_HIDE); }
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnDestroy();
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnButtonSend();
+    void OnClearMessages();
+    void OnClearInput();
+    void OnCopyBox();
+    void OnAudienceAgents();
+    void OnAudienceSupervisors();
+    void OnTabChange(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnRadio(UINT id);
+    DECLARE_MESSAGE_MAP()
+
+    void SendDataUpdateRequest();
+    void PopulateControls(const CString& users, const CString& domains, const CString& queues);
+    bool IsValidTarget(int target);
+    bool CanChat(int target);
+    void SaveSendFlags();
+    void StopTimers();
+    void ShowPage(int mode);
+    CComboBox* Combo(int id) { return static_cast<CComboBox*>(GetDlgItem(id)); }
+    void Append(const CString& text, COLORREF color, bool bold);
+
+    CRichEditCtrl m_display;
+    CHAT_MESSAGE_TARGET m_nIndividualTarget = CHAT_TARGET_AGENT;
+    CHAT_MESSAGE_TARGET m_nBroadcastTarget = CHAT_TARGET_DOMAIN;
+    int m_nSendFlags = 0;
+    DWORD m_dwLastRequest;
+    UINT_PTR m_nRefreshTimer = 0;
+    UINT_PTR m_nSendPauseTimer = 0;
+    int m_nOwnSupervisorID = -1;
+    CString m_strOwnSupervisor;
+    int m_nMode = CHAT_MODE_INDIVIDUAL;
+    bool m_bFirstShow = true;
+};

@@ -1,0 +1,39 @@
+#include "chathostapp.h"
+
+#include "platform/ui/app.h"
+#include "sharedcore/framework/zunappinterface.h"
+#include "sharedcore/settings/agentrights.h"
+
+struct ChatHostApp::Impl : public CWinApp, public CZunAppInterface {
+    Impl() : CWinApp(L"chat tests") {}
+    int GetAgentIDFromName(const CString&) override { return -1; }
+    int GetQueueIDFromName(const CString&) override { return -1; }
+    int GetAgentID() override { return host.agentID; }
+    int SendString(ENUM_NETWORK_MESSAGES message, const CString& text) override
+    {
+        host.sent.emplace_back(static_cast<int>(message), text);
+        return 1;
+    }
+    BOOL IsLoggedIn() override { return TRUE; }
+    CString GetDomain() override { return host.domain; }
+    CString GetAgentName() override { return host.name; }
+    int IsSupervisorApp() override { return host.supervisor; }
+    ChatHost host;
+};
+
+ChatHostApp::ChatHostApp() : m_impl(std::make_unique<Impl>())
+{
+    for (int right = 13; right <= 22; ++right)
+        CZunAgentRightsEx::GetInstance().SetValue(right, 1);
+}
+
+ChatHostApp::~ChatHostApp()
+{
+    for (int right = 13; right <= 22; ++right)
+        CZunAgentRightsEx::GetInstance().SetValue(right, 0);
+}
+
+ChatHost& ChatHostApp::Host()
+{
+    return m_impl->host;
+}
