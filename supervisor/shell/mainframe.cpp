@@ -10,6 +10,7 @@
 #include "sharedcore/serverlink/netmessages.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/dlgabout.h"
+#include "supervisor/shell/reconnectmanager.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supervisormessages.h"
 
@@ -469,6 +470,19 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WMS_DB_CONNECTION_LOST:
+        // The frame stands for the reconnect window: attempts may run, and
+        // the database pane says what is going on.
+        if (!SupApp().IsAppClosing()) {
+            SetPane(ID_INDICATOR_DATABASE, L"Database: reconnecting...");
+            CReconnectManager::GetInstance().SetReconnectAllowed(true);
+        }
+        return 0;
+    case WMS_DB_RECONNECTED:
+        CReconnectManager::GetInstance().SetReconnectAllowed(false);
+        SupApp().CacheDB_Logon_Caching();
+        UpdateConnectionStatus();
+        return 0;
     case WMS_POST_REFRESH:
         RefillEntityList();
         return 0;

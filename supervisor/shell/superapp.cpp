@@ -24,6 +24,8 @@
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/notificationloop.h"
+#include "supervisor/shell/reconnectmanager.h"
+#include "sharedcore/business/sharefunctions.h"
 #include "supervisor/shell/supervisorlogon.h"
 
 namespace {
@@ -41,6 +43,17 @@ CString UserFolder(const wchar_t* leaf)
     folder += L"/Brantis Data/Supervisor/";
     folder += leaf;
     return folder;
+}
+
+// The shared core's SQL goes through the reconnecting executors.
+SQL_EXECUTE_RETURN SupExecuteSQL(CDatabase* db, const CString& sql, const CString& source, int showMessage)
+{
+    return CReconnectManager::GetInstance().EnsureExecuteSQLCommand(db, sql, source, showMessage);
+}
+
+SQL_EXECUTE_RETURN SupExecuteSQLRead(CQorDBRecordset& rs, const CString& sql)
+{
+    return CReconnectManager::GetInstance().EnsureExecuteSQLRead(&rs, sql);
 }
 
 }  // namespace
@@ -109,6 +122,8 @@ BOOL CSuperApp::InitInstance()
         m_strVersion = L"1.0.0.0";
 
     ParseCommandLine(m_cmdInfo);
+    CShareFunctions::m_pfnExecuteSQL = &SupExecuteSQL;
+    CShareFunctions::m_pfnExecuteSQLRead = &SupExecuteSQLRead;
     if (!OpenLogs())
         return FALSE;
     LogStartBanner();
@@ -167,6 +182,18 @@ BOOL CSuperApp::InitInstance()
     ConnectDataCache(frame->GetSafeHwnd());
     CFailOverReconnect::GetInstance().SetAppInterface(this);
 
+    CReconnectManager& reconnect = CReconnectManager::GetInstance();
+    reconnect.SetConnectionSource([this] { return GetFullServerConnectionString(); });
+    reconnect.SetGivenUp(false);
+    if ((m_nMode & SUP_MODE_DB_RECONNECT) && !(m_nMode & SUP_MODE_REPORT)) {
+        reconnect.SetNoWaiting(false);
+        reconnect.Initialize(frame->GetSafeHwnd(), ::GetCurrentThreadId());
+        LogLine(L"CSuperApp::InitInstance", kInfo, L"StartReconnectManager() done");
+    } else {
+        // Report mode never waits for a database to come back.
+        reconnect.SetNoWaiting(true);
+    }
+
     if (m_nMode & SUP_MODE_INTERACTIVE) {
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
@@ -213,6 +240,7 @@ void CSuperApp::Stop()
     SetAppClosing();
     StopNotificationLoop(L"CSuperApp::Stop");
     ClearConnections();
+    CReconnectManager::GetInstance().StopReconnectThread();
     boost::intrusive_ptr<CMultiSockConnectManager> manager;
     {
         std::lock_guard<std::recursive_mutex> lock(m_socketLock);

@@ -3,7 +3,6 @@
 #include "platform/wintypes.h"
 
 inline constexpr UINT WMS_TEXT_TO_DISPLAY = 0x8161;       // wParam number, lParam heap CString*
-inline constexpr UINT WMS_DB_LOGON_CACHE = 0x8163;        // run the after-login database load again
 inline constexpr UINT WMS_DB_OPEN_FAILED = 0x816F;        // the database could not be opened
 inline constexpr UINT WMS_RELAYED_BROADCAST = 0x817F;     // a relayed broadcast waits (lParam CSockMessage*)
 inline constexpr UINT WMS_SERVER_CONNECTION_DOWN = 0x8182;
