@@ -10,6 +10,7 @@
 #include <rapidjson/writer.h>
 
 #include "baselib/sysinfo/stringhelpers.h"
+#include "baselib/sysinfo/utils.h"
 #include "corevalues/services/zunlogger.h"
 
 namespace qorserial {
@@ -135,6 +136,17 @@ void LogInvalidPath(const char* function, const std::string& path)
     CString message;
     message.Format(L"Invalid JSON path '%s'", platform::FromUtf8(path).GetString());
     CZunLogger::GetInstance().LogDirect(CString(function), kLogError, message);
+}
+
+void ValueForm<CQorTime>::AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column,
+                                const CQorTime& value)
+{
+    s.AddSqlValue(table, column, CUtils::GetDBTimeStringW(value));
+}
+
+CQorError ValueForm<CQorTime>::Read(CQorDBRead* read, short index, CQorTime& out, bool& null)
+{
+    return ReadText(read, index, out, null);
 }
 
 bool IntegerForm::FromJson(const JSONVALUE& v, int& out)

@@ -211,6 +211,18 @@ struct ValueForm<CStringA>
     static CQorError Read(CQorDBRead* read, short index, CStringA& out, bool& null);
 };
 
+// A time: JSON as the UTC text of the time conversion, the database as an
+// ODBC timestamp of the local time.
+template <>
+struct ValueForm<CQorTime>
+{
+    static constexpr short CType = 93;  // the ODBC C type of a timestamp
+    static bool FromJson(const JSONVALUE& v, CQorTime& out) { return _json_conversion_type<CQorTime>::JsonToValue(v, out); }
+    static void ToJson(const CQorTime& value, JSONVALUE& out) { _json_conversion_type<CQorTime>::JsonFromValue(out, value); }
+    static void AddDB(CQorDBStructure& s, const std::string& table, const std::wstring& column, const CQorTime& value);
+    static CQorError Read(CQorDBRead* read, short index, CQorTime& out, bool& null);
+};
+
 // A list of texts: JSON only (an array of strings).
 template <>
 struct ValueForm<std::vector<std::wstring>>
