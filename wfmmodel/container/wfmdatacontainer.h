@@ -21,6 +21,7 @@
 #include "wfmmodel/planning/wfmforecastparams.h"
 #include "wfmmodel/planning/wfmmeetings.h"
 #include "wfmmodel/planning/wfmrankings.h"
+#include "wfmmodel/planning/wfmselfschedule.h"
 #include "wfmmodel/planning/wfmrules.h"
 #include "wfmmodel/planning/wfmweekdays.h"
 #include "wfmmodel/settings/wfmalarms.h"
@@ -88,7 +89,9 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmAgentsShiftTradeData, ShiftTradeData)               \
     X(CWfmAgentsShiftTradeData, ShiftTradeOffers)             \
     X(CWfmShiftTradeAllowedShifts, AllowedTradeShifts)        \
-    X(CWfmAgentsShiftTradeData, AllowedShiftTradeRequests)
+    X(CWfmAgentsShiftTradeData, AllowedShiftTradeRequests)    \
+    X(CWfmSelfScheduleData, SelfScheduleData)                 \
+    X(CWfmSelfScheduleData, AgentsSelfScheduleData)
 
 // The trade human resources are a shared list of identifiers.
 class CWfmHumanResIdentifierSortArrayShared : public CWfmHumanResIdentifierSortArray, public CReferenceCount
