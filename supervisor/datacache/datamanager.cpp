@@ -359,8 +359,64 @@ int CDataManager::LoadQueues(const qorCache::CNotificationUpdate& update, const 
     return -1;
 }
 
+int CDataManager::LoadAgentsGroups(const qorCache::CNotificationUpdate& update, const JSONVALUE& body)
+{
+    if (!body.IsArray()) {
+        auto before = m_groups.find_copy(update.m_id);
+        if (!m_groups.LoadObject(body)) {
+            LogLoadFailure(L"CDataManager::LoadAgentsGroups", L"Failed loading AgentsGroup from: %s", update.m_url);
+            return -2;
+        }
+        auto after = m_groups.find_copy(update.m_id);
+        return !before || !after || *before != *after ? 3 : -2;
+    }
+    CAgentsGroupsContainerSup loaded;
+    for (const JSONVALUE& element : body.GetArray()) {
+        if (!loaded.LoadObject(element)) {
+            LogLoadFailure(L"CDataManager::LoadAgentsGroups", L"Failed loading AgentsGroups from: %s", update.m_url);
+            return -2;
+        }
+    }
+    bool changed = false;
+    if (update.m_id == NO_AGENTS_GROUP_ID) {
+        for (int id : m_groups.GetGroupIDs()) {
+            if (!loaded.exists(id)) {
+                RemoveGroup(id);
+                changed = true;
+            }
+        }
+    }
+    loaded.for_each([&](int id, const CAgentsGroup& group) {
+        auto cached = m_groups.find_copy(id);
+        if (!cached || *cached != group) {
+            m_groups.insert(group);
+            changed = true;
+        }
+    });
+    return changed ? 3 : -2;
+}
+
+int CDataManager::RemoveGroup(int id)
+{
+    const T_BindingEntity group(id, BIND_ENTITY_GROUP);
+    m_groups.RemoveGroup(id);
+    m_groups.RemoveAllBindings(group);
+    if (m_pauses.GetBindings())
+        m_pauses.GetBindings()->RemoveAllBindings(group);
+    m_arrProjects.GetBindings()->RemoveAllBindings(group);
+    m_groups.Touch();
+    return -1;
+}
+
 int CDataManager::RemoveProject(int id)
 {
+    std::vector<int> groups;
+    m_groups.for_each([&](int group, const CAgentsGroup& g) {
+        if (g.GetProjectID() == id)
+            groups.push_back(group);
+    });
+    for (int group : groups)
+        RemoveGroup(group);
     m_arrProjects.erase(id);
     m_arrProjects.GetBindings()->RemoveAllBindings(T_BindingEntity(id, BIND_ENTITY_PROJECT));
     std::vector<int> queues;
@@ -385,6 +441,7 @@ int CDataManager::RemoveAgent(int id)
 {
     m_arrAgents.RemoveItemByID(id);
     const T_BindingEntity agent(id, BIND_ENTITY_AGENT);
+    m_groups.RemoveAllBindings(agent);
     m_arrProjects.GetBindings()->RemoveAllBindings(agent);
     if (m_pauses.GetBindings())
         m_pauses.GetBindings()->RemoveAllBindings(agent);
@@ -449,6 +506,15 @@ std::vector<qorCache::CResyncKind> CDataManager::ResyncKinds()
                      [this](const CNotificationUpdate& u, const JSONVALUE& b) {
                          m_pauses.LoadBindings(u.m_id, b);
                          return -2;
+                     },
+                     {}, {}, {}});
+    kinds.push_back({"AgentsGroup", L"RestUpdateAgentsGroup",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) { return LoadAgentsGroups(u, b); },
+                     [this](const CNotificationUpdate& u) { return RemoveGroup(u.m_id); }, {},
+                     [this](const CNotificationUpdate& u) { return RemoveGroup(u.m_id); }});
+    kinds.push_back({"AgentsGroupBindings", L"RestUpdateAgentsGroupBindings",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) {
+                         return m_groups.LoadBindings(u.m_id, b) ? -1 : -2;
                      },
                      {}, {}, {}});
     kinds.push_back({"Queue", L"RestUpdateQueues",

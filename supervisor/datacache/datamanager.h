@@ -18,6 +18,7 @@
 #include "platform/msgqueue.h"
 #include "supervisor/datacache/agent.h"
 #include "supervisor/datacache/entitycaches.h"
+#include "supervisor/datacache/groupcache.h"
 #include "supervisor/datacache/projectcache.h"
 #include "supervisor/datacache/queuecache.h"
 #include "supervisor/datacache/restnotifications.h"
@@ -98,6 +99,9 @@ public:
     CProjectsArray m_arrProjects;
     CProjectsArray m_arrAllowedProjects;
     CProjectsArray m_arrSelectedProjects;
+    // Every agent group with its bindings; the groups of the selected projects.
+    CAgentsGroupsContainerSup m_groups;
+    CAgentsGroupsContainerSup m_visibleGroups;
     // Every queue; the queues of the selected projects.
     CQueueArrayEx m_arrQueues;
     CQueueArray m_arrVisibleQueues;
@@ -123,7 +127,9 @@ public:
     int LoadQueues(const qorCache::CNotificationUpdate& update, const JSONVALUE& body);
     // Removals of entities the server deleted, with their bindings; the
     // refresh kind to post.
+    int LoadAgentsGroups(const qorCache::CNotificationUpdate& update, const JSONVALUE& body);
     int RemoveProject(int id);
+    int RemoveGroup(int id);
     int RemoveQueue(int id);
     int RemoveAgent(int id);
     int RemovePause(int id);

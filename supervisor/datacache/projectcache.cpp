@@ -84,6 +84,19 @@ bool LoadListAndBindings(Array& array, const wchar_t* path, const boost::intrusi
     return outcome == qorCache::RetryOutcome::Loaded && bindings;
 }
 
+// Each element of an array in order; false for another value and at the
+// first element that does not read (earlier ones stay).
+template <class Array>
+bool LoadEachObject(Array& array, const JSONVALUE& value)
+{
+    if (!value.IsArray())
+        return false;
+    for (const JSONVALUE& element : value.GetArray())
+        if (!array.LoadObject(element))
+            return false;
+    return true;
+}
+
 bool LoadBindingsWithRetry(const wchar_t* base, int id, const std::function<bool(const JSONVALUE&)>& handler,
                            const boost::intrusive_ptr<CQorTaskProgress>& progress)
 {
@@ -108,11 +121,8 @@ bool CEventTypeArraySup::LoadObject(const JSONVALUE& value)
 
 bool CEventTypeArraySup::LoadObjectArray(const JSONVALUE& value)
 {
-    if (!value.IsArray())
+    if (!LoadEachObject(*this, value))
         return false;
-    for (const JSONVALUE& element : value.GetArray())
-        if (!LoadObject(element))
-            return false;
     ++m_changes;
     return true;
 }
@@ -176,11 +186,8 @@ bool CProjectsArray::LoadObject(const JSONVALUE& value)
 
 bool CProjectsArray::LoadObjectArray(const JSONVALUE& value)
 {
-    if (!value.IsArray())
+    if (!LoadEachObject(*this, value))
         return false;
-    for (const JSONVALUE& element : value.GetArray())
-        if (!LoadObject(element))
-            return false;
     ++m_changes;
     return true;
 }

@@ -38,6 +38,8 @@ std::vector<CRecacheStep> CRestRecache::Steps(CDataManager& cache, CQorDBConnect
         {6006, L"Loading Agents", [&cache](const Progress& p) { return cache.LoadAgentsFromServer(p); },
          L"Failed loading agents"},
         {0, nullptr, [&cache, db](const Progress&) { return cache.CacheAgentsPersonalNumbers(db); }, nullptr},
+        {5289, L"Loading Groups of Agents", [&cache](const Progress& p) { return cache.m_groups.LoadFromServer(p); },
+         L"Failed loading Groups of Agents"},
         {7104, L"Loading Pauses", [&cache](const Progress& p) { return cache.m_pauses.LoadFromServer(p); },
          L"Failed loading Pauses"},
 

@@ -6,6 +6,7 @@
 
 #include "entitybodies.h"
 #include "platform/textconv.h"
+#include "sharedcore/entities/agentgroups.h"
 #include "sharedcore/entities/agentserializator.h"
 #include "sharedcore/entities/entitydbread.h"
 #include "sharedcore/entities/projects.h"
@@ -132,6 +133,17 @@ const bool g_registered = [] {
                                         return true;
                                     },
                                     s, b);
+    });
+    entitybodies::RegisterCollection("v1/agents/groups",
+                                     [](const std::wstring& c, const std::string& id, int& s, std::string& b) {
+                                         Collection<CAgentsGroup>(c, CAgentsGroupSerializator::g_Serializator, id,
+                                                                  [](JSONVALUE& out, const CAgentsGroup& g) {
+                                                                      return JsonFromValue(out, g);
+                                                                  },
+                                                                  s, b);
+                                     });
+    entitybodies::RegisterBindings("v1/agents/groups", [](const std::wstring& c, int id, int& s, std::string& b) {
+        Bindings<CAgentsGroupBinding, CAgentsGroupBindingSerializator>(c, L"GroupsBindings", BIND_ENTITY_GROUP, id, s, b);
     });
     entitybodies::RegisterBindings("v1/projects", [](const std::wstring& c, int id, int& s, std::string& b) {
         Bindings<CQorProjectBinding, CQorProjectBindingSerializator>(c, L"tblProjectsBindings", BIND_ENTITY_PROJECT, id,

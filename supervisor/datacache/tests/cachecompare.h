@@ -52,6 +52,22 @@ inline void ExpectCacheEqualsCentre(const CString& connect)
               SeedRows(connect, L"SELECT tblEventBindID FROM tblEventBindings WHERE ObjectType IN (1, 2)")
                   .size());
 
+    const auto groups = SeedRows(connect, L"SELECT GROUPID, GROUPNAME, ProjectID FROM Groups");
+    ASSERT_FALSE(groups.empty());
+    EXPECT_EQ(cache.m_groups.size(), groups.size());
+    for (const auto& row : groups) {
+        auto group = cache.m_groups.find_copy(Id(row[0]));
+        ASSERT_TRUE(group.has_value()) << CStringA(row[0]).GetString();
+        EXPECT_EQ(group->GetGroupName(), row[1]);
+        EXPECT_EQ(group->GetProjectID(), Id(row[2]));
+    }
+    for (const auto& row : SeedRows(connect, L"SELECT GROUPID, AGENTID FROM GroupsBindings"))
+        EXPECT_TRUE(cache.m_groups.ExistBinding(Id(row[0]), Id(row[1]))) << CStringA(row[0]).GetString();
+    size_t bound = 0;
+    for (int group : cache.m_groups.GetGroupIDs())
+        bound += cache.m_groups.GetGroupAgents(group).size();
+    EXPECT_EQ(bound, SeedRows(connect, L"SELECT GROUPID FROM GroupsBindings").size());
+
     const auto agents = SeedRows(connect, L"SELECT AgentID, AgentName, Details FROM Agents");
     EXPECT_EQ(cache.GetAgents().GetCount(), static_cast<INT_PTR>(agents.size()));
     for (const auto& row : agents) {

@@ -26,6 +26,7 @@ struct RecacheFixture : ::testing::Test {
         qorCache::SetMessageBox([this](const CString& text) { shown.push_back(text); });
         CDataManager& cache = CDataManager::GetInstance();
         cache.m_arrProjects.clear();
+        cache.m_groups.clear();
         cache.m_pauses.clear();
         cache.GetAgents().Clear();
         cache.m_arrQueues.RemoveAll();

@@ -32,6 +32,7 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     ASSERT_TRUE(db->Open(0, nullptr, connect_, 0).IsSuccess());
     CDataManager& cache = CDataManager::GetInstance();
     cache.m_arrProjects.clear();
+    cache.m_groups.clear();
     cache.m_pauses.clear();
     cache.GetAgents().Clear();
     ASSERT_TRUE(qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, db.get()), nullptr));
@@ -48,6 +49,7 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     auto deleted = Call(port, "DELETE", doomedPath);
     ASSERT_EQ(deleted->GetHttpCode(), 200) << CStringA(doomedPath).GetString() << " " << CStringA(deleted->FormatErrorDetails().c_str()).GetString();
     ASSERT_EQ(Call(port, "PUT", L"v1/pauses/2", R"({"EventName":"Long lunch"})")->GetHttpCode(), 200);
+    ASSERT_EQ(Call(port, "PUT", L"v1/agents/groups/1", R"({"GROUPNAME":"First line"})")->GetHttpCode(), 200);
     ASSERT_EQ(Call(port, "POST", L"v1/pauses", R"({"EventName":"Fire drill"})")->GetHttpCode(), 201);
     const int agentId = cachetest::Id(cachetest::SeedRows(connect_, L"SELECT MAX(AgentID) FROM Agents")[0][0]);
     CString agentPath;
@@ -57,7 +59,7 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     auto notes = Call(port, "GET", L"v1/notifications", {}, {{"If-None-Match", "\"0\""}});
     ASSERT_EQ(notes->GetHttpCode(), 200);
     ASSERT_TRUE(notes->GetBody().IsArray());
-    EXPECT_EQ(notes->GetBody().Size(), 7u);
+    EXPECT_EQ(notes->GetBody().Size(), 8u);
 
     // The long poll's thread hands the array to the window thread.
     boost::intrusive_ptr<CCommandProcessor> ui(new CCommandProcessor(TRUE, CString(L"resync test UI")));
@@ -76,6 +78,7 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     cachetest::ExpectCacheEqualsCentre(connect_);
     EXPECT_EQ(cache.m_arrProjects.GetProjectName(2), L"Sales East");
     EXPECT_EQ(cache.m_pauses.GetEventName(2), L"Long lunch");
+    EXPECT_EQ(cache.m_groups.find_copy(1)->GetGroupName(), L"First line");
     EXPECT_EQ(cache.GetAgents().GetItemByID(agentId)->GetDetails(), L"Night shift");
 }
 
