@@ -24,7 +24,12 @@ bool AsDouble(const CQorValue* v, double& out)
 }  // namespace
 
 CDrawCustomReportListCtrl::CDrawCustomReportListCtrl() = default;
-CDrawCustomReportListCtrl::~CDrawCustomReportListCtrl() = default;
+CDrawCustomReportListCtrl::~CDrawCustomReportListCtrl()
+{
+    for (int i = 0; i < 3; ++i)
+        if (m_ownTrendIcons[i] && m_trendIcons[i] != nullptr)
+            ::DestroyIcon(m_trendIcons[i]);
+}
 
 void CDrawCustomReportListCtrl::SetListData(CListCtrl* list, const CCustomReportListDataPtr& data,
                                             const CCustomReportListSettingsPtr& settings)
@@ -223,16 +228,20 @@ void CDrawCustomReportListCtrl::DrawTrend(CDC& dc, const CRect& cell, int trend,
     }
     if (cell.Width() <= 15)
         return;
-    HICON icon = QorLoadIcon(id, 0, 0, TRUE);
-    HICON own = nullptr;  // without a desktop service: the common UI's own images
-    if (icon == nullptr)
-        icon = own = platform::ui::LoadIconResource(id, 32, 32);
+    HICON& icon = m_trendIcons[id - 10042];
+    if (icon == nullptr) {
+        // Loaded once per list (without a desktop service: the common UI's
+        // own images, then owned here).
+        icon = QorLoadIcon(id, 0, 0, TRUE);
+        if (icon == nullptr) {
+            icon = platform::ui::LoadIconResource(id, 32, 32);
+            m_ownTrendIcons[id - 10042] = icon != nullptr;
+        }
+    }
     if (icon == nullptr)
         return;
     const int x = justify != 0 ? cell.left - 8 : cell.right - 24;
     dc.DrawIcon(x, (cell.top + cell.bottom) / 2 - 16, icon);
-    if (own)
-        ::DestroyIcon(own);
 }
 
 void CDrawCustomReportListCtrl::DrawLine(CDC& dc, int line, const CRect& rect, BOOL selected, BOOL focus)

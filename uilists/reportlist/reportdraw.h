@@ -51,4 +51,6 @@ protected:
     CStringSimpleValueConvertor m_converter;
     std::vector<int> m_columnOrder;
     std::vector<std::pair<CString, double>> m_totals;
+    HICON m_trendIcons[3] = {};
+    bool m_ownTrendIcons[3] = {};
 };
