@@ -1,0 +1,129 @@
+// The supervisor's data cache: agent-state broadcasts (200) decoded from
+// their bytes and applied to the cached agents as the window thread drains
+// them (100,000 pre-encoded messages over 5,000 agents), beside the same
+// fields parsed by RapidJSON into a hash map. Target: 10,000 broadcasts a
+// second cost under a quarter of one core (printed as a cost).
+#include <chrono>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "ratios.h"
+#include "sharedcore/serverlink/broadcastrecords.h"
+#include "sharedcore/serverlink/linkprotocol.h"
+#include "supervisor/datacache/agentinfo.h"
+#include "supervisor/datacache/datamanager.h"
+
+namespace {
+
+constexpr int kAgents = 5000;
+constexpr int kMessages = 100000;
+
+CAgentInfoMsg Broadcast(int id, int round)
+{
+    CAgentInfoMsg info;
+    info.m_nAgentID = id;
+    info.m_dwTimeInState = 1000u * static_cast<DWORD>(round % 7);
+    info.m_nStatus = 3 + round % 9;
+    info.m_nPauseType = round % 4;
+    info.m_strLoginExtension.Format(L"%d", 2000 + id % 900);
+    info.m_nCallCodeID = round % 12;
+    info.m_strName.Format(L"AG%04d", id);
+    info.m_strDomain = L"centre";
+    info.m_strConnectedNumber.Format(L"+1555%06d", id * 7 + round);
+    info.m_nQueueID = 1 + round % 10;
+    info.m_strKeyValues = L"campaign=spring¦lead=4711";
+    info.m_nValue18 = round;
+    return info;
+}
+
+std::string Json(const CAgentInfoMsg& a)
+{
+    rapidjson::StringBuffer out;
+    rapidjson::Writer<rapidjson::StringBuffer> w(out);
+    auto text = [](const CString& s) { return std::string(CStringA(s).GetString()); };
+    w.StartObject();
+    w.Key("1"), w.Int(a.m_nAgentID), w.Key("2"), w.Int(static_cast<int>(a.m_dwTimeInState));
+    w.Key("4"), w.Int(a.m_nStatus), w.Key("5"), w.Int(a.m_nPauseType), w.Key("6"), w.Int(a.m_nPredictiveAllowed);
+    w.Key("7"), w.String(text(a.m_strLoginExtension).c_str()), w.Key("9"), w.Int(a.m_nCallCodeID);
+    w.Key("10"), w.String(text(a.m_strName).c_str()), w.Key("11"), w.String(text(a.m_strDomain).c_str());
+    w.Key("12"), w.String(text(a.m_strConnectedNumber).c_str()), w.Key("13"), w.Int(a.m_nQueueID);
+    w.Key("14"), w.String(""), w.Key("15"), w.String(text(a.m_strKeyValues).c_str());
+    w.Key("18"), w.Int(a.m_nValue18), w.Key("19"), w.Int(0), w.Key("20"), w.Int(0);
+    w.EndObject();
+    return out.GetString();
+}
+
+struct JsonAgent {
+    int status = 0, pause = 0, predictive = 0, callCode = 0, queue = 0, v18 = 0, v19 = 0, v20 = 0;
+    unsigned int time = 0;
+    std::string extension, name, domain, number, t14, t15;
+};
+
+void BM_AgentStateApplied_vs_RapidJSON(benchmark::State& state)
+{
+    qorbench::RatioPair pair("agentstate-apply-to-cache");
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.GetAgents().Clear();
+    for (int id = 1; id <= kAgents; ++id)
+        cache.GetAgents().AddAgent(CAgentPtr(new CAgent(id, CString(L"AG"))));
+    std::vector<std::vector<unsigned char>> bodies;
+    std::vector<std::string> jsons;
+    bodies.reserve(kMessages);
+    jsons.reserve(kMessages);
+    for (int i = 0; i < kMessages; ++i) {
+        const CAgentInfoMsg info = Broadcast(1 + i % kAgents, i / kAgents);
+        bodies.push_back(QorSockMessageBody(info.FormatSockMessage(0).get()));
+        jsons.push_back(Json(info));
+    }
+    std::unordered_map<int, JsonAgent> jsonCache;
+    jsonCache.reserve(kAgents);
+    double coreShare = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        for (const auto& body : bodies) {
+            CAgentInfoMsgPtr info(new CAgentInfoMsg());
+            if (info->InitFromBody(body.data(), static_cast<int>(body.size())))
+                qorCache::ApplyAgentInfo(info);
+        }
+        const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        for (const std::string& text : jsons) {
+            rapidjson::Document doc;
+            doc.Parse(text.c_str());
+            JsonAgent& a = jsonCache[doc["1"].GetInt()];
+            a.time = static_cast<unsigned int>(doc["2"].GetInt());
+            a.status = doc["4"].GetInt();
+            a.pause = doc["5"].GetInt();
+            a.predictive = doc["6"].GetInt();
+            a.extension = doc["7"].GetString();
+            a.callCode = doc["9"].GetInt();
+            a.name = doc["10"].GetString();
+            a.domain = doc["11"].GetString();
+            a.number = doc["12"].GetString();
+            a.queue = doc["13"].GetInt();
+            a.t14 = doc["14"].GetString();
+            a.t15 = doc["15"].GetString();
+            a.v18 = doc["18"].GetInt();
+            a.v19 = doc["19"].GetInt();
+            a.v20 = doc["20"].GetInt();
+        }
+        const double anchor = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ours);
+        pair.Add(ours, anchor);
+        coreShare = ours / kMessages * 10000.0;  // seconds of one core per second at 10,000 a second
+        state.counters["per_second"] = kMessages / ours;
+        state.counters["rapidjson_per_second"] = kMessages / anchor;
+    }
+    qorbench::PublishCost("agentstate-apply-core-share-at-10k-per-second", coreShare, "core");
+    state.SetItemsProcessed(state.iterations() * kMessages);
+    cache.GetAgents().Clear();
+}
+BENCHMARK(BM_AgentStateApplied_vs_RapidJSON)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
