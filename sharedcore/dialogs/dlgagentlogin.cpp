@@ -8,6 +8,7 @@
 #include "platform/ini.h"
 #include "platform/timeutil.h"
 #include "platform/ui/msgmap.h"
+#include "sharedcore/dialogs/dlgchangepassword.h"
 #include "sharedcore/framework/zunappinterface.h"
 #include "sharedcore/framework/zunutils.h"
 
@@ -67,15 +68,7 @@ void CAgentLoginData::SaveData() const
 
 void CAgentLoginData::WipePassword()
 {
-    const int length = m_strPassword.GetLength();
-    if (length > 0) {
-        wchar_t* text = m_strPassword.GetBuffer(length);
-        volatile wchar_t* p = text;
-        for (int i = 0; i < length; ++i)
-            p[i] = 0;
-        m_strPassword.ReleaseBuffer(0);
-    }
-    m_strPassword.Empty();
+    QorWipeString(m_strPassword);
 }
 
 // ------------------------------------------------------------ CComboBoxPauses
