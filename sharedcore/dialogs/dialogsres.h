@@ -136,3 +136,10 @@ inline constexpr UINT IDS_ZUN_CHAT_QUEUE = 18073;
 inline constexpr UINT IDS_ZUN_CHAT_EVERYBODY = 18074;
 inline constexpr UINT IDS_ZUN_CHAT_ONLY_AGENTS = 18077;
 inline constexpr UINT IDS_ZUN_CHAT_ONLY_SUPERVISORS = 18078;
+
+// --- database properties
+inline constexpr UINT IDD_ZUN_DB_PROPS = 18088;
+inline constexpr int IDC_ZUN_DB_TYPE = 1186;
+inline constexpr int IDC_ZUN_DB_DRIVER = 1187;
+inline constexpr int IDC_ZUN_DB_UID = 1188;
+inline constexpr int IDC_ZUN_DB_PASSWORD = 1189;

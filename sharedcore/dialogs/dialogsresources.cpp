@@ -343,6 +343,31 @@ DialogTemplate Messages()
     return d;
 }
 
+DialogTemplate DbProps()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_DB_PROPS;
+    d.caption = L"Database Properties";
+    d.style = kResizable;
+    d.cx = 260;
+    d.cy = 100;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    d.items = {
+        {.className = L"Button", .text = L"DB Driver Settings", .style = BS_GROUPBOX, .x = 4, .y = 2, .cx = 252, .cy = 72},
+        {.className = L"Static", .text = L"Database Type:", .x = 10, .y = 14, .cx = 50, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_DB_TYPE, .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 64, .y = 12, .cx = 100, .cy = 60},
+        {.className = L"Static", .text = L"Driver:", .x = 10, .y = 30, .cx = 50, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_DB_DRIVER, .style = edit, .x = 64, .y = 28, .cx = 186, .cy = 12},
+        {.className = L"Static", .text = L"UID:", .x = 10, .y = 46, .cx = 50, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_DB_UID, .style = edit, .x = 64, .y = 44, .cx = 100, .cy = 12},
+        {.className = L"Static", .text = L"Password:", .x = 10, .y = 60, .cx = 50, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_DB_PASSWORD, .style = edit | ES_PASSWORD, .x = 64, .y = 58, .cx = 100, .cy = 12},
+        {.className = L"Button", .text = L"Set", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 150, .y = 80, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 204, .y = 80, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
@@ -358,6 +383,7 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     RegisterSettingsPages(module);
     platform::ui::RegisterDialog(module, AgentLogin());
     platform::ui::RegisterDialog(module, Messages());
+    platform::ui::RegisterDialog(module, DbProps());
     platform::ui::RegisterDialog(module, PasswordDialog(IDD_ZUN_CHANGE_PASSWORD, L"Change Password", true));
     platform::ui::RegisterDialog(module, PasswordDialog(IDD_ZUN_ENTER_PASSWORD, L"Enter Password", false));
 });
