@@ -262,3 +262,77 @@ LRESULT CELComboItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return CComboBox::WindowProc(message, wParam, lParam);
 }
+
+// --- duration
+
+CQorEditableListCtrl* CELTimeSpanItem::List() const
+{
+    return dynamic_cast<CQorEditableListCtrl*>(GetParent());
+}
+
+void CELTimeSpanItem::PostNcDestroy()
+{
+    CExtDurationWnd::PostNcDestroy();
+    delete this;
+}
+
+CString CELTimeSpanItem::GetEditText() const
+{
+    // Whole seconds, halves away from zero.
+    const double days = static_cast<double>(GetDuration());
+    const double rounded = days + (days >= 0 ? 0.5 : -0.5) / 86400.0;
+    const long long seconds = static_cast<long long>(rounded * 86400.0);
+    const long long magnitude = seconds < 0 ? -seconds : seconds;
+    CString text;
+    text.Format(L"%s%lld %02lld:%02lld:%02lld", seconds < 0 ? L"-" : L"", magnitude / 86400, (magnitude / 3600) % 24,
+                (magnitude / 60) % 60, magnitude % 60);
+    return text;
+}
+
+void CELTimeSpanItem::End()
+{
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    CQorEditableListCtrl* list = List();
+    CString text;
+    if (!m_bCancel) {
+        text = GetEditText();
+        if (list) {
+            const double days = static_cast<double>(GetDuration());
+            list->m_timeSpanEdit =
+                CTimeSpan(static_cast<long long>((days + (days >= 0 ? 0.5 : -0.5) / 86400.0) * 86400.0));
+        }
+    }
+    if (list)
+        list->SetEditingMode(FALSE);
+    QorNotifyEndLabelEdit(list, static_cast<UINT>(GetDlgCtrlID()), m_nItem, m_nSubItem, m_bCancel ? nullptr : &text);
+    DestroyWindow();
+}
+
+LRESULT CELTimeSpanItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CHAR && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+        CQorEditableListCtrl* list = List();
+        if (list) {
+            list->SetEditingMode(FALSE);
+            if (wParam == VK_ESCAPE) {
+                m_bCancel = TRUE;
+                list->SetFocus();
+            } else {
+                list->ActOnNextSubItem(m_nItem, m_nSubItem, CQorEditableListCtrl::DIR_RIGHT);
+            }
+        }
+        return 0;
+    }
+    const LRESULT result = CExtDurationWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_KILLFOCUS) {
+        HWND next = reinterpret_cast<HWND>(wParam);
+        if (next == nullptr || (next != m_hWnd && !::IsChild(m_hWnd, next)))
+            End();
+    } else if (message == WM_LBUTTONUP) {
+        if (CQorEditableListCtrl* list = List())
+            list->SetEditingMode(TRUE);
+    }
+    return result;
+}

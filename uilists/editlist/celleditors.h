@@ -4,6 +4,7 @@
 // the focus, tells the list's parent the final text (null when cancelled
 // with Escape) and destroys itself.
 #include "platform/ui/controls.h"
+#include "platform/ui/extdatetime.h"
 #include "platform/ui/profuis.h"
 #include "uilists/editlist/editablelistctrl.h"
 
@@ -54,6 +55,26 @@ protected:
     int m_nItem;
     int m_nSubItem;
     CStringArray m_entries;
+    BOOL m_bCancel = FALSE;
+    bool m_bEnded = false;
+};
+
+// The duration editor: the final text is "%D %H:%M:%S" and the value goes to
+// the list's m_timeSpanEdit.
+class CELTimeSpanItem : public CExtDurationWnd
+{
+public:
+    CELTimeSpanItem(int item, int subItem) : m_nItem(item), m_nSubItem(subItem) {}
+    CString GetEditText() const;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+    CQorEditableListCtrl* List() const;
+    void End();
+
+    int m_nItem;
+    int m_nSubItem;
     BOOL m_bCancel = FALSE;
     bool m_bEnded = false;
 };

@@ -130,9 +130,12 @@ void CQorEditableListCtrl::Act(int item, int subItem)
     case CT_COMBO_EDIT:
         editor = ComboItem(item, subItem, rect, m_arrComboStrings, m_strComboText, CBS_DROPDOWN);
         break;
+    case CT_TIMESPAN:
+        editor = TimeSpanItem(item, subItem, rect, m_timeSpanEdit);
+        break;
     default:
-        // The other editors (colour, time, browse, custom) are not offered
-        // by this list; the cell stays read-only.
+        // The other editors (colour, time, date, browse, custom) are not
+        // offered by this list; the cell stays read-only.
         break;
     }
     m_pEditableWnd = editor;
@@ -192,6 +195,45 @@ CWnd* CQorEditableListCtrl::ComboItem(int item, int subItem, CRect rect, CString
     return combo;
 }
 
+CWnd* CQorEditableListCtrl::TimeSpanItem(int item, int subItem, CRect rect, const CTimeSpan& span)
+{
+    OnBeforeCellEdit(item, subItem);
+    auto* editor = new CELTimeSpanItem(item, subItem);
+    if (!editor->Create(this, rect, QOR_IDC_EL_TIME)) {
+        delete editor;
+        return nullptr;
+    }
+    editor->SetDuration(static_cast<LONG>(span.GetTotalSeconds()));
+    static const CExtDurationWnd::eItem_t kItems[] = {CExtDurationWnd::year,   CExtDurationWnd::month,
+                                                      CExtDurationWnd::day,    CExtDurationWnd::hour,
+                                                      CExtDurationWnd::minute, CExtDurationWnd::second};
+    for (int k = 0; k < 6; ++k)
+        editor->SetShowItem(kItems[k], (m_dwTimeSpanItems & (1u << (kItems[k] - 1))) != 0, false);
+    editor->SetFocus();
+    return editor;
+}
+
+CQorEditableListCtrl::eCellType CQorEditableListCtrl::GetCellTypeForQorValue(const CQorValueType& type,
+                                                                            const CQorValue* value)
+{
+    if (type.GetType() == static_cast<int>(QOR_TYPEID_SIMPLE)) {
+        switch (type.GetSubType()) {
+        case 2: case 4: case 6: case 13: return CT_EDIT_INT;
+        case 1: case 3: case 5: case 14: return CT_EDIT_UINT;
+        case 10: case 15: return CT_EDIT_DOUBLE;
+        case 7: case 11: return CT_EDIT;
+        case 8: return CT_DATETIME;
+        case 9: return CT_BOOL;
+        case 12:
+            m_timeSpanEdit = value ? value->GetTimeSpanValue() : CTimeSpan(0);
+            return CT_TIMESPAN;
+        default: break;
+        }
+    }
+    const CQorValueType text(QOR_TYPEID_SIMPLE, 7);
+    return type.SupportCastOperator(text) ? CT_EDIT : CT_NONE;
+}
+
 CRect CQorEditableListCtrl::GetEditableRect(int item, int subItem, eCellType type)
 {
     CRect rect;
@@ -202,6 +244,8 @@ CRect CQorEditableListCtrl::GetEditableRect(int item, int subItem, eCellType typ
     rect.right = std::min(rect.left + width, client.right);
     if (type == CT_COMBO_LIST || type == CT_COMBO_EDIT || type == CT_BOOL)
         rect.bottom = rect.top + 31 * rect.Height();
+    else if (type == CT_DATETIME || type == CT_TIMESPAN)
+        rect.bottom += 4;
     return rect;
 }
 

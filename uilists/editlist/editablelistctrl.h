@@ -20,6 +20,7 @@ inline constexpr DWORD ELCS_ACT_ON_RCLK = 0x200;
 
 inline constexpr UINT QOR_IDC_EL_EDIT = 4660;
 inline constexpr UINT QOR_IDC_EL_COMBO = 4661;
+inline constexpr UINT QOR_IDC_EL_TIME = 4665;
 
 class CQorEditableListCtrl : public CQorReportListCtrl
 {
@@ -101,13 +102,20 @@ public:
         m_strLastSelComboString = text;
     }
 
+    // The cell type that suits a typed value (dates and spans also take the
+    // value to edit).
+    eCellType GetCellTypeForQorValue(const CQorValueType& type, const CQorValue* value);
+
     CStringArray m_arrComboStrings;
     CString m_strComboText;
     CString m_strPasswordText;
+    CTimeSpan m_timeSpanEdit;
+    DWORD m_dwTimeSpanItems = 60;
 
 protected:
     CWnd* EditItem(int item, int subItem, editType type);
     CWnd* ComboItem(int item, int subItem, CRect rect, CStringArray& strings, CString text, DWORD comboStyle);
+    CWnd* TimeSpanItem(int item, int subItem, CRect rect, const CTimeSpan& span);
     void PositionEditableItem();
     void SelectRow(int row);
 

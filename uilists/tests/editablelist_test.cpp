@@ -223,3 +223,42 @@ TEST_F(EditableListTest, OwnerDataTextsComeFromTheDerivedList)
 }
 
 }  // namespace
+
+namespace {
+
+class SpanList : public CQorEditableListCtrl {
+public:
+    eCellType OnGetCellType(int, int) override { return CT_TIMESPAN; }
+};
+
+TEST_F(EditableListTest, DurationCellsEditThroughTheDurationControl)
+{
+    SpanList spans;
+    ASSERT_TRUE(spans.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 300, 200), &parent, 11));
+    spans.InsertColumn(0, L"Break", LVCFMT_LEFT, 200);
+    spans.InsertItem(0, L"");
+    spans.m_timeSpanEdit = CTimeSpan(93784);
+    spans.Act(0, 0);
+    ASSERT_NE(spans.GetEditableWnd(), nullptr);
+    EXPECT_EQ(spans.GetEditableWnd()->GetDlgCtrlID(), static_cast<int>(QOR_IDC_EL_TIME));
+    spans.SetFocus();
+    ASSERT_FALSE(parent.ends.empty());
+    EXPECT_EQ(parent.ends.back().text, std::wstring(L"1 02:03:04"));
+    EXPECT_EQ(spans.GetItemText(0, 0), L"1 02:03:04");
+    EXPECT_EQ(spans.m_timeSpanEdit.GetTotalSeconds(), 93784);
+
+    const struct {
+        short sub;
+        CQorEditableListCtrl::eCellType type;
+    } cases[] = {{6, CQorEditableListCtrl::CT_EDIT_INT},    {5, CQorEditableListCtrl::CT_EDIT_UINT},
+                 {10, CQorEditableListCtrl::CT_EDIT_DOUBLE}, {7, CQorEditableListCtrl::CT_EDIT},
+                 {9, CQorEditableListCtrl::CT_BOOL},         {8, CQorEditableListCtrl::CT_DATETIME}};
+    for (const auto& c : cases)
+        EXPECT_EQ(spans.GetCellTypeForQorValue(CQorValueType(QOR_TYPEID_SIMPLE, c.sub), nullptr), c.type) << c.sub;
+    const CQorValueSimple span(CTimeSpan(60));
+    EXPECT_EQ(spans.GetCellTypeForQorValue(span.GetFullType(), &span), CQorEditableListCtrl::CT_TIMESPAN);
+    EXPECT_EQ(spans.m_timeSpanEdit.GetTotalSeconds(), 60);
+    spans.DestroyWindow();
+}
+
+}  // namespace
