@@ -1,0 +1,113 @@
+#pragma once
+// The staffing project's per-service collections (one record per service
+// group id) and how their records travel: a service data stream read into a
+// collection, or written from it whole or for the changed records only, and
+// the alignment of a collection with the configured services.
+#include <map>
+#include <set>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/qorerror.h"
+#include "platform/collections.h"
+#include "staffcalc/forecast/forecastfactors.h"
+#include "staffcalc/staffing/servicedatastream.h"
+#include "staffcalc/staffing/servicestaffreqdata.h"
+#include "wfmmodel/core/wfmcollections.h"
+#include "wfmmodel/planning/wfmrequests.h"
+
+class CArchive;
+
+namespace staffcalc {
+// Logs a failed stream through the workforce log.
+void LogStreamFailure(const wchar_t* function, const wchar_t* format, const CQorError& err);
+}  // namespace staffcalc
+
+template <class T, class Self>
+class CStaffingDataServiceCollection : public CQorWorkforceDataCollectionBase<T, int, Self>
+{
+public:
+    // Collections travel only through their streams.
+    CQorError SerializeQor(CArchive&) override { return CQorErrorOKClass(); }
+
+    // Records of the stream replace the services' records; a notice per
+    // service read is appended. A failed stream leaves the collection as
+    // it was.
+    CQorError LoadData(CArchive& ar, const tag_WfmDataChanged& change, CArray<tag_WfmDataChanged>& changes)
+    {
+        if (!ar.IsLoading())
+            return CQorError(static_cast<LONG>(E_INVALIDARG));
+        std::map<int, boost::intrusive_ptr<T>> read;
+        CQorError err = staffcalc::SerializeServiceMap(ar, read);
+        if (err.IsFailed()) {
+            staffcalc::LogStreamFailure(L"CStaffingDataServiceCollection::LoadData",
+                                        L"FAILED to serialize service data on loading: %s", err);
+            return err;
+        }
+        for (auto& [service, record] : read) {
+            if (!record)
+                continue;
+            this->AddData(service, record);
+            tag_WfmDataChanged notice = change;
+            notice.m_params.m_dataID = service;
+            changes.Add(notice);
+        }
+        return CQorErrorOKClass();
+    }
+    CQorError SaveAllData(CArchive& ar) { return SaveData(ar, FALSE); }
+    // Nothing is written when no record changed.
+    CQorError SaveChangedData(CArchive& ar) { return SaveData(ar, TRUE); }
+    // Exactly one record per id of `services`; TRUE when anything changed.
+    BOOL SetServiceIDs(const std::set<int>& services)
+    {
+        BOOL changed = FALSE;
+        for (int i = this->GetItemCount() - 1; i >= 0; --i) {
+            int key = 0;
+            auto record = this->GetDataByIdx(i, &key);
+            if (record && services.count(key))
+                continue;
+            this->m_entries.RemoveAt(i);
+            changed = TRUE;
+        }
+        for (int id : services) {
+            if (!this->GetData(id)) {
+                this->AddData(id, this->ConstructNewData());
+                changed = TRUE;
+            }
+        }
+        return changed;
+    }
+
+protected:
+    CQorError SaveData(CArchive& ar, BOOL changedOnly)
+    {
+        if (ar.IsLoading())
+            return CQorError(static_cast<LONG>(E_INVALIDARG));
+        std::map<int, boost::intrusive_ptr<T>> records;
+        for (int i = this->GetItemCount() - 1; i >= 0; --i) {
+            int key = 0;
+            auto record = this->GetDataByIdx(i, &key);
+            if (record && (!changedOnly || record->IsModified()))
+                records[key] = record;
+        }
+        if (records.empty() && changedOnly)
+            return CQorErrorOKClass();
+        CQorError err = staffcalc::SerializeServiceMap(ar, records);
+        if (err.IsFailed())
+            staffcalc::LogStreamFailure(L"CStaffingDataServiceCollection::SaveData",
+                                        L"FAILED to serialize service data on storing: %s", err);
+        return err;
+    }
+};
+
+class CStaffingDataForecastFactors : public CStaffingDataServiceCollection<CKwfmForecastFactors, CStaffingDataForecastFactors>
+{
+};
+class CStaffingDataRequirementsIn
+    : public CStaffingDataServiceCollection<CServiceStaffRequirementsInData, CStaffingDataRequirementsIn>
+{
+};
+class CStaffingDataRequirementsOut
+    : public CStaffingDataServiceCollection<CServiceStaffRequirementsOutData, CStaffingDataRequirementsOut>
+{
+};
