@@ -64,6 +64,37 @@ CQorValueType CRTParameterAlarmSection::GetValueType() const
     return CQorValueType(static_cast<unsigned int>(id));
 }
 
+int CRTParameterAlarmSection::SetAlarmType(const CQorValueType& newType, const CQorValueType& oldType)
+{
+    const CQorValueType target = newType != CQorValueType() ? newType : oldType;
+    const CQorValueType current = GetValueType();
+    if (current != CQorValueType()) {
+        boost::intrusive_ptr<CQorValue> probe = CQorValueConstructor::GetInstance().ConstructValue(current);
+        if (!probe || !probe->SupportCastOperator(target))
+            return 0;
+    }
+    SetPropValue(new CQorValueSimple(static_cast<unsigned int>(target.GetId())));
+    boost::intrusive_ptr<CQorValue> scratch = CQorValueConstructor::GetInstance().ConstructValue(target);
+    boost::intrusive_ptr<CQorValue> between;
+    if (oldType != CQorValueType() && oldType != target && oldType != current)
+        between = CQorValueConstructor::GetInstance().ConstructValue(oldType);
+    for (int i = 0; i < GetNrProperties() && scratch; ++i) {
+        int op = 0;
+        CQorValue* value = nullptr;
+        CQorValueTextDispProp* display = nullptr;
+        if (!GetAlarmByIndex(i, op, value, display))
+            continue;
+        const CQorValue* source = value;
+        if (between) {
+            between->SetValue(*value);
+            source = between.get();
+        }
+        scratch->SetValue(*source);
+        value->SetValueConvert(*scratch);
+    }
+    return 1;
+}
+
 void CRTParameterAlarmSection::AppendAlarm(CQorValue* alarmValue, CQorValueTextDispProp* display, int op,
                                            const CString& caption, int locked)
 {
@@ -228,6 +259,13 @@ boost::intrusive_ptr<CQorValueTextDispProp> CRTParameterAlarm::GetDispProp(const
     return (it != m_sections.end() && it->second) ? it->second->GetDispProp(current, sound) : nullptr;
 }
 
+void CRTParameterAlarm::SetAlarmType(const CQorValueType& newType, const CQorValueType& oldType)
+{
+    for (auto& entry : m_sections)
+        if (entry.second)
+            entry.second->SetAlarmType(newType, oldType);
+}
+
 void CRTParameterAlarm::GetAlarmFilesUnique(CArray<CQorFileLocation>& out) const
 {
     for (const auto& entry : m_sections)
@@ -358,6 +396,26 @@ void CRTParameterAlarmsContainer::ReleaseAll(std::vector<CQorFileLocation>& list
         for (const CQorFileLocation& location : list)
             CRTSoundAlarmContainer::GetInstance()->RemoveFileLocation(location);
     list.clear();
+}
+
+void CRTParameterAlarmsContainer::SetAlarmType(const CQorValueType& newType, const CQorValueType& oldType)
+{
+    CSingleLock lock(&m_cs, TRUE);
+    POSITION pos = m_map.GetStartPosition();
+    while (pos != nullptr) {
+        CString name;
+        boost::intrusive_ptr<CRTParameterAlarm> alarm;
+        m_map.GetNextAssoc(pos, name, alarm);
+        if (alarm)
+            alarm->SetAlarmType(newType, oldType);
+    }
+}
+
+void CRTParameterAlarmsContainer::SetParamAlarmType(const CString& name, const CQorValueType& newType,
+                                                    const CQorValueType& oldType)
+{
+    if (boost::intrusive_ptr<CRTParameterAlarm> alarm = GetElementAt(name))
+        alarm->SetAlarmType(newType, oldType);
 }
 
 void CRTParameterAlarmsContainer::GetAlarmFilesUnique(CArray<CQorFileLocation>& out) const

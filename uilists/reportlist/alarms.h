@@ -37,6 +37,9 @@ public:
     boost::intrusive_ptr<CQorProperty> CloneProperty(CQorPropertyBag* parent) const override;
 
     CQorValueType GetValueType() const;
+    // Converts every rule's alarm value to the new type (the old one when
+    // the new is null); 0 and nothing changed when the values cannot be cast.
+    int SetAlarmType(const CQorValueType& newType, const CQorValueType& oldType);
     void AppendAlarm(CQorValue* alarmValue, CQorValueTextDispProp* display, int op, const CString& caption,
                      int locked);
     void AppendAlarm(CQorValue* alarmValue, CQorValueTextDispProp* display, int op, const CQorFileLocation& sound,
@@ -70,6 +73,7 @@ public:
     boost::intrusive_ptr<CQorValueTextDispProp> GetDispProp(const CQorValue* current, double key,
                                                            CQorFileLocation* sound = nullptr) const;
     int IsEmpty() const;
+    void SetAlarmType(const CQorValueType& newType, const CQorValueType& oldType);
     void GetAlarmFilesUnique(CArray<CQorFileLocation>& out) const;
     void SaveAlarmInfo(CQorPropertyBag* bag, std::vector<CQorValueFileLocation*>& sounds) const;
     void LoadAlarmInfo(const CQorPropertyBag* bag);
@@ -88,6 +92,8 @@ public:
     ~CRTParameterAlarmsContainer() override;
 
     void GetAlarmFilesUnique(CArray<CQorFileLocation>& out) const;
+    void SetAlarmType(const CQorValueType& newType, const CQorValueType& oldType);
+    void SetParamAlarmType(const CString& name, const CQorValueType& newType, const CQorValueType& oldType);
     // Rules into `rules` (a bag per parameter) and, when given, each sound
     // file's bytes once into `soundFiles`.
     void SaveAlarmsInfo(CQorPropertyBag* rules, CQorPropertyBag* soundFiles) const;

@@ -142,3 +142,23 @@ TEST(AlarmSoundsTest, OnlyRegularWaveFilesUnderTheCapAreEmbedded)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AlarmRulesTest, AlarmValuesFollowANewType)
+{
+    const CQorValueType intType(QOR_TYPEID_SIMPLE, QORVALUE_SIMPLE_INT);
+    const CQorValueType doubleType(QOR_TYPEID_SIMPLE, QORVALUE_SIMPLE_DOUBLE);
+    CRTParameterAlarmSectionPtr rules(new CRTParameterAlarmSection(intType, -1));
+    rules->AppendAlarm(new CQorValueSimple(10), nullptr, ALARM_OP_GREATER, L"", 0);
+    rules->AppendAlarm(nullptr, nullptr, ALARM_OP_LESS, L"", 0);  // no value: one of the section's type
+    ASSERT_EQ(rules->GetNrProperties(), 2);
+    EXPECT_EQ(rules->SetAlarmType(doubleType, intType), 1);
+    EXPECT_EQ(rules->GetValueType(), doubleType);
+    const CQorValueSimple current(10.5);
+    EXPECT_TRUE(rules->GetDispProp(&current)) << "10.5 > 10.0";
+    const CQorValueSimple ten(10.0);
+    EXPECT_FALSE(rules->GetDispProp(&ten));
+}
+
+}  // namespace
