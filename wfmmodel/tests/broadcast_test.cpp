@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "corevalues/values/qorproperty.h"
+#include "netlink/protocol/packetcacher.h"
 #include "wfmmodel/core/wfmbroadcast.h"
+#include "wfmmodel/tests/wfmtest_util.h"
 
 namespace {
 
@@ -46,6 +48,19 @@ TEST(WfmBroadcastTest, ThreadsNeverShareANumber)
     for (const auto& out : seen)
         all.insert(out.begin(), out.end());
     EXPECT_EQ(all.size(), 800u);
+}
+
+TEST(WfmBroadcastTest, WireBytesCarryTheSequenceRightAfterTheId)
+{
+    boost::intrusive_ptr<CWSABroadcastMessage> m(new CWSABroadcastMessage(0x0002F301));
+    m->AddValue(42);
+    CPacketCacher writer;
+    writer.WriteBag(m.get());
+    const CSmartBuffer& buffer = *writer.GetBuffer();
+    const wfmtest::Bytes wire(buffer.GetReadBuffer(0), buffer.GetReadBuffer(0) + buffer.GetUsedSize());
+    const UINT seq = m->GetSequenceNumber();
+    const wfmtest::Bytes expected = wfmtest::B().i32(0x0002F301).i32(static_cast<std::int32_t>(seq)).i32(42);
+    EXPECT_EQ(wire, expected);
 }
 
 }  // namespace
