@@ -247,6 +247,23 @@ void RegisterSettingsPages(HINSTANCE module)
     platform::ui::RegisterDialog(module, SettingsPage(IDD_ZUN_SS_TELEPHONY, {
         {'t', 1158, L"Caller IDs for Faxes:"}, {'c', 1159, L"Automatic Gain Control"},
         {'c', 1472, L"Use Called Number as CallerID for agent calls"}}));
+    DialogTemplate dnc;
+    dnc.id = IDD_ZUN_SS_DNC;
+    dnc.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    dnc.cx = 300;
+    dnc.cy = 110;
+    dnc.items = {
+        {.className = L"Static", .text = L"PhoneNumber Minimum Size (digits):", .x = 6, .y = 6, .cx = 150, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_DNC_MIN_SIZE, .style = WS_BORDER | WS_TABSTOP | ES_NUMBER, .x = 160, .y = 4, .cx = 40, .cy = 12},
+        {.className = L"Static", .text = L"Locate Engine:", .x = 6, .y = 22, .cx = 150, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_DNC_ENGINE, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 160, .y = 20, .cx = 130, .cy = 60},
+        {.className = L"Static", .text = L"When DNC Engine is not available:", .x = 6, .y = 38, .cx = 150, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_DNC_FAIL_ACTION, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 160, .y = 36, .cx = 130, .cy = 60},
+        {.className = L"Button", .text = L"Database Connection String", .style = BS_GROUPBOX, .x = 4, .y = 54, .cx = 292, .cy = 40},
+        {.className = L"Edit", .id = IDC_ZUN_DNC_CONNECTION, .style = WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, .x = 10, .y = 68, .cx = 220, .cy = 12},
+        {.className = L"Button", .text = L"Change...", .id = IDC_ZUN_DNC_CHANGE, .style = WS_TABSTOP, .x = 236, .y = 67, .cx = 54, .cy = 14},
+    };
+    platform::ui::RegisterDialog(module, dnc);
     platform::ui::RegisterDialog(module, SettingsPage(IDD_ZUN_SS_SERVER_LOG, {
         {'c', 1146, L"Archive log files"}, {'t', 1148, L"Keep logs for (days, 0 = forever):"}, {'c', 1147, L"Disable logs"},
         {'c', 1429, L"Async logs"}, {'c', 1278, L"Write Predictive Stats (huge file!)"},
