@@ -1,6 +1,7 @@
 // REST bulk mapping: lists of agents and queues read from their JSON text into
 // entities and written back through the entity serializers, against
-// RapidJSON's own parse and write of the same text.
+// RapidJSON's own parse and write of the same text: flat test records, and
+// the program's own agents and queues with their nested settings.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,7 +13,9 @@
 #include <rapidjson/writer.h>
 
 #include "ratios.h"
+#include "sharedcore/entities/agentserializator.h"
 #include "sharedcore/entities/qorserializator.h"
+#include "sharedcore/entities/queues.h"
 
 namespace {
 
@@ -209,7 +212,70 @@ void BM_EntitySerializer_Queues2000_RapidJson(benchmark::State& state)
 
 }  // namespace
 
+CQorSharedAgent MakeSharedAgent(int i)
+{
+    const BenchAgent b = MakeAgent(i);
+    CQorSharedAgent a(i);
+    a.SetName(b.login);
+    a.SetDetails(b.fullName);
+    a.SetDomain(b.domain);
+    a.SetSkill(b.skill);
+    a.SetPinHash("0123456789abcdef", a.GetPBXSettings());
+    a.SetPersonalNumberList({b.phone});
+    a.GetAAS().WebServerURL = b.email;
+    return a;
+}
+
+CQorSharedQueue MakeSharedQueue(int i)
+{
+    const BenchQueue b = MakeQueue(i);
+    CQorSharedQueue q(i);
+    q.SetName(b.name);
+    q.SetCategory(b.description);
+    q.SetProjectID(i % 5);
+    COverflowSrc src;
+    src.SetQueues({i % 100, (i + 1) % 100});
+    q.SetOverflowSrc(src);
+    return q;
+}
+
+const std::string& SharedAgentsText()
+{
+    static const std::string text =
+        ListText<CQorSharedAgent>(CQorAgentSerializator::g_Serializator, 10000, MakeSharedAgent);
+    return text;
+}
+const std::string& SharedQueuesText()
+{
+    static const std::string text =
+        ListText<CQorSharedQueue>(CQorQueueSerializator::g_Serializator, 2000, MakeSharedQueue);
+    return text;
+}
+
+void BM_EntityModels_Agents10000(benchmark::State& state)
+{
+    OursRoundTrip<CQorSharedAgent>(state, CQorAgentSerializator::g_Serializator, SharedAgentsText(),
+                                   "entity_json_shared_agents_vs_rapidjson");
+}
+void BM_EntityModels_Agents10000_RapidJson(benchmark::State& state)
+{
+    AnchorRoundTrip(state, SharedAgentsText(), "entity_json_shared_agents_vs_rapidjson");
+}
+void BM_EntityModels_Queues2000(benchmark::State& state)
+{
+    OursRoundTrip<CQorSharedQueue>(state, CQorQueueSerializator::g_Serializator, SharedQueuesText(),
+                                   "entity_json_shared_queues_vs_rapidjson");
+}
+void BM_EntityModels_Queues2000_RapidJson(benchmark::State& state)
+{
+    AnchorRoundTrip(state, SharedQueuesText(), "entity_json_shared_queues_vs_rapidjson");
+}
+
 BENCHMARK(BM_EntitySerializer_Agents10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntitySerializer_Agents10000_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntitySerializer_Queues2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EntitySerializer_Queues2000_RapidJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityModels_Agents10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityModels_Agents10000_RapidJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityModels_Queues2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EntityModels_Queues2000_RapidJson)->Unit(benchmark::kMillisecond);

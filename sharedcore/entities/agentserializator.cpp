@@ -199,12 +199,15 @@ bool CQorAgentSerializator::JsonFromDifferences(const CQorSharedAgent& agent, co
     const bool write = base != nullptr
                            ? pin != base->GetPinHash() && base->GetPinHash() != GROUP_INDETERMINATE_STRING_A
                            : pin != GROUP_INDETERMINATE_STRING_A && !pin.IsEmpty();
+    const bool wasNull = out.IsNull();
+    const bool fresh = wasNull || (out.IsObject() && out.MemberCount() == 0);
     if (write) {
         if (!out.IsObject())
             out.SetObject();
         qorserial::ValueForm<CStringA>::ToJson(pin, Json::getMember(out, std::string("Password")));
     }
-    return CQorSerializatorObj<CQorSharedAgent>::JsonFromDifferences(agent, base, out);
+    // "Password" is no name the members write, so the rest still appends.
+    return WriteMembers(agent, base, out, fresh, wasNull && !write);
 }
 
 CQorDBStructure CQorAgentSerializator::GetDBStructure(const CQorSharedAgent& agent) const

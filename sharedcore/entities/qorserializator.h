@@ -332,6 +332,16 @@ bool ListsEqual(const Arr& a, const Arr& b, const CQorSerializator<E>* elements)
     return true;
 }
 
+// A column found by name and read through a value form (NULL: `null` set,
+// value untouched); the lookup's or the read's error.
+template <class V>
+CQorError ReadColumn(CQorDBRead* read, const wchar_t* column, V& value, bool& null)
+{
+    short index = -1;
+    CQorError e = read->GetFieldIndexByName(column, index);
+    return e.IsFailed() ? e : ValueForm<V>::Read(read, index, value, null);
+}
+
 // "CQorSerializatorObj<X>::JsonToMember" for the entity type X: the source
 // named on the invalid-path line.
 const char* JsonToMemberSource(const std::type_info& type);
@@ -1016,7 +1026,16 @@ public:
         // appended without searching the members written before.
         const bool wasNull = out.IsNull();
         const bool fresh = wasNull || (out.IsObject() && out.MemberCount() == 0);
-        if (fresh)
+        return WriteMembers(obj, base, out, fresh, wasNull);
+    }
+
+protected:
+    // Writes the members into out. `fresh`: out is an object that holds no
+    // name a member writes, so top-level names are appended unsearched.
+    // `wasNull`: out goes back to null when nothing was written.
+    bool WriteMembers(const T& obj, const T* base, JSONVALUE& out, bool fresh, bool wasNull) const
+    {
+        if (fresh && !out.IsObject())
             out.SetObject();
         for (const Named& n : m_named) {
             JSONVALUE v;
@@ -1041,6 +1060,7 @@ public:
         return true;
     }
 
+public:
     bool JsonFromPermissions(const CSupervisorRights& rights, JSONVALUE& out) const override
     {
         for (const Named& n : m_named)

@@ -43,18 +43,6 @@ CQorError ApplyStoredText(const CQorSerializatorObj<T>& s, T* obj, const CString
     return s.JsonTo(obj, doc) ? CQorError(CQorErrorOKClass()) : kInvalidText;
 }
 
-CQorError ReadTextColumn(CQorDBRead* read, const wchar_t* column, CStringA& text, bool& null)
-{
-    short index = -1;
-    CQorError e = read->GetFieldIndexByName(column, index);
-    if (e.IsFailed())
-        return e;
-    int isNull = 0;
-    e = read->GetFieldValue(index, text, isNull);
-    null = isNull != 0;
-    return e;
-}
-
 CQorError RecordColumn(CQorDBRead* read, const wchar_t* column, short ctype, std::map<short, short>& order)
 {
     short index = -1;
@@ -319,7 +307,7 @@ CQorError CQorQueueSerializator::COverflowDst::DBTo(::COverflowDst* dst, CQorDBR
 {
     CStringA text;
     bool null = false;
-    CQorError e = ReadTextColumn(read, L"DestinationOverflow", text, null);
+    CQorError e = qorserial::ReadColumn(read, L"DestinationOverflow", text, null);
     if (e.IsFailed())
         return e;
     return ApplyStoredText<::COverflowDst>(*this, dst, text);
@@ -354,13 +342,9 @@ CQorError CQorQueueSerializator::COverflowSrc::DBTo(::COverflowSrc* src, CQorDBR
     CQorError e = CQorSerializatorObj<::COverflowSrc>::DBTo(src, read);
     if (e.IsFailed())
         return e;
-    short index = -1;
-    e = read->GetFieldIndexByName(L"QueueAccessType", index);
-    if (e.IsFailed())
-        return e;
     int value = 0;
     bool null = false;
-    e = qorserial::IntegerForm::Read(read, index, value, null);
+    e = qorserial::ReadColumn(read, L"QueueAccessType", value, null);
     // A NULL access type leaves the source enabled as it was.
     if (e.IsSuccess() && !null && src != nullptr)
         src->SetAccessType(static_cast<BYTE>(value & 0xFF));
@@ -409,7 +393,7 @@ CQorError CQorQueueSerializator::CDistributionSerializator::DBTo(CQueueDistribut
         return e;
     CStringA text;
     bool null = false;
-    e = ReadTextColumn(read, L"Distribution", text, null);
+    e = qorserial::ReadColumn(read, L"Distribution", text, null);
     if (e.IsFailed())
         return e;
     return ApplyStoredText<CQueueDistribution>(*this, d, text);
@@ -526,13 +510,9 @@ CQorError CQorQueueSerializator::DBTo(CQorSharedQueue* queue, CQorDBRead* read) 
     CQorError e = CQorSerializatorObj<CQorSharedQueue>::DBTo(queue, read);
     if (e.IsFailed())
         return e;
-    short index = -1;
-    e = read->GetFieldIndexByName(L"IsDeleted", index);
-    if (e.IsFailed())
-        return e;
     int value = 0;
     bool null = false;
-    e = qorserial::IntegerForm::Read(read, index, value, null);
+    e = qorserial::ReadColumn(read, L"IsDeleted", value, null);
     if (e.IsFailed())
         return e;
     if (queue != nullptr)

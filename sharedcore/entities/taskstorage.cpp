@@ -84,27 +84,13 @@ auto Member(const char* json, const wchar_t* table, const wchar_t* column, Set s
     return MakeSerializatorSetGet<V, T>(kTaskScheduler, json, table, column, set, get);
 }
 
-CQorError ReadInt(CQorDBRead* row, const wchar_t* column, int& value, bool& null)
-{
-    short index = -1;
-    CQorError e = row->GetFieldIndexByName(column, index);
-    return e.IsFailed() ? e : qorserial::IntegerForm::Read(row, index, value, null);
-}
-
-CQorError ReadText(CQorDBRead* row, const wchar_t* column, CString& value, bool& null)
-{
-    short index = -1;
-    CQorError e = row->GetFieldIndexByName(column, index);
-    return e.IsFailed() ? e : qorserial::ValueForm<CString>::Read(row, index, value, null);
-}
-
 // The parameter of a row: its index and texts; false when the row holds none.
 CQorError ReadParam(CQorDBRead* row, std::initializer_list<const wchar_t*> columns, int& index, std::vector<CString>& texts,
                     bool& present)
 {
     present = false;
     bool null = false;
-    CQorError e = ReadInt(row, L"ParamIndex", index, null);
+    CQorError e = qorserial::ReadColumn(row, L"ParamIndex", index, null);
     if (e.IsFailed())
         return e;
     bool anyNull = null;
@@ -112,7 +98,7 @@ CQorError ReadParam(CQorDBRead* row, std::initializer_list<const wchar_t*> colum
     for (const wchar_t* column : columns) {
         CString text;
         bool textNull = false;
-        e = ReadText(row, column, text, textNull);
+        e = qorserial::ReadColumn(row, column, text, textNull);
         if (e.IsFailed())
             return e;
         anyNull = anyNull || textNull;

@@ -11,6 +11,7 @@
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/entities/qorserializator.h"
+#include "entitiestest.h"
 #include "sharedcoretestdb.h"
 
 namespace {
@@ -618,6 +619,8 @@ CQorError ReadRows(CQorDBConnection& db, const CString& sql, std::vector<TestGro
 TEST(EntitySerializatorDatabase, RoundTripOnMariaDB)
 {
     QOR_REQUIRE_MARIADB(connect);
+    // This server's sessions read backslashes as escapes.
+    const qortest::LiteralDialect dialect(SqlLiteralDialect::MySql);
     boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
     ASSERT_TRUE(db->Open(0, nullptr, connect, 0).IsSuccess());
     ASSERT_TRUE(RunSql(*db, {L"DROP TABLE IF EXISTS tbltestgroups",

@@ -41,19 +41,27 @@ inline CQorError RunSql(CQorDBConnection& db, const std::vector<std::wstring>& s
     return CQorErrorOKClass();
 }
 
-class CentreLiteralDialect
+// The literal rule for the length of a test: the centre's sessions take no
+// backslash escapes; a plain MariaDB session does.
+class LiteralDialect
 {
 public:
-    CentreLiteralDialect() : m_saved(CUtils::GetSqlLiteralDialect())
+    explicit LiteralDialect(SqlLiteralDialect dialect) : m_saved(CUtils::GetSqlLiteralDialect())
     {
-        CUtils::SetSqlLiteralDialect(SqlLiteralDialect::Standard);
+        CUtils::SetSqlLiteralDialect(dialect);
     }
-    ~CentreLiteralDialect() { CUtils::SetSqlLiteralDialect(m_saved); }
-    CentreLiteralDialect(const CentreLiteralDialect&) = delete;
-    CentreLiteralDialect& operator=(const CentreLiteralDialect&) = delete;
+    ~LiteralDialect() { CUtils::SetSqlLiteralDialect(m_saved); }
+    LiteralDialect(const LiteralDialect&) = delete;
+    LiteralDialect& operator=(const LiteralDialect&) = delete;
 
 private:
     SqlLiteralDialect m_saved;
+};
+
+class CentreLiteralDialect : public LiteralDialect
+{
+public:
+    CentreLiteralDialect() : LiteralDialect(SqlLiteralDialect::Standard) {}
 };
 
 }  // namespace qortest
