@@ -573,3 +573,147 @@ void OnRestNotifications(CCommandProcessorBase* processor, JSONVALUE&& notificat
 }
 
 }  // namespace qorCache
+
+bool CDataManager::EntityExists(const T_BindingEntity& entity) const
+{
+    const int id = entity.GetEntityID();
+    switch (entity.GetEntityBindType()) {
+    case BIND_ENTITY_QUEUE:
+        return m_arrQueues.GetItemByID(id) != nullptr;
+    case BIND_ENTITY_AGENT:
+        return m_arrAgents.GetItemByID(id) != nullptr;
+    case BIND_ENTITY_GROUP:
+        // Group -1 stands for every agent.
+        return id == -1 || m_groups.exists(id);
+    case BIND_ENTITY_PROJECT:
+        return m_arrProjects.exists(id);
+    case BIND_ENTITY_PAUSE:
+        return m_pauses.exists(id);
+    default:
+        return false;
+    }
+}
+
+std::wstring CDataManager::GetEntityName(const T_BindingEntity& entity) const
+{
+    const int id = entity.GetEntityID();
+    switch (entity.GetEntityBindType()) {
+    case BIND_ENTITY_QUEUE:
+        if (CQueuePtr queue = m_arrQueues.GetItemByID(id))
+            return queue->GetName().GetString();
+        break;
+    case BIND_ENTITY_AGENT:
+        if (CAgentPtr agent = m_arrAgents.GetItemByID(id))
+            return agent->GetName(1).GetString();
+        break;
+    case BIND_ENTITY_GROUP:
+        if (auto group = m_groups.find_copy(id))
+            return group->GetGroupName().GetString();
+        break;
+    case BIND_ENTITY_PROJECT:
+        return m_arrProjects.GetProjectName(id);
+    default:
+        break;
+    }
+    return std::wstring();
+}
+
+std::wstring CDataManager::DescribeEntity(const T_BindingEntity& entity) const
+{
+    std::wstring text = ToStringW(entity.GetEntityBindType()).GetString();
+    const std::wstring name = GetEntityName(entity);
+    if (!name.empty())
+        text += L"'" + name + L"'";
+    return text + L" ID:" + std::to_wstring(entity.GetEntityID());
+}
+
+void CDataManager::FindInconsistencies(RemovalMap& removals)
+{
+    auto add = [&](const T_BindingEntity& owner, const T_BindingEntity& entity) { removals[owner].insert(entity); };
+    // A group of a project is bound to no other project (its binding to its
+    // own project is what gives its agents that project).
+    for (int group : m_groups.GetGroupIDs()) {
+        auto g = m_groups.find_copy(group);
+        if (!g || g->GetProjectID() == -1)
+            continue;
+        m_arrProjects.GetBindings()->ForEntity(BIND_ENTITY_GROUP, group, [&](const auto& binding) {
+            const T_BindingEntity project = binding->getEntity(BIND_ENTITY_PROJECT);
+            if (project.GetEntityID() != g->GetProjectID())
+                add(project, T_BindingEntity(group, BIND_ENTITY_GROUP));
+        });
+    }
+    // Memberships of agents that are not cached.
+    for (int group : m_groups.GetGroupIDs())
+        for (int agent : m_groups.GetGroupAgents(group))
+            if (!EntityExists(T_BindingEntity(agent, BIND_ENTITY_AGENT)))
+                add(T_BindingEntity(group, BIND_ENTITY_GROUP), T_BindingEntity(agent, BIND_ENTITY_AGENT));
+    // Project and pause bindings whose other side is not cached.
+    auto walk = [&](const auto& bindings, EN_BIND_ENTITY_TYPE ownerType) {
+        for (const auto* outer : {&bindings.OwnerAgents(), &bindings.OwnerGroups()})
+            for (const auto& [owner, inner] : *outer)
+                for (const auto& [other, binding] : inner) {
+                    const T_BindingEntity side = binding->getOtherEntity(ownerType);
+                    if (!EntityExists(side))
+                        add(T_BindingEntity(owner, ownerType), side);
+                }
+    };
+    walk(*m_arrProjects.GetBindings(), BIND_ENTITY_PROJECT);
+    if (m_pauses.GetBindings())
+        walk(*m_pauses.GetBindings(), BIND_ENTITY_PAUSE);
+}
+
+void CDataManager::inconsistencyRemoveBind(const T_BindingEntity& owner, const T_BindingEntity& entity, int depth)
+{
+    CString text;
+    text.Format(L"Removing %s from %s", DescribeEntity(entity).c_str(), DescribeEntity(owner).c_str());
+    CZunLogger::GetInstance().LogDirect(CString(L"CDataManager::inconsistencyRemoveBind"), 4, text);
+    const bool side = entity.GetEntityBindType() == BIND_ENTITY_AGENT || entity.GetEntityBindType() == BIND_ENTITY_GROUP;
+    switch (owner.GetEntityBindType()) {
+    case BIND_ENTITY_GROUP:
+        if (entity.GetEntityBindType() == BIND_ENTITY_AGENT) {
+            m_groups.RemoveBinding(owner.GetEntityID(), entity.GetEntityID());
+            return;
+        }
+        break;
+    case BIND_ENTITY_PROJECT:
+        if (side) {
+            auto& bindings = *m_arrProjects.GetBindings();
+            if (entity.GetEntityBindType() == BIND_ENTITY_AGENT)
+                bindings.RemoveAgentBinding(entity.GetEntityID(), owner.GetEntityID());
+            else
+                bindings.RemoveGroupBinding(entity.GetEntityID(), owner.GetEntityID());
+        }
+        return;
+    case BIND_ENTITY_PAUSE:
+        if (side && m_pauses.GetBindings()) {
+            auto& bindings = *m_pauses.GetBindings();
+            if (entity.GetEntityBindType() == BIND_ENTITY_AGENT)
+                bindings.RemoveAgentBinding(entity.GetEntityID(), owner.GetEntityID());
+            else
+                bindings.RemoveGroupBinding(entity.GetEntityID(), owner.GetEntityID());
+        }
+        return;
+    case BIND_ENTITY_AGENT:
+        break;
+    default:
+        return;
+    }
+    // An agent (or a group over a non-agent) as owner: the other way round.
+    if (depth + 1 > 3)
+        return;
+    inconsistencyRemoveBind(entity, owner, depth + 1);
+}
+
+bool CDataManager::FixDataInconsistency()
+{
+    RemovalMap removals;
+    FindInconsistencies(removals);
+    if (removals.empty())
+        return true;
+    CZunLogger::GetInstance().LogDirect(CString(L"CDataManager::FixDataInconsistency"), 8,
+                                        CString(L"Fixing inconsistency - Start"));
+    for (const auto& [owner, entities] : removals)
+        for (const T_BindingEntity& entity : entities)
+            inconsistencyRemoveBind(owner, entity, 0);
+    return false;
+}

@@ -8,6 +8,8 @@
 // thread queues itself there and returns at once.
 #include <atomic>
 #include <functional>
+#include <map>
+#include <set>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -133,6 +135,16 @@ public:
     int RemoveQueue(int id);
     int RemoveAgent(int id);
     int RemovePause(int id);
+
+    // Removes the cached bindings that cannot be right (to entities not
+    // cached, of a project's group to other projects); true when none.
+    bool FixDataInconsistency();
+    using RemovalMap = std::map<T_BindingEntity, std::set<T_BindingEntity>>;
+    void FindInconsistencies(RemovalMap& removals);
+    void inconsistencyRemoveBind(const T_BindingEntity& owner, const T_BindingEntity& entity, int depth);
+    bool EntityExists(const T_BindingEntity& entity) const;
+    std::wstring GetEntityName(const T_BindingEntity& entity) const;
+    std::wstring DescribeEntity(const T_BindingEntity& entity) const;
 
     // The re-sync of every resource type the cache holds.
     std::vector<qorCache::CResyncKind> ResyncKinds();

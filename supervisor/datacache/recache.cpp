@@ -74,6 +74,7 @@ bool CRestRecache::Run(const std::vector<CRecacheStep>& steps, const boost::intr
         return false;
     }
     CDataManager::GetInstance().PostRefresh(-1);
+    CDataManager::GetInstance().FixDataInconsistency();
     std::function<void()> completed;
     {
         std::lock_guard hold(g_hooksLock);
