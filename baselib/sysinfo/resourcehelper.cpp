@@ -12,53 +12,15 @@
 #include <ctime>
 #include <map>
 #include <mutex>
-#include <shared_mutex>
-#include <tuple>
-#include <unordered_map>
 
 #include "baselib/sysinfo/utils.h"
 #include "platform/lasterror.h"
+#include "platform/resourceregistry.h"
 #include "platform/textconv.h"
 
 namespace {
 
-// ---- the registry of resource modules --------------------------------------
-
-struct Module {
-    std::string name;
-    bool application = false;
-    std::vector<LANGID> languages;  // of the string tables, in the order first met
-    std::map<LANGID, std::unordered_map<UINT, std::wstring>> strings;
-    std::map<std::tuple<UINT, UINT, LANGID>, std::vector<BYTE>> raw;
-};
-
-struct Registry {
-    std::shared_mutex mutex;
-    std::vector<Module> modules;  // never shrinks: a handle is an index
-};
-
-Registry& TheRegistry()
-{
-    static Registry registry;
-    return registry;
-}
-
-constexpr std::uintptr_t kHandleBase = 0x5E000000u;
-
-HINSTANCE HandleOf(std::size_t index)
-{
-    return reinterpret_cast<HINSTANCE>(kHandleBase + (index + 1) * 0x10);
-}
-
-// The index of a handle, or -1.
-long IndexOf(HINSTANCE module, const Registry& registry)
-{
-    const auto value = reinterpret_cast<std::uintptr_t>(module);
-    if (value <= kHandleBase || (value - kHandleBase) % 0x10 != 0)
-        return -1;
-    const std::size_t index = (value - kHandleBase) / 0x10 - 1;
-    return index < registry.modules.size() ? static_cast<long>(index) : -1;
-}
+namespace res = platform::resources;
 
 WORD PrimaryOf(LANGID language)
 {
@@ -73,12 +35,13 @@ WORD SubOf(LANGID language)
 // The language of the module that answers for `language`: itself when the
 // module has it, else, for a neutral sub-language, the first of the module's
 // languages with the same primary language. 0 when none.
-LANGID MatchLanguage(const Module& module, LANGID language)
+LANGID MatchLanguage(HINSTANCE module, LANGID language)
 {
-    if (module.strings.count(language))
+    const std::vector<WORD> languages = res::StringLanguages(module);
+    if (std::find(languages.begin(), languages.end(), language) != languages.end())
         return language;
     if (SubOf(language) == 0) {
-        for (LANGID l : module.languages) {
+        for (LANGID l : languages) {
             if (PrimaryOf(l) == PrimaryOf(language))
                 return l;
         }
@@ -568,43 +531,17 @@ bool CodePageConvertible(UINT codePage)
 
 HINSTANCE CQorResourceModules::Register(const char* moduleName, bool application)
 {
-    Registry& registry = TheRegistry();
-    std::unique_lock lock(registry.mutex);
-    const std::string name = moduleName ? moduleName : "";
-    for (std::size_t i = 0; i < registry.modules.size(); ++i) {
-        if (registry.modules[i].name == name) {
-            registry.modules[i].application = registry.modules[i].application || application;
-            return HandleOf(i);
-        }
-    }
-    Module m;
-    m.name = name;
-    m.application = application;
-    registry.modules.push_back(std::move(m));
-    return HandleOf(registry.modules.size() - 1);
+    return res::RegisterModule(moduleName, application);
 }
 
 HINSTANCE CQorResourceModules::Find(const char* moduleName)
 {
-    Registry& registry = TheRegistry();
-    std::shared_lock lock(registry.mutex);
-    const std::string name = moduleName ? moduleName : "";
-    for (std::size_t i = 0; i < registry.modules.size(); ++i) {
-        if (registry.modules[i].name == name)
-            return HandleOf(i);
-    }
-    return nullptr;
+    return res::FindModule(moduleName);
 }
 
 HINSTANCE CQorResourceModules::GetApplicationModule()
 {
-    Registry& registry = TheRegistry();
-    std::shared_lock lock(registry.mutex);
-    for (std::size_t i = 0; i < registry.modules.size(); ++i) {
-        if (registry.modules[i].application)
-            return HandleOf(i);
-    }
-    return nullptr;
+    return res::ApplicationModule();
 }
 
 void CQorResourceModules::RegisterStrings(HINSTANCE module, LANGID language,
@@ -616,102 +553,42 @@ void CQorResourceModules::RegisterStrings(HINSTANCE module, LANGID language,
 void CQorResourceModules::RegisterStrings(HINSTANCE module, LANGID language, const QorStringEntry* strings,
                                           std::size_t count)
 {
-    Registry& registry = TheRegistry();
-    std::unique_lock lock(registry.mutex);
-    const long index = IndexOf(module, registry);
-    if (index < 0)
-        return;
-    Module& m = registry.modules[static_cast<std::size_t>(index)];
-    if (std::find(m.languages.begin(), m.languages.end(), language) == m.languages.end())
-        m.languages.push_back(language);
-    auto& table = m.strings[language];
-    for (std::size_t i = 0; i < count; ++i) {
-        if (strings[i].text)
-            table[strings[i].id] = strings[i].text;
-    }
+    res::AddStrings(module, language, strings, count, res::NullText::Skip);
 }
 
 void CQorResourceModules::RegisterRaw(HINSTANCE module, UINT type, UINT id, LANGID language, std::vector<BYTE> bytes)
 {
-    Registry& registry = TheRegistry();
-    std::unique_lock lock(registry.mutex);
-    const long index = IndexOf(module, registry);
-    if (index < 0)
-        return;
-    registry.modules[static_cast<std::size_t>(index)].raw[{type, id, language}] = std::move(bytes);
+    res::SetRaw(module, type, id, language, std::move(bytes));
 }
 
 bool CQorResourceModules::FindString(HINSTANCE module, LANGID language, UINT id, CString& out)
 {
-    Registry& registry = TheRegistry();
-    std::shared_lock lock(registry.mutex);
-    const long index = IndexOf(module, registry);
-    if (index < 0)
+    const LANGID match = MatchLanguage(module, language);
+    std::wstring text;
+    if (match == 0 || !res::FindString(module, match, id, text) || text.empty())
         return false;
-    const Module& m = registry.modules[static_cast<std::size_t>(index)];
-    const LANGID match = MatchLanguage(m, language);
-    if (match == 0)
-        return false;
-    const auto& table = m.strings.at(match);
-    auto it = table.find(id);
-    if (it == table.end() || it->second.empty())
-        return false;
-    out = CString(it->second);
+    out = CString(text);
     return true;
 }
 
 bool CQorResourceModules::FindRaw(HINSTANCE module, UINT type, UINT id, LANGID language, std::vector<BYTE>& out)
 {
-    Registry& registry = TheRegistry();
-    std::shared_lock lock(registry.mutex);
-    const long index = IndexOf(module, registry);
-    if (index < 0)
-        return false;
-    const Module& m = registry.modules[static_cast<std::size_t>(index)];
-    auto it = m.raw.find({type, id, language});
-    if (it == m.raw.end())
-        return false;
-    out = it->second;
-    return true;
+    return res::FindRaw(module, type, id, language, out);
 }
 
 std::vector<LANGID> CQorResourceModules::StringLanguages(HINSTANCE module)
 {
-    Registry& registry = TheRegistry();
-    std::shared_lock lock(registry.mutex);
-    const long index = IndexOf(module, registry);
-    if (index < 0)
-        return {};
-    return registry.modules[static_cast<std::size_t>(index)].languages;
+    return res::StringLanguages(module);
 }
 
 std::vector<HINSTANCE> CQorResourceModules::SearchOrder()
 {
-    Registry& registry = TheRegistry();
-    std::shared_lock lock(registry.mutex);
-    std::vector<HINSTANCE> order;
-    for (std::size_t i = 0; i < registry.modules.size(); ++i) {
-        if (registry.modules[i].application)
-            order.push_back(HandleOf(i));
-    }
-    for (std::size_t i = 0; i < registry.modules.size(); ++i) {
-        if (!registry.modules[i].application)
-            order.push_back(HandleOf(i));
-    }
-    return order;
+    return res::SearchOrder();
 }
 
 void CQorResourceModules::Unregister(HINSTANCE module)
 {
-    Registry& registry = TheRegistry();
-    std::unique_lock lock(registry.mutex);
-    const long index = IndexOf(module, registry);
-    if (index < 0)
-        return;
-    Module& m = registry.modules[static_cast<std::size_t>(index)];
-    m.languages.clear();
-    m.strings.clear();
-    m.raw.clear();
+    res::ClearTables(module);
 }
 
 CQorStringTableRegistrar::CQorStringTableRegistrar(const char* moduleName, LANGID language,

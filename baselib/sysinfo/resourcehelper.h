@@ -22,6 +22,7 @@
 
 #include "platform/collections.h"
 #include "platform/cstring.h"
+#include "platform/resourceregistry.h"
 #include "platform/wintypes.h"
 
 using LANGID = WORD;
@@ -60,10 +61,7 @@ inline constexpr UINT QOR_RT_MENU = 4;
 inline constexpr UINT QOR_RT_STRING = 6;
 inline constexpr UINT QOR_RT_ACCELERATOR = 9;
 
-struct QorStringEntry {
-    UINT id;
-    const wchar_t* text;
-};
+using QorStringEntry = platform::resources::StringEntry;
 
 // One entry of an accelerator table as Windows builds it from the resource.
 struct QorAccel {
@@ -72,9 +70,10 @@ struct QorAccel {
     WORD cmd;
 };
 
-// The process-wide registry of resource modules. A module is a deliverable's
-// set of resources, named like its library ("baselib", "Supervisor"); its
-// handle is an opaque id, stable for the process.
+// The process-wide registry of resource modules (platform/resourceregistry.h,
+// shared with the window layer's dialog, menu and string loaders). A module
+// is a deliverable's set of resources, named like its library ("baselib",
+// "Supervisor"); its handle is an opaque id, stable for the process.
 class CQorResourceModules
 {
 public:

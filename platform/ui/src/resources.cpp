@@ -2,14 +2,13 @@
 // and bitmaps, searched along the module chain in the user-interface
 // language with English as the fallback.
 #include <algorithm>
-#include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/resourceregistry.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
@@ -19,18 +18,17 @@ namespace platform::ui {
 
 namespace {
 
-struct Module {
-    std::string name;
-    HINSTANCE handle;
-    std::vector<std::unique_ptr<DialogTemplate>> dialogs;
-    std::map<std::pair<WORD, UINT>, std::wstring> strings;  // (language, id)
-    std::map<UINT, BitmapResource> bitmaps;
-    std::vector<std::unique_ptr<MenuTemplate>> menus;
-};
+namespace res = platform::resources;
 
+// Resource types of the typed resources (Windows numbers).
+constexpr UINT kTypeBitmap = 2;
+constexpr UINT kTypeMenu = 4;
+constexpr UINT kTypeDialog = 5;
+
+// The window layer's own state; the resources themselves live in the
+// process-wide registry.
 struct Registry {
     std::mutex mutex;
-    std::vector<std::unique_ptr<Module>> modules;
     HINSTANCE resourceHandle = nullptr;
     WORD language = kLangEnglish;
 };
@@ -41,114 +39,88 @@ Registry& Resources()
     return *registry;
 }
 
-Module* FindLocked(Registry& r, HINSTANCE h)
-{
-    for (auto& m : r.modules)
-        if (m->handle == h)
-            return m.get();
-    return nullptr;
-}
-
 // The modules in search order: the resource handle's first.
-std::vector<Module*> ChainLocked(Registry& r)
+std::vector<HINSTANCE> Chain(HINSTANCE resourceHandle)
 {
-    std::vector<Module*> chain;
-    if (Module* first = FindLocked(r, r.resourceHandle))
-        chain.push_back(first);
-    for (auto& m : r.modules)
-        if (m->handle != r.resourceHandle)
-            chain.push_back(m.get());
+    std::vector<HINSTANCE> chain;
+    if (res::IsModule(resourceHandle))
+        chain.push_back(resourceHandle);
+    for (HINSTANCE m : res::SearchOrder())
+        if (m != resourceHandle)
+            chain.push_back(m);
     return chain;
 }
 
-std::vector<WORD> Languages(WORD preferred)
+struct Search {
+    std::vector<HINSTANCE> chain;
+    std::vector<WORD> languages;  // the wanted one, then English
+};
+
+Search CurrentSearch()
 {
-    if (preferred == kLangEnglish)
-        return {kLangEnglish};
-    return {preferred, kLangEnglish};
+    Registry& r = Resources();
+    HINSTANCE handle;
+    WORD language;
+    {
+        std::lock_guard lock(r.mutex);
+        handle = r.resourceHandle;
+        language = r.language;
+    }
+    if (language == kLangEnglish)
+        return Search{Chain(handle), {kLangEnglish}};
+    return Search{Chain(handle), {language, kLangEnglish}};
+}
+
+// The first typed resource along the chain, the wanted language first.
+template <class T>
+const T* FindTyped(UINT type, UINT id, const wchar_t* name)
+{
+    const Search s = CurrentSearch();
+    for (WORD lang : s.languages)
+        for (HINSTANCE m : s.chain)
+            if (const void* found = res::FindObject(m, type, id, name, lang))
+                return static_cast<const T*>(found);
+    return nullptr;
 }
 
 bool StringLoader(UINT id, std::wstring& out) { return FindString(id, out); }
-
 const bool g_loaderInstalled = (platform::SetStringResourceLoader(&StringLoader), true);
 
 }  // namespace
 
 HINSTANCE RegisterResourceModule(const char* moduleName)
 {
+    HINSTANCE h = res::RegisterModule(moduleName ? moduleName : "");
     Registry& r = Resources();
     std::lock_guard lock(r.mutex);
-    for (auto& m : r.modules)
-        if (m->name == moduleName)
-            return m->handle;
-    auto m = std::make_unique<Module>();
-    m->name = moduleName ? moduleName : "";
-    // Module handles are small ids, never dereferenced.
-    m->handle = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x10000 + r.modules.size() * 0x10));
-    HINSTANCE h = m->handle;
-    r.modules.push_back(std::move(m));
     if (!r.resourceHandle)
         r.resourceHandle = h;
     return h;
 }
 
-HINSTANCE FindResourceModule(const char* moduleName)
-{
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    for (auto& m : r.modules)
-        if (m->name == moduleName)
-            return m->handle;
-    return nullptr;
-}
+HINSTANCE FindResourceModule(const char* moduleName) { return res::FindModule(moduleName ? moduleName : ""); }
 
 void RegisterDialog(HINSTANCE module, const DialogTemplate& tmpl)
 {
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    if (Module* m = FindLocked(r, module))
-        m->dialogs.push_back(std::make_unique<DialogTemplate>(tmpl));
+    res::AddObject(module, kTypeDialog, tmpl.id, tmpl.name, tmpl.language, std::make_shared<DialogTemplate>(tmpl));
 }
 
 void RegisterStrings(HINSTANCE module, WORD language, std::initializer_list<StringEntry> strings)
 {
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    Module* m = FindLocked(r, module);
-    if (!m)
-        return;
-    for (const StringEntry& e : strings)
-        m->strings[{language, e.id}] = e.text ? e.text : L"";
+    res::AddStrings(module, language, strings.begin(), strings.size(), res::NullText::AsEmpty);
 }
 
 void RegisterBitmap(HINSTANCE module, const BitmapResource& bitmap)
 {
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    if (Module* m = FindLocked(r, module))
-        m->bitmaps[bitmap.id] = bitmap;
+    res::AddObject(module, kTypeBitmap, bitmap.id, nullptr, 0, std::make_shared<BitmapResource>(bitmap), true);
 }
 
 void RegisterMenu(HINSTANCE module, const MenuTemplate& menu)
 {
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    if (Module* m = FindLocked(r, module))
-        m->menus.push_back(std::make_unique<MenuTemplate>(menu));
+    res::AddObject(module, kTypeMenu, menu.id, nullptr, menu.language, std::make_shared<MenuTemplate>(menu));
 }
 
-const MenuTemplate* FindMenuTemplate(UINT id)
-{
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    std::vector<Module*> chain = ChainLocked(r);
-    for (WORD lang : Languages(r.language))
-        for (Module* m : chain)
-            for (auto& menu : m->menus)
-                if (menu->id == id && menu->language == lang)
-                    return menu.get();
-    return nullptr;
-}
+const MenuTemplate* FindMenuTemplate(UINT id) { return FindTyped<MenuTemplate>(kTypeMenu, id, nullptr); }
 
 ResourceRegistrar::ResourceRegistrar(const char* moduleName, void (*registerAll)(HINSTANCE module))
 {
@@ -171,18 +143,7 @@ WORD GetUiLanguage()
     return r.language;
 }
 
-const DialogTemplate* FindDialogTemplate(UINT id)
-{
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    std::vector<Module*> chain = ChainLocked(r);
-    for (WORD lang : Languages(r.language))
-        for (Module* m : chain)
-            for (auto& d : m->dialogs)
-                if (d->id == id && !d->name && d->language == lang)
-                    return d.get();
-    return nullptr;
-}
+const DialogTemplate* FindDialogTemplate(UINT id) { return FindTyped<DialogTemplate>(kTypeDialog, id, nullptr); }
 
 const DialogTemplate* FindDialogTemplate(LPCWSTR name)
 {
@@ -190,43 +151,24 @@ const DialogTemplate* FindDialogTemplate(LPCWSTR name)
         return nullptr;
     if (IS_INTRESOURCE(name))
         return FindDialogTemplate(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(name)));
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    std::vector<Module*> chain = ChainLocked(r);
-    for (WORD lang : Languages(r.language))
-        for (Module* m : chain)
-            for (auto& d : m->dialogs)
-                if (d->name && std::wcscmp(d->name, name) == 0 && d->language == lang)
-                    return d.get();
-    return nullptr;
+    return FindTyped<DialogTemplate>(kTypeDialog, 0, name);
 }
 
 bool FindString(UINT id, std::wstring& out)
 {
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    std::vector<Module*> chain = ChainLocked(r);
-    for (WORD lang : Languages(r.language)) {
-        for (Module* m : chain) {
-            auto it = m->strings.find({lang, id});
-            if (it != m->strings.end()) {
-                out = it->second;
+    const Search s = CurrentSearch();
+    for (WORD lang : s.languages)
+        for (HINSTANCE m : s.chain)
+            if (res::FindString(m, lang, id, out))
                 return true;
-            }
-        }
-    }
     return false;
 }
 
 const BitmapResource* FindBitmap(UINT id)
 {
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    for (Module* m : ChainLocked(r)) {
-        auto it = m->bitmaps.find(id);
-        if (it != m->bitmaps.end())
-            return &it->second;
-    }
+    for (HINSTANCE m : CurrentSearch().chain)
+        if (const void* found = res::FindObject(m, kTypeBitmap, id, nullptr, res::kAnyLanguage))
+            return static_cast<const BitmapResource*>(found);
     return nullptr;
 }
 

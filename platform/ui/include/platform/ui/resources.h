@@ -1,7 +1,8 @@
 #pragma once
 // Resources as data. Each deliverable keeps its dialog templates, string
 // tables and bitmaps in C++ tables and registers them when its library loads
-// (one static registrar per library). Look-ups search the module chain
+// (one static registrar per library), into the process-wide registry of
+// platform/resourceregistry.h that the libraries' resource helpers share. Look-ups search the module chain
 // (AfxGetResourceHandle first, then every registered module in registration
 // order) in the current user-interface language, then in English (1033).
 //
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/resourceregistry.h"
 #include "platform/ui/winuser.h"
 
 namespace platform::ui {
@@ -64,10 +66,7 @@ struct PlacedItem {
 std::vector<PlacedItem> LayoutDialog(const DialogTemplate& tmpl, SIZE* clientSize);
 
 // --- registration (usually through a static ResourceRegistrar)
-struct StringEntry {
-    UINT id;
-    const wchar_t* text;
-};
+using StringEntry = platform::resources::StringEntry;
 struct BitmapResource {
     UINT id;
     int width;
