@@ -2,7 +2,12 @@
 
 #include <cwchar>
 
+#include "baselib/buffers/hextext.h"
+#include "baselib/buffers/smartbuffer.h"
 #include "baselib/sysinfo/appversion.h"
+#include "corevalues/services/zunlogger.h"
+#include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/ops/dbread.h"
 #include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/utils.h"
 #include "sharedcore/framework/zunconstants.h"
@@ -494,4 +499,51 @@ int AGENT_SETTINGS::ParseMessage(const CString& text)
     else
         SetPinHashOnlyForEditor(hash);
     return 1;
+}
+
+// ---------------------------------------------------------------- ring files
+
+int GetRingFileBuffer(const CString& connection, int ringFileID, CString& hex, RING_FILE_TYPE& type,
+                      CString& description, int maxBytes)
+{
+    if (ringFileID < 0)
+        return 0;
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    if (db->Open(0, nullptr, connection, 8).IsFailed()) {
+        db->Close();
+        return 0;
+    }
+    CString sql;
+    sql.Format(L"SELECT RingFileData,Type,RingFileDescription FROM RingFiles WHERE RingFileID = %d", ringFileID);
+    boost::intrusive_ptr<CQorDBRead> read = db->CreateDBRead(sql, CString(), 0);
+    int result = 0;
+    if (read && read->Execute(nullptr, 0x7FFFFFFF, 0).IsSuccess() && !read->IsEndOfData()) {
+        boost::intrusive_ptr<CSmartBuffer> data;
+        int null = 0;
+        int typeValue = -1;
+        int typeNull = 0;
+        CString text;
+        int textNull = 0;
+        if (read->GetFieldValue(0, data, null).IsSuccess() && read->GetFieldValueT(1, typeValue, typeNull, 0).IsSuccess() &&
+            read->GetFieldValue(2, text, textNull).IsSuccess()) {
+            type = static_cast<RING_FILE_TYPE>(typeNull ? -1 : typeValue);
+            description = text;
+            const int size = data ? data->GetUsedSize() : 0;
+            if (size > maxBytes) {
+                CString line;
+                line.Format(L"Ring file %d refused: %d bytes, more than %d", ringFileID, size, maxBytes);
+                CZunLogger::GetInstance().LogDirect(L"GetRingFileBuffer", 4, line);
+            } else {
+                CString out;
+                if (Bin2String(size > 0 ? data->GetReadBuffer(0) : nullptr, size, out)) {
+                    hex = out;
+                    result = 1;
+                }
+            }
+        }
+    }
+    if (read)
+        read->Close();
+    db->Close();
+    return result;
 }

@@ -30,6 +30,17 @@ enum CALL_CATEGORY_FOR_SOFTPHONE : int {
     CALL_CATEGORY_INTERFACE = 4,
 };
 
+enum RING_FILE_TYPE : int { RING_FILE_TYPE_NONE = -1 };
+
+// Ring files larger than this are refused rather than sent in a message.
+inline constexpr int QOR_MAX_RING_FILE_BYTES = 16 * 1024 * 1024;
+
+// A ring file from the database as hexadecimal text with its type and
+// description; 1 when read. A file above the bound is refused (0), the
+// text output untouched.
+int GetRingFileBuffer(const CString& connection, int ringFileID, CString& hex, RING_FILE_TYPE& type,
+                      CString& description, int maxBytes = QOR_MAX_RING_FILE_BYTES);
+
 struct T_PBX_Extension_Data
 {
     CString PBX_Extension;

@@ -536,3 +536,29 @@ TEST(AgentSerializatorDatabase, RoundTripOnTheCentreDatabase)
     ASSERT_TRUE(qortest::RunSql(*db, S().getDBDelete(edited)).IsSuccess());
     db->Close();
 }
+
+TEST(AgentSettingsDatabase, RingFilesAsHexWithinTheBound)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    ASSERT_TRUE(db->Open(0, nullptr, connect, 0).IsSuccess());
+    qortest::RunSql(*db, {L"DELETE FROM RingFiles WHERE RingFileID = 9701"});
+    ASSERT_TRUE(qortest::RunSql(*db, {L"INSERT INTO RingFiles (RingFileID, RingFileData, Type, RingFileDescription) "
+                                      L"VALUES (9701, X'0102AB', 3, 'Chime')"})
+                    .IsSuccess());
+    CString hex = L"untouched", description;
+    RING_FILE_TYPE type = RING_FILE_TYPE_NONE;
+    ASSERT_EQ(GetRingFileBuffer(connect, 9701, hex, type, description), 1);
+    EXPECT_EQ(hex.CompareNoCase(L"0102ab"), 0) << hex.GetString();
+    EXPECT_EQ(type, 3);
+    EXPECT_STREQ(description.GetString(), L"Chime");
+
+    // Above the bound: refused, the text untouched; a negative id reads nothing.
+    hex = L"untouched";
+    EXPECT_EQ(GetRingFileBuffer(connect, 9701, hex, type, description, 2), 0);
+    EXPECT_STREQ(hex.GetString(), L"untouched");
+    EXPECT_EQ(GetRingFileBuffer(connect, -1, hex, type, description), 0);
+    EXPECT_EQ(GetRingFileBuffer(connect, 9799, hex, type, description), 0);
+    qortest::RunSql(*db, {L"DELETE FROM RingFiles WHERE RingFileID = 9701"});
+    db->Close();
+}
