@@ -8,6 +8,8 @@
 #include "corevalues/services/zunlogger.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
+#include "dbaccess/ops/dbwrite.h"
+#include "sharedcore/business/supervisoractions.h"
 #include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/utils.h"
 #include "sharedcore/framework/zunconstants.h"
@@ -546,4 +548,130 @@ int GetRingFileBuffer(const CString& connection, int ringFileID, CString& hex, R
         read->Close();
     db->Close();
     return result;
+}
+
+// ---------------------------------------------------------------- application settings in the database
+
+namespace {
+
+// Runs a query; the read when it ran (closed by the caller), else null with
+// the error text given.
+boost::intrusive_ptr<CQorDBRead> RunQuery(CQorDBConnection* db, const CString& sql, CString* error)
+{
+    boost::intrusive_ptr<CQorDBRead> read = db->CreateDBRead(sql, CString(), 0);
+    if (!read)
+        return nullptr;
+    const CQorError e = read->Execute(nullptr, 0x7FFFFFFF, 0);
+    if (e.IsFailed()) {
+        read->Close();
+        if (error != nullptr)
+            *error = e.GetDisplayName();
+        return nullptr;
+    }
+    return read;
+}
+
+// Integer columns: NULL (or unreadable) leaves the field.
+void ReadInts(CQorDBRead* read, std::initializer_list<std::pair<short, int*>> columns)
+{
+    for (const auto& [index, field] : columns) {
+        int value = 0, null = 0;
+        if (read->GetFieldValueT(index, value, null, 0).IsSuccess() && !null)
+            *field = value;
+    }
+}
+
+void ReadText(CQorDBRead* read, short index, CString& field)
+{
+    CString text;
+    int null = 0;
+    if (read->GetFieldValue(index, text, null).IsSuccess() && !null)
+        field = text;
+}
+
+}  // namespace
+
+int AGENT_COMMON_APP_SETTINGS::LoadFromDB(CQorDBConnection* db, int agentID, CString* error)
+{
+    if (db == nullptr)
+        return 0;
+    CString sql;
+    sql.Format(L"SELECT AutoCloseVoiceChannel, WebServerURL, RingTimeBeforeAutoAnswer, AAInbound, AAPredictive, "
+               L"AAManual, AAInterface FROM AgentAppSettings WHERE AgentID = %d",
+               agentID);
+    boost::intrusive_ptr<CQorDBRead> read = RunQuery(db, sql, error);
+    if (!read)
+        return 0;
+    if (!read->IsEndOfData()) {
+        ReadInts(read.get(), {{0, &AutoCloseVoiceChannel}});
+        ReadText(read.get(), 1, WebServerURL);
+        ReadInts(read.get(), {{2, &RingTimeBeforeAutoAnswer}, {3, &AAInbound}, {4, &AAPredictive}, {5, &AAManual},
+                              {6, &AAInterface}});
+    }
+    read->Close();
+    return 1;
+}
+
+int AGENT_APP_SETTINGS::LoadFromDB(CQorDBConnection* db, int agentID, CString* error)
+{
+    if (db == nullptr)
+        return 0;
+    CString sql;
+    sql.Format(L"SELECT %s FROM AgentAppSettings LEFT JOIN RingFiles on AgentAppSettings.RingFileID = "
+               L"RingFiles.RingFileID WHERE AgentID = %d",
+               GetDBFields().GetString(), agentID);
+    boost::intrusive_ptr<CQorDBRead> read = RunQuery(db, sql, error);
+    if (!read)
+        return 0;
+    if (read->IsEndOfData()) {
+        read->Close();
+        if (error != nullptr)
+            *error = L"No AgentAppSettings data";
+        return 0;
+    }
+    ReadInts(read.get(), {{0, &ShowTreeCC}, {1, &ShowFullTreeCC}, {2, &ShowValidCB}, {3, &TimeWarning},
+                          {4, &AddNrToClipboard}, {5, &ShowPopupPause}, {6, &RingFileID}, {7, &ClericalReminder},
+                          {8, &AutoCloseVoiceChannel}, {9, &TimeForDialOut}});
+    ReadText(read.get(), 10, WebServerURL);
+    ReadInts(read.get(), {{11, &RingTimeBeforeAutoAnswer}, {14, &AAInbound}, {15, &AAPredictive}, {16, &AAManual},
+                          {17, &AAInterface}});
+    read->Close();
+    return 1;
+}
+
+int AGENT_APP_SETTINGS::IsInDB(CQorDBConnection* db, int agentID)
+{
+    if (db == nullptr)
+        return 0;
+    CString sql;
+    sql.Format(L"SELECT COUNT(*) FROM AgentAppSettings WHERE AgentID = %d", agentID);
+    boost::intrusive_ptr<CQorDBRead> read = RunQuery(db, sql, nullptr);
+    if (!read)
+        return 0;
+    int count = 0, null = 0;
+    const bool ok = !read->IsEndOfData() && read->GetFieldValueT(0, count, null, 0).IsSuccess() && !null;
+    read->Close();
+    return ok && count > 0 ? 1 : 0;
+}
+
+int AGENT_APP_SETTINGS::SaveToDB(CQorDBConnection* db, int agentID, const CString& supervisor)
+{
+    if (db == nullptr)
+        return 0;
+    const int exists = IsInDB(db, agentID);
+    const CString sql = GetSQLWrite(nullptr, exists, agentID);
+    boost::intrusive_ptr<CQorDBWrite> write = db->CreateDBWrite(sql, CString(), 0);
+    if (!write)
+        return 0;
+    const CQorError e = write->Execute(nullptr, 0x7FFFFFFF, 0);
+    write->Close();
+    if (e.IsFailed()) {
+        CString line;
+        line.Format(L"CQorDBConnection::Write FAILED: %s\n", e.GetDisplayName().GetString());
+        CZunLogger::GetInstance().LogDirect(L"Write", L"AGENT_APP_SETTINGS::SaveToDB", 4, line);
+        return 0;
+    }
+    CSupervisorActions::GetInstance().AddSupervisorAction(db, supervisor, exists ? 1 : 0, L"AgentAppSettings", sql,
+                                                          nullptr);
+    return 1;
 }

@@ -72,6 +72,10 @@ struct AGENT_COMMON_APP_SETTINGS
     AGENT_COMMON_APP_SETTINGS& CopyFrom(const AGENT_COMMON_APP_SETTINGS& changed, const AGENT_COMMON_APP_SETTINGS& base);
     AGENT_COMMON_APP_SETTINGS& CopyFrom(const AGENT_COMMON_APP_SETTINGS& from, int merge);
 
+    // The seven fields of one agent (a missing row changes nothing and is
+    // no failure); 0 without a connection or when the query fails.
+    virtual int LoadFromDB(CQorDBConnection* db, int agentID, CString* error);
+
     int AutoCloseVoiceChannel = 1;
     CString WebServerURL;
     int RingTimeBeforeAutoAnswer = 0;
@@ -98,6 +102,13 @@ struct AGENT_APP_SETTINGS : AGENT_COMMON_APP_SETTINGS
 
     // The column list of every loader (with its trailing blank).
     static CString GetDBFields();
+    // Every field with the ring file's join; "No AgentAppSettings data" when
+    // the agent has no row.
+    int LoadFromDB(CQorDBConnection* db, int agentID, CString* error) override;
+    // The full UPDATE when the agent has a row, else the INSERT; the change
+    // is recorded as the supervisor's action. 1 when written.
+    virtual int SaveToDB(CQorDBConnection* db, int agentID, const CString& supervisor);
+    static int IsInDB(CQorDBConnection* db, int agentID);
     // INSERT (update 0), full UPDATE (no previous) or only what differs
     // from previous (empty when nothing does).
     CString GetSQLWrite(const AGENT_APP_SETTINGS* previous, int update, int agentID) const;

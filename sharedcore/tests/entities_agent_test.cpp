@@ -562,3 +562,34 @@ TEST(AgentSettingsDatabase, RingFilesAsHexWithinTheBound)
     qortest::RunSql(*db, {L"DELETE FROM RingFiles WHERE RingFileID = 9701"});
     db->Close();
 }
+
+TEST(AgentSettingsDatabase, ApplicationSettingsLoadAndSave)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    const qortest::CentreLiteralDialect dialect;
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    ASSERT_TRUE(db->Open(0, nullptr, connect, 0).IsSuccess());
+    qortest::RunSql(*db, {L"DELETE FROM AgentAppSettings WHERE AgentID = 9703"});
+    AGENT_APP_SETTINGS missing;
+    CString error;
+    EXPECT_EQ(missing.LoadFromDB(db.get(), 9703, &error), 0);
+    EXPECT_STREQ(error.GetString(), L"No AgentAppSettings data");
+    EXPECT_EQ(AGENT_APP_SETTINGS::IsInDB(db.get(), 9703), 0);
+
+    AGENT_APP_SETTINGS a;
+    a.WebServerURL = L"http://crm/?q='x' \\ \x00e9";
+    a.AAManual = 1;
+    a.ClericalReminder = 7;
+    ASSERT_EQ(a.SaveToDB(db.get(), 9703, L"SUP1"), 1);  // the INSERT
+    EXPECT_EQ(AGENT_APP_SETTINGS::IsInDB(db.get(), 9703), 1);
+    a.TimeWarning = 1;
+    ASSERT_EQ(a.SaveToDB(db.get(), 9703, L"SUP1"), 1);  // the full UPDATE
+    AGENT_APP_SETTINGS back;
+    ASSERT_EQ(back.LoadFromDB(db.get(), 9703, &error), 1);
+    EXPECT_EQ(back, a);
+    AGENT_COMMON_APP_SETTINGS common;
+    ASSERT_EQ(common.LoadFromDB(db.get(), 9703, nullptr), 1);
+    EXPECT_EQ(common.AAManual, 1);
+    qortest::RunSql(*db, {L"DELETE FROM AgentAppSettings WHERE AgentID = 9703"});
+    db->Close();
+}
