@@ -3,6 +3,8 @@
 // call-code repairs and the default rows of a database.
 #include <gtest/gtest.h>
 
+#include "baselib/sysinfo/utils.h"
+
 #include <set>
 #include <thread>
 #include <vector>
@@ -49,6 +51,9 @@ class ShareFunctionsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // MariaDB settings switch the process's SQL literals to the standard
+        // form; other tests' servers expect the form they found.
+        m_dialect = CUtils::GetSqlLiteralDialect();
         m_connect = qortest::CentreDatabaseConnectString();
         if (m_connect.IsEmpty())
             GTEST_SKIP() << "centre database not available: " << qortest::CentreDatabaseFailure();
@@ -62,6 +67,7 @@ protected:
     }
     void TearDown() override
     {
+        CUtils::SetSqlLiteralDialect(m_dialect);
         CShareFunctions::m_pfnExecuteSQL = nullptr;
         CShareFunctions::m_pfnExecuteSQLRead = nullptr;
         if (!m_db.IsOpen())
@@ -85,6 +91,7 @@ protected:
                                                L"SupervisorRightsClassDesc", L"SupervisorRightsClasses2",
                                                L"agentrightsclassdesc", L"agentrightsclasses2"};
     CString m_connect;
+    SqlLiteralDialect m_dialect = SqlLiteralDialect();
     CDatabase m_db;
 };
 

@@ -3,6 +3,8 @@
 // back, the audit row, and the fail-over server table.
 #include <gtest/gtest.h>
 
+#include "baselib/sysinfo/utils.h"
+
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
 #include "sharedcore/settings/zunsystemsettings.h"
@@ -39,6 +41,9 @@ class SettingsStoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // MariaDB settings switch the process's SQL literals to the standard
+        // form; other tests' servers expect the form they found.
+        m_dialect = CUtils::GetSqlLiteralDialect();
         m_connect = qortest::CentreDatabaseConnectString();
         if (m_connect.IsEmpty())
             GTEST_SKIP() << "centre database not available: " << qortest::CentreDatabaseFailure();
@@ -52,6 +57,7 @@ protected:
     }
     void TearDown() override
     {
+        CUtils::SetSqlLiteralDialect(m_dialect);
         if (!m_db)
             return;
         RunSQL(*m_db, {L"DELETE FROM systemsettings2", L"INSERT INTO systemsettings2 SELECT * FROM t_ss_keep",
@@ -61,6 +67,7 @@ protected:
     }
 
     CString m_connect;
+    SqlLiteralDialect m_dialect = SqlLiteralDialect();
     boost::intrusive_ptr<CQorDBConnection> m_db;
     CZunDBSettingsImpl m_dbSettings;
     CZunSystemSettings m_store;
