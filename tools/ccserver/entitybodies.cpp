@@ -21,7 +21,7 @@ namespace {
 struct Registry {
     std::mutex lock;
     std::map<std::string, Getter> collections;
-    std::map<std::string, BindingsGetter> bindings;
+    std::map<std::string, BindingsGetter> bindings;  // key: "<base>|<tail>"
 };
 
 Registry& TheRegistry()
@@ -110,8 +110,13 @@ bool RegisterCollection(const std::string& base, Getter getter)
 
 bool RegisterBindings(const std::string& base, BindingsGetter getter)
 {
+    return RegisterView(base, "bindings", std::move(getter));
+}
+
+bool RegisterView(const std::string& base, const std::string& tail, BindingsGetter getter)
+{
     std::lock_guard hold(TheRegistry().lock);
-    TheRegistry().bindings[base] = std::move(getter);
+    TheRegistry().bindings[base + "|" + tail] = std::move(getter);
     return true;
 }
 
@@ -149,17 +154,15 @@ bool EntityGet(const std::string& path, const std::wstring& connection, int& sta
     int bindingsId = 0;
     {
         std::lock_guard hold(TheRegistry().lock);
-        const std::string tail = "/bindings";
-        if (path.size() > tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) {
-            const std::string head = path.substr(0, path.size() - tail.size());
-            const size_t slash = head.rfind('/');
-            if (slash == std::string::npos || !IsId(head.substr(slash + 1)))
-                return false;
-            auto it = TheRegistry().bindings.find(head.substr(0, slash));
+        // "<base>/<id>/<tail>"
+        const size_t last = path.rfind('/');
+        const size_t middle = last == std::string::npos || last == 0 ? std::string::npos : path.rfind('/', last - 1);
+        if (middle != std::string::npos && IsId(path.substr(middle + 1, last - middle - 1))) {
+            auto it = TheRegistry().bindings.find(path.substr(0, middle) + "|" + path.substr(last + 1));
             if (it == TheRegistry().bindings.end())
                 return false;
             bindings = it->second;
-            bindingsId = std::stoi(head.substr(slash + 1));
+            bindingsId = std::stoi(path.substr(middle + 1, last - middle - 1));
         } else {
             for (const auto& [base, getter] : TheRegistry().collections) {
                 if (path == base) {

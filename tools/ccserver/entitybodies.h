@@ -23,6 +23,8 @@ using BindingsGetter = std::function<void(const std::wstring& connection, int id
 bool RegisterCollection(const std::string& base, Getter getter);
 // "<base>/{id}/bindings", id -1 for every entity.
 bool RegisterBindings(const std::string& base, BindingsGetter getter);
+// "<base>/{id}/<tail>" for another view under an entity (-1: all).
+bool RegisterView(const std::string& base, const std::string& tail, BindingsGetter getter);
 
 std::string Text(const JSONVALUE& value);
 // {"error": "Database error", "details": [failure]}

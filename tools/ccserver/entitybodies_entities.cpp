@@ -66,18 +66,9 @@ void Collection(const std::wstring& connection, const S& serializator, const std
 
 // One owner's bindings as a flat list, or every owner's (-1) grouped as
 // [{"Entity": {"ID", "Type"}, "Bindings": [...]}].
-template <class Binding, class S>
-void Bindings(const std::wstring& connection, const wchar_t* table, EN_BIND_ENTITY_TYPE owner, int id, int& status,
-              std::string& body)
+template <class Binding>
+void Bindings(const std::vector<Binding>& rows, EN_BIND_ENTITY_TYPE owner, int id, int& status, std::string& body)
 {
-    std::vector<Binding> rows;
-    S serializator{T_BindingEntity(-1, owner)};
-    CQorError e = ReadAll(connection, std::wstring(L"SELECT * FROM ") + table, serializator, rows, Binding());
-    if (e.IsFailed()) {
-        status = 500;
-        body = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()));
-        return;
-    }
     rapidjson::CrtAllocator allocator;
     std::map<int, JSONVALUE> grouped;
     JSONVALUE flat(rapidjson::kArrayType);
@@ -113,6 +104,21 @@ void Bindings(const std::wstring& connection, const wchar_t* table, EN_BIND_ENTI
     body = Text(all);
 }
 
+template <class Binding, class S>
+void Bindings(const std::wstring& connection, const wchar_t* table, EN_BIND_ENTITY_TYPE owner, int id, int& status,
+              std::string& body)
+{
+    std::vector<Binding> rows;
+    S serializator{T_BindingEntity(-1, owner)};
+    CQorError e = ReadAll(connection, std::wstring(L"SELECT * FROM ") + table, serializator, rows, Binding());
+    if (e.IsFailed()) {
+        status = 500;
+        body = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()));
+        return;
+    }
+    Bindings(rows, owner, id, status, body);
+}
+
 const bool g_registered = [] {
     entitybodies::RegisterCollection("v1/projects", [](const std::wstring& c, const std::string& id, int& s, std::string& b) {
         Collection<CQorProject>(c, CQorProjectSerializator::g_Serializator, id,
@@ -144,6 +150,35 @@ const bool g_registered = [] {
                                      });
     entitybodies::RegisterBindings("v1/agents/groups", [](const std::wstring& c, int id, int& s, std::string& b) {
         Bindings<CAgentsGroupBinding, CAgentsGroupBindingSerializator>(c, L"GroupsBindings", BIND_ENTITY_GROUP, id, s, b);
+    });
+    // The run-time project bindings of agents: direct ones and those through
+    // the agent's groups.
+    entitybodies::RegisterView("v1/projects", "agents", [](const std::wstring& c, int id, int& s, std::string& b) {
+        std::vector<CQorProjectBinding> rows;
+        CQorProjectBindingSerializator serializator{T_BindingEntity(-1, BIND_ENTITY_PROJECT)};
+        std::vector<CAgentsGroupBinding> members;
+        CAgentsGroupBindingSerializator memberSerializator{T_BindingEntity(-1, BIND_ENTITY_GROUP)};
+        CQorError e = ReadAll(c, L"SELECT * FROM tblProjectsBindings", serializator, rows, CQorProjectBinding());
+        if (e.IsSuccess())
+            e = ReadAll(c, L"SELECT * FROM GroupsBindings", memberSerializator, members, CAgentsGroupBinding());
+        if (e.IsFailed()) {
+            s = 500;
+            b = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()));
+            return;
+        }
+        std::vector<CQorProjectBinding> runtime;
+        for (const CQorProjectBinding& binding : rows) {
+            const T_BindingEntity other = binding.getOtherEntity(BIND_ENTITY_PROJECT);
+            const T_BindingEntity project = binding.getEntity(BIND_ENTITY_PROJECT);
+            if (other.GetEntityBindType() == BIND_ENTITY_AGENT)
+                runtime.push_back(binding);
+            else if (other.GetEntityBindType() == BIND_ENTITY_GROUP)
+                for (const CAgentsGroupBinding& member : members)
+                    if (member.getGroupID() == other.GetEntityID())
+                        runtime.emplace_back(project, T_BindingEntity(member.getAgentID(), BIND_ENTITY_AGENT),
+                                             CProjectsBindingsProps());
+        }
+        Bindings<CQorProjectBinding>(runtime, BIND_ENTITY_PROJECT, id, s, b);
     });
     entitybodies::RegisterBindings("v1/projects", [](const std::wstring& c, int id, int& s, std::string& b) {
         Bindings<CQorProjectBinding, CQorProjectBindingSerializator>(c, L"tblProjectsBindings", BIND_ENTITY_PROJECT, id,
