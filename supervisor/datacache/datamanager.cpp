@@ -12,6 +12,7 @@
 #include "platform/timeutil.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "supervisor/datacache/agentinfo.h"
+#include "sharedcore/framework/jsonconversion.h"
 #include "supervisor/datacache/cacherest.h"
 
 namespace {
@@ -716,4 +717,86 @@ bool CDataManager::FixDataInconsistency()
         for (const T_BindingEntity& entity : entities)
             inconsistencyRemoveBind(owner, entity, 0);
     return false;
+}
+
+boost::intrusive_ptr<CProjectBindingsContainer> CDataManager::GenRTBindings(const T_BindingEntity& entity, bool& failed)
+{
+    failed = true;
+    CString path;
+    if (entity.GetEntityBindType() == BIND_ENTITY_AGENT)
+        path.Format(L"v1/agents/%d/projects", entity.GetEntityID());
+    else if (entity.GetEntityBindType() == BIND_ENTITY_PROJECT)
+        path.Format(L"v1/projects/%d/agents", entity.GetEntityID());
+    else
+        path = L"v1/projects/-1/agents";
+    std::shared_ptr<CQorRestResponse> response = qorCache::WaitForRest(qorCache::RestGet(path));
+    boost::intrusive_ptr<CProjectBindingsContainer> result(new CProjectBindingsContainer());
+    if (!response || !response->IsSuccess() || !response->GetBody().IsArray())
+        return nullptr;
+    auto logFailure = [] {
+        CZunLogger::GetInstance().LogDirect(CString(L"CDataManager::GenRTBindings"), 4, CString(L"Failed getting data json"));
+    };
+    static const JSONVALUE kNull;
+    for (const JSONVALUE& element : response->GetBody().GetArray()) {
+        T_BindingEntity owner;
+        const JSONVALUE& ownerJson = element.IsObject() && element.HasMember("Entity") ? element["Entity"] : kNull;
+        if (!_json_conversion_type<T_BindingEntity>::JsonToValue(ownerJson, owner))
+            return nullptr;
+        const T_BindingEntity project(owner.GetEntityID(), BIND_ENTITY_PROJECT);
+        if (element.IsObject() && element.HasMember("Bindings")) {
+            if (!element["Bindings"].IsArray())
+                continue;
+            for (const JSONVALUE& item : element["Bindings"].GetArray()) {
+                CQorProjectBinding binding;
+                if (!JsonToValue(item, binding, project)) {
+                    logFailure();
+                    return nullptr;
+                }
+                binding.setProjectID(owner.GetEntityID());
+                result->AddBinding(binding);
+            }
+        } else if (entity.GetEntityBindType() == BIND_ENTITY_AGENT) {
+            result->AddAgentBinding(entity.GetEntityID(), owner.GetEntityID(), {}, {});
+        } else if (entity.GetEntityBindType() == BIND_ENTITY_PROJECT || entity.GetEntityBindType() == BIND_ENTITY_NONE) {
+            CQorProjectBinding binding;
+            if (!JsonToValue(element, binding, project)) {
+                logFailure();
+                return nullptr;
+            }
+            result->AddBinding(binding);
+        }
+    }
+    failed = false;
+    return result;
+}
+
+bool CDataManager::RefreshAgents()
+{
+    bool failed = true;
+    boost::intrusive_ptr<CProjectBindingsContainer> bindings = GenRTBindings(T_BindingEntity(-1, BIND_ENTITY_PROJECT), failed);
+    if (failed || !bindings) {
+        // The previous sets stay: a lost answer must not empty every list.
+        CZunLogger::GetInstance().LogDirect(CString(L"CDataManager::RefreshAgents"), 4,
+                                            CString(L"The run-time project bindings could not be fetched; the agent "
+                                                    L"views keep their previous contents"));
+        return false;
+    }
+    m_arrInAllowedProjects.Clear();
+    m_arrInSelectedProjects.Clear();
+    for (const auto& [project, agents] : bindings->OwnerAgents()) {
+        const bool allowed = m_arrAllowedProjects.exists(project);
+        const bool selected = m_arrSelectedProjects.exists(project);
+        for (const auto& [agentId, binding] : agents) {
+            CAgentPtr agent = m_arrAgents.GetItemByID(agentId);
+            if (!agent)
+                continue;
+            if (allowed)
+                m_arrInAllowedProjects.AddItem(agent);
+            if (selected)
+                m_arrInSelectedProjects.AddItem(agent);
+        }
+    }
+    ++m_arrInAllowedProjects.m_nChangeCount;
+    ++m_arrInSelectedProjects.m_nChangeCount;
+    return true;
 }

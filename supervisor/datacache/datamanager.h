@@ -136,6 +136,17 @@ public:
     int RemoveAgent(int id);
     int RemovePause(int id);
 
+    // The run-time project bindings (agents, also through their groups)
+    // from the server for an agent, a project (-1: all) or nobody; null
+    // after an answer that is not 2xx or does not read (failed set).
+    boost::intrusive_ptr<CProjectBindingsContainer> GenRTBindings(const T_BindingEntity& entity, bool& failed);
+    // The agents of the allowed and the selected projects from the run-time
+    // bindings. A failed fetch is logged, keeps the previous sets and gives
+    // false.
+    bool RefreshAgents();
+    CAgentArray m_arrInAllowedProjects;
+    CAgentArray m_arrInSelectedProjects;
+
     // Removes the cached bindings that cannot be right (to entities not
     // cached, of a project's group to other projects); true when none.
     bool FixDataInconsistency();
