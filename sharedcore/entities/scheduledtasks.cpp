@@ -186,13 +186,13 @@ bool CQorScheduledTask::BuildCommand(const CSharedEmailAccounts& accounts, const
     program.Empty();
     password.Empty();
     arguments.clear();
-    const CSharedEmailAccount* account = nullptr;
-    CSharedEmailAccount found;
+    const CQorEmailAccount* account = nullptr;
+    CQorEmailAccount found;
     for (const auto& [name, value] : m_params) {
         if (name.CompareNoCase(L"Script") == 0)
             program = value;
         else if (name.CompareNoCase(L"SharedEmail") == 0)
-            accounts.for_each([&](int, const CSharedEmailAccount& a) {
+            accounts.for_each([&](int, const CQorEmailAccount& a) {
                 if (a.GetName().CompareNoCase(value.GetString()) == 0) {
                     found = a;
                     account = &found;
@@ -201,11 +201,11 @@ bool CQorScheduledTask::BuildCommand(const CSharedEmailAccounts& accounts, const
     }
     if (account != nullptr) {
         CString port;
-        port.Format(L"%d", account->m_port);
-        arguments.push_back(L"/MailServer:" + account->m_server);
+        port.Format(L"%u", account->GetPort());
+        arguments.push_back(L"/MailServer:" + account->GetServerName());
         arguments.push_back(L"/MailPort:" + port);
-        arguments.push_back(L"/MailUser:" + account->m_user);
-        arguments.push_back(L"/MailFrom:" + account->m_from);
+        arguments.push_back(L"/MailUser:" + account->GetUserName());
+        arguments.push_back(L"/MailFrom:" + account->GetMessageFrom());
         password = account->GetPasswordDecrypted();
     }
     const std::vector<CQorTaskParamDesc>& kinds = basic.GetArrParams();

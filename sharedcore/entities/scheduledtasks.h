@@ -9,6 +9,7 @@
 
 #include "baselib/runtime/qortime.h"
 #include "platform/cstring.h"
+#include "sharedcore/entities/emailaccounts.h"
 #include "sharedcore/framework/qorlockcontainer.h"
 
 struct CQorTaskParamDesc
@@ -45,22 +46,6 @@ private:
 };
 
 using CQorBasicTasks = CQorLockContainer<int, CQorBasicTask>;
-
-// One shared e-mail account as a task hands it to its program.
-struct CSharedEmailAccount
-{
-    int m_id = -1;
-    CString m_name;
-    CString m_server;
-    int m_port = 25;
-    CString m_user;
-    CString m_password;  // in clear while in memory
-    CString m_from;
-
-    const CString& GetName() const { return m_name; }
-    const CString& GetPasswordDecrypted() const { return m_password; }
-};
-using CSharedEmailAccounts = CQorLockContainer<int, CSharedEmailAccount>;
 
 enum SCHEDULED_TASK_RECUR_TYPE : int {
     SCHEDULED_TASK_RECUR_DAILY = 0,

@@ -139,12 +139,14 @@ TEST(ScheduledTasks, ProgramGetsOneArgumentPerParameter)
     CQorBasicTasks basics;
     basics.insert_or_assign(3, basic);
     CSharedEmailAccounts accounts;
-    CSharedEmailAccount account;
-    account.m_name = L"Reports";
-    account.m_server = L"smtp.example";
-    account.m_user = L"bot";
-    account.m_password = L"s3cret \"x\"";
-    account.m_from = L"bot@example";
+    CQorEmailAccount account;
+    account.SetID(1);
+    account.SetName(L"Reports");
+    account.SetServerName(L"smtp.example");
+    account.SetPort(25);
+    account.SetUserName(L"bot");
+    account.SetPassword(L"s3cret \"x\"");
+    account.SetMessageFrom(L"bot@example");
     accounts.insert_or_assign(1, account);
 
     CQorScheduledTask task = Task(SCHEDULED_TASK_RECUR_DAILY, At(2027, 3, 1, 10, 0));
