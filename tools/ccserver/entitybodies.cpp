@@ -44,26 +44,12 @@ bool IsId(const std::string& text)
 void SupervisorRights(const std::wstring& connection, const std::string& id, int& status, std::string& body)
 {
     CSupervisorRightsContainer classes;
-    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
-    CQorError e = db->Open(0, nullptr, CString(connection.c_str()), 8);
-    if (e.IsSuccess()) {
-        CString sql = L"SELECT d.RightsClassID, d.RightClassName, r.PropID, r.PropName, r.PropValue FROM "
-                      L"SupervisorRightsClassDesc d LEFT JOIN SupervisorRightsClasses2 r ON r.RightsClassID = "
-                      L"d.RightsClassID";
-        if (!id.empty())
-            sql += CString(L" WHERE d.RightsClassID = ") + CString(id.c_str());  // a checked integer
-        sql += L" ORDER BY d.RightsClassID";
-        boost::intrusive_ptr<CQorDBRead> read = db->CreateDBRead(sql, CString(), 0);
-        e = read ? read->Execute(nullptr, INT_MAX, 0) : CQorError(L"no read");
-        while (e.IsSuccess() && !read->IsEndOfData()) {
-            e = GetSupervisorRightsSerializator(2).DBTo(nullptr, read.get(), classes);
-            if (e.IsSuccess())
-                e = read->MoveNextNoEOF();
-        }
-        if (read)
-            read->Close();
-    }
-    db->Close();
+    const std::wstring sql = L"SELECT d.RightsClassID, d.RightClassName, r.PropID, r.PropName, r.PropValue FROM "
+                             L"SupervisorRightsClassDesc d LEFT JOIN SupervisorRightsClasses2 r ON r.RightsClassID = "
+                             L"d.RightsClassID ORDER BY d.RightsClassID";
+    CQorError e = ForEachRow(connection, sql, [&](CQorDBRead* read) {
+        return GetSupervisorRightsSerializator(2).DBTo(nullptr, read, classes);
+    });
     if (e.IsFailed()) {
         status = 500;
         body = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()));
@@ -71,30 +57,7 @@ void SupervisorRights(const std::wstring& connection, const std::string& id, int
     }
     std::vector<CSupervisorRights> items;
     classes.for_each([&](int, const CSupervisorRights& r) { items.push_back(r); });
-    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.GetID() < b.GetID(); });
-    rapidjson::CrtAllocator allocator;
-    JSONVALUE list(rapidjson::kArrayType);
-    for (const CSupervisorRights& r : items) {
-        JSONVALUE element;
-        if (!JsonFromValue(element, r)) {
-            status = 500;
-            body = R"({"error":"The entity cannot be written","details":[]})";
-            return;
-        }
-        if (!id.empty()) {
-            status = 200;
-            body = Text(element);
-            return;
-        }
-        list.PushBack(element, allocator);
-    }
-    if (!id.empty()) {
-        status = 404;
-        body = R"({"error":"Not found","details":[]})";
-        return;
-    }
-    status = 200;
-    body = Text(list);
+    ListOrOne(items, id, [](JSONVALUE& out, const CSupervisorRights& r) { return JsonFromValue(out, r); }, status, body);
 }
 
 const bool g_rights = RegisterCollection("v1/supervisorrights", SupervisorRights);
@@ -118,6 +81,26 @@ bool RegisterView(const std::string& base, const std::string& tail, BindingsGett
     std::lock_guard hold(TheRegistry().lock);
     TheRegistry().bindings[base + "|" + tail] = std::move(getter);
     return true;
+}
+
+CQorError ForEachRow(const std::wstring& connection, const std::wstring& sql,
+                     const std::function<CQorError(CQorDBRead*)>& row)
+{
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    CQorError e = db->Open(0, nullptr, CString(connection.c_str()), 8);
+    if (e.IsSuccess()) {
+        boost::intrusive_ptr<CQorDBRead> read = db->CreateDBRead(CString(sql.c_str()), CString(), 0);
+        e = read ? read->Execute(nullptr, INT_MAX, 0) : CQorError(L"no read");
+        while (e.IsSuccess() && !read->IsEndOfData()) {
+            e = row(read.get());
+            if (e.IsSuccess())
+                e = read->MoveNextNoEOF();
+        }
+        if (read)
+            read->Close();
+    }
+    db->Close();
+    return e;
 }
 
 std::string Text(const JSONVALUE& value)

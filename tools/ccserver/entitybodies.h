@@ -3,10 +3,15 @@
 // database read through the shared core's serializers and written with
 // their JSON conversions, so what the program reads back is what the
 // serializers say, not a row keyed by column names.
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "baselib/runtime/qorerror.h"
 #include "baselib/security/jsonhelpers.h"
+
+class CQorDBRead;
 
 // Answers GET of `path` (lower case, no query; "v1/projects", "v1/projects/3",
 // "v1/projects/-1/bindings" ...) when it is one of the serialized resources.
@@ -29,5 +34,38 @@ bool RegisterView(const std::string& base, const std::string& tail, BindingsGett
 std::string Text(const JSONVALUE& value);
 // {"error": "Database error", "details": [failure]}
 std::string DatabaseError(const std::string& failure);
+
+// Runs sql on a connection of its own and hands each row to `row` (which
+// returns its error); the first failure ends it.
+CQorError ForEachRow(const std::wstring& connection, const std::wstring& sql,
+                     const std::function<CQorError(CQorDBRead*)>& row);
+
+// The entities sorted by id, as an array, or the one with the given id (404
+// when absent); 500 when one cannot be written.
+template <class T, class ToJson>
+void ListOrOne(std::vector<T> items, const std::string& id, const ToJson& toJson, int& status, std::string& body)
+{
+    std::sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.GetID() < b.GetID(); });
+    rapidjson::CrtAllocator allocator;
+    JSONVALUE list(rapidjson::kArrayType);
+    for (const T& item : items) {
+        if (!id.empty() && item.GetID() != std::stoi(id))
+            continue;
+        JSONVALUE element;
+        if (!toJson(element, item)) {
+            status = 500;
+            body = R"({"error":"The entity cannot be written","details":[]})";
+            return;
+        }
+        if (!id.empty()) {
+            status = 200;
+            body = Text(element);
+            return;
+        }
+        list.PushBack(element, allocator);
+    }
+    status = id.empty() ? 200 : 404;
+    body = id.empty() ? Text(list) : std::string(R"({"error":"Not found","details":[]})");
+}
 
 }  // namespace entitybodies

@@ -1,15 +1,19 @@
 // Projects, pauses, agents and the bindings of projects and pauses in the
 // program's JSON form.
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <vector>
 
 #include "entitybodies.h"
+#include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/ops/dbread.h"
 #include "platform/textconv.h"
 #include "sharedcore/entities/agentgroups.h"
 #include "sharedcore/entities/agentserializator.h"
 #include "sharedcore/entities/entitydbread.h"
 #include "sharedcore/entities/projects.h"
+#include "sharedcore/entities/taskstorage.h"
 #include "sharedcore/framework/jsonconversion.h"
 #include "sharedcore/framework/zunenums.h"
 
@@ -41,27 +45,7 @@ void Collection(const std::wstring& connection, const S& serializator, const std
         body = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()) + " SQL: " + platform::WideToUtf8(sql));
         return;
     }
-    std::sort(items.begin(), items.end(), [](const T& a, const T& b) { return a.GetID() < b.GetID(); });
-    rapidjson::CrtAllocator allocator;
-    JSONVALUE list(rapidjson::kArrayType);
-    for (const T& item : items) {
-        if (!id.empty() && item.GetID() != std::stoi(id))
-            continue;
-        JSONVALUE element;
-        if (!toJson(element, item)) {
-            status = 500;
-            body = R"({"error":"The entity cannot be written","details":[]})";
-            return;
-        }
-        if (!id.empty()) {
-            status = 200;
-            body = Text(element);
-            return;
-        }
-        list.PushBack(element, allocator);
-    }
-    status = id.empty() ? 200 : 404;
-    body = id.empty() ? Text(list) : std::string(R"({"error":"Not found","details":[]})");
+    entitybodies::ListOrOne(items, id, toJson, status, body);
 }
 
 // One owner's bindings as a flat list, or every owner's (-1) grouped as
@@ -150,6 +134,26 @@ const bool g_registered = [] {
                                      });
     entitybodies::RegisterBindings("v1/agents/groups", [](const std::wstring& c, int id, int& s, std::string& b) {
         Bindings<CAgentsGroupBinding, CAgentsGroupBindingSerializator>(c, L"GroupsBindings", BIND_ENTITY_GROUP, id, s, b);
+    });
+    // Scheduled tasks: one row per task and parameter.
+    entitybodies::RegisterCollection("v1/scheduledtasks",
+                                     [](const std::wstring& c, const std::string& id, int& s, std::string& b) {
+        CQorLockContainer<int, CQorScheduledTask> tasks;
+        const CQorScheduledTasksSerializator& serializator = CQorScheduledTasksSerializator::g_Serializator;
+        CQorError e = entitybodies::ForEachRow(c, serializator.GetDBStructure(CQorScheduledTask()).select(DB_TYPE_MARIADB),
+                                               [&](CQorDBRead* read) {
+                                                   CQorScheduledTask fresh;
+                                                   return serializator.DBTo(&fresh, read, tasks);
+                                               });
+        if (e.IsFailed()) {
+            s = 500;
+            b = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()));
+            return;
+        }
+        std::vector<CQorScheduledTask> items;
+        tasks.for_each([&](int, const CQorScheduledTask& t) { items.push_back(t); });
+        entitybodies::ListOrOne(items, id, [](JSONVALUE& out, const CQorScheduledTask& t) { return JsonFromValue(out, t); },
+                                s, b);
     });
     // The run-time project bindings of agents: direct ones and those through
     // the agent's groups.
