@@ -526,6 +526,28 @@ std::vector<qorCache::CResyncKind> CDataManager::ResyncKinds()
                      [this](const CNotificationUpdate& u, const JSONVALUE& b) { return LoadAgents(u, b); },
                      [this](const CNotificationUpdate& u) { return RemoveAgent(u.m_id); }, {},
                      [this](const CNotificationUpdate& u) { return RemoveAgent(u.m_id); }});
+    kinds.push_back({"ScheduledTasks", L"RestUpdateScheduledTasks",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) {
+                         CScheduledTasksSup loaded;
+                         if (b.IsArray()) {
+                             if (!loaded.LoadObject(b)) {
+                                 LogLoadFailure(L"RestUpdateScheduledTasks", L"Failed loading scheduled tasks from: %s",
+                                                u.m_url);
+                                 return -2;
+                             }
+                             if (u.m_id == -1) {
+                                 bool changed = false;
+                                 m_scheduledTasks.RemoveMissing(loaded, changed);
+                             }
+                         }
+                         m_scheduledTasks.MergeFrom(loaded);
+                         return -2;
+                     },
+                     {}, {},
+                     [this](const CNotificationUpdate& u) {
+                         m_scheduledTasks.erase(u.m_id);
+                         return -2;
+                     }});
     kinds.push_back({"SupervisorRightsClass", L"RestUpdateSupervisorRightsClasses",
                      [this](const CNotificationUpdate& u, const JSONVALUE& b) {
                          CSupervisorRightsSup loaded;

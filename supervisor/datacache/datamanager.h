@@ -111,6 +111,8 @@ public:
     CEventTypeArraySup m_pauses;
     // Supervisor rights classes by id.
     CSupervisorRightsSup m_supervisorRights;
+    // Scheduled tasks by id.
+    CScheduledTasksSup m_scheduledTasks;
 
     // Every agent of the centre.
     CAgentArrayEx& GetAgents() { return m_arrAgents; }

@@ -9,6 +9,7 @@
 #include "corevalues/services/qortaskprogress.h"
 #include "corevalues/services/zunlogger.h"
 #include "sharedcore/framework/qorlockcontainer.h"
+#include "sharedcore/entities/taskstorage.h"
 #include "sharedcore/settings/supervisorrightsserializator.h"
 #include "supervisor/datacache/retryingload.h"
 
@@ -86,5 +87,15 @@ public:
     bool LoadAll(const boost::intrusive_ptr<CQorTaskProgress>& progress)
     {
         return LoadObjects(L"v1/supervisorrights", progress);
+    }
+};
+
+class CScheduledTasksSup : public CRestEntityCache<CQorScheduledTask>
+{
+public:
+    CScheduledTasksSup() : CRestEntityCache(L"CScheduledTasksSup::LoadObject") {}
+    bool LoadObjects(const boost::intrusive_ptr<CQorTaskProgress>& progress)
+    {
+        return CRestEntityCache::LoadObjects(L"v1/scheduledtasks", progress);
     }
 };

@@ -68,6 +68,11 @@ inline void ExpectCacheEqualsCentre(const CString& connect)
         bound += cache.m_groups.GetGroupAgents(group).size();
     EXPECT_EQ(bound, SeedRows(connect, L"SELECT GROUPID FROM GroupsBindings").size());
 
+    const auto tasks = SeedRows(connect, L"SELECT ScheduleID FROM ScheduledTasks");
+    EXPECT_EQ(cache.m_scheduledTasks.size(), tasks.size());
+    for (const auto& row : tasks)
+        EXPECT_TRUE(cache.m_scheduledTasks.exists(Id(row[0]))) << CStringA(row[0]).GetString();
+
     const auto agents = SeedRows(connect, L"SELECT AgentID, AgentName, Details FROM Agents");
     EXPECT_EQ(cache.GetAgents().GetCount(), static_cast<INT_PTR>(agents.size()));
     for (const auto& row : agents) {
