@@ -5,6 +5,7 @@
 #include "corevalues/services/qortaskprogress.h"
 #include "platform/timeutil.h"
 #include "sharedcore/entities/agentserializator.h"
+#include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/retryingload.h"
 
 CAgent::CAgent(int id, const CString& name) : CQorRTSharedAgent(id), m_dwStateTick(::GetTickCount())
@@ -79,6 +80,23 @@ int CAgent::IconIdFor(bool deleted, int stateGroup, bool predictive, bool superv
     if (stateGroup == AGENT_GROUP_STATE_UNKNOWN)
         return row + 1;
     return row + (predictive ? 3 : 2);
+}
+
+bool CAgent::IsSupervisor() const
+{
+    auto rights = CDataManager::GetInstance().m_supervisorRights.find(GetSupervisorRightsID());
+    return rights && rights->GetValue(1) != 0;
+}
+
+CString CAgent::GetSupervisorClassName() const
+{
+    auto rights = CDataManager::GetInstance().m_supervisorRights.find(GetSupervisorRightsID());
+    return rights ? rights->GetName() : CString();
+}
+
+int CAgent::GetIconID() const
+{
+    return IconIdFor(IsDeleted(), m_nStateGroup, IsPredictiveAllowed() != 0, IsSupervisor(), GetSupervisorRightsID());
 }
 
 CAgentArray::CAgentArray()

@@ -52,6 +52,11 @@ public:
     // The list icon (460-475): the row by supervisor class, the column by
     // deleted / offline / online without or with predictive dialling.
     static int IconIdFor(bool deleted, int stateGroup, bool predictive, bool supervisor, int supervisorClass);
+    // True when the agent's supervisor rights class is cached and grants
+    // right 1; the class's name, or empty.
+    bool IsSupervisor() const;
+    CString GetSupervisorClassName() const;
+    int GetIconID() const;
 
     void SaveSettingsCopy(const AGENT_SETTINGS& settings) { m_pSettingsCopy = std::make_unique<AGENT_SETTINGS>(settings); }
     void FreeSettingsCopy() { m_pSettingsCopy.reset(); }

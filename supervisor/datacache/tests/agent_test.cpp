@@ -68,6 +68,21 @@ TEST(Agent, IconsAndPredictiveText)
                           Case{false, 1, false, true, 4, 474}, Case{true, 0, false, false, 0, 460}})
         EXPECT_EQ(CAgent::IconIdFor(c.deleted, c.group, c.predictive, c.supervisor, c.cls), c.icon);
 
+    CDataManager& cache = CDataManager::GetInstance();
+    CSupervisorRights cls(3, L"Team leads");
+    cls.SetValue(1, 1);
+    cache.m_supervisorRights.insert_or_assign(3, cls);
+    CAgent lead(9, L"TL");
+    lead.SetSupervisorRightsID(3);
+    lead.UpdateStatus(AGENT_STATUS_AVAILABLE, nullptr);
+    EXPECT_TRUE(lead.IsSupervisor());
+    EXPECT_EQ(lead.GetSupervisorClassName(), L"Team leads");
+    EXPECT_EQ(lead.GetIconID(), 470);
+    lead.SetSupervisorRightsID(77);  // not cached: an ordinary agent
+    EXPECT_FALSE(lead.IsSupervisor());
+    EXPECT_EQ(lead.GetIconID(), 462);
+    cache.m_supervisorRights.erase(3);
+
     CAgent agent(1, L"A");
     agent.UpdateStatus(AGENT_STATUS_NOT_LOGGED, nullptr);
     EXPECT_TRUE(agent.GetPredictiveText().IsEmpty());
