@@ -8,6 +8,8 @@
 #include "platform/ui/resources.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/netmessages.h"
+#include "baselib/security/jsonhelpers.h"
+#include "supervisor/datacache/agentinfo.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/dlgabout.h"
 #include "supervisor/shell/reconnectmanager.h"
@@ -347,9 +349,20 @@ void CMainFrame::OnAgentState(int agentID, const CString& name, int status, cons
 
 void CMainFrame::RefillEntityList()
 {
+    m_bRefreshScheduled = false;
+    const ZUN_AGENT_DISPLAY_TYPE display = SupApp().GetAgentDisplayType();
+    CDataManager::GetInstance().GetAgents().ForEach([&](const CAgentPtr& agent) {
+        if (!agent || agent->IsDeleted())
+            return;
+        AgentRow& row = m_agents[agent->GetID()];
+        row.name = agent->GetDisplayName(display);
+        if (row.name.IsEmpty())
+            row.name = agent->GetName();
+        row.status = static_cast<int>(agent->GetAgentStatus());
+        row.extension = agent->GetLoginExtension();
+    });
     for (const auto& [id, row] : m_agents)
         SetRow(id, row);
-    m_bRefreshScheduled = false;
 }
 
 void CMainFrame::ScheduleListRefresh()
@@ -368,9 +381,11 @@ void CMainFrame::OnRelayedBroadcast(LPARAM lParam)
     CSockMessagePtr message(raw, false);
     const UINT id = message->GetMsgID();
     if (id == BCAST_AGENT_INFO || id == BCAST_AGENT_INFO_ENC) {
-        CAgentInfoMsg info;
-        if (info.InitFromSockMessage(message.get()))
-            OnAgentState(info.m_nAgentID, info.m_strName, info.m_nStatus, info.m_strLoginExtension);
+        CAgentInfoMsgPtr info(new CAgentInfoMsg);
+        if (info->InitFromSockMessage(message.get())) {
+            qorCache::ApplyAgentInfo(info);
+            OnAgentState(info->m_nAgentID, info->m_strName, info->m_nStatus, info->m_strLoginExtension);
+        }
     }
 }
 
@@ -466,6 +481,10 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         std::unique_ptr<std::string> body(reinterpret_cast<std::string*>(lParam));
         if (body) {
             ++m_nNotifications;
+            JSONDOCUMENT notifications;
+            notifications.Parse(body->c_str(), body->size());
+            if (!notifications.HasParseError() && notifications.IsArray())
+                CDataManager::GetInstance().HandleRestNotifications(notifications);
             ScheduleListRefresh();
         }
         return 0;

@@ -9,6 +9,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/extshortcut.h"
 #include "platform/ui/listctrl.h"
+#include "supervisor/datacache/datamanager.h"
 #include "uiframe/frame/qorframewnd.h"
 #include "uiparts/controls/qorpagecontainer.h"
 
@@ -30,7 +31,7 @@ public:
     void Layout();
 };
 
-class CMainFrame : public CQorFrameWnd<CQorNCWFrameWnd>
+class CMainFrame : public CQorFrameWnd<CQorNCWFrameWnd>, public CDataItem
 {
 public:
     CMainFrame();
@@ -50,6 +51,8 @@ public:
     void OnAgentState(int agentID, const CString& name, int status, const CString& extension);
     // Fills the entity list with the agents the data cache holds.
     void RefillEntityList();
+    // The data cache was refreshed.
+    void OnDataRefresh() override { ScheduleListRefresh(); }
     void ScheduleListRefresh();
     // A log-on completed: the next lost link is tried again after 1 s.
     void ResetReconnectDelay() { m_nReconnectDelayMs = 0; }

@@ -20,6 +20,8 @@
 #include "sharedcore/serverlink/failover.h"
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/datamanager.h"
+#include "supervisor/datacache/recache.h"
+#include "dbaccess/manager/dbconnection.h"
 #include "supervisor/rest/restrequests.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/mainframe.h"
@@ -241,6 +243,10 @@ void CSuperApp::Stop()
     StopNotificationLoop(L"CSuperApp::Stop");
     ClearConnections();
     CReconnectManager::GetInstance().StopReconnectThread();
+    if (m_pCacheDb) {
+        m_pCacheDb->Close();
+        m_pCacheDb.reset();
+    }
     boost::intrusive_ptr<CMultiSockConnectManager> manager;
     {
         std::lock_guard<std::recursive_mutex> lock(m_socketLock);
@@ -668,6 +674,36 @@ void CSuperApp::ReloadRestEntities()
     SetRestConnectionSource([endpoint, secure, user, password, basic] {
         return qorRestFullShare::CRestAppData(endpoint, secure, user, password, basic);
     });
+    // The cache's own database connection (personal numbers and the like).
+    if (!m_pCacheDb)
+        m_pCacheDb = new CQorDBConnection();
+    if (!m_pCacheDb->IsOpen()) {
+        CQorError opened = m_pCacheDb->Open(0, nullptr, GetFullServerConnectionString(), 0);
+        if (opened.IsFailed())
+            LogLine(L"CSuperApp::ReloadRestEntities", kError, opened.GetDisplayName());
+    }
+    // A refused load ends the program, unless the link went down meanwhile
+    // (the next log-on loads again).
+    qorCache::CRestRecache::SetExitFunction([this] {
+        if (GetConnection())
+            PostMainWndMessage(WM_CLOSE, 0, 0);
+    });
+    // Loading pumps messages: a log-on that completes meanwhile (a dropped
+    // link connected again) asks for one more load instead of nesting one.
+    if (m_bInRecache) {
+        m_bRecachePending = true;
+        return;
+    }
+    m_bInRecache = true;
+    CDataManager& cache = CDataManager::GetInstance();
+    do {
+        m_bRecachePending = false;
+        if (!GetConnection())
+            break;
+        if (!qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, m_pCacheDb.get()), nullptr))
+            LogLine(L"CSuperApp::ReloadRestEntities", kError, L"The entities did not load");
+    } while (m_bRecachePending && !IsAppClosing());
+    m_bInRecache = false;
     if (CMainFrame* frame = GetMainFrame())
         frame->RefillEntityList();
 }

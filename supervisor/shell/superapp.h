@@ -24,6 +24,7 @@ class CConnectSocket;
 class CMainFrame;
 class CMultiSockConnectManager;
 class CNotificationLoop;
+class CQorDBConnection;
 
 class CSuperApp : public CQorAppCommon
 {
@@ -126,11 +127,14 @@ private:
     std::recursive_mutex m_socketLock;
     std::shared_ptr<CSupervisorRights> m_pSupervisorRights;
     std::shared_ptr<CNotificationLoop> m_pNotificationLoop;
+    boost::intrusive_ptr<CQorDBConnection> m_pCacheDb;
     std::mutex m_dataLock;
     T_NetInterfData m_netData;
     CStringA m_strRestCredential;
     bool m_bRestSecure = false;
     bool m_bInSetup = false;
+    bool m_bInRecache = false;
+    bool m_bRecachePending = false;
     bool m_bStopped = false;
 };
 

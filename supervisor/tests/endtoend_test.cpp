@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include "ccservertest.h"
+#include "dbaccess/odbc/database.h"
+#include "dbaccess/odbc/qordbrecordset.h"
 #include "platform/textconv.h"
 #include "platform/ui/testing.h"
 #include "sharedcore/serverlink/restclient.h"
@@ -162,6 +164,20 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     EXPECT_GE(frame->GetStatusPaneText(ID_SEPARATOR).Find(L"Success connecting to 127.0.0.1"), 0);
     EXPECT_EQ(frame->GetPageNumbers(), (std::vector<int>{SUP_PAGE_STATUS, SUP_PAGE_ADMIN, SUP_PAGE_MONITORING}))
         << "the full-rights supervisor gets the administrative page";
+
+    // The entity list holds the centre's agents (the data cache's re-load).
+    int seeded = 0;
+    {
+        CDatabase db;
+        ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
+        CQorDBRecordset rs(&db);
+        rs.Open(CRecordset::forwardOnly, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0", CRecordset::readOnly);
+        CQorDBVariant value;
+        rs.GetFieldValue(static_cast<short>(0), value);
+        seeded = CDBVariant2intDef(value, -1);
+    }
+    EXPECT_TRUE(t::WaitFor([&] { return frame->GetEntityList().GetItemCount() == seeded; }, 10000))
+        << frame->GetEntityList().GetItemCount() << " rows, " << seeded << " agents";
 
     // A state changes live: some row shows a state word.
     bool stateShown = false;
