@@ -99,6 +99,18 @@ int CAgent::GetIconID() const
     return IconIdFor(IsDeleted(), m_nStateGroup, IsPredictiveAllowed() != 0, IsSupervisor(), GetSupervisorRightsID());
 }
 
+CString CAgent::GetAgentStateText() const
+{
+    if (GetAgentStatus() == 12)
+        return CDataManager::GetInstance().m_pauses.GetEventName(GetPauseType());
+    return GetAgentStateString(GetAgentStatus());
+}
+
+CString CAgent::GetCallQueueName() const
+{
+    return CDataManager::GetInstance().m_arrQueues.GetItemNameFromID(m_nCallQueueID);
+}
+
 CAgentArray::CAgentArray()
 {
     m_index.reserve(2003);

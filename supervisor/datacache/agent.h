@@ -57,6 +57,11 @@ public:
     bool IsSupervisor() const;
     CString GetSupervisorClassName() const;
     int GetIconID() const;
+    // The state's text: the pause's name while on a break, else the text of
+    // the status.
+    CString GetAgentStateText() const;
+    // The name of the queue of the current call, or empty.
+    CString GetCallQueueName() const;
 
     void SaveSettingsCopy(const AGENT_SETTINGS& settings) { m_pSettingsCopy = std::make_unique<AGENT_SETTINGS>(settings); }
     void FreeSettingsCopy() { m_pSettingsCopy.reset(); }

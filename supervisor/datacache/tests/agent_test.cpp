@@ -83,6 +83,22 @@ TEST(Agent, IconsAndPredictiveText)
     EXPECT_EQ(lead.GetIconID(), 462);
     cache.m_supervisorRights.erase(3);
 
+    ASSERT_TRUE(cache.m_pauses.insertEvent(CEventType(4, L"Coffee", false)));
+    CQueuePtr queue(new CQueue(6));
+    queue->SetName(L"Billing");
+    cache.m_arrQueues.AddQueue(queue);
+    lead.UpdateStatus(static_cast<ENUM_AGENT_STATUS>(12), nullptr);
+    lead.SetPauseType(4);
+    lead.m_nCallQueueID = 6;
+    EXPECT_EQ(lead.GetAgentStateText(), L"Coffee");
+    EXPECT_EQ(lead.GetCallQueueName(), L"Billing");
+    lead.UpdateStatus(AGENT_STATUS_AVAILABLE, nullptr);
+    EXPECT_EQ(lead.GetAgentStateText(), GetAgentStateString(AGENT_STATUS_AVAILABLE));
+    lead.m_nCallQueueID = -1;
+    EXPECT_TRUE(lead.GetCallQueueName().IsEmpty());
+    cache.m_pauses.erase(4);
+    cache.m_arrQueues.RemoveItemByID(6);
+
     CAgent agent(1, L"A");
     agent.UpdateStatus(AGENT_STATUS_NOT_LOGGED, nullptr);
     EXPECT_TRUE(agent.GetPredictiveText().IsEmpty());
