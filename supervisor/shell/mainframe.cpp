@@ -306,10 +306,8 @@ void CMainFrame::UpdateConnectionStatus()
 
 CString CMainFrame::AgentStatusText(int status)
 {
-    static const wchar_t* const words[] = {L"UNKNOWN", L"AVAILABLE", L"IN A CALL", L"CLERICAL", L"ON A BREAK", L"BUSY"};
-    if (status >= 0 && status <= 5)
-        return words[status];
-    return NumberText(status);
+    // The agent status words name the state group a status belongs to.
+    return CAgent::StateGroupName(CAgent::StateGroupOf(status));
 }
 
 void CMainFrame::SetRow(int agentID, const AgentRow& row)
