@@ -7,8 +7,10 @@
 #include "platform/ui/commctrl.h"
 #include "platform/ui/tabs.h"
 #include "platform/ui/msgmap.h"
-#include "sharedcore/dialogs/chathost.h"
 #include "sharedcore/framework/sharedcorestrings.h"
+#include "sharedcore/framework/zunappinterface.h"
+#include "sharedcore/framework/zunutils.h"
+#include "sharedcore/settings/agentrights.h"
 
 namespace {
 
@@ -84,9 +86,19 @@ CDlgMessages::~CDlgMessages() = default;
 
 // ------------------------------------------------------------ the host's answers
 
+namespace {
+
+int SendServerString(int message, const CString& text)
+{
+    CZunAppInterface* app = CZunUtils::GetAppInterface();
+    return app ? app->SendServerString(message, text) : 0;
+}
+
+}  // namespace
+
 void CDlgMessages::SendRequestChatTargets()
 {
-    chathost::SendServerString(kNetMsgChatTargetsRequest, CString());
+    SendServerString(kNetMsgChatTargetsRequest, CString());
 }
 
 CString CDlgMessages::FormatSendBody(CHAT_MESSAGE_TARGET target, int flags, int targetID, const CString& targetName,
@@ -103,18 +115,19 @@ CString CDlgMessages::FormatSendBody(CHAT_MESSAGE_TARGET target, int flags, int 
 void CDlgMessages::SendMessageTo(CHAT_MESSAGE_TARGET target, int flags, int targetID, const CString& targetName,
                                  const CString& text)
 {
-    chathost::SendServerString(kNetMsgSendMessage, FormatSendBody(target, flags, targetID, targetName, text));
+    SendServerString(kNetMsgSendMessage, FormatSendBody(target, flags, targetID, targetName, text));
 }
 
-int CDlgMessages::GetAgentID() { return chathost::GetAgentID(); }
-int CDlgMessages::IsSupervisor() { return chathost::IsSupervisor(); }
-BOOL CDlgMessages::IsLoggedIn() { return chathost::IsLoggedIn(); }
-CString CDlgMessages::GetDomain() { return chathost::GetDomain(); }
-CString CDlgMessages::GetAgentName() { return chathost::GetAgentName(); }
+int CDlgMessages::GetAgentID() { return CZunUtils::GetAgentID(); }
+int CDlgMessages::IsSupervisor() { return CZunUtils::IsSupervisor(); }
+BOOL CDlgMessages::IsLoggedIn() { return CZunUtils::IsLoggedIn(); }
+CString CDlgMessages::GetDomain() { return CZunUtils::GetDomain(); }
+CString CDlgMessages::GetAgentName() { return CZunUtils::GetAgentName(); }
 
 bool CDlgMessages::CanChat(int target)
 {
-    return chathost::CanChatWithTarget(target);
+    boost::intrusive_ptr<CZunRights> rights(&CZunAgentRightsEx::GetInstance());
+    return ::CanChatWithTarget(target, rights) != FALSE;
 }
 
 // ------------------------------------------------------------ window

@@ -383,19 +383,19 @@ bool GetChatTargetRights(int target, int rights[3], int& count)
     case CHAT_TARGET_AGENT:
         add(16), add(17), add(13);
         break;
-    case CHAT_TARGET_GROUP:
+    case CHAT_TARGET_SUPERVISOR:
         add(15);
         break;
-    case CHAT_TARGET_QUEUE:
+    case CHAT_TARGET_OWN_SUPERVISOR:
         add(15), add(14);
         break;
-    case CHAT_TARGET_SUPERVISOR:
+    case CHAT_TARGET_QUEUE:
         add(19), add(20);
         break;
-    case CHAT_TARGET_ALL_SUPERVISORS:
+    case CHAT_TARGET_DOMAIN:
         add(21), add(22);
         break;
-    case CHAT_TARGET_ALL:
+    case CHAT_TARGET_EVERYBODY:
         add(18);
         break;
     default:

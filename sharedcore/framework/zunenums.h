@@ -5,6 +5,7 @@
 // decision flags and the database types.
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
+#include "sharedcore/entities/agentmessages.h"
 
 // ---- agent states ---------------------------------------------------------
 
@@ -219,14 +220,7 @@ inline unsigned ShouldAddInDNC(unsigned flags) { return flags & 0x8u; }
 
 // ---- chat targets --------------------------------------------------------------------------------
 
-enum CHAT_MESSAGE_TARGET : int {
-    CHAT_TARGET_AGENT = 101,
-    CHAT_TARGET_GROUP = 102,
-    CHAT_TARGET_QUEUE = 103,
-    CHAT_TARGET_SUPERVISOR = 120,
-    CHAT_TARGET_ALL_SUPERVISORS = 121,
-    CHAT_TARGET_ALL = 122,
-};
+// CHAT_MESSAGE_TARGET is the chat message model's, with the message itself.
 // The right numbers any of which allows a target (empty for an unknown one).
 // CanChatWithTarget over the rights object is the rights subsystem's.
 bool GetChatTargetRights(int target, int rights[3], int& count);

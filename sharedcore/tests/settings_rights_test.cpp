@@ -344,8 +344,8 @@ TEST(AgentRights, ClassesToolsDescriptionsAndChat)
         int right;
     };
     const Chat chats[] = {{CHAT_TARGET_AGENT, 16}, {CHAT_TARGET_AGENT, 17}, {CHAT_TARGET_AGENT, 13},
-                          {CHAT_TARGET_GROUP, 15}, {CHAT_TARGET_QUEUE, 14}, {CHAT_TARGET_SUPERVISOR, 20},
-                          {CHAT_TARGET_ALL_SUPERVISORS, 22}, {CHAT_TARGET_ALL, 18}};
+                          {CHAT_TARGET_SUPERVISOR, 15}, {CHAT_TARGET_OWN_SUPERVISOR, 14}, {CHAT_TARGET_QUEUE, 20},
+                          {CHAT_TARGET_DOMAIN, 22}, {CHAT_TARGET_EVERYBODY, 18}};
     for (const Chat& c : chats) {
         boost::intrusive_ptr<CZunRights> rights(new CZunAgentRights());
         EXPECT_FALSE(CanChatWithTarget(c.target, rights)) << c.target;
@@ -354,7 +354,7 @@ TEST(AgentRights, ClassesToolsDescriptionsAndChat)
     }
     boost::intrusive_ptr<CZunRights> all(new CAgentRights(CAgentRights::ConstructDefAgentRights()));
     EXPECT_FALSE(CanChatWithTarget(999, all));
-    EXPECT_FALSE(CanChatWithTarget(CHAT_TARGET_ALL, nullptr));
+    EXPECT_FALSE(CanChatWithTarget(CHAT_TARGET_EVERYBODY, nullptr));
 
     EXPECT_TRUE(CZunAgentRightsEx::GetInstance().GetCount() == 33);
     EXPECT_TRUE(CZunAgentRightsEx::IsCreated());
