@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <cwchar>
 #include <cwctype>
 
 #include "dbaccess/manager/dbconnection.h"
@@ -30,6 +31,37 @@ CString FromSqlW(const SQLWCHAR* text, SQLLEN length)
     return CString(platform::Utf16ToWide(std::u16string_view(reinterpret_cast<const char16_t*>(text),
                                                               static_cast<std::size_t>(length) / 2))
                        .c_str());
+}
+
+bool IsOracle(CDatabase& db)
+{
+    SQLWCHAR name[64] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(db.m_hdbc, SQL_DBMS_NAME, name, sizeof(name), &length)))
+        return false;
+    return FromSqlW(name, length).Left(6).CompareNoCase(L"Oracle") == 0;
+}
+
+// The ODBC type Oracle's own driver reports for a type name of its catalogue.
+int OracleSqlType(const CString& name)
+{
+    static const struct {
+        const wchar_t* prefix;
+        int type;
+    } kTypes[] = {
+        {L"NVARCHAR2", SQL_WVARCHAR}, {L"VARCHAR2", SQL_VARCHAR}, {L"VARCHAR", SQL_VARCHAR},
+        {L"NCHAR", SQL_WCHAR},        {L"CHAR", SQL_CHAR},        {L"NUMBER", SQL_DECIMAL},
+        {L"BINARY_FLOAT", SQL_REAL},  {L"BINARY_DOUBLE", SQL_DOUBLE}, {L"FLOAT", SQL_DOUBLE},
+        {L"DATE", SQL_TYPE_TIMESTAMP}, {L"TIMESTAMP", SQL_TYPE_TIMESTAMP}, {L"NCLOB", SQL_WLONGVARCHAR},
+        {L"CLOB", SQL_LONGVARCHAR},   {L"LONG RAW", SQL_LONGVARBINARY}, {L"LONG", SQL_LONGVARCHAR},
+        {L"BLOB", SQL_LONGVARBINARY}, {L"RAW", SQL_VARBINARY},
+    };
+    for (const auto& entry : kTypes) {
+        const int length = static_cast<int>(std::wcslen(entry.prefix));
+        if (name.Left(length).CompareNoCase(entry.prefix) == 0)
+            return entry.type;
+    }
+    return SQL_UNKNOWN_TYPE;
 }
 
 CQorError RunWrite(const boost::intrusive_ptr<CQorDBConnection>& connection,
@@ -135,6 +167,8 @@ BOOL CZunUtils::GetTableColumns(CDatabase& db, const CString& table, CArray<CDBC
     columns.RemoveAll();
     if (!db.IsOpen() || table.IsEmpty())
         return FALSE;
+    if (IsOracle(db))
+        return GetOracleTableColumns(db, table, columns);
     SQLHSTMT statement = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &statement))) {
         GetSharedCoreLog().LogDirect(L"CZunUtils", L"GetTableColumns", LOG_LEVEL_ERROR,
@@ -178,6 +212,71 @@ BOOL CZunUtils::GetTableColumns(CDatabase& db, const CString& table, CArray<CDBC
     }
     if (!ok) {
         GetSharedCoreLog().LogDirect(L"CZunUtils", L"GetTableColumns", LOG_LEVEL_ERROR,
+                                     L"Reading the columns of " + table +
+                                         L" failed: " + GetODBCError(SQL_HANDLE_STMT, statement));
+        columns.RemoveAll();
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return ok ? TRUE : FALSE;
+}
+
+BOOL CZunUtils::GetOracleTableColumns(CDatabase& db, const CString& table, CArray<CDBColumnDesc>& columns)
+{
+    columns.RemoveAll();
+    if (!db.IsOpen() || table.IsEmpty())
+        return FALSE;
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db.m_hdbc, &statement))) {
+        GetSharedCoreLog().LogDirect(L"CZunUtils", L"GetOracleTableColumns", LOG_LEVEL_ERROR,
+                                     L"Cannot allocate a statement: " + GetODBCError(SQL_HANDLE_DBC, db.m_hdbc));
+        return FALSE;
+    }
+    // Oracle keeps unquoted names in capitals; the name is bound, never part
+    // of the text.
+    std::u16string sql = platform::WideToUtf16(
+        L"SELECT COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE "
+        L"FROM USER_TAB_COLUMNS WHERE TABLE_NAME = UPPER(?) ORDER BY COLUMN_ID");
+    std::u16string name = platform::WideToUtf16(std::wstring_view(table.GetString(), table.GetLength()));
+    SQLLEN nameLength = static_cast<SQLLEN>(name.size() * sizeof(char16_t));
+    bool ok = SQL_SUCCEEDED(SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(sql.data()), SQL_NTS)) &&
+              SQL_SUCCEEDED(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                             name.size() + 1, 0, name.data(), nameLength, &nameLength)) &&
+              SQL_SUCCEEDED(SQLExecute(statement));
+    while (ok) {
+        const SQLRETURN rc = SQLFetch(statement);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc)) {
+            ok = false;
+            break;
+        }
+        SQLWCHAR text[256] = {}, type[64] = {}, nullable[8] = {};
+        SQLLEN textLength = 0, typeLength = 0, nullableLength = 0;
+        SQLINTEGER length = 0, precision = 0, scale = 0;
+        SQLLEN lengthNull = 0, precisionNull = 0, scaleNull = 0;
+        SQLGetData(statement, 1, SQL_C_WCHAR, text, sizeof(text), &textLength);
+        SQLGetData(statement, 2, SQL_C_WCHAR, type, sizeof(type), &typeLength);
+        SQLGetData(statement, 3, SQL_C_SLONG, &length, 0, &lengthNull);
+        SQLGetData(statement, 4, SQL_C_SLONG, &precision, 0, &precisionNull);
+        SQLGetData(statement, 5, SQL_C_SLONG, &scale, 0, &scaleNull);
+        SQLGetData(statement, 6, SQL_C_WCHAR, nullable, sizeof(nullable), &nullableLength);
+        CDBColumnDesc column;
+        column.m_name = FromSqlW(text, textLength);
+        column.m_dataType = OracleSqlType(FromSqlW(type, typeLength));
+        // A number's size is its precision; other types give their length.
+        const bool number = column.m_dataType == SQL_DECIMAL;
+        column.m_size = number ? (precisionNull == SQL_NULL_DATA ? 0 : precision)
+                               : (lengthNull == SQL_NULL_DATA ? 0 : length);
+        column.m_decimalDigits = scaleNull == SQL_NULL_DATA ? 0 : scale;
+        column.m_nullable = FromSqlW(nullable, nullableLength).CompareNoCase(L"N") == 0 ? SQL_NO_NULLS : SQL_NULLABLE;
+        bool known = false;
+        for (INT_PTR i = 0; i < columns.GetSize() && !known; ++i)
+            known = columns[i].m_name.CompareNoCase(column.m_name) == 0;
+        if (!known)
+            columns.Add(column);
+    }
+    if (!ok) {
+        GetSharedCoreLog().LogDirect(L"CZunUtils", L"GetOracleTableColumns", LOG_LEVEL_ERROR,
                                      L"Reading the columns of " + table +
                                          L" failed: " + GetODBCError(SQL_HANDLE_STMT, statement));
         columns.RemoveAll();

@@ -86,7 +86,12 @@ public:
     static CQorError DbWrite(const std::vector<std::wstring>& statements);
     static CQorError DbWrite(const boost::intrusive_ptr<CSQLWriteDataArray>& statements);
     static void SetDBConnectionPhysicalSettings(CQorDBConnection& connection);
+    // Oracle's driver is not asked for its catalogue: an Oracle database is
+    // read through its own view (GetOracleTableColumns).
     static BOOL GetTableColumns(CDatabase& db, const CString& table, CArray<CDBColumnDesc>& columns);
+    // The columns of the table from USER_TAB_COLUMNS, in column order, with
+    // Oracle's type names given as ODBC SQL types.
+    static BOOL GetOracleTableColumns(CDatabase& db, const CString& table, CArray<CDBColumnDesc>& columns);
     static int ExistTable(void* hdbc, const wchar_t* table);
     static BOOL ExistTable(CDatabase& db, const CString& table);
     // The database's offset from UTC in whole hours (local minus UTC, by 20

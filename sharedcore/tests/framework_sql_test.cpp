@@ -3,9 +3,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cwchar>
+#include <iterator>
 
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/odbc/database.h"
+#include "dbaccess/odbc/odbcsql.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/framework/qordbstructure.h"
@@ -310,6 +312,48 @@ TEST(ZunUtilsDatabase, TablesAndColumnsOnMariaDBAndSQLite)
         db.ExecuteSQL(L"DROP TABLE zun_columns");
         db.Close();
     }
+}
+
+// Oracle's catalogue view, played by a SQLite table of the same shape: the
+// name is bound (a quote in it finds nothing), the columns come in column
+// order, a name met twice is kept once, and the type names become ODBC types.
+TEST(ZunUtilsDatabase, OracleColumnsComeFromItsCatalogueView)
+{
+    CDatabase db;
+    ASSERT_TRUE(db.OpenEx(qortest::SQLiteConnectString("oraclecatalogue.db").GetString(), CDatabase::noOdbcDialog));
+    db.ExecuteSQL(L"DROP TABLE IF EXISTS USER_TAB_COLUMNS");
+    db.ExecuteSQL(L"CREATE TABLE USER_TAB_COLUMNS (TABLE_NAME TEXT, COLUMN_NAME TEXT, DATA_TYPE TEXT, "
+                  L"DATA_LENGTH INTEGER, DATA_PRECISION INTEGER, DATA_SCALE INTEGER, NULLABLE TEXT, COLUMN_ID INTEGER)");
+    db.ExecuteSQL(L"INSERT INTO USER_TAB_COLUMNS VALUES "
+                  L"('AGENTS','NAME','VARCHAR2',40,NULL,NULL,'Y',2),"
+                  L"('AGENTS','ID','NUMBER',22,10,0,'N',1),"
+                  L"('AGENTS','RATE','NUMBER',22,8,3,'Y',3),"
+                  L"('AGENTS','STARTED','TIMESTAMP(6)',11,NULL,6,'Y',4),"
+                  L"('AGENTS','id','NUMBER',22,10,0,'N',5),"
+                  L"('QUEUES','QNAME','NVARCHAR2',80,NULL,NULL,'N',1)");
+
+    CArray<CDBColumnDesc> columns;
+    ASSERT_TRUE(CZunUtils::GetOracleTableColumns(db, L"agents", columns));
+    struct Expected {
+        const wchar_t* name;
+        int type, size, digits, nullable;
+    } expected[] = {
+        {L"ID", SQL_DECIMAL, 10, 0, SQL_NO_NULLS},
+        {L"NAME", SQL_VARCHAR, 40, 0, SQL_NULLABLE},
+        {L"RATE", SQL_DECIMAL, 8, 3, SQL_NULLABLE},
+        {L"STARTED", SQL_TYPE_TIMESTAMP, 11, 6, SQL_NULLABLE},
+    };
+    ASSERT_EQ(columns.GetSize(), static_cast<INT_PTR>(std::size(expected)));
+    for (INT_PTR i = 0; i < columns.GetSize(); ++i) {
+        EXPECT_STREQ(columns[i].m_name.GetString(), expected[i].name);
+        EXPECT_EQ(columns[i].m_dataType, expected[i].type) << i;
+        EXPECT_EQ(columns[i].m_size, expected[i].size) << i;
+        EXPECT_EQ(columns[i].m_decimalDigits, expected[i].digits) << i;
+        EXPECT_EQ(columns[i].m_nullable, expected[i].nullable) << i;
+    }
+    ASSERT_TRUE(CZunUtils::GetOracleTableColumns(db, L"agents' OR '1'='1", columns));
+    EXPECT_EQ(columns.GetSize(), 0);
+    db.Close();
 }
 
 }  // namespace
