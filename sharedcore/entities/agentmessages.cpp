@@ -202,13 +202,15 @@ CAgentMessagePtr CAgentMessageArray::ReceiveIndividualMessage(const CString& tex
         return nullptr;
     if (p[1].IsEmpty() || p[5].IsEmpty())
         return nullptr;
+    // The server relays the names and the text escaped as the sender wrote
+    // them (a raw separator in a text would shift the fields after it).
     CAgentMessagePtr m(new CAgentMessage(0));
     m->SetChatTarget(static_cast<CHAT_MESSAGE_TARGET>(Lenient(p[0])));
-    m->SetSourceName(p[1]);
-    m->SetTargetName(p[2]);
+    m->SetSourceName(CUtils::ShellDecodeNETMSG(p[1]));
+    m->SetTargetName(CUtils::ShellDecodeNETMSG(p[2]));
     m->SetCCID(Lenient(p[3]));
-    m->SetCCName(p[4]);
-    m->SetMessage(p[5]);
+    m->SetCCName(CUtils::ShellDecodeNETMSG(p[4]));
+    m->SetMessage(CUtils::ShellDecodeNETMSG(p[5]));
     m->SetMessageID(Lenient(p[6]));
     CQorTime date = m->GetSendDate();
     CUtils::GetTimeFromString(p[7], date);

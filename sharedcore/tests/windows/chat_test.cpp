@@ -1,6 +1,7 @@
 // The chat window: the chat-targets answer filling the lists, sending with
 // names and texts escaped so a separator cannot shift the fields, the pause
 // between sends, which broadcasts a user sees, and the header lines.
+#include "baselib/sysinfo/utils.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dlgmessages.h"
 #include "sharedcore/tests/windows/chathostapp.h"
@@ -85,6 +86,34 @@ TEST_F(ChatTest, ASentTextKeepsItsFieldsAndTheNextSendWaitsHalfASecond)
     ASSERT_EQ(messageBoxes.size(), 1u);
     EXPECT_EQ(messageBoxes[0].text, L"Cannot send an empty message");
     EXPECT_EQ(app.Host().sent.size(), 1u);
+}
+
+TEST_F(ChatTest, ATextWithSeparatorsArrivesExactlyAsTyped)
+{
+    chat->ShowWindow(SW_SHOW);
+    chat->OnReceivedChatTargets(Targets());
+    app.Host().sent.clear();
+    const CString typed = L"50% off" + S1 + L"a=b" + S2 + L"c" + S3 + L"d|e %A6 %25";
+    chat->GetDlgItem(IDC_ZUN_CHAT_INPUT)->SetWindowText(typed);
+    t::Click(chat->GetDlgItem(IDC_ZUN_CHAT_SEND)->m_hWnd);
+    ASSERT_EQ(app.Host().sent.size(), 1u);
+    // The server relays the sent fields as they came: target, flags, target
+    // id, target name, text.
+    CStringArray sent;
+    ASSERT_EQ(CUtils::SplitString(app.Host().sent[0].second, S1, sent), 5);
+    const CString sender = L"Sam" + S1 + L"Lead";
+    const CString relayed = sent[0] + S1 + CUtils::ShellEncodeNETMSG(sender) + S1 + sent[3] + S1 + L"-1" + S1 + L" " +
+                            S1 + sent[4] + S1 + L"77" + S1 + L"2026-01-05 08:30:00";
+    chat->OnReceivedIndividualMessage(relayed);
+    CAgentMessageArray& store = CAgentMessages::GetInstance();
+    ASSERT_EQ(store.GetSize(), 1);
+    EXPECT_EQ(store[0]->GetMessageID(), 77);
+    EXPECT_EQ(store[0]->GetMessageW(), typed);
+    EXPECT_EQ(store[0]->GetSourceName(), sender);
+    EXPECT_EQ(store[0]->GetTargetName(), CString(L"Ann [Team A]"));
+    CString shown;
+    chat->GetDisplay().GetWindowText(shown);
+    EXPECT_NE(shown.Find(typed), -1);
 }
 
 TEST_F(ChatTest, BroadcastsReachTheirAudienceOnly)
