@@ -64,6 +64,29 @@ int OracleSqlType(const CString& name)
     return SQL_UNKNOWN_TYPE;
 }
 
+// A column whose name (without regard to case) is not yet in the list.
+void AddColumnOnce(CArray<CDBColumnDesc>& columns, const CDBColumnDesc& column)
+{
+    for (INT_PTR i = 0; i < columns.GetSize(); ++i)
+        if (columns[i].m_name.CompareNoCase(column.m_name) == 0)
+            return;
+    columns.Add(column);
+}
+
+// Frees the statement; a failed read is logged and leaves no columns.
+BOOL EndColumnsRead(bool ok, SQLHSTMT statement, const wchar_t* function, const CString& table,
+                    CArray<CDBColumnDesc>& columns)
+{
+    if (!ok) {
+        GetSharedCoreLog().LogDirect(L"CZunUtils", function, LOG_LEVEL_ERROR,
+                                     L"Reading the columns of " + table +
+                                         L" failed: " + GetODBCError(SQL_HANDLE_STMT, statement));
+        columns.RemoveAll();
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return ok ? TRUE : FALSE;
+}
+
 CQorError RunWrite(const boost::intrusive_ptr<CQorDBConnection>& connection,
                    const boost::intrusive_ptr<CQorDBWrite>& write)
 {
@@ -204,20 +227,9 @@ BOOL CZunUtils::GetTableColumns(CDatabase& db, const CString& table, CArray<CDBC
         column.m_size = sizeNull == SQL_NULL_DATA ? 0 : size;
         column.m_decimalDigits = digitsNull == SQL_NULL_DATA ? 0 : digits;
         column.m_nullable = nullable;
-        bool known = false;
-        for (INT_PTR i = 0; i < columns.GetSize() && !known; ++i)
-            known = columns[i].m_name.CompareNoCase(column.m_name) == 0;
-        if (!known)
-            columns.Add(column);
+        AddColumnOnce(columns, column);
     }
-    if (!ok) {
-        GetSharedCoreLog().LogDirect(L"CZunUtils", L"GetTableColumns", LOG_LEVEL_ERROR,
-                                     L"Reading the columns of " + table +
-                                         L" failed: " + GetODBCError(SQL_HANDLE_STMT, statement));
-        columns.RemoveAll();
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, statement);
-    return ok ? TRUE : FALSE;
+    return EndColumnsRead(ok, statement, L"GetTableColumns", table, columns);
 }
 
 BOOL CZunUtils::GetOracleTableColumns(CDatabase& db, const CString& table, CArray<CDBColumnDesc>& columns)
@@ -269,20 +281,9 @@ BOOL CZunUtils::GetOracleTableColumns(CDatabase& db, const CString& table, CArra
                                : (lengthNull == SQL_NULL_DATA ? 0 : length);
         column.m_decimalDigits = scaleNull == SQL_NULL_DATA ? 0 : scale;
         column.m_nullable = FromSqlW(nullable, nullableLength).CompareNoCase(L"N") == 0 ? SQL_NO_NULLS : SQL_NULLABLE;
-        bool known = false;
-        for (INT_PTR i = 0; i < columns.GetSize() && !known; ++i)
-            known = columns[i].m_name.CompareNoCase(column.m_name) == 0;
-        if (!known)
-            columns.Add(column);
+        AddColumnOnce(columns, column);
     }
-    if (!ok) {
-        GetSharedCoreLog().LogDirect(L"CZunUtils", L"GetOracleTableColumns", LOG_LEVEL_ERROR,
-                                     L"Reading the columns of " + table +
-                                         L" failed: " + GetODBCError(SQL_HANDLE_STMT, statement));
-        columns.RemoveAll();
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, statement);
-    return ok ? TRUE : FALSE;
+    return EndColumnsRead(ok, statement, L"GetOracleTableColumns", table, columns);
 }
 
 int CZunUtils::ExistTable(void* hdbc, const wchar_t* table)
