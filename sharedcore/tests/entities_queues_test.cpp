@@ -229,3 +229,53 @@ TEST(QueueSerializatorDatabase, RoundTripOnTheCentreDatabase)
     EXPECT_EQ(rows.size(), 10u);
     db->Close();
 }
+
+// The demonstration queues through the serializer's own select: every
+// column of the queue and of its predictive properties, joined as the
+// server and the data cache read them; a queue without predictive
+// properties keeps the defaults.
+TEST(QueueSerializatorDatabase, DemonstrationQueuesThroughTheOwnSelect)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    const qortest::CentreLiteralDialect dialect;
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    ASSERT_TRUE(db->Open(0, nullptr, connect, 0).IsSuccess());
+    const std::wstring sql = S().GetDBStructure(CQorSharedQueue()).select(DB_TYPE_MARIADB);
+    std::map<int, CQorSharedQueue> rows;
+    const CQorError e = QorReadEntities<CQorSharedQueue>(*db, CString(sql.c_str()), S(), [&](CQorSharedQueue&& r) {
+        rows.emplace(r.GetID(), r);
+    });
+    ASSERT_TRUE(e.IsSuccess()) << CStringA(e.GetDisplayName()).GetString() << " SQL: " << CStringA(sql.c_str()).GetString();
+    ASSERT_EQ(rows.size(), 10u);
+
+    const CQorSharedQueue& early = rows.at(7);
+    EXPECT_STREQ(early.GetName().GetString(), L"Collections Early");
+    EXPECT_STREQ(early.GetCategory().GetString(), L"1");
+    EXPECT_EQ(early.GetProjectID(), 3);
+    EXPECT_EQ(early.GetServiceLevelPeriod(), 30);
+    EXPECT_EQ(early.GetPredictiveType(), PREDICTIVE_TYPE_PREDICTIVE);
+    EXPECT_EQ(early.GetDialRuleID(), 1);
+    EXPECT_EQ(early.GetQPPMaxTrialsFor(), 5);
+    EXPECT_EQ(early.GetQPPMaximumAlertingTime(), 30);
+    EXPECT_EQ(early.GetQPPUseCallAnalyze(), 1);
+    EXPECT_EQ(early.GetQPPMaxPredictiveVolume(), 150);
+    EXPECT_EQ(early.GetOverflowSrc().GetTime(), -1);
+    EXPECT_FALSE(early.IsDeleted());
+
+    const CQorSharedQueue& general = rows.at(1);
+    const CQorSharedQueue fresh;
+    EXPECT_STREQ(general.GetName().GetString(), L"Care General");
+    EXPECT_EQ(general.GetQPPMaxTrialsFor(), fresh.GetQPPMaxTrialsFor());
+    EXPECT_EQ(general.GetCAPdtn_pres(), fresh.GetCAPdtn_pres());
+
+    // What is read is what the serializer writes back: the JSON form of a
+    // demo queue survives a trip through JSON unchanged.
+    JSONVALUE body;
+    ASSERT_TRUE(S().JsonFrom(early, body));
+    CQorSharedQueue back;
+    ASSERT_TRUE(S().JsonTo(&back, body));
+    JSONVALUE diff;
+    JsonFromDifferences(diff, back, early);
+    EXPECT_TRUE(diff.IsNull()) << Text(diff);
+    db->Close();
+}

@@ -76,16 +76,16 @@ INSERT INTO GroupsBindings (GROUPID, AGENTID) VALUES (1, 1001), (1, 1002), (1, 1
 INSERT INTO PersonalNumbers (AgentID, PhoneNumber) VALUES (1001, '+15550101001'), (1002, '+15550101002'), (1011, '+15550101011');
 INSERT INTO EventTypes (EventID, EventName, IsDeleted) VALUES (1, 'Break', 0), (2, 'Lunch', 0), (3, 'Meeting', 0), (4, 'Training', 0), (5, 'Coaching', 0), (6, 'Technical Problem', 0);
 INSERT INTO Queues (QueueID, ProjectID, QueueDescription, QueueCategory, ServiceLevel, QueueActive, PredictiveType, DialRuleID, QueueStartTime) VALUES
-(1, 1, 'Care General', 0, 20, 1, 0, 0, -1),
-(2, 1, 'Care Premium', 0, 20, 1, 0, 0, -1),
-(3, 1, 'Care Technical', 0, 20, 1, 0, 0, -1),
-(4, 2, 'Sales Inbound', 0, 20, 1, 0, 0, -1),
-(5, 2, 'Sales Callback', 0, 30, 1, 0, 0, -1),
-(6, 2, 'Sales Predictive', 1, 30, 1, 1, 1, -1),
-(7, 3, 'Collections Early', 1, 30, 1, 1, 1, -1),
-(8, 3, 'Collections Late', 1, 30, 1, 1, 1, -1),
-(9, 1, 'Back Office Email', 0, 30, 1, 0, 0, -1),
-(10, 1, 'After Hours', 0, 30, 1, 0, 0, -1);
+(1, 1, 'Care General', 0, 20, 1, 10, 0, -1),
+(2, 1, 'Care Premium', 0, 20, 1, 10, 0, -1),
+(3, 1, 'Care Technical', 0, 20, 1, 10, 0, -1),
+(4, 2, 'Sales Inbound', 0, 20, 1, 10, 0, -1),
+(5, 2, 'Sales Callback', 0, 30, 1, 10, 0, -1),
+(6, 2, 'Sales Predictive', 1, 30, 1, 11, 1, -1),
+(7, 3, 'Collections Early', 1, 30, 1, 11, 1, -1),
+(8, 3, 'Collections Late', 1, 30, 1, 11, 1, -1),
+(9, 1, 'Back Office Email', 0, 30, 1, 10, 0, -1),
+(10, 1, 'After Hours', 0, 30, 1, 10, 0, -1);
 INSERT INTO QueuesPredictiveProps (QueueID, MaxTrialsFor, MaximumAlertingTime, UseCallAnalyze, MaxPredictiveVolume) VALUES (6, 3, 25, 1, 200), (7, 5, 30, 1, 150), (8, 5, 30, 0, 100);
 INSERT INTO newAgentBindings (QueueID, EntityID, EntityType, Skill, IsManualOutgoing) VALUES (1, 1, 2, 5, 0), (10, 1, 2, 5, 0), (2, 2, 2, 5, 0), (3, 2, 2, 5, 0), (4, 3, 2, 5, 0), (5, 3, 2, 5, 0), (6, 4, 2, 5, 0), (7, 5, 2, 5, 0), (8, 5, 2, 5, 0), (9, 6, 2, 5, 0), (10, 6, 2, 5, 0), (1, 1001, 1, 8, 0), (4, 1021, 1, 9, 1);
 INSERT INTO tblProjectsBindings (tblProjectBindID, ProjectID, ObjectID, ObjectType) VALUES (1, 1, 1, 2), (2, 1, 2, 2), (3, 1, 6, 2), (4, 2, 3, 2), (5, 2, 4, 2), (6, 3, 5, 2), (7, 1, 1, 3), (8, 1, 2, 3), (9, 1, 3, 3), (10, 2, 4, 3), (11, 2, 5, 3), (12, 2, 6, 3), (13, 3, 7, 3), (14, 3, 8, 3), (15, 1, 9, 3), (16, 1, 10, 3);
