@@ -112,7 +112,8 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
 
     auto one = Call(app, "GET", L"v1/Queues/7");
     ASSERT_EQ(one->GetHttpCode(), 200);
-    EXPECT_STREQ(one->GetBody()["QueueDescription"].GetString(), "Collections Early");
+    // Queues are answered in the serializers' form.
+    EXPECT_STREQ(one->GetBody()["Name"].GetString(), "Collections Early");
 
     struct Case {
         const char* method;
@@ -135,7 +136,7 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
         EXPECT_FALSE(response->isLocalError());
     }
     // The refused write changed nothing.
-    EXPECT_STREQ(Call(app, "GET", L"v1/queues/7")->GetBody()["QueueDescription"].GetString(), "Collections Early");
+    EXPECT_STREQ(Call(app, "GET", L"v1/queues/7")->GetBody()["Name"].GetString(), "Collections Early");
 
     // Every request names the program and its version.
     EXPECT_NE(server.Transcript().find("rest GET v1/queues 200 agent " + qorRestFullShare::GetUserAgent()),

@@ -166,6 +166,16 @@ bool EntityGet(const std::string& path, const std::wstring& connection, int& sta
     }
     if (collection) {
         collection(connection, id, status, body);
+        // As the generic rows answer a missing entity: its path in the details.
+        if (status == 404) {
+            rapidjson::CrtAllocator allocator;
+            JSONVALUE error(rapidjson::kObjectType);
+            JSONVALUE details(rapidjson::kArrayType);
+            details.PushBack(JSONVALUE(path.c_str(), static_cast<rapidjson::SizeType>(path.size()), allocator), allocator);
+            error.AddMember("error", "Not found", allocator);
+            error.AddMember("details", details, allocator);
+            body = Text(error);
+        }
         return true;
     }
     return false;

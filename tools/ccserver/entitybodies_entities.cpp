@@ -1,4 +1,4 @@
-// Projects, pauses, agents and the bindings of projects and pauses in the
+// Projects, pauses, agents, queues and the bindings of projects and pauses in the
 // program's JSON form.
 #include <algorithm>
 #include <climits>
@@ -13,6 +13,7 @@
 #include "sharedcore/entities/agentserializator.h"
 #include "sharedcore/entities/entitydbread.h"
 #include "sharedcore/entities/projects.h"
+#include "sharedcore/entities/queues.h"
 #include "sharedcore/entities/taskstorage.h"
 #include "sharedcore/framework/jsonconversion.h"
 #include "sharedcore/framework/zunenums.h"
@@ -121,6 +122,13 @@ const bool g_registered = [] {
                                         if (out.IsObject())
                                             out.RemoveMember("Password");
                                         return true;
+                                    },
+                                    s, b);
+    });
+    entitybodies::RegisterCollection("v1/queues", [](const std::wstring& c, const std::string& id, int& s, std::string& b) {
+        Collection<CQorSharedQueue>(c, CQorQueueSerializator::g_Serializator, id,
+                                    [](JSONVALUE& out, const CQorSharedQueue& q) {
+                                        return CQorQueueSerializator::g_Serializator.JsonFrom(q, out);
                                     },
                                     s, b);
     });

@@ -35,7 +35,7 @@ struct Journal {
         for (const char* type : {"Queue", "AgentsGroup", "project"}) {
             CResyncKind kind{type, L"RestUpdateTest", {}, {}, {}, {}};
             kind.onLoaded = [this, type](const CNotificationUpdate& u, const JSONVALUE& body) {
-                std::string id = body.IsObject() && body.HasMember("QueueID") ? std::to_string(body["QueueID"].GetInt()) : "-";
+                std::string id = body.IsObject() && body.HasMember("ID") ? std::to_string(body["ID"].GetInt()) : "-";
                 lines.push_back(std::string(type) + " 200 " + std::to_string(u.m_id) + " body " + id);
                 return results.count(type) ? results[type] : -2;
             };
