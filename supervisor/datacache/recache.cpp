@@ -42,6 +42,8 @@ std::vector<CRecacheStep> CRestRecache::Steps(CDataManager& cache, CQorDBConnect
          L"Failed loading Groups of Agents"},
         {7104, L"Loading Pauses", [&cache](const Progress& p) { return cache.m_pauses.LoadFromServer(p); },
          L"Failed loading Pauses"},
+        {6008, L"Loading Queues", [&cache](const Progress& p) { return cache.m_arrQueues.LoadFromServer(p); },
+         L"Failed loading Queues"},
         {0, L"Loading Scheduled Tasks", [&cache](const Progress& p) { return cache.m_scheduledTasks.LoadObjects(p); },
          L"Failed loading scheduled tasks"},
 

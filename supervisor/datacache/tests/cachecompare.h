@@ -73,6 +73,22 @@ inline void ExpectCacheEqualsCentre(const CString& connect)
     for (const auto& row : tasks)
         EXPECT_TRUE(cache.m_scheduledTasks.exists(Id(row[0]))) << CStringA(row[0]).GetString();
 
+    // Queues with the columns of both their tables (a queue without
+    // predictive properties has none to compare there).
+    const auto queues = SeedRows(connect, L"SELECT Queues.QueueID, QueueDescription, ProjectID, ServiceLevel, "
+                                          L"COALESCE(MaxTrialsFor, -1) FROM Queues LEFT JOIN QueuesPredictiveProps "
+                                          L"ON Queues.QueueID = QueuesPredictiveProps.QueueID");
+    EXPECT_EQ(cache.m_arrQueues.GetCount(), static_cast<int>(queues.size()));
+    for (const auto& row : queues) {
+        CQueuePtr queue = cache.m_arrQueues.GetItemByID(Id(row[0]));
+        ASSERT_TRUE(queue) << CStringA(row[0]).GetString();
+        EXPECT_EQ(queue->GetName(), row[1]);
+        EXPECT_EQ(queue->GetProjectID(), Id(row[2]));
+        EXPECT_EQ(queue->GetServiceLevelPeriod(), Id(row[3]));
+        if (Id(row[4]) != -1)
+            EXPECT_EQ(queue->GetQPPMaxTrialsFor(), Id(row[4])) << queue->GetID();
+    }
+
     const auto agents = SeedRows(connect, L"SELECT AgentID, AgentName, Details FROM Agents");
     EXPECT_EQ(cache.GetAgents().GetCount(), static_cast<INT_PTR>(agents.size()));
     for (const auto& row : agents) {

@@ -35,6 +35,7 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     cache.m_groups.clear();
     cache.m_pauses.clear();
     cache.GetAgents().Clear();
+    cache.m_arrQueues.RemoveAll();
     ASSERT_TRUE(qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, db.get()), nullptr));
     db->Close();
     const int port = server.Port();
