@@ -22,10 +22,22 @@ boost::intrusive_ptr<CSmartBuffer> BufferOf(const unsigned char* bytes, int leng
     return buffer;
 }
 
-CSockMessagePtr MakeLinkMessage(int id, int flags, const boost::intrusive_ptr<CSmartBuffer>& payload)
+// Payloads from this size on are sent compressed when that makes them
+// smaller; the short messages of the log-on and of most traffic stay as they
+// are, so compressing never costs them time.
+constexpr int kCompressFrom = 4096;
+
+CSockMessagePtr MakeLinkMessage(int id, int flags, boost::intrusive_ptr<CSmartBuffer> payload)
 {
     if (!payload)
         return {};
+    if (payload->GetUsedSize() >= kCompressFrom) {
+        boost::intrusive_ptr<CSmartBuffer> packed = CompressSmartBuffer(*payload);
+        if (packed && packed->GetUsedSize() < payload->GetUsedSize()) {
+            payload = std::move(packed);
+            flags |= LINK_FLAG_COMPRESSED;
+        }
+    }
     CSockMessagePtr message(new CSockMessage(static_cast<UINT>(id)));
     message->AddValue(flags);
     message->AddValue(new CSmartBufferValue(payload));

@@ -6,7 +6,8 @@
 // byte buffer:
 //   bit 0  the payload is the text as UTF-8 with one zero byte, DES-ECB
 //          encrypted with KEY_SOCK_ENCRYPT (padded to whole blocks);
-//   bit 1  the payload is zlib-compressed (accepted; never sent);
+//   bit 1  the payload (after encryption) is zlib-compressed: sent for
+//          payloads of 4 KiB and more when that makes them smaller;
 //   bit 2  the payload is binary bytes (else UTF-16LE text).
 // Since every id has the same shape, the protocol version depends only on
 // the list of ids (netmsgtable.inc).

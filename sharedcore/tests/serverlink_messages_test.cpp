@@ -154,6 +154,53 @@ TEST(LinkFrames, EncryptedTextIsDesOverUtf8WithATerminator)
     EXPECT_STREQ(payload.text.GetString(), text.GetString());
 }
 
+// Long payloads travel compressed (after encryption, when they still shrink),
+// and read back to what was sent; a payload that does not shrink, and every
+// short one, travels as is.
+TEST(LinkFrames, LongPayloadsAreCompressedAndReadBack)
+{
+    CString longText;
+    for (int i = 0; i < 600; ++i)
+        longText.AppendFormat(L"%d|Agent %d|Available|", i, i);
+    Bytes noise(8192);
+    unsigned state = 12345;
+    for (auto& b : noise) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<unsigned char>(state >> 24);
+    }
+    Bytes repeated(8192, 'x');
+    struct Case {
+        const char* what;
+        CSockMessagePtr message;
+        int compressed;  // -1: whichever is smaller
+    } cases[] = {
+        {"long text", QorMakeLinkTextMessage(NETMSG_SUPER_LOGIN_ACK, longText, false), 1},
+        {"long encrypted text", QorMakeLinkTextMessage(NETMSG_SUPER_LOGIN_ACK, longText, true), -1},
+        {"repetitive binary", QorMakeLinkBinaryMessage(NETMSG_FROM_BROADCAST_BINARY, repeated.data(), 8192), 1},
+        {"incompressible binary", QorMakeLinkBinaryMessage(NETMSG_FROM_BROADCAST_BINARY, noise.data(), 8192), 0},
+        {"short text", QorMakeLinkTextMessage(NETMSG_SUPER_LOGIN_ACK, L"1|2|3", false), 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.message) << c.what;
+        const Bytes body = QorSockMessageBody(c.message.get());
+        ASSERT_GE(body.size(), 12u) << c.what;
+        if (c.compressed >= 0) {
+            EXPECT_EQ((body[4] & LINK_FLAG_COMPRESSED) != 0, c.compressed != 0) << c.what;
+        }
+        CSockMessagePtr back = ReadBody(body);
+        ASSERT_TRUE(back) << c.what;
+        CServerLinkPayload payload;
+        ASSERT_TRUE(QorReadLinkMessage(back.get(), payload).IsSuccess()) << c.what;
+        if (payload.IsBinary()) {
+            EXPECT_EQ(payload.bytes, c.compressed == 1 ? repeated : noise) << c.what;
+        } else if (c.what[0] == 's') {
+            EXPECT_STREQ(payload.text.GetString(), L"1|2|3");
+        } else {
+            EXPECT_STREQ(payload.text.GetString(), longText.GetString()) << c.what;
+        }
+    }
+}
+
 TEST(LinkFrames, MalformedPayloadsAreRefused)
 {
     struct Case {
