@@ -15,6 +15,7 @@
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
 #include "platform/textconv.h"
+#include "sharedcore/dialogs/dlgchangepassword.h"
 #include "sharedcore/dialogs/dlgfindserver.h"
 #include "sharedcore/dialogs/dlgnetworksettings.h"
 #include "sharedcore/serverlink/failover.h"
@@ -24,6 +25,7 @@
 #include "dbaccess/manager/dbconnection.h"
 #include "supervisor/rest/restrequests.h"
 #include "supervisor/shell/connectsocket.h"
+#include "supervisor/shell/dlglogon.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/notificationloop.h"
 #include "supervisor/shell/reconnectmanager.h"
@@ -603,20 +605,50 @@ BOOL CSuperApp::CheckLogonSupervisor()
     return TRUE;
 }
 
+// Asks until the typed credentials are accepted; false when the user gives up.
+bool CSuperApp::LogOnThroughDialog()
+{
+    for (;;) {
+        CDlgLogon dialog(GetMainFrame());
+        dialog.SetInitial(m_strLoginName, m_strLoginExtension);
+        const INT_PTR result = dialog.DoModal();
+        if (result != IDOK) {
+            CString line;
+            line.Format(L"The log-on window closed with %d", static_cast<int>(result));
+            LogLine(L"CSuperApp::ResolveSupervisorLogIn", kInfo, line);
+            return false;
+        }
+        CSupervisorLogonData typed = dialog.TakeData();
+        m_strLoginName = typed.m_strName;
+        QorWipeString(m_strPassword);
+        m_strPassword = typed.m_strPassword;
+        m_strPasswordHash = QorSupervisorPinHash(typed.m_strPassword);
+        QorWipeString(typed.m_strPassword);
+        m_strLoginExtension = typed.m_strExtension;
+        SetExtension(typed.m_strExtension);
+        if (CheckLogonSupervisor())
+            return true;
+        // A refused password is of no further use.
+        QorWipeString(m_strPassword);
+        m_strPasswordHash.Empty();
+    }
+}
+
 BOOL CSuperApp::ResolveSupervisorLogIn()
 {
     const bool silent = (m_bLoggedInOnce || (m_nMode & SUP_MODE_CMDLINE_LOGIN)) && !m_strLoginName.IsEmpty() &&
                         (!m_strPassword.IsEmpty() || !m_strPasswordHash.IsEmpty());
-    BOOL ok = FALSE;
     if (silent) {
-        ok = CheckLogonSupervisor();
-    } else {
+        if (!CheckLogonSupervisor())
+            return FALSE;
+    } else if (!(m_nMode & SUP_MODE_INTERACTIVE)) {
         MessageBoxLogged(L"Log on with /U<name> and /P<password> (or /H<hash>) on the command line.", MB_ICONSTOP);
         ExitAfterCancelledLogin();
         return FALSE;
-    }
-    if (!ok)
+    } else if (!LogOnThroughDialog()) {
+        ExitAfterCancelledLogin();
         return FALSE;
+    }
     LogLine(L"CSuperApp::ResolveSupervisorLogIn", kInfo, L"SUCCESS");
     m_bLoggedInOnce = TRUE;
     // Offline messages older than the oldest message of the last seven days.

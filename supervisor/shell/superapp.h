@@ -67,6 +67,7 @@ public:
     BOOL OpenDatabase(CDatabase& database);
     BOOL CheckLogonSupervisor();
     BOOL ResolveSupervisorLogIn();
+    bool LogOnThroughDialog();
     BOOL CacheDB_Logon_Caching();
     void ReloadRestEntities();
     void StartNotificationLoop();
