@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "ccservertest.h"
@@ -25,6 +27,7 @@ class SupervisorLogonDialog : public ::testing::Test
 protected:
     void SetUp() override
     {
+        DropQuitRequest();
         t::SetMessageBoxHandler([this](const t::MessageBoxRequest& request) {
             std::lock_guard<std::mutex> lock(m_lock);
             m_boxes.push_back(request.text);
@@ -46,12 +49,20 @@ protected:
         t::ClearModalActions();
         t::SetUnscriptedModalHandler({});
         t::SetMessageBoxHandler({});
-        // The closed program asked the thread to quit; the next test's modal
-        // windows must not see that request.
+        DropQuitRequest();
+    }
+    // A program closed earlier in this process asked the thread to quit, and
+    // Qt then ends every new event loop at once; the log-on window's modal
+    // loop must not take that request as its own. Leaving an application
+    // loop clears the request.
+    static void DropQuitRequest()
+    {
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             if (message.message == WM_QUIT)
                 break;
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
     int BoxesWith(const wchar_t* text)
     {
