@@ -142,8 +142,13 @@ inline std::string MariaDBTemplateDataFolder(std::string& failure)
     if (!fs::exists(done)) {
         std::error_code ec;
         fs::remove_all(data, ec);
+        // A temporary folder of its own: installs that share /tmp collide on
+        // the names of their temporary tables.
+        const std::string tmp = base + "/tmp";
+        fs::create_directories(tmp, ec);
         std::vector<std::string> args = {kMariaDBInstallProgram, "--no-defaults", "--datadir=" + data,
-                                         "--auth-root-authentication-method=normal", "--skip-test-db"};
+                                         "--tmpdir=" + tmp, "--auth-root-authentication-method=normal",
+                                         "--skip-test-db"};
         if (getuid() == 0)
             args.push_back("--user=root");
         if (RunProgram(args, base + "/install.log") == 0)
