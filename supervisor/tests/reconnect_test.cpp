@@ -129,8 +129,9 @@ TEST_F(ReconnectTest, NothingWaitsInReportModeAfterGivingUpOrWithoutTheThread)
     for (const Case c : {Case{"no thread", false, false, false}, Case{"report mode", true, true, false},
                          Case{"given up", true, false, true}}) {
         manager.StopReconnectThread();
-        if (c.thread)
+        if (c.thread) {
             ASSERT_TRUE(manager.Initialize(m_window.GetSafeHwnd(), ::GetCurrentThreadId()));
+        }
         manager.SetNoWaiting(c.noWaiting);
         manager.SetGivenUp(c.givenUp);
         KillMain();

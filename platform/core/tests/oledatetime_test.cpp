@@ -66,7 +66,7 @@ TEST(OleDateTimeParse, FormsFlagsAndRefusals)
         const wchar_t* text;
         DWORD flags;
         bool ok;
-        int y, mo, d, h, mi, s;
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
     } cases[] = {
         {L"2024-03-05 14:30", 0, true, 2024, 3, 5, 14, 30, 0},
         {L"3/5/2024 2:30 PM", 0, true, 2024, 3, 5, 14, 30, 0},

@@ -83,8 +83,9 @@ TEST_F(DiscoveryNamespaceTest, TheDoublesBeaconIsFoundOnTheDiscoveryPorts)
     ASSERT_EQ(RunProgram({"ip", "link", "set", "qdisc0", "up"}), 0);
 
     CWSAManager& manager = CWSAManager::GetInstance();
-    if (!manager.IsUp())
+    if (!manager.IsUp()) {
         ASSERT_TRUE(manager.StartProcessor(60000).IsSuccess());
+    }
     boost::intrusive_ptr<CCommandProcessorBase> processor(new CCommandProcessor(1, CString(L"discovery")));
     ASSERT_TRUE(processor->StartProcessor(10000).IsSuccess());
 

@@ -126,8 +126,9 @@ TEST_F(SettingsPageTest, LeavingThePageChecksItsValues)
         page->SetDlgItemText(c.id, c.typed);
         CString message;
         EXPECT_EQ(page->CheckValidData(message), c.message == nullptr) << c.id << " " << CStringA(c.typed).GetString();
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(message, CString(c.message));
+        }
         page->DestroyWindow();
     }
 }
