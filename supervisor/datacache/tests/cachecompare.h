@@ -85,8 +85,9 @@ inline void ExpectCacheEqualsCentre(const CString& connect)
         EXPECT_EQ(queue->GetName(), row[1]);
         EXPECT_EQ(queue->GetProjectID(), Id(row[2]));
         EXPECT_EQ(queue->GetServiceLevelPeriod(), Id(row[3]));
-        if (Id(row[4]) != -1)
+        if (Id(row[4]) != -1) {
             EXPECT_EQ(queue->GetQPPMaxTrialsFor(), Id(row[4])) << queue->GetID();
+        }
     }
 
     const auto agents = SeedRows(connect, L"SELECT AgentID, AgentName, Details FROM Agents");
