@@ -2,6 +2,7 @@
 // them, a refused password says so and asks again with the name kept, the
 // accepted one logs on with the typed extension, and Cancel ends the program.
 // Typed with real keys against the server double and the centre database.
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -115,6 +116,9 @@ TEST_F(SupervisorLogonDialog, ARefusedPasswordAsksAgainAndTheAcceptedOneLogsOnWi
         t::TypeText(L"secret");
         t::Key(VK_TAB);
         t::TypeText(L"2001");
+        // For a person to look at: the window as the user filled it.
+        std::filesystem::create_directories(SUPERVISOR_TEST_OUTPUT_DIR);
+        t::SavePng(dialog->GetSafeHwnd(), std::string(SUPERVISOR_TEST_OUTPUT_DIR) + "/supervisor-logon.png");
         t::Key(VK_RETURN);
     });
     CSuperApp app;
