@@ -647,7 +647,9 @@ void CQorReportListCtrl::DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT
     const CString text = GetDrawSubItemText(item, columnId);
     CRect adjustment(0, 0, 0, 0);
     const UINT format = GetDrawSubItemTextFormat(item, columnId, adjustment);
-    COLORREF textColour = 0, background = 0;
+    // A hook that colours only some cells leaves the others as the row is
+    // drawn, never black on black.
+    COLORREF textColour = pDC->GetTextColor(), background = pDC->GetBkColor();
     const BOOL coloured = OnGetSubItemColors(item, columnId, textColour, background);
     CRect rc = cell;
     auto hatch = [&](COLORREF colour) {

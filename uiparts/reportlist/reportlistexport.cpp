@@ -167,7 +167,8 @@ void CWfmDataSaver::FillTableLine(int item, CString& out)
     CString row;
     bool colouredRow = false;
     for (INT_PTR k = 0; k < m_columnNames.GetSize(); ++k) {
-        COLORREF text = 0, background = 0;
+        // What a colour hook leaves untouched is the list's own colours.
+        COLORREF text = m_pList->GetTextColor(), background = m_pList->GetTextBkColor();
         if (k == 0) {
             colouredRow = m_pList->OnGetItemColors(item, text, background) != FALSE;
             if (colouredRow) {
