@@ -7,6 +7,8 @@
 #include "staffcalc/forecast/daycaststats.h"
 #include "staffcalc/forecast/workloadprovider.h"
 #include "staffcalc/staffing/runtimeinfo.h"
+#include "staffcalc/staffing/staffingproject.h"
+#include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/container/wfmdatacontainer.h"
 #include "wfmmodel/container/wfmworkloadadjust.h"
 #include "wfmmodel/core/wfmcalendar.h"
@@ -80,7 +82,27 @@ CKwfmDaycastAnalyzerBase::CKwfmDaycastAnalyzerBase(const CStaffingRuntimeInfo& i
 {
 }
 
+CKwfmDaycastAnalyzerBase::CKwfmDaycastAnalyzerBase(CStaffingProject& project, const CWorkforceDataContainer& data,
+                                                   const CQorTaskProgressPtr& progress)
+    : m_pProject(&project), m_info(project.GetRuntimeInfo()), m_data(data), m_progress(progress)
+{
+}
+
 CKwfmDaycastAnalyzerBase::~CKwfmDaycastAnalyzerBase() = default;
+
+void CKwfmDaycastAnalyzerBase::TaskPrepareService(const wchar_t* task, int service) const
+{
+    if (!m_progress)
+        return;
+    CString name;
+    if (auto services = m_data.GetServiceParameters())
+        if (auto params = services->GetData(service))
+            name = params->GetServiceGroupName();
+    CString line;
+    line.Format(L"\tService: '%s'...", name.GetString());
+    m_progress->OnPrepareTask(task, line);
+    m_progress->OnTaskStarted(100, 0);
+}
 
 void CKwfmDaycastAnalyzerBase::SetServicesList(const std::set<int>& services)
 {

@@ -17,6 +17,7 @@
 
 class CKwfmDailyWorkloadDataProvider;
 class CLegalHoliday;
+class CStaffingProject;
 class CStaffingRuntimeInfo;
 class CWfmAdjustFactorsList;
 class CWfmForecastCampaign;
@@ -54,6 +55,10 @@ class CKwfmDaycastAnalyzerBase : public CReferenceCount
 public:
     CKwfmDaycastAnalyzerBase(const CStaffingRuntimeInfo& info, const CWorkforceDataContainer& data,
                              const CQorTaskProgressPtr& progress);
+    // Over the project's runtime information; the project must outlive the
+    // analyzer.
+    CKwfmDaycastAnalyzerBase(CStaffingProject& project, const CWorkforceDataContainer& data,
+                             const CQorTaskProgressPtr& progress);
     ~CKwfmDaycastAnalyzerBase() override;
 
     // Empty selects every service.
@@ -61,7 +66,15 @@ public:
 
 protected:
     BOOL IsServiceSelected(int service) const { return m_setServices.empty() || m_setServices.count(service) > 0; }
+    // Announces a service's 100-step task ("\tService: '<name>'...").
+    void TaskPrepareService(const wchar_t* task, int service) const;
+    void TaskFinished() const
+    {
+        if (m_progress)
+            m_progress->OnTaskFinished();
+    }
 
+    CStaffingProject* m_pProject = nullptr;
     const CStaffingRuntimeInfo& m_info;
     const CWorkforceDataContainer& m_data;
     CQorTaskProgressPtr m_progress;

@@ -27,6 +27,8 @@ CKwfmDaycastStatisticsArray::CKwfmDaycastStatisticsArray(const CWorkforceDataCon
 void CKwfmDaycastStatisticsArray::AddTo(int bucket, const CKwfmWorkload& workload, const CQorTime& day,
                                         const boost::intrusive_ptr<CWfmServiceWorkloadAdjust>& adjust)
 {
+    if (m_extraInvalid && m_extraInvalid->count(day.GetTime()))
+        return;
     if (adjust && adjust->IsDayInvalid(day, m_data))
         return;
     const int side = day.GetTime() < m_referenceDay.GetTime() ? 1 : 0;

@@ -3,6 +3,9 @@
 // days or by interval; each counts only positive values, skips the days the
 // service's adjustment marks invalid, and reads a day on its actual side
 // before the reference day and its forecast side from it on.
+#include <cstdint>
+#include <unordered_set>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/runtime/qortime.h"
@@ -39,12 +42,16 @@ public:
     // One share per bucket of its mean (or total), summing to 1; equal
     // shares when the buckets hold nothing.
     void GetShares(CArray<double>& out, int useMeans) const;
+    // Days (by their time value) left out besides those the adjustment
+    // marks; the set must outlive the array.
+    void SetExtraInvalidDays(const std::unordered_set<std::int64_t>* days) { m_extraInvalid = days; }
 
 private:
     void AddTo(int bucket, const CKwfmWorkload& workload, const CQorTime& day,
                const boost::intrusive_ptr<CWfmServiceWorkloadAdjust>& adjust);
     const CWorkforceDataContainer& m_data;
     CQorTime m_referenceDay;
+    const std::unordered_set<std::int64_t>* m_extraInvalid = nullptr;
 };
 
 // Smooths an interval profile: each positive element becomes the weighted

@@ -4,26 +4,11 @@
 
 #include "staffcalc/forecast/daycaststats.h"
 #include "staffcalc/staffing/runtimeinfo.h"
+#include "staffcalc/staffing/serviceworkloaddata.h"
+#include "staffcalc/staffing/staffingproject.h"
 #include "wfmmodel/container/wfmworkloadadjust.h"
 
 namespace {
-
-// The days of an interval, start included, end excluded.
-template <class Visit>
-void ForEachDay(const CWfmTimeInterval& interval, Visit visit)
-{
-    if (!interval.IsValid() || interval.m_end.GetTime() < interval.m_start.GetTime())
-        return;
-    CQorTime day = interval.m_start;
-    while (day.GetTime() < interval.m_end.GetTime()) {
-        visit(day);
-        try {
-            day.AddDays(1);
-        } catch (...) {
-            return;
-        }
-    }
-}
 
 CQorTime NextMonth(const CQorTime& month)
 {
@@ -72,13 +57,13 @@ void CKwfmDailyWorkloadDataProvider::GetDailyWorkload(const CWfmTimeInterval& in
                                                       CArray<CKwfmWorkload>& out) const
 {
     out.RemoveAll();
-    ForEachDay(interval, [&](const CQorTime& day) { out.Add(GetDayWorkload(day)); });
+    KwfmForEachDay(interval, [&](const CQorTime& day) { out.Add(GetDayWorkload(day)); });
 }
 
 void CKwfmDailyWorkloadDataProvider::GetDailyWorkload(const CWfmTimeInterval& interval, CArray<int, int>& out) const
 {
     out.RemoveAll();
-    ForEachDay(interval, [&](const CQorTime& day) { out.Add(GetDayWorkload(day).GetWorkload(Side(day))); });
+    KwfmForEachDay(interval, [&](const CQorTime& day) { out.Add(GetDayWorkload(day).GetWorkload(Side(day))); });
 }
 
 void CKwfmDailyWorkloadDataProvider::FillOriginalWorkloadData(
@@ -112,6 +97,7 @@ template <class Record, class PerDay>
 void CKwfmDailyWorkloadDataProvider::WeekdayPass(Record& record, PerDay perDay) const
 {
     CKwfmDaycastStatisticsArray buckets(m_data, m_info.GetTimeRefDay(), 7);
+    buckets.SetExtraInvalidDays(m_extraInvalid);
     buckets.AddWeekdayValues(record.m_dayWorkloads, record.m_month, m_adjust);
     record.m_expected.RemoveAll();
     record.m_dayFactors.RemoveAll();
@@ -161,7 +147,7 @@ void CKwfmDailyWorkloadDataProvider::ComputeWeekdayStatistics(const CWfmTimeInte
     if (!interval.IsValid() || interval.m_end.GetTime() < interval.m_start.GetTime())
         return;
     CKwfmDaycastStatisticsArray buckets(m_data, m_info.GetTimeRefDay(), 7);
-    ForEachDay(interval, [&](const CQorTime& day) { buckets.AddDayValue(GetDayWorkload(day), day, m_adjust); });
+    KwfmForEachDay(interval, [&](const CQorTime& day) { buckets.AddDayValue(GetDayWorkload(day), day, m_adjust); });
     for (int i = 0; i < 7; ++i)
         out.Add(buckets[((firstWeekday + i) % 7 + 7) % 7].m_mean);
 }
@@ -175,12 +161,12 @@ boost::intrusive_ptr<CKwfmDaycastStatisticValues> CKwfmDailyWorkloadDataProvider
     if (!start.IsValid() || interval.m_end.GetTime() <= start.GetTime())
         return result;
     CKwfmDaycastStatisticsArray buckets(m_data, m_info.GetTimeRefDay(), 7);
-    ForEachDay(interval, [&](const CQorTime& day) { buckets.AddDayValue(GetDayWorkload(day), day, m_adjust); });
+    KwfmForEachDay(interval, [&](const CQorTime& day) { buckets.AddDayValue(GetDayWorkload(day), day, m_adjust); });
     for (int w = 0; w < 7; ++w)
         result->Add(Rounded(buckets[w].m_mean));
     long long total = 0;
     int days = 0;
-    ForEachDay(interval, [&](const CQorTime& day) {
+    KwfmForEachDay(interval, [&](const CQorTime& day) {
         const int v = (*result)[day.GetDayOfWeek() - 1];
         if (v > 0) {
             total += v;
@@ -246,4 +232,48 @@ const CKwfmWorkload& CKwfmDailySrvHistoryDataProvider::GetDayWorkload(const CQor
     if (!month || index < 0 || index >= month->m_dayWorkloads.GetSize())
         return m_stWorkloadEmpty;
     return month->m_dayWorkloads[index];
+}
+
+BOOL KwfmWorkloadDayParts(const CQorTime& t, int& year, int& month, int& day)
+{
+    year = t.GetYear();
+    month = t.GetMonth() - 1;
+    day = t.GetDay() - 1;
+    return year != 0 && month >= 0 ? TRUE : FALSE;
+}
+
+CKwfmDailyWorkProjectProvider::CKwfmDailyWorkProjectProvider(
+    const CWorkforceDataContainer& data, const CStaffingProject& project, int service,
+    const boost::intrusive_ptr<CWfmWorkloadAdjustParamsList>& list)
+    : CKwfmDailyWorkloadDataProvider(data, project.GetRuntimeInfo(), list, service),
+      m_record(project.GetServiceDataWorkload(service))
+{
+    if (!m_record)
+        m_record = new CServiceStaffWorkloadData();
+}
+
+CKwfmDailyWorkProjectProvider::CKwfmDailyWorkProjectProvider(
+    const CWorkforceDataContainer& data, const CStaffingRuntimeInfo& info,
+    const boost::intrusive_ptr<CServiceStaffWorkloadData>& record,
+    const boost::intrusive_ptr<CWfmServiceWorkloadAdjust>& adjust)
+    : CKwfmDailyWorkloadDataProvider(data, info, adjust), m_record(record ? record : new CServiceStaffWorkloadData())
+{
+}
+
+CKwfmDailyWorkProjectProvider::~CKwfmDailyWorkProjectProvider() = default;
+
+const CKwfmWorkload& CKwfmDailyWorkProjectProvider::GetMonthWorkload(const CQorTime& month) const
+{
+    int year = 0, m = 0, day = 0;
+    if (!KwfmWorkloadDayParts(month, year, m, day))
+        return GetKWFM_STAFF_WORKLOAD_DEF();
+    return m_record->GetWorkloadMonth(year, m);
+}
+
+const CKwfmWorkload& CKwfmDailyWorkProjectProvider::GetDayWorkload(const CQorTime& t) const
+{
+    int year = 0, month = 0, day = 0;
+    if (!KwfmWorkloadDayParts(t, year, month, day))
+        return GetKWFM_STAFF_WORKLOAD_DEF();
+    return m_record->GetWorkloadDay(year, month, day);
 }

@@ -3,6 +3,9 @@
 // service's workload adjustment, and the statistics every analysis needs on
 // top of it: weekday profiles of a month, weekday and week shares over
 // history periods.
+#include <cstdint>
+#include <unordered_set>
+
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/runtime/referencecount.h"
@@ -33,6 +36,10 @@ public:
     const CWorkforceDataContainer& GetDataContainer() const { return m_data; }
     const CStaffingRuntimeInfo& GetRuntimeInfo() const { return m_info; }
     boost::intrusive_ptr<CWfmServiceWorkloadAdjust> GetServiceAdjustParams() const { return m_adjust; }
+
+    // Days (by their time value) the month statistics leave out besides
+    // those the adjustment marks; the set must outlive the provider.
+    void SetExtraInvalidDays(const std::unordered_set<std::int64_t>* days) { m_extraInvalid = days; }
 
     // The days of [start, end).
     void GetDailyWorkload(const CWfmTimeInterval& interval, CArray<CKwfmWorkload>& out) const;
@@ -65,6 +72,7 @@ private:
     const CWorkforceDataContainer& m_data;
     const CStaffingRuntimeInfo& m_info;
     boost::intrusive_ptr<CWfmServiceWorkloadAdjust> m_adjust;
+    const std::unordered_set<std::int64_t>* m_extraInvalid = nullptr;
 };
 
 // Over the month records of a daily history analysis: the year is the
@@ -86,3 +94,49 @@ public:
 private:
     boost::intrusive_ptr<ServiceData> m_service;
 };
+
+class CServiceStaffWorkloadData;
+class CStaffingProject;
+
+// The days of an interval, start included, end excluded; nothing for an
+// invalid or reversed interval.
+template <class Visit>
+void KwfmForEachDay(const CWfmTimeInterval& interval, Visit visit)
+{
+    if (!interval.IsValid() || interval.m_end.GetTime() < interval.m_start.GetTime())
+        return;
+    CQorTime day = interval.m_start;
+    while (day.GetTime() < interval.m_end.GetTime()) {
+        visit(day);
+        try {
+            day.AddDays(1);
+        } catch (...) {
+            return;
+        }
+    }
+}
+
+// Over the service's stored workload record.
+class CKwfmDailyWorkProjectProvider : public CKwfmDailyWorkloadDataProvider
+{
+public:
+    // The project's record of the service, or a new empty one.
+    CKwfmDailyWorkProjectProvider(const CWorkforceDataContainer& data, const CStaffingProject& project, int service,
+                                  const boost::intrusive_ptr<CWfmWorkloadAdjustParamsList>& list);
+    // The given record, or a new empty one.
+    CKwfmDailyWorkProjectProvider(const CWorkforceDataContainer& data, const CStaffingRuntimeInfo& info,
+                                  const boost::intrusive_ptr<CServiceStaffWorkloadData>& record,
+                                  const boost::intrusive_ptr<CWfmServiceWorkloadAdjust>& adjust);
+    ~CKwfmDailyWorkProjectProvider() override;
+
+    // Months by local year and month; the empty record where none is stored.
+    const CKwfmWorkload& GetMonthWorkload(const CQorTime& month) const override;
+    const CKwfmWorkload& GetDayWorkload(const CQorTime& day) const override;
+
+private:
+    boost::intrusive_ptr<CServiceStaffWorkloadData> m_record;
+};
+
+// Day of a record of the stored workload: the local year, month from 0 and
+// day from 0 of a time; FALSE when it has no local form.
+BOOL KwfmWorkloadDayParts(const CQorTime& t, int& year, int& month, int& day);

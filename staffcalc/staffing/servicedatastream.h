@@ -19,36 +19,51 @@ namespace staffcalc {
 // Id, then at least a version byte and an int32 count.
 inline constexpr unsigned kMinServiceEntryBytes = 4 + 1 + 4;
 
-// Archive exceptions pass to the caller.
-template <class Record>
-CQorError SerializeServiceMap(CArchive& ar, std::map<int, boost::intrusive_ptr<Record>>& map)
+// Count, then per entry its key and the value's own form (`form` reads or
+// writes one value); reading empties the map first, checks the count
+// against the bytes left (`bytesEach` at least per entry), makes each value
+// with `make` (a repeated key keeps the later one) and stops at the first
+// value that fails. Archive exceptions pass to the caller.
+template <class Map, class Make, class Form>
+CQorError SerializeKeyedMap(CArchive& ar, Map& map, unsigned bytesEach, Make make, Form form)
 {
     int count = static_cast<int>(map.size());
-    CQorError err = wfm::ArchiveCount(ar, count, kMinServiceEntryBytes);
+    CQorError err = wfm::ArchiveCount(ar, count, bytesEach);
     if (err.IsFailed())
         return err;
     if (ar.IsStoring()) {
-        for (auto& [id, record] : map) {
-            int key = id;
-            ar << key;
-            Record empty;
-            if ((err = (record ? *record : empty).SerializeQor(ar)).IsFailed())
+        for (auto& [key, value] : map) {
+            int k = key;
+            ar << k;
+            if ((err = form(value)).IsFailed())
                 return err;
         }
         return CQorErrorOKClass();
     }
     map.clear();
     for (int i = 0; i < count; ++i) {
-        int id = 0;
-        ar >> id;
-        boost::intrusive_ptr<Record> record(new Record);
-        map[id] = record;
-        if ((err = record->SerializeQor(ar)).IsFailed())
+        int key = 0;
+        ar >> key;
+        auto& value = map[key] = make();
+        if ((err = form(value)).IsFailed())
             return err;
     }
     return CQorErrorOKClass();
 }
 
+// A map of shared records; a missing record is written as a new one.
+template <class Record>
+CQorError SerializeServiceMap(CArchive& ar, std::map<int, boost::intrusive_ptr<Record>>& map,
+                              unsigned bytesEach = kMinServiceEntryBytes)
+{
+    return SerializeKeyedMap(
+        ar, map, bytesEach, [] { return boost::intrusive_ptr<Record>(new Record); },
+        [&](boost::intrusive_ptr<Record>& record) {
+            if (!record)
+                record = new Record;
+            return record->SerializeQor(ar);
+        });
+}
 
 }  // namespace staffcalc
 

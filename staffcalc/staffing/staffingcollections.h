@@ -13,6 +13,8 @@
 #include "staffcalc/forecast/forecastfactors.h"
 #include "staffcalc/staffing/servicedatastream.h"
 #include "staffcalc/staffing/servicestaffreqdata.h"
+#include "staffcalc/staffing/serviceworkloaddata.h"
+#include "staffcalc/staffing/statisticsoutdata.h"
 #include "wfmmodel/core/wfmcollections.h"
 #include "wfmmodel/planning/wfmrequests.h"
 
@@ -79,6 +81,15 @@ public:
     }
 
 protected:
+    // Every record, in index order; empty slots are skipped.
+    template <class Visit>
+    void ForEachRecord(Visit visit)
+    {
+        for (int i = 0; i < this->GetItemCount(); ++i)
+            if (auto record = this->GetDataByIdx(i, nullptr))
+                visit(*record);
+    }
+
     CQorError SaveData(CArchive& ar, BOOL changedOnly)
     {
         if (ar.IsLoading())
@@ -102,12 +113,80 @@ protected:
 
 class CStaffingDataForecastFactors : public CStaffingDataServiceCollection<CKwfmForecastFactors, CStaffingDataForecastFactors>
 {
+public:
+    void RemoveUserMonthlyFactors()
+    {
+        ForEachRecord([](CKwfmForecastFactors& f) {
+            if (auto monthly = f.GetMonthlyFactors())
+                monthly->RemoveUserFactors();
+        });
+    }
 };
+
+// The bulk removals of the two requirement collections, from a point
+// (year, month from 0, day from 0, interval) on, over every service.
+template <class Record, class Self>
+class CStaffingDataRequirementsBase : public CStaffingDataServiceCollection<Record, Self>
+{
+public:
+    void RemoveUserStaffRequirements(int year, int month, int day, int interval)
+    {
+        this->ForEachRecord([&](Record& r) { r.RemoveUserStaffRequirements(year, month, day, interval); });
+    }
+    void RemovePredictions(int year, int month, int day, int interval)
+    {
+        this->ForEachRecord([&](Record& r) { r.RemovePredictions(year, month, day, interval); });
+    }
+};
+
 class CStaffingDataRequirementsIn
-    : public CStaffingDataServiceCollection<CServiceStaffRequirementsInData, CStaffingDataRequirementsIn>
+    : public CStaffingDataRequirementsBase<CServiceStaffRequirementsInData, CStaffingDataRequirementsIn>
 {
 };
 class CStaffingDataRequirementsOut
-    : public CStaffingDataServiceCollection<CServiceStaffRequirementsOutData, CStaffingDataRequirementsOut>
+    : public CStaffingDataRequirementsBase<CServiceStaffRequirementsOutData, CStaffingDataRequirementsOut>
 {
+};
+
+// The workload of every service, with removals over all of them.
+class CStaffingDataWorkload : public CStaffingDataServiceCollection<CServiceStaffWorkloadData, CStaffingDataWorkload>
+{
+public:
+    void RemoveUserMonthlyWorkload(int year, int month, int actual)
+    {
+        ForEachRecord([&](CServiceStaffWorkloadData& r) { r.RemoveUserMonthlyWorkload(year, month, actual); });
+    }
+    void RemoveUserDailyWorkload(int year, int month, int day, int actual)
+    {
+        ForEachRecord([&](CServiceStaffWorkloadData& r) { r.RemoveUserDailyWorkload(year, month, day, actual); });
+    }
+    void RemoveUserDaytimeWorkload(int year, int month, int day, int interval, int actual)
+    {
+        ForEachRecord(
+            [&](CServiceStaffWorkloadData& r) { r.RemoveUserDaytimeWorkload(year, month, day, interval, actual); });
+    }
+    void RemoveWorkloadMonthly(int year, int month)
+    {
+        ForEachRecord([&](CServiceStaffWorkloadData& r) { r.RemoveWorkloadMonthly(year, month); });
+    }
+    void RemoveWorkloadDaily(int year, int month, int day)
+    {
+        ForEachRecord([&](CServiceStaffWorkloadData& r) { r.RemoveWorkloadDaily(year, month, day); });
+    }
+    void RemoveWorkloadDaytime(int year, int month, int day, int interval)
+    {
+        ForEachRecord([&](CServiceStaffWorkloadData& r) { r.RemoveWorkloadDaytime(year, month, day, interval); });
+    }
+};
+
+// The outbound campaign statistics of every service.
+class CStaffingDataStatisticsOut
+    : public CStaffingDataServiceCollection<CServiceStaffStatisticsOutData, CStaffingDataStatisticsOut>
+{
+public:
+    // Every campaign's user ratios, over every service.
+    void RemoveUserStatistics()
+    {
+        ForEachRecord([](CServiceStaffStatisticsOutData& r) { r.RemoveUserStatistics(); });
+    }
 };
