@@ -163,9 +163,14 @@ public:
 
     // ---- Resource strings and messages -----------------------------------
 
-    // The language LoadStringFromResource looks in first (initially 9,
-    // English); the shared core sets the chosen interface language.
-    static WORD g_DefaultUILangID;
+    // The language LoadStringFromResource looks in first; the shared core
+    // sets the chosen interface language. It is the process's one interface
+    // language, so the window layer's loaders follow the same choice.
+    struct UiLanguageSetting {
+        operator WORD() const;
+        UiLanguageSetting& operator=(WORD language);
+    };
+    static UiLanguageSetting g_DefaultUILangID;
 
     // The string-table text `id` in g_DefaultUILangID, else in English
     // (1033), else CString::LoadString, else `defaultText`. A string missing

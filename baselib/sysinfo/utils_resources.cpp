@@ -3,9 +3,19 @@
 #include "baselib/sysinfo/appversion.h"
 #include "baselib/sysinfo/resourcehelper.h"
 #include "baselib/sysinfo/utils.h"
+
+#include "platform/resourceregistry.h"
 #include "platform/uiservice.h"
 
-WORD CUtils::g_DefaultUILangID = 9;
+CUtils::UiLanguageSetting CUtils::g_DefaultUILangID;
+
+CUtils::UiLanguageSetting::operator WORD() const { return platform::resources::GetUiLanguage(); }
+
+CUtils::UiLanguageSetting& CUtils::UiLanguageSetting::operator=(WORD language)
+{
+    platform::resources::SetUiLanguage(language);
+    return *this;
+}
 
 CString CUtils::LoadStringFromResource(UINT id, const CString& defaultText)
 {

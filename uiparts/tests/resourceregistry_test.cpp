@@ -6,6 +6,7 @@
 #include <string>
 
 #include "baselib/sysinfo/resourcehelper.h"
+#include "baselib/sysinfo/utils.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 
@@ -118,6 +119,31 @@ TEST_F(SharedResources, DialogsAndMenusOfAHelperModuleAreFoundPerLanguage)
         ASSERT_NE(menu, nullptr) << language;
         EXPECT_EQ(menu->language, expected);
     }
+}
+
+// The process has one interface language: the library helpers' choice and
+// the window layer's are the same setting, so a window and a message box
+// built from the same tables never speak two languages.
+TEST_F(SharedResources, OneInterfaceLanguageForHelpersAndWindowLayer)
+{
+    const HINSTANCE module = ui::RegisterResourceModule("shared_resources_language");
+    ui::RegisterStrings(module, kEnglish, {{IDS_FROM_LAYER, L"Open"}});
+    ui::RegisterStrings(module, kSlovak, {{IDS_FROM_LAYER, L"Otvori\u0165"}});
+
+    CUtils::g_DefaultUILangID = kSlovak;
+    EXPECT_EQ(ui::GetUiLanguage(), kSlovak);
+    wchar_t buffer[64] = L"?";
+    const int length = ::LoadStringW(nullptr, IDS_FROM_LAYER, buffer, 64);
+    EXPECT_EQ(std::wstring(buffer, static_cast<std::size_t>(length)), L"Otvori\u0165");
+    EXPECT_EQ(CUtils::LoadStringFromResource(IDS_FROM_LAYER), CString(L"Otvori\u0165"));
+
+    ui::SetUiLanguage(kPolish);
+    EXPECT_EQ(static_cast<WORD>(CUtils::g_DefaultUILangID), kPolish);
+    EXPECT_EQ(CUtils::LoadStringFromResource(IDS_FROM_LAYER), CString(L"Open"));  // no Polish table
+
+    ui::SetUiLanguage(0);  // none chosen: English
+    EXPECT_EQ(static_cast<WORD>(CUtils::g_DefaultUILangID), kEnglish);
+    CQorResourceModules::Unregister(module);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/resourceregistry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cwchar>
 #include <map>
@@ -240,5 +241,13 @@ void ClearTables(HINSTANCE module)
         m->raw.clear();
     }
 }
+
+namespace {
+std::atomic<WORD> g_uiLanguage{1033};
+}  // namespace
+
+void SetUiLanguage(WORD language) { g_uiLanguage.store(language ? language : WORD(1033)); }
+
+WORD GetUiLanguage() { return g_uiLanguage.load(); }
 
 }  // namespace platform::resources

@@ -30,7 +30,6 @@ constexpr UINT kTypeDialog = 5;
 struct Registry {
     std::mutex mutex;
     HINSTANCE resourceHandle = nullptr;
-    WORD language = kLangEnglish;
 };
 
 Registry& Resources()
@@ -60,12 +59,11 @@ Search CurrentSearch()
 {
     Registry& r = Resources();
     HINSTANCE handle;
-    WORD language;
     {
         std::lock_guard lock(r.mutex);
         handle = r.resourceHandle;
-        language = r.language;
     }
+    const WORD language = res::GetUiLanguage();
     if (language == kLangEnglish)
         return Search{Chain(handle), {kLangEnglish}};
     return Search{Chain(handle), {language, kLangEnglish}};
@@ -129,19 +127,9 @@ ResourceRegistrar::ResourceRegistrar(const char* moduleName, void (*registerAll)
         registerAll(h);
 }
 
-void SetUiLanguage(WORD language)
-{
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    r.language = language ? language : kLangEnglish;
-}
+void SetUiLanguage(WORD language) { res::SetUiLanguage(language); }
 
-WORD GetUiLanguage()
-{
-    Registry& r = Resources();
-    std::lock_guard lock(r.mutex);
-    return r.language;
-}
+WORD GetUiLanguage() { return res::GetUiLanguage(); }
 
 const DialogTemplate* FindDialogTemplate(UINT id) { return FindTyped<DialogTemplate>(kTypeDialog, id, nullptr); }
 

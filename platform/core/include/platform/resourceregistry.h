@@ -55,6 +55,11 @@ void AddObject(HINSTANCE module, UINT type, UINT id, const wchar_t* name, WORD l
 inline constexpr WORD kAnyLanguage = 0xFFFF;
 const void* FindObject(HINSTANCE module, UINT type, UINT id, const wchar_t* name, WORD language);
 
+// The process's one user-interface language (a LANGID; default English,
+// 1033). Zero means English. Every loader looks in it first, then in English.
+void SetUiLanguage(WORD language);
+WORD GetUiLanguage();
+
 // Removes a module's string tables and raw resources (tests, and a
 // library's unload).
 void ClearTables(HINSTANCE module);
