@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/exceptions.h"
+#include "staffcalc/staffing/asagentruntime.h"
 
 namespace {
 
@@ -295,6 +296,21 @@ private:
     const CQorStaffingMath::CServiceRequirementsDataGen& m_agents;
 };
 
+// The skills record of one scheduler agent; -1 for a service it lacks.
+class CAgentSkillGen : public CKwfmStaffMathAgentServices::CKwfmStaffMathAgentSkillGen
+{
+public:
+    explicit CAgentSkillGen(const CKwfmAgentSkillsRef& skills) : m_skills(skills) {}
+    int GetAgentSkillValue(int, int serviceId) const override
+    {
+        int level = -1;
+        return m_skills.Lookup(serviceId, level) ? level : -1;
+    }
+
+private:
+    const CKwfmAgentSkillsRef& m_skills;
+};
+
 // Whether b is the better choice than a (ties go to the later agent b).
 bool BetterOrTied(const CKwfmStaffMathAgentServices& a, const CKwfmStaffMathAgentServices& b)
 {
@@ -318,6 +334,13 @@ void CKwfmStaffMathAgentServices::Initialize(CKwfmServiceStaffReq& record,
                                              const CQorStaffingMath::CServiceRequirementsDataGen& agents)
 {
     Initialize(record, CSkillGen(agents));
+}
+
+void CKwfmStaffMathAgentServices::Initialize(CKwfmServiceStaffReq& record,
+                                             const boost::intrusive_ptr<CKwfmASAgentRuntimeData>& agent)
+{
+    if (agent && agent->GetSkills())
+        Initialize(record, CAgentSkillGen(*agent->GetSkills()));
 }
 
 void CKwfmStaffMathAgentServices::Initialize(const CKwfmServiceStaffReq& record,
@@ -430,4 +453,19 @@ double CSrvReqDataGen::GetAgentAvailability(int index) const
 {
     const boost::intrusive_ptr<CKwfmAgentSkillsRef> ref = m_skills->GetAgentSkills(GetAgentIDAt(index));
     return ref ? ref->GetAgentFactor() : 1.0;
+}
+
+double CQorStaffingMath::ComputeAgentAllocServiceReq(const boost::intrusive_ptr<CKwfmServiceStaffReq>& record,
+                                                     const boost::intrusive_ptr<CKwfmASAgentRuntimeData>& agent)
+{
+    if (!record || !agent || !agent->GetSkills())
+        return 0.0;
+    CKwfmStaffMathAgentServices services(agent->GetAgentID(), 0, agent->GetSkills()->GetAgentFactor());
+    if (services.GetAvailability() <= 0.0)
+        return 0.0;
+    services.Initialize(*record, agent);
+    double remaining = 0.0;
+    for (const auto& s : services.GetServices())
+        remaining += record->GetRemainingRequirements(s.serviceId);
+    return remaining;
 }

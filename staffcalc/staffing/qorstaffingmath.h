@@ -31,6 +31,8 @@
 // The integer seconds of an unbounded wait in a details record.
 constexpr int KWFM_WAIT_UNBOUNDED_SECONDS = INT_MAX;
 
+class CKwfmASAgentRuntimeData;
+
 class CQorStaffingMath
 {
 public:
@@ -104,6 +106,11 @@ public:
     static void AdjustServiceRequirements(CKwfmServiceStaffReq& record,
                                           const boost::intrusive_ptr<CKwfmAgentSkillsMap>& skills,
                                           const std::set<int>& agentIds);
+    // What one more agent would still cover: the remaining requirements of
+    // the services it would be spread over (the record is not changed); 0
+    // without record or agent, or for an agent of no availability.
+    static double ComputeAgentAllocServiceReq(const boost::intrusive_ptr<CKwfmServiceStaffReq>& record,
+                                              const boost::intrusive_ptr<CKwfmASAgentRuntimeData>& agent);
 };
 
 // The agents of a skills map, by ascending id.
@@ -146,6 +153,8 @@ public:
     ~CKwfmStaffMathAgentServices() override = default;
 
     void Initialize(CKwfmServiceStaffReq& record, const CQorStaffingMath::CServiceRequirementsDataGen& agents);
+    // Over the skills record of a scheduler agent (the index is not used).
+    void Initialize(CKwfmServiceStaffReq& record, const boost::intrusive_ptr<CKwfmASAgentRuntimeData>& agent);
     // The one procedure behind every Initialize: the services this agent is
     // spread over, against the record's current staff working.
     void Initialize(const CKwfmServiceStaffReq& record, const CKwfmStaffMathAgentSkillGen& skills);

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "staffcalc/staffing/asagentruntime.h"
 #include "staffcalc/staffing/qorstaffingmath.h"
 
 namespace {
@@ -141,6 +142,42 @@ TEST(StaffAllocationTest, RecordCopiesAreIndependentAndMovesHandOver)
     EXPECT_EQ(moved.m_services.size(), 1u);
     moved = r;
     EXPECT_EQ(moved.m_services.at(1).m_staffReq, 2.0);
+}
+
+}  // namespace
+
+namespace {
+
+// What one more scheduler agent would still cover, by its skills.
+TEST(StaffAllocationTest, AgentAllocationCountsTheRemainingRequirementsItWouldServe)
+{
+    // Service 1 still needs 2, service 2 is covered, service 3 needs 4.
+    boost::intrusive_ptr<CKwfmServiceStaffReq> record(new CKwfmServiceStaffReq(Requirement({{1, 3.0}, {2, 2.0}, {3, 4.0}})));
+    record->m_services[1].m_staffWorking = 1.0;
+    record->m_services[2].m_staffWorking = 2.0;
+    auto agent = [](std::map<int, int> levels, double factor) {
+        boost::intrusive_ptr<CKwfmAgentSkillsRef> skills(new CKwfmAgentSkillsRef(factor));
+        for (auto [service, level] : levels)
+            skills->SetAt(service, level);
+        return boost::intrusive_ptr<CKwfmASAgentRuntimeData>(new CKwfmASAgentRuntimeData(7, skills));
+    };
+    const struct {
+        std::map<int, int> levels;
+        double factor;
+        double expected;
+    } rows[] = {
+        {{{1, 5}, {2, 5}}, 1.0, 2.0},  // only the needy service it is skilled for
+        {{{1, 5}, {3, 1}}, 0.5, 6.0},  // both of its needy services
+        {{{2, 5}}, 1.0, 0.0},          // skilled only where nothing remains
+        {{{1, 5}}, 0.0, 0.0},          // no availability
+    };
+    for (const auto& row : rows)
+        EXPECT_DOUBLE_EQ(CQorStaffingMath::ComputeAgentAllocServiceReq(record, agent(row.levels, row.factor)),
+                         row.expected);
+    EXPECT_DOUBLE_EQ(CQorStaffingMath::ComputeAgentAllocServiceReq(nullptr, agent({{1, 5}}, 1.0)), 0.0);
+    EXPECT_DOUBLE_EQ(CQorStaffingMath::ComputeAgentAllocServiceReq(record, nullptr), 0.0);
+    // The record is left as it was.
+    EXPECT_DOUBLE_EQ(record->m_services[1].m_staffWorking, 1.0);
 }
 
 }  // namespace
