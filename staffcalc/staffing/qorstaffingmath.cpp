@@ -311,18 +311,6 @@ private:
     const CKwfmAgentSkillsRef& m_skills;
 };
 
-// Whether b is the better choice than a (ties go to the later agent b).
-bool BetterOrTied(const CKwfmStaffMathAgentServices& a, const CKwfmStaffMathAgentServices& b)
-{
-    if (a.GetServices().size() != b.GetServices().size())
-        return b.GetServices().size() < a.GetServices().size();
-    if (a.GetWeightTotal() != b.GetWeightTotal())
-        return b.GetWeightTotal() > a.GetWeightTotal();
-    if (a.GetAvailability() != b.GetAvailability())
-        return b.GetAvailability() > a.GetAvailability();
-    return b.GetAgentID() <= a.GetAgentID();
-}
-
 }  // namespace
 
 CKwfmStaffMathAgentServices::CKwfmStaffMathAgentServices(int agentId, int agentIndex, double availability)
@@ -397,21 +385,44 @@ void CQorStaffingMath::AdjustServiceRequirements(CKwfmServiceStaffReq& record,
         if (a->GetAvailability() > 0.0)
             pending.push_back(a);
     }
+    // The agents go one at a time, the best first by the allocation's keys
+    // (fewest services, larger weight, larger availability, smaller id; the
+    // later agent on a full tie). An agent's services depend only on which
+    // services still need staff, and staff working only grows, so the lists
+    // and the order hold until a service becomes covered: only then are the
+    // remaining agents sorted afresh. This allocates exactly as choosing
+    // among all of them anew after every agent would.
     const CSkillGen skills(agents);
-    while (!pending.empty()) {
-        for (const auto& a : pending)
-            a->Initialize(record, skills);
-        std::size_t chosen = 0;
-        for (std::size_t i = 1; i < pending.size(); ++i) {
-            if (BetterOrTied(*pending[chosen], *pending[i]))
-                chosen = i;
+    auto before = [](const boost::intrusive_ptr<CKwfmStaffMathAgentServices>& x,
+                     const boost::intrusive_ptr<CKwfmStaffMathAgentServices>& y) {
+        if (x->GetServices().size() != y->GetServices().size())
+            return x->GetServices().size() < y->GetServices().size();
+        if (x->GetWeightTotal() != y->GetWeightTotal())
+            return x->GetWeightTotal() > y->GetWeightTotal();
+        if (x->GetAvailability() != y->GetAvailability())
+            return x->GetAvailability() > y->GetAvailability();
+        if (x->GetAgentID() != y->GetAgentID())
+            return x->GetAgentID() < y->GetAgentID();
+        return x->GetAgentIndex() > y->GetAgentIndex();
+    };
+    std::size_t next = 0;
+    bool sorted = false;
+    while (next < pending.size()) {
+        if (!sorted) {
+            for (std::size_t i = next; i < pending.size(); ++i)
+                pending[i]->Initialize(record, skills);
+            std::sort(pending.begin() + static_cast<std::ptrdiff_t>(next), pending.end(), before);
+            sorted = true;
         }
-        const boost::intrusive_ptr<CKwfmStaffMathAgentServices> a = pending[chosen];
-        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(chosen));
+        const boost::intrusive_ptr<CKwfmStaffMathAgentServices> a = pending[next++];
         for (const auto& s : a->GetServices()) {
             const auto it = record.m_services.find(s.serviceId);
-            if (it != record.m_services.end() && a->GetWeightTotal() > 0)
-                it->second.m_staffWorking += a->GetAvailability() * s.weight / a->GetWeightTotal();
+            if (it == record.m_services.end() || a->GetWeightTotal() <= 0)
+                continue;
+            const bool needed = record.GetRemainingRequirements(s.serviceId) > 0.0;
+            it->second.m_staffWorking += a->GetAvailability() * s.weight / a->GetWeightTotal();
+            if (needed && record.GetRemainingRequirements(s.serviceId) <= 0.0)
+                sorted = false;
         }
         record.m_staffWorking += a->GetAvailability();
     }
