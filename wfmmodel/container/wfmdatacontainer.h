@@ -27,6 +27,7 @@
 #include "wfmmodel/settings/wfmalarms.h"
 #include "wfmmodel/settings/wfmautotimeoff.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
+#include "wfmmodel/settings/wfmentitlements.h"
 #include "wfmmodel/settings/wfmfavorites.h"
 #include "wfmmodel/settings/wfmhumanres.h"
 #include "wfmmodel/settings/wfmmonitoring.h"
@@ -84,6 +85,7 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmEventsDataCollection, EventsDataCollection)         \
     X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)         \
     X(CKwfmAgentRankingsParams, AgentRankingsParams)          \
+    X(CWfmEntitlementsSettings, EntitlementsSettings)         \
     X(CWfmMonitoringParamsMap, MonitoringParams)              \
     X(CWfmAlarmContainer, Alarms)                             \
     X(CWfmAgentsShiftTradeData, ShiftTradeData)               \

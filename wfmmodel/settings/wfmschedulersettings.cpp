@@ -1,5 +1,9 @@
 #include "wfmmodel/settings/wfmschedulersettings.h"
 
+#include "wfmmodel/settings/wfmentitlements.h"
+#include "wfmmodel/settings/wfmhrsettings.h"
+#include "wfmmodel/settings/wfmpreferences.h"
+
 CWfmSchedulerSettings::CWfmSchedulerSettings(int withDefaults)
 {
     if (!withDefaults)
@@ -100,16 +104,40 @@ int CWfmSchedulerSettings::ValidateExternalResIDs()
     return removed;
 }
 
+// Versions 0 to 4 also carried the agents' entitlements and schedule
+// preferences (and, from 4, preference expiry data), which live elsewhere
+// now: they are read and dropped. The maps a version lacks keep what they
+// held. Only ever read: storing writes the current form.
+CQorError CWfmSchedulerSettings::SerializeOld(CArchive& ar, int version)
+{
+    if (ar.IsStoring())
+        return wfm::UnknownVersion(version);
+    CWfmHumanResIDMap<CWfmAgentEntitlements> entitlements;
+    CWfmHumanResIDMap<CWfmAgentSchedPreferences> preferences;
+    CQorError err;
+    if ((err = entitlements.SerializeQor(ar)).IsFailed() || (err = m_constraints.SerializeQor(ar)).IsFailed() ||
+        (err = preferences.SerializeQor(ar)).IsFailed())
+        return err;
+    if (version >= 1 && (err = m_tradeRules.SerializeQor(ar)).IsFailed())
+        return err;
+    if (version >= 2 && (err = m_schedSettings.SerializeQor(ar)).IsFailed())
+        return err;
+    if (version >= 3 && (err = m_runtime.SerializeQor(ar)).IsFailed())
+        return err;
+    if (version >= 4) {
+        CArray<boost::intrusive_ptr<CWfmHumanResPrefExpireData>> expiry;
+        return wfm::SerializeSharedArray<CWfmHumanResPrefExpireData>(ar, expiry);
+    }
+    return CQorErrorOKClass();
+}
+
 CQorError CWfmSchedulerSettings::SerializeQor(CArchive& ar)
 {
     return wfm::SerializeFramed(ar, GetCurrentQorSerializeVersion(), [&](int version) -> CQorError {
-        if (version < 5 || version > 6) {
-            // The older forms carry the agents' entitlements, whose form
-            // this library does not read yet.
-            if (version >= 0 && version < 5)
-                return CQorError(CString(L"Scheduler settings of an older form cannot be read"));
+        if (version >= 0 && version < 5)
+            return SerializeOld(ar, version);
+        if (version > 6)
             return wfm::UnknownVersion(version);
-        }
         CQorError err;
         if ((err = m_tradeRules.SerializeQor(ar)).IsFailed() || (err = m_schedSettings.SerializeQor(ar)).IsFailed() ||
             (err = m_constraints.SerializeQor(ar)).IsFailed() || (err = m_runtime.SerializeQor(ar)).IsFailed())

@@ -60,9 +60,11 @@ public:
     int ValidateGroupIDs(const boost::intrusive_ptr<CWfmWorkforceGroupsList>& groups);
     int ValidateExternalResIDs();
 
+    // Writes version 6; reads versions 0 to 6.
     virtual CQorError SerializeQor(CArchive& ar);
 
 private:
+    CQorError SerializeOld(CArchive& ar, int version);
     template <class T>
     static void SetIn(CWfmHumanResIDMap<T>& map, const CWfmHumanResIdentifier& id, boost::intrusive_ptr<T> v)
     {
