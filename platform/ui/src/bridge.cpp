@@ -309,6 +309,31 @@ bool RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, QObject
     return true;
 }
 
+// A mouse message over the frame of a window whose frame the layer draws:
+// the window says what lies under the point, and hears the non-client form
+// of the message with that and the screen point.
+bool RouteNonClientMouse(HWND hwnd, UINT clientMessage, QPoint clientPoint, QObject* target, QEvent* e)
+{
+    UINT message = 0;
+    switch (clientMessage) {
+    case WM_MOUSEMOVE: message = WM_NCMOUSEMOVE; break;
+    case WM_LBUTTONDOWN: message = WM_NCLBUTTONDOWN; break;
+    case WM_LBUTTONUP: message = WM_NCLBUTTONUP; break;
+    case WM_LBUTTONDBLCLK: message = WM_NCLBUTTONDBLCLK; break;
+    case WM_RBUTTONDOWN: message = WM_NCRBUTTONDOWN; break;
+    case WM_RBUTTONUP: message = WM_NCRBUTTONUP; break;
+    case WM_RBUTTONDBLCLK: message = WM_NCRBUTTONDBLCLK; break;
+    default: return true;  // the middle button does nothing on a frame
+    }
+    POINT screen{clientPoint.x(), clientPoint.y()};
+    ::ClientToScreen(hwnd, &screen);
+    const LPARAM at = PackPoint(QPoint(screen.x, screen.y));
+    const LRESULT hit = ::SendMessageW(hwnd, WM_NCHITTEST, 0, at);
+    if (!::IsWindow(hwnd))
+        return true;
+    return RouteMessage(hwnd, message, static_cast<WPARAM>(hit), at, target, e, true);
+}
+
 void TrackKey(UINT vk, bool down)
 {
     auto& keys = Thread().keysDown;
@@ -355,6 +380,12 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
             }
         }
         QPoint p = ClientPos(hwnd, source, peerWidget, me->position().toPoint());
+        if (s->layerFrame && isPeer && ts.capture != hwnd) {
+            RECT client;
+            ::GetClientRect(hwnd, &client);
+            if (!::PtInRect(&client, POINT{p.x(), p.y()}))
+                return RouteNonClientMouse(hwnd, msg, p, watched, e);
+        }
         return RouteMessage(hwnd, msg, MouseKeyFlags(me->buttons(), me->modifiers()), PackPoint(p), watched, e, true);
     }
     case QEvent::Wheel: {
@@ -504,7 +535,7 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
         if (!isPeer || !s->topLevel || !peerWidget->isVisible())
             return false;
         // Only a change made outside the layer (the window manager) is news.
-        RECT c = ClientInWindow(*s);
+        RECT c = s->layerFrame ? RECT{0, 0, s->rect.right - s->rect.left, s->rect.bottom - s->rect.top} : ClientInWindow(*s);
         QRect client(s->rect.left + c.left, s->rect.top + c.top, c.right - c.left, c.bottom - c.top);
         QRect now = peerWidget->geometry();
         if (now == client)

@@ -266,6 +266,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     WndState* s = State(window);
     if (!s)
         return 0;
+    if (LRESULT framed = 0; s->layerFrame && LayerFrameDefault(window, message, wParam, lParam, framed))
+        return framed;
     switch (message) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
@@ -285,6 +287,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         s->text = text ? text : L"";
         if (s->widget && s->topLevel)
             s->widget->setWindowTitle(ToQString(s->text));
+        if (s->layerFrame)
+            ::SendMessageW(window, WM_NCPAINT, 1, 0);
         if (s->peer)
             s->peer->TextChanged();
         return TRUE;

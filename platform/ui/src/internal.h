@@ -47,6 +47,11 @@ struct WndState {
     bool invalid = false;
     bool redraw = true;
     bool topLevel = false;
+    // A top-level window whose frame and caption the layer draws (its widget
+    // covers the whole window rectangle, as a child's does), so the window
+    // hears the non-client messages.
+    bool layerFrame = false;
+    int ncPressed = 0;             // the hit code a non-client press began on
     RECT normalRect{};             // the restored rectangle while maximised
     bool hasNormalRect = false;
     SCROLLINFO scroll[2]{};
@@ -223,6 +228,9 @@ PaintContext* CurrentPaint(HWND hwnd);
 // Paints a window through WM_PAINT (plain windows, dialogs, and controls
 // whose object handles WM_PAINT).
 void PaintThroughMessages(HWND hwnd, QWidget* widget, QPaintEvent* event, QObject* qtTarget);
+// DefWindowProc's non-client handling for a window with a layer-drawn frame
+// (layerframe.cpp); false when the message is not one of them.
+bool LayerFrameDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 // A DC drawing with `painter` (origin at the client area), or measuring only
 // when painter is null. Released with ReleaseDC.
 HDC CreateWindowDC(HWND hwnd, QPainter* painter, QPoint origin);

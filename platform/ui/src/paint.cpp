@@ -30,6 +30,8 @@ void PaintThroughMessages(HWND hwnd, QWidget* widget, QPaintEvent* event, QObjec
     pc.widget = widget;
     pc.event = event;
     ts.paints.push_back(&pc);
+    if (WndState* s = State(hwnd); s && s->layerFrame)
+        ::SendMessageW(hwnd, WM_NCPAINT, 1, 0);
     RoutedEvent re{hwnd, WM_PAINT, qtTarget, event, false, false, {}};
     ts.routed.push_back(&re);
     ::SendMessageW(hwnd, WM_PAINT, 0, 0);
@@ -77,7 +79,7 @@ HDC DcForPaint(HWND hwnd, PaintContext& pc, bool wholeWindow)
         QRegion area = pc.event ? pc.event->region() : QRegion(pc.widget->rect());
         if (!wholeWindow && s) {
             RECT c = ClientInWindow(*s);
-            QRect client = s->topLevel ? pc.widget->rect()
+            QRect client = s->topLevel && !s->layerFrame ? pc.widget->rect()
                                        : QRect(c.left, c.top, c.right - c.left, c.bottom - c.top).translated(PeerOrigin(*s, pc));
             area &= client;
         }

@@ -317,7 +317,11 @@ BOOL ShowWindow(HWND window, int cmdShow)
         if (!(style & WS_MAXIMIZE) && s->topLevel) {
             RECT work;
             ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-            RECT in = NonClientInsets(style, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), true);
+            // The desktop's frame lies outside the work area; a frame the
+            // layer draws lies inside it.
+            RECT in = s->layerFrame
+                          ? RECT{0, 0, 0, 0}
+                          : NonClientInsets(style, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), true);
             s->normalRect = s->rect;
             s->hasNormalRect = true;
             SetStyleBits(window, WS_MINIMIZE, WS_MAXIMIZE);

@@ -102,8 +102,8 @@ RECT ClientInWindow(const WndState& s)
 QPoint ClientOrigin(const WndState& s)
 {
     // A top-level widget is the client area itself; a child's widget covers
-    // its whole window.
-    if (s.topLevel)
+    // its whole window, and so does a window with a layer-drawn frame.
+    if (s.topLevel && !s.layerFrame)
         return QPoint(0, 0);
     RECT c = ClientInWindow(s);
     return QPoint(c.left, c.top);
@@ -117,6 +117,12 @@ void ApplyGeometry(WndState& s)
     QWidget* w = s.widget;
     if (!w)
         return;
+    if (s.topLevel && s.layerFrame) {
+        const QRect whole = ToQRect(s.rect);
+        if (w->geometry() != whole)
+            w->setGeometry(whole);
+        return;
+    }
     if (s.topLevel) {
         RECT c = ClientInWindow(s);
         QRect client(s.rect.left + c.left, s.rect.top + c.top, c.right - c.left, c.bottom - c.top);

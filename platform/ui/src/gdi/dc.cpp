@@ -1704,6 +1704,34 @@ BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state)
         p->drawPolygon(tri);
         return TRUE;
     }
+    case DFC_CAPTION: {
+        DrawEdge(dc, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE);
+        Paint p(*d, R2_COPYPEN);
+        if (!p)
+            return TRUE;
+        const int inset = std::max<int>(3, (r.right - r.left) / 4);
+        QRect in = GdiRect(r.left, r.top, r.right, r.bottom).adjusted(inset, inset, -inset, -inset);
+        if (pushed)
+            in.translate(1, 1);
+        p->setPen(QPen(Color(::GetSysColor((state & DFCS_INACTIVE) ? COLOR_GRAYTEXT : COLOR_BTNTEXT)), 1.5));
+        p->setBrush(Qt::NoBrush);
+        switch (state & 0xFF) {
+        case DFCS_CAPTIONCLOSE:
+            p->drawLine(in.topLeft(), in.bottomRight());
+            p->drawLine(in.topRight(), in.bottomLeft());
+            break;
+        case DFCS_CAPTIONMIN: p->drawLine(in.bottomLeft(), in.bottomRight()); break;
+        case DFCS_CAPTIONMAX: p->drawRect(in); break;
+        case DFCS_CAPTIONRESTORE: {
+            const int step = std::max(2, in.width() / 3);
+            p->drawRect(in.adjusted(step, 0, 0, -step));
+            p->drawRect(in.adjusted(0, step, -step, 0));
+            break;
+        }
+        default: break;
+        }
+        return TRUE;
+    }
     default:
         DrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_MIDDLE);
         return TRUE;

@@ -17,6 +17,15 @@ void InitializeGuiThread();
 // interface alive, as Sleep_DispatchMsg does on Windows).
 void PumpEvents(DWORD milliseconds = 0);
 
+// Lets the layer draw a top-level window's frame and caption (false for a
+// child or an unknown window). Its widget then covers the whole window
+// rectangle, and the window hears WM_NCHITTEST, WM_NCPAINT, WM_NCACTIVATE
+// and the non-client mouse messages, as on Windows; a press on the caption
+// moves the window, on a thick frame's border sizes it, and the close box
+// sends SC_CLOSE. For windows that keep buttons of their own in the caption.
+bool SetLayerDrawnFrame(HWND window, bool on = true);
+bool HasLayerDrawnFrame(HWND window);
+
 // The name message boxes show when a window gives no caption.
 void SetApplicationName(const wchar_t* name);
 LPCWSTR ApplicationName();

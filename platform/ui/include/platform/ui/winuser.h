@@ -1272,6 +1272,8 @@ inline HBITMAP LoadBitmap(HINSTANCE instance, LPCWSTR name) { return LoadBitmapW
 // --- messages, size kinds, window data and class styles
 inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_NCRBUTTONDOWN = 0x00A4;
+inline constexpr UINT WM_NCRBUTTONUP = 0x00A5;
+inline constexpr UINT WM_NCRBUTTONDBLCLK = 0x00A6;
 // The horizontal wheel; the toolkit's wheel arrives as WM_MOUSEWHEEL.
 inline constexpr UINT WM_MOUSEHWHEEL = 0x020E;
 // WM_SIZE to the other windows while one is maximised or restored.
