@@ -1,5 +1,7 @@
 #include "wfmmodel/planning/wfmrankings.h"
 
+#include "wfmmodel/planning/wfmbenefitrules.h"
+
 #include "wfmmodel/core/wfmserialize.h"
 
 CKwfmAgentRanking& CKwfmAgentRanking::operator=(const CKwfmAgentRanking& o)
@@ -137,4 +139,14 @@ CQorError CKwfmAgentRankingsParams::SerializeQor(CArchive& ar)
     return wfm::SerializeFramed(ar, GetCurrentQorSerializeVersion(), [&](int version) -> CQorError {
         return version == 0 ? m_rankings.SerializeSearchArray(ar) : wfm::UnknownVersion(version);
     });
+}
+
+void CKwfmAgentRankingsParams::UpdateRankings(const boost::intrusive_ptr<CWfmBenefitRulesSelectionParams>& selections)
+{
+    std::map<int, CQorTime> times;
+    if (selections)
+        for (const auto& [agent, selection] : selections->m_agents)
+            if (selection)
+                times[agent] = selection->m_selectionTime;
+    UpdateRankings(times);
 }

@@ -12,6 +12,7 @@
 #include "platform/collections.h"
 #include "wfmmodel/core/wfmsearcharray.h"
 
+class CWfmBenefitRulesSelectionParams;
 class CArchive;
 
 class CKwfmAgentRanking : public CReferenceCount
@@ -79,6 +80,8 @@ public:
     // Orders by total points, then by the time of each agent's benefit-rule
     // selection (no selection counts as earliest); ranks from 1.
     void UpdateRankings(const std::map<int, CQorTime>& selectionTimes = {});
+    // The selection times of the agents' benefit rule picks (null: none).
+    void UpdateRankings(const boost::intrusive_ptr<CWfmBenefitRulesSelectionParams>& selections);
 
     // The same rankings in any order; the sorted agents take no part.
     int operator==(const CKwfmAgentRankingsParams& o) const;

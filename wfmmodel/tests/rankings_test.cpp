@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "wfmmodel/planning/wfmbenefitrules.h"
 #include "wfmmodel/planning/wfmrankings.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
@@ -43,6 +44,20 @@ TEST(WfmRankingsTest, OrderTiesAndRanks)
     times.erase(c);
     p.UpdateRankings(times);
     EXPECT_EQ(Sorted(p), (std::vector<int>{b, c, a}));
+
+    // The same from the agents' benefit rule picks; a null pick has no time.
+    boost::intrusive_ptr<CWfmBenefitRulesSelectionParams> picks(new CWfmBenefitRulesSelectionParams());
+    picks->m_agents[a] = new CWfmAgentBenefitRulesSelection();
+    picks->m_agents[a]->m_selectionTime = CQorTime(2026, 3, 1, 0, 0, 0);
+    picks->m_agents[c] = new CWfmAgentBenefitRulesSelection();
+    picks->m_agents[c]->m_selectionTime = CQorTime(2026, 3, 2, 0, 0, 0);
+    p.UpdateRankings(picks);
+    EXPECT_EQ(Sorted(p), (std::vector<int>{b, a, c}));
+    picks->m_agents[a] = nullptr;
+    p.UpdateRankings(picks);
+    EXPECT_EQ(Sorted(p), (std::vector<int>{b, a, c}));
+    p.UpdateRankings(boost::intrusive_ptr<CWfmBenefitRulesSelectionParams>());
+    EXPECT_EQ(Sorted(p), (std::vector<int>{b, a, c}));
 
     p.RemoveAt(-1);
     p.RemoveAt(p.GetCount());
