@@ -1,5 +1,7 @@
 // A child window shown in a popup holder and given back: the buttons by the
 // flags, OK that the previous parent may veto, the close told to it.
+#include <QDir>
+
 #include <vector>
 
 #include "platform/ui/tests/uitest.h"
@@ -83,6 +85,88 @@ TEST_F(PopupHolderTest, TheFocusClosingHolderClosesWhenTheFocusLeaves)
     t::ProcessEvents();
     owner.SetFocus();
     EXPECT_TRUE(t::WaitFor([&] { return !owner.messages.empty(); }));
+    EXPECT_EQ(owner.messages.back(), static_cast<UINT>(WM_POPUP_WINDOW_HOLDER_CLOSED));
+    holder.DestroyWindow();
+}
+
+// The holder with caption buttons: its frame is the layer's, and the
+// buttons in it are pressed with the mouse as a user presses them.
+class CaptionButtonsTest : public PopupHolderTest {
+protected:
+    // The client point over a caption button's middle.
+    static POINT OverButton(CWnd& window, const CQorCaptionButton* button)
+    {
+        CRect windowRect;
+        window.GetWindowRect(&windowRect);
+        CPoint origin(0, 0);
+        window.ClientToScreen(&origin);
+        const CPoint centre = button->GetRect().CenterPoint();
+        return POINT{windowRect.left + centre.x - origin.x, windowRect.top + centre.y - origin.y};
+    }
+};
+
+TEST_F(CaptionButtonsTest, ThePinSwitchesClosingOnFocusLossAndCloseEndsThePopup)
+{
+    CPopupWindowHolderCB holder(PWH_SIZABLE | PWH_OK | PWH_PIN, QOR_IDD_POPUP_HOLDER);
+    holder.SetCaption(L"Agent details");
+    ASSERT_TRUE(holder.Create(CRect(60, 60, 420, 300), &owner, &child, 1));
+    t::ProcessEvents();
+    EXPECT_TRUE(platform::ui::HasLayerDrawnFrame(holder.GetSafeHwnd()));
+    CQorCaptionButton* close = holder.GetCaptionButton(QOR_CAPTION_BUTTON_CLOSE);
+    CQorCaptionButton* pin = holder.GetCaptionButton(static_cast<UINT>(ID_QOR_CAPTION_PIN));
+    ASSERT_NE(close, nullptr);
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(holder.GetCaptionButtonCount(), 2);
+    EXPECT_TRUE(pin->GetChecked()) << "the pin starts as the closing is: on";
+    EXPECT_LT(pin->GetRect().right, close->GetRect().left) << "the first button added is the rightmost";
+    EXPECT_FALSE(close->GetRect().IsRectEmpty());
+    QDir().mkpath(QStringLiteral(UILISTS_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(t::SavePng(holder.GetSafeHwnd(), std::string(UILISTS_TEST_OUTPUT_DIR) + "/popup-caption-buttons.png"));
+
+    // Unpinned, the popup stays when the focus goes elsewhere.
+    t::Click(holder.GetSafeHwnd(), OverButton(holder, pin));
+    ASSERT_TRUE(t::WaitFor([&] { return !holder.IsAutoClose(); }));
+    EXPECT_FALSE(pin->GetChecked());
+    owner.SetFocus();
+    t::ProcessEvents(60);
+    EXPECT_TRUE(owner.messages.empty());
+    EXPECT_TRUE(holder.IsWindowVisible());
+
+    // The close button ends it as Cancel does.
+    t::Click(holder.GetSafeHwnd(), OverButton(holder, close));
+    ASSERT_TRUE(t::WaitFor([&] { return !owner.messages.empty(); }));
+    EXPECT_EQ(owner.messages, std::vector<UINT>{WM_POPUP_WINDOW_HOLDER_CLOSED});
+    holder.DestroyWindow();
+}
+
+TEST_F(CaptionButtonsTest, PinnedAgainItClosesOnFocusLossAndMaximiseFollowsTheWindow)
+{
+    CPopupWindowHolderCB holder(PWH_SIZABLE | PWH_CLOSE | PWH_PIN, QOR_IDD_POPUP_HOLDER);
+    ASSERT_TRUE(holder.AddCaptionButton(QOR_CAPTION_BUTTON_MAXIMIZE));
+    EXPECT_FALSE(holder.AddCaptionButton(QOR_CAPTION_BUTTON_MAXIMIZE)) << "one button per command";
+    EXPECT_FALSE(holder.AddCaptionButton(static_cast<QOR_CAPTION_BUTTON_TYPE>(9)));
+    EXPECT_FALSE(holder.AddCaptionButton(static_cast<CQorCaptionButton*>(nullptr)));
+    ASSERT_TRUE(holder.Create(CRect(60, 60, 420, 300), &owner, &child, 1));
+    t::ProcessEvents();
+    EXPECT_TRUE(holder.GetStyle() & WS_MAXIMIZEBOX);
+    CQorCaptionButton* maximize = holder.GetCaptionButton(QOR_CAPTION_BUTTON_MAXIMIZE);
+    ASSERT_NE(maximize, nullptr);
+
+    t::Click(holder.GetSafeHwnd(), OverButton(holder, maximize));
+    ASSERT_TRUE(t::WaitFor([&] { return (holder.GetStyle() & WS_MAXIMIZE) != 0; }));
+    EXPECT_TRUE(holder.IsCaptionButtonChecked(QOR_CAPTION_BUTTON_MAXIMIZE));
+    holder.ShowWindow(SW_RESTORE);
+    EXPECT_FALSE(holder.IsCaptionButtonChecked(QOR_CAPTION_BUTTON_MAXIMIZE)) << "the button follows the window";
+
+    // Off and on again: closing on focus loss is back.
+    CQorCaptionButton* pin = holder.GetCaptionButton(QOR_CAPTION_BUTTON_PIN);
+    ASSERT_NE(pin, nullptr);
+    t::Click(holder.GetSafeHwnd(), OverButton(holder, pin));
+    ASSERT_TRUE(t::WaitFor([&] { return !holder.IsAutoClose(); }));
+    t::Click(holder.GetSafeHwnd(), OverButton(holder, pin));
+    ASSERT_TRUE(t::WaitFor([&] { return holder.IsAutoClose() && pin->GetChecked(); }));
+    owner.SetFocus();
+    ASSERT_TRUE(t::WaitFor([&] { return !owner.messages.empty(); }));
     EXPECT_EQ(owner.messages.back(), static_cast<UINT>(WM_POPUP_WINDOW_HOLDER_CLOSED));
     holder.DestroyWindow();
 }

@@ -171,3 +171,72 @@ LRESULT CPopupWindowHolder::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     }
     return CQorResizableDialog::WindowProc(message, wParam, lParam);
 }
+
+CPopupWindowHolderCB::CPopupWindowHolderCB(int sizable, int ok, int close, UINT templateId)
+    : Base(sizable, ok, close, templateId)
+{
+}
+
+CPopupWindowHolderCB::CPopupWindowHolderCB(DWORD flags, UINT templateId) : Base(flags, templateId) {}
+
+void CPopupWindowHolderCB::PrepareToDisplay()
+{
+    Base::PrepareToDisplay();
+    if (!GetCaptionButton(QOR_CAPTION_BUTTON_CLOSE))
+        AddCaptionButton(QOR_CAPTION_BUTTON_CLOSE);
+    if (IsFlagSet(PWH_PIN) && !GetCaptionButton(QOR_CAPTION_BUTTON_PIN) && AddCaptionButton(QOR_CAPTION_BUTTON_PIN))
+        CheckCaptionButton(QOR_CAPTION_BUTTON_PIN, IsAutoClose());
+    if (GetCaptionButton(QOR_CAPTION_BUTTON_MAXIMIZE) && GetSafeHwnd())
+        ModifyStyle(0, WS_MAXIMIZEBOX);
+}
+
+BOOL CPopupWindowHolderCB::StartAutoClose()
+{
+    if (!GetSafeHwnd() || !IsFlagSet(PWH_PIN))
+        return 0;
+    m_bAutoClose = TRUE;
+    if (!m_nTimer)
+        m_nTimer = SetTimer(QOR_AUTOCLOSE_TIMER, QOR_AUTOCLOSE_PERIOD_MS, nullptr);
+    CheckCaptionButton(QOR_CAPTION_BUTTON_PIN, TRUE);
+    return static_cast<BOOL>(m_nTimer);
+}
+
+void CPopupWindowHolderCB::StopAutoClose()
+{
+    if (!GetSafeHwnd() || !IsFlagSet(PWH_PIN))
+        return;
+    m_bAutoClose = FALSE;
+    StopTimer();
+    CheckCaptionButton(QOR_CAPTION_BUTTON_PIN, FALSE);
+}
+
+void CPopupWindowHolderCB::OnBnClickedButtonPin()
+{
+    // The click has already turned the pin over.
+    if (IsCaptionButtonChecked(QOR_CAPTION_BUTTON_PIN))
+        StartAutoClose();
+    else
+        StopAutoClose();
+}
+
+void CPopupWindowHolderCB::OnBnClickedButtonMaximize()
+{
+    ShowWindow(IsCaptionButtonChecked(QOR_CAPTION_BUTTON_MAXIMIZE) ? SW_SHOWMAXIMIZED : SW_RESTORE);
+}
+
+LRESULT CPopupWindowHolderCB::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && lParam == reinterpret_cast<LPARAM>(GetSafeHwnd())) {
+        switch (LOWORD(wParam)) {
+        case ID_QOR_CAPTION_PIN: OnBnClickedButtonPin(); return 0;
+        case ID_QOR_CAPTION_MAXIMIZE: OnBnClickedButtonMaximize(); return 0;
+        default: break;
+        }
+    }
+    if (message == WM_SIZE) {
+        const LRESULT r = Base::WindowProc(message, wParam, lParam);
+        CheckCaptionButton(QOR_CAPTION_BUTTON_MAXIMIZE, wParam == SIZE_MAXIMIZED);
+        return r;
+    }
+    return Base::WindowProc(message, wParam, lParam);
+}

@@ -6,6 +6,7 @@
 #include "platform/ui/extwrappers.h"
 #include "uiparts/dialogs/listtoolbardlg.h"
 #include "uiparts/dialogs/qorresizabledialog.h"
+#include "uilists/widgets/captionbuttons.h"
 
 inline constexpr UINT WM_POPUP_WINDOW_HOLDER_OK = WM_USER + 1130;
 inline constexpr UINT WM_POPUP_WINDOW_HOLDER_CLOSED = WM_USER + 1131;
@@ -54,3 +55,28 @@ protected:
 
 // The holder that closes itself once the focus leaves it.
 using CFocusClosePopupWindowHolder = CFocusCloseWnd<CExtNCW<CPopupWindowHolder>>;
+
+// The focus-closing holder with buttons in its caption: close always, a pin
+// that switches the closing on focus loss (PWH_PIN), and a maximise button
+// when one is added.
+class CPopupWindowHolderCB : public CQorCaptionButtonContainer<CFocusClosePopupWindowHolder>
+{
+    using Base = CQorCaptionButtonContainer<CFocusClosePopupWindowHolder>;
+
+public:
+    explicit CPopupWindowHolderCB(int sizable = TRUE, int ok = TRUE, int close = FALSE,
+                                  UINT templateId = QOR_IDD_POPUP_HOLDER);
+    CPopupWindowHolderCB(DWORD flags, UINT templateId);
+
+    void PrepareToDisplay() override;
+    // With PWH_PIN only: the closing on focus loss, and the pin showing it.
+    BOOL StartAutoClose() override;
+    void StopAutoClose() override;
+    BOOL EnableAutoClose() { return StartAutoClose(); }
+    void DisableAutoClose() { StopAutoClose(); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnBnClickedButtonPin();
+    void OnBnClickedButtonMaximize();
+};
