@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "wfmmodel/settings/wfmrtparamdesc.h"
+#include "wfmmodel/settings/wfmrtparamvalues.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
 using namespace wfmtest;
@@ -84,6 +85,37 @@ TEST(WfmRTParamDescTest, ExternalParametersAndTheirForm)
     // A descriptor that fails stops the read.
     Load(B().u8(0).i32(2).i32(100004).u8(2).get(), [&](CArchive& ar) { err = plain.SerializeQor(ar); });
     EXPECT_TRUE(err.IsFailed());
+}
+
+}  // namespace
+
+namespace {
+
+// A value set answers the shared default for a kind it does not hold; a copy
+// of a value keeps the value object alive; an unknown registry form is named.
+TEST(WfmRTParamDescTest, DefaultValuesSharingAndUnknownForms)
+{
+    CWfmRuntimeParamValueSet set;
+    const CWfmRuntimeParamValue& none = set.GetValue(3);
+    EXPECT_EQ(&none, &CWfmRuntimeParamValue::m__defValue);
+    EXPECT_FALSE(none.m_value);
+    EXPECT_EQ(none.m_trend, -1);
+    EXPECT_EQ(none.m_type, -1);
+
+    boost::intrusive_ptr<CQorValue> value(new CQorValue());
+    CWfmRuntimeParamValue copy;
+    {
+        CWfmRuntimeParamValue source(7, value, 1);
+        copy = source;
+    }
+    value.reset();
+    ASSERT_TRUE(copy.m_value);
+    EXPECT_EQ(copy.m_value->GetRefCount(), 1);
+
+    CWfmRuntimeParametersDesc desc;
+    CQorError err;
+    Load(B().u8(1), [&](CArchive& ar) { err = desc.SerializeQor(ar); });
+    EXPECT_NE(CStringA(err.GetDisplayName()).Find("Unknown serialize version 1"), -1);
 }
 
 }  // namespace
