@@ -17,6 +17,7 @@
 #include "wfmmodel/container/wfmshrinkage.h"
 #include "wfmmodel/container/wfmworkforcegroups.h"
 #include "wfmmodel/planning/wfmactivitygroups.h"
+#include "wfmmodel/planning/wfmagentdayruntime.h"
 #include "wfmmodel/planning/wfmbenefitrules.h"
 #include "wfmmodel/planning/wfmevents.h"
 #include "wfmmodel/planning/wfmforecastparams.h"
@@ -86,6 +87,7 @@ void intrusive_ptr_release(const CWfmScheduleTimeData* p);
     X(CWfmEventsDataCollection, EventsDataCollection)         \
     X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)         \
     X(CKwfmAgentRankingsParams, AgentRankingsParams)          \
+    X(CWfmDailyAgentListExceptions, AgentScheduleExceptions)  \
     X(CWfmBenefitRulesAllocationList, BenefitRules)           \
     X(CWfmBenefitRulesSelectionParams, BenefitRulesSelection) \
     X(CWfmBenefitRulesSelectionParams, BenefitRulesSelectionForAgents) \
