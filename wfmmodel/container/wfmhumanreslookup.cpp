@@ -394,3 +394,16 @@ CString KwfmGetCallCodeName(int code)
         name.Format(L"<CallCode: %d>", code);
     return name;
 }
+
+CString KwfmGetCampaignOutName(boost::intrusive_ptr<CWfmCampaignOut> campaign)
+{
+    if (!campaign)
+        return GetKWFM_NAME_UNKNOWN();
+    CString name = campaign->GetDescription();
+    if (!name.IsEmpty())
+        name += L" - ";
+    CString range;
+    range.Format(L"[%s - %s]", campaign->GetDateTimeStart().Format(KWFM_TIME_FORMAT_ALL_HM_SHORT).GetString(),
+                 campaign->GetDateTimeEnd().Format(KWFM_TIME_FORMAT_ALL_HM_SHORT).GetString());
+    return name + range;
+}

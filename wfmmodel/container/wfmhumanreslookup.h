@@ -34,3 +34,6 @@ CString KwfmGetAgentName(int user, int noPlaceholder);
 CString KwfmGetSrvGroupName(int id, const CWorkforceDataContainer& data);
 CString KwfmGetTeamName(int team);
 CString KwfmGetCallCodeName(int code);
+// "<description> - [start - end]" ("[start - end]" without a description);
+// "<Unknown>" for no campaign.
+CString KwfmGetCampaignOutName(boost::intrusive_ptr<CWfmCampaignOut> campaign);

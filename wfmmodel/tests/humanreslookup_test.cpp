@@ -132,3 +132,19 @@ TEST_F(WfmHumanResLookupTest, CoverageAllowedListsAndNames)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WfmCampaignNameTest, DescriptionThenRange)
+{
+    wfmtest::PinnedZone zone("Europe/Berlin");
+    EXPECT_EQ(CStringA(KwfmGetCampaignOutName(nullptr)), "<Unknown>");
+    boost::intrusive_ptr<CWfmCampaignOut> campaign(new CWfmCampaignOut(3));
+    campaign->SetDateTimeStart(CQorTime(2026, 3, 2, 8, 0, 0));
+    campaign->SetDateTimeEnd(CQorTime(2026, 3, 6, 17, 30, 0));
+    EXPECT_EQ(CStringA(KwfmGetCampaignOutName(campaign)), "[02-Mar-2026 08:00 - 06-Mar-2026 17:30]");
+    campaign->SetDescription(L"Spring");
+    EXPECT_EQ(CStringA(KwfmGetCampaignOutName(campaign)), "Spring - [02-Mar-2026 08:00 - 06-Mar-2026 17:30]");
+}
+
+}  // namespace
