@@ -64,6 +64,11 @@ const bool g_rights = RegisterCollection("v1/supervisorrights", SupervisorRights
 
 }  // namespace
 
+bool IsIdText(const std::string& text)
+{
+    return IsId(text);
+}
+
 bool RegisterCollection(const std::string& base, Getter getter)
 {
     std::lock_guard hold(TheRegistry().lock);

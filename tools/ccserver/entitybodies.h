@@ -32,6 +32,8 @@ bool RegisterBindings(const std::string& base, BindingsGetter getter);
 bool RegisterView(const std::string& base, const std::string& tail, BindingsGetter getter);
 
 std::string Text(const JSONVALUE& value);
+// A decimal id of at most 10 characters, "-" first allowed.
+bool IsIdText(const std::string& text);
 // {"error": "Database error", "details": [failure]}
 std::string DatabaseError(const std::string& failure);
 

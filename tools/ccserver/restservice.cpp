@@ -14,6 +14,8 @@
 #include "netlink/connect/multisockmessage.h"
 #include "netlink/connect/sockhttp.h"
 #include "entitybodies.h"
+#include "queuebindings.h"
+#include "ownerbindings.h"
 #include "serverlog.h"
 
 namespace {
@@ -288,10 +290,24 @@ CRestService::Reply CRestService::Handle(const CQorHttpRequest& request, const s
         return {304, {}, std::to_string(after)};
     }
 
+    CQueueBindingsAnswer bindings;
+    if (HandleQueueBindings(m_store, method, path, BodyOf(request), m_settings.deniedWrites, bindings)) {
+        for (long queue : bindings.changedQueues)
+            Notify("Update", "QueueBindings", queue, "v1/queues/" + std::to_string(queue) + "/bindings");
+        return {bindings.status, bindings.body, {}};
+    }
+
     if (method == "GET" && !m_settings.connection.empty()) {
         Reply entity;
         if (EntityGet(path, m_settings.connection, entity.status, entity.body))
             return entity;
+    }
+
+    COwnerBindingsChange ownerChange;
+    if (OwnerBindingsPut(m_store, method, path, BodyOf(request), ownerChange)) {
+        if (ownerChange.status == 200)
+            Notify("Update", ownerChange.entityType, ownerChange.ownerId, ownerChange.url);
+        return {ownerChange.status, ownerChange.body, {}};
     }
 
     for (const BindingView& view : BindingViews()) {
