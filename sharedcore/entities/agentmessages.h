@@ -4,6 +4,8 @@
 // list, and the roads messages arrive by: the chat broadcast (202 plain,
 // 203 encrypted), the server's individual-message text and the string form
 // in which lists travel between the server, the database and the clients.
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -124,6 +126,14 @@ public:
     CAgentMessagePtr ReceiveOfflineMessage(const CString& text);
     CAgentMessagePtr ReceiveRecentMessage(const CString& text);
 
+    // The messages of the centre database that the agent sent or was sent
+    // (directly, through its group, a queue it is bound to, or to
+    // everybody), between the two times when given. Broadcast kinds are
+    // kept only when flagged for the caller's role.
+    int ReceiveHistory(int agentID, const CString& connection, const CQorTime* from, const CQorTime* to);
+    // The history since the given time, or of the last day without one.
+    int ReceiveRecentMessages(int agentID, const CString& connection, const CQorTime* since);
+
     // The messages' forms joined by separator 1, and the reader (parts that
     // do not read are skipped).
     CString FormatMessageW() const;
@@ -132,6 +142,14 @@ public:
 private:
     CAgentMessagePtr ReceiveStored(const CString& text, int offline);
 };
+
+// The messages waiting for the agent, in the list text that
+// CAgentMessageArray::ParseMessage reads; the agent's waiting entries are
+// removed, and (keep == 0) a message nobody else waits for is deleted.
+int CacheOfflineMessages(int agentID, const CString& connection, int keep, CString& result);
+int CacheHistoryMessages(int agentID, const CString& connection, CString& result, const CQorTime* from,
+                         const CQorTime* to);
+int CacheRecentMessages(int agentID, const CString& connection, CString& result, const CQorTime* since);
 
 // The one list of the process, made on first use.
 class CAgentMessages : public CAgentMessageArray
@@ -147,3 +165,127 @@ private:
     static CAgentMessages* m_pInstance;
     static CCriticalSection m_csInstance;
 };
+
+// A hash map from a name (case-sensitive) to a shared object.
+template <class T>
+class CMapStringToSmartPtr
+{
+public:
+    virtual ~CMapStringToSmartPtr() = default;
+    INT_PTR GetCount() const { return static_cast<INT_PTR>(m_map.size()); }
+    BOOL Lookup(const CString& key, boost::intrusive_ptr<T>& value) const
+    {
+        auto it = m_map.find(std::wstring(key.GetString()));
+        if (it == m_map.end())
+            return FALSE;
+        value = it->second;
+        return TRUE;
+    }
+    void SetAt(const CString& key, const boost::intrusive_ptr<T>& value) { m_map[std::wstring(key.GetString())] = value; }
+    BOOL RemoveKey(const CString& key) { return m_map.erase(std::wstring(key.GetString())) != 0 ? TRUE : FALSE; }
+    void RemoveAll() { m_map.clear(); }
+
+private:
+    std::unordered_map<std::wstring, boost::intrusive_ptr<T>> m_map;
+};
+
+// A named, ordered collection of shared objects: the order in the array,
+// the lookup by name in the map.
+template <class T>
+class CSearchArray : public CArray<boost::intrusive_ptr<T>, const boost::intrusive_ptr<T>&>
+{
+public:
+    using Ptr = boost::intrusive_ptr<T>;
+    virtual ~CSearchArray() = default;
+    // Replaces the object held under the key (in place), else appends.
+    virtual int AddOrReplace(const CString& key, const Ptr& item)
+    {
+        Ptr held;
+        if (m_map.Lookup(key, held) && held) {
+            for (INT_PTR i = 0; i < this->GetSize(); ++i)
+                if (this->GetAt(i) == held) {
+                    this->SetAt(i, item);
+                    break;
+                }
+        } else {
+            this->Add(item);
+        }
+        m_map.SetAt(key, item);
+        return 1;
+    }
+    BOOL Lookup(const CString& key, Ptr& value) const { return m_map.Lookup(key, value); }
+    void RemoveAllItems()
+    {
+        m_map.RemoveAll();
+        this->RemoveAll();
+    }
+
+protected:
+    CMapStringToSmartPtr<T> m_map;
+};
+
+class CAgentMessageHistoryNode;
+
+class CMessageHistorySearchArray : public CSearchArray<CAgentMessageHistoryNode>
+{
+public:
+    // Keeps the children in case-insensitive name order; a node of the same
+    // type and name is not added twice. The position, -1 for null.
+    virtual int InsertSorted(const CString& key, const Ptr& node);
+};
+
+enum e_NodeType_t : int {
+    eNodeRoot = 0,
+    eNodeQueues = 1,
+    eNodeDomains = 2,
+    eNodeAgents = 3,
+    eNodeGroups = 4,
+    eNodeQueue = 5,
+    eNodeDomain = 6,
+    eNodePerson = 7,
+    eNodeEverybody = 8,
+    eNodeYear = 9,
+    eNodeMonth = 10,
+    eNodeDay = 11,
+    eNodeMessages = 12,
+};
+
+// One node of the message-history tree: category, name, year, month, day.
+// Every node's own list holds all the messages below it.
+class CAgentMessageHistoryNode : public CAgentMessageArray
+{
+public:
+    CAgentMessageHistoryNode(e_NodeType_t type, const CString& name);
+    ~CAgentMessageHistoryNode() override = default;
+
+    int operator==(const CAgentMessageHistoryNode& o) const { return m_type == o.m_type && m_name == o.m_name; }
+    int Compare(const CAgentMessageHistoryNode& o) const { return m_name.CompareNoCase(o.m_name); }
+
+    // Empties the node and makes the four category nodes.
+    void CreateStructure();
+    int Add(const CAgentMessagePtr& message) override;
+    void RemoveAll() override;
+    // Adds every message of the other tree under the current grouping.
+    void Copy(const CAgentMessageHistoryNode& other);
+
+    e_NodeType_t GetType() const { return m_type; }
+    const CString& GetName() const { return m_name; }
+    void SetName(const CString& name) { m_name = name; }
+    int GetChildCount() const { return static_cast<int>(m_children.GetSize()); }
+    // Throws the invalid-argument exception outside 0..count-1.
+    boost::intrusive_ptr<CAgentMessageHistoryNode> GetChildAt(int index) const;
+    int HasChilds() const { return m_children.GetSize() > 0 ? 1 : 0; }
+    BOOL Lookup(const CString& name, boost::intrusive_ptr<CAgentMessageHistoryNode>& node) const
+    {
+        return m_children.Lookup(name, node);
+    }
+
+protected:
+    void AddChild(e_NodeType_t type, const CAgentMessagePtr& message);
+
+private:
+    e_NodeType_t m_type;
+    CString m_name;
+    CMessageHistorySearchArray m_children;
+};
+using CAgentMessageHistoryNodePtr = boost::intrusive_ptr<CAgentMessageHistoryNode>;
