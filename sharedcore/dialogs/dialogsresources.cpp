@@ -264,6 +264,95 @@ void RegisterSettingsPages(HINSTANCE module)
         {.className = L"Button", .text = L"Change...", .id = IDC_ZUN_DNC_CHANGE, .style = WS_TABSTOP, .x = 236, .y = 67, .cx = 54, .cy = 14},
     };
     platform::ui::RegisterDialog(module, dnc);
+    DialogTemplate failover;
+    failover.id = IDD_ZUN_SS_FAILOVER;
+    failover.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    failover.cx = 320;
+    failover.cy = 230;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    failover.items = {
+        {.className = L"Button", .text = L"Enable Automatic Failover", .id = IDC_ZUN_FO_ENABLED, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 6, .y = 4, .cx = 200, .cy = 10},
+        {.className = L"Static", .text = L"Cluster Name:", .x = 6, .y = 20, .cx = 80, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_FO_CLUSTER, .style = edit, .x = 90, .y = 18, .cx = 120, .cy = 12},
+        {.className = L"Static", .text = L"Heartbeat Interval:", .x = 6, .y = 35, .cx = 80, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_FO_HEARTBEAT, .style = edit, .x = 90, .y = 33, .cx = 120, .cy = 12},
+        {.className = L"Static", .text = L"sec (recommended: 3 sec)", .id = IDC_ZUN_FO_HEARTBEAT_UNIT, .x = 214, .y = 35, .cx = 100, .cy = 8},
+        {.className = L"Static", .text = L"Inactivity Tolerance:", .x = 6, .y = 50, .cx = 80, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_FO_TOLERANCE, .style = edit, .x = 90, .y = 48, .cx = 120, .cy = 12},
+        {.className = L"Static", .text = L"sec (recommended 60 sec)", .id = IDC_ZUN_FO_TOLERANCE_UNIT, .x = 214, .y = 50, .cx = 100, .cy = 8},
+        {.className = L"Static", .text = L"Available Servers:", .x = 6, .y = 66, .cx = 100, .cy = 8},
+        {.className = L"SysListView32", .id = IDC_ZUN_FO_SERVERS, .style = LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 6, .y = 76, .cx = 308, .cy = 70},
+        {.className = L"Static", .text = L"Additional IPs:", .id = IDC_ZUN_FO_EXTRA_LABEL, .x = 6, .y = 152, .cx = 100, .cy = 8},
+        {.className = L"SysListView32", .id = IDC_ZUN_FO_EXTRA_IPS, .style = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 6, .y = 162, .cx = 308, .cy = 62},
+    };
+    platform::ui::RegisterDialog(module, failover);
+    DialogTemplate ldap;
+    ldap.id = IDD_ZUN_SS_LDAP_PROFILES;
+    ldap.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    ldap.cx = 320;
+    ldap.cy = 236;
+    ldap.items = {
+        {.className = L"Button", .id = IDC_ZUN_LDAP_TAB_PLACE, .style = BS_GROUPBOX, .x = 6, .y = 4, .cx = 250, .cy = 14, .hidden = true},
+        {.className = L"Button", .text = L"New", .id = IDC_ZUN_LDAP_NEW, .style = WS_TABSTOP, .x = 260, .y = 4, .cx = 26, .cy = 14},
+        {.className = L"Button", .text = L"Delete", .id = IDC_ZUN_LDAP_DELETE, .style = WS_TABSTOP, .x = 288, .y = 4, .cx = 26, .cy = 14},
+        {.className = L"Static", .text = L"Profile Name:", .x = 6, .y = 26, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LDAP_NAME, .style = edit, .x = 80, .y = 24, .cx = 150, .cy = 12},
+        {.className = L"Button", .text = L"Use SSL", .id = IDC_ZUN_LDAP_SSL, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 240, .y = 25, .cx = 70, .cy = 10},
+        {.className = L"Static", .text = L"LDAP Server:", .x = 6, .y = 42, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LDAP_SERVER, .style = edit, .x = 80, .y = 40, .cx = 150, .cy = 12},
+        {.className = L"Static", .text = L"LDAP Port:", .x = 240, .y = 42, .cx = 36, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LDAP_PORT, .style = edit | ES_NUMBER, .x = 278, .y = 40, .cx = 36, .cy = 12},
+        {.className = L"Static", .text = L"Principal:", .x = 6, .y = 58, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LDAP_PRINCIPAL, .style = edit, .x = 80, .y = 56, .cx = 234, .cy = 12},
+        {.className = L"Static", .text = L"Use __UID__ as a placeholder for the actual UserID (ex. CN=__UID__,CN=Users,DC=MyDomain,DC=com )", .x = 80, .y = 70, .cx = 234, .cy = 16},
+        {.className = L"Static", .text = L"Authentication Type:", .x = 6, .y = 92, .cx = 70, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_LDAP_AUTH, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 80, .y = 90, .cx = 234, .cy = 60},
+        {.className = L"Button", .text = L"Test Connection", .id = IDC_ZUN_LDAP_TEST_GROUP, .style = BS_GROUPBOX, .x = 4, .y = 110, .cx = 312, .cy = 120},
+        {.className = L"Static", .text = L"User:", .x = 10, .y = 126, .cx = 40, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LDAP_TEST_USER, .style = edit, .x = 54, .y = 124, .cx = 100, .cy = 12},
+        {.className = L"Static", .text = L"Password:", .x = 160, .y = 126, .cx = 40, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LDAP_TEST_PASSWORD, .style = edit | ES_PASSWORD, .x = 202, .y = 124, .cx = 108, .cy = 12},
+        {.className = L"Button", .text = L"Test Bind", .id = IDC_ZUN_LDAP_TEST_BIND, .style = WS_TABSTOP, .x = 10, .y = 142, .cx = 60, .cy = 14},
+        {.className = L"Edit", .id = IDC_ZUN_LDAP_TEST_RESULT, .style = WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL, .x = 10, .y = 160, .cx = 300, .cy = 64},
+    };
+    platform::ui::RegisterDialog(module, ldap);
+    DialogTemplate wfm;
+    wfm.id = IDD_ZUN_SS_WORKFORCE;
+    wfm.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    wfm.cx = 320;
+    wfm.cy = 190;
+    wfm.items = {
+        {.className = L"Button", .text = L"Workforce Database", .style = BS_GROUPBOX, .x = 4, .y = 2, .cx = 312, .cy = 44},
+        {.className = L"Button", .text = L"Use Zun Server Database for WFM", .id = IDC_ZUN_WFM_USE_OWN_DB, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 10, .y = 13, .cx = 250, .cy = 10},
+        {.className = L"Edit", .id = IDC_ZUN_WFM_DB_CONNECTION, .style = WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, .x = 10, .y = 27, .cx = 240, .cy = 12},
+        {.className = L"Button", .text = L"Change...", .id = IDC_ZUN_WFM_CHANGE_DB, .style = WS_TABSTOP, .x = 256, .y = 26, .cx = 54, .cy = 14},
+        {.className = L"Button", .text = L"External Real-Time Status Database", .style = BS_GROUPBOX, .x = 4, .y = 50, .cx = 312, .cy = 62},
+        {.className = L"Button", .text = L"Use Zun Server Database for External Real-Time Status", .id = IDC_ZUN_WFM_USE_OWN_EXT_DB, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 10, .y = 61, .cx = 250, .cy = 10},
+        {.className = L"Edit", .id = IDC_ZUN_WFM_EXT_DB_CONNECTION, .style = WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, .x = 10, .y = 75, .cx = 240, .cy = 12},
+        {.className = L"Button", .text = L"Change...", .id = IDC_ZUN_WFM_CHANGE_EXT_DB, .style = WS_TABSTOP, .x = 256, .y = 74, .cx = 54, .cy = 14},
+        {.className = L"Static", .text = L"External Status Check Interval: ", .x = 10, .y = 94, .cx = 120, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_WFM_STATUS_INTERVAL, .style = edit | ES_NUMBER, .x = 132, .y = 92, .cx = 40, .cy = 12},
+        {.className = L"Static", .text = L"Second(s)", .x = 176, .y = 94, .cx = 50, .cy = 8},
+        {.className = L"Button", .text = L"Query Parameters...", .id = IDC_ZUN_WFM_QUERY_PARAMS, .style = WS_TABSTOP, .x = 4, .y = 118, .cx = 90, .cy = 14},
+        {.className = L"Static", .text = L"Query Timeout (seconds):", .x = 104, .y = 121, .cx = 100, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_WFM_QUERY_TIMEOUT, .style = edit | ES_NUMBER, .x = 206, .y = 119, .cx = 40, .cy = 12},
+        {.className = L"Button", .text = L"Use Server GMT Offset on Supervisors", .id = IDC_ZUN_WFM_USE_SERVER_GMT, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 4, .y = 138, .cx = 250, .cy = 10},
+        {.className = L"SysListView32", .id = IDC_ZUN_WFM_QUERY_LIST, .style = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 4, .y = 152, .cx = 200, .cy = 30, .hidden = true},
+    };
+    platform::ui::RegisterDialog(module, wfm);
+    DialogTemplate rtc;
+    rtc.id = IDD_ZUN_SS_RTC;
+    rtc.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    rtc.cx = 300;
+    rtc.cy = 200;
+    const DWORD devices = LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
+    rtc.items = {
+        {.className = L"Static", .text = L"Prefered Speakers:", .x = 6, .y = 4, .cx = 150, .cy = 8},
+        {.className = L"SysListView32", .id = IDC_ZUN_RTC_SPEAKERS, .style = devices, .x = 6, .y = 14, .cx = 288, .cy = 80},
+        {.className = L"Static", .text = L"Prefered Microphones:", .id = IDC_ZUN_RTC_MICROPHONES_LABEL, .x = 6, .y = 100, .cx = 150, .cy = 8},
+        {.className = L"SysListView32", .id = IDC_ZUN_RTC_MICROPHONES, .style = devices, .x = 6, .y = 110, .cx = 288, .cy = 84},
+    };
+    platform::ui::RegisterDialog(module, rtc);
     platform::ui::RegisterDialog(module, SettingsPage(IDD_ZUN_SS_SERVER_LOG, {
         {'c', 1146, L"Archive log files"}, {'t', 1148, L"Keep logs for (days, 0 = forever):"}, {'c', 1147, L"Disable logs"},
         {'c', 1429, L"Async logs"}, {'c', 1278, L"Write Predictive Stats (huge file!)"},
@@ -433,6 +522,16 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_CHAT_EVERYBODY, L"Everybody"},
         {IDS_ZUN_CHAT_ONLY_AGENTS, L"Only Agents"},
         {IDS_ZUN_CHAT_ONLY_SUPERVISORS, L"Only Supervisors"},
+        {IDS_ZUN_SYSTEM_SETTINGS, L"System Settings"},
+        {IDS_ZUN_LDAP_PROFILES, L"LDAP Profiles"},
+        {IDS_ZUN_LDAP_PROFILE, L"LDAP Profile"},
+        {IDS_ZUN_WFM_QUERY_PARAMS_CAPTION, L"Workforce Queries Parameters"},
+        {IDS_ZUN_WFM_PARAM_NAME, L"Parameter Name"},
+        {IDS_ZUN_WFM_PARAM_VALUE, L"Parameter Value"},
+        {IDS_ZUN_RTC_NAME, L"Name"},
+        {IDS_ZUN_RTC_COUNT, L"Count"},
+        {IDS_ZUN_FO_CONFIRM_REMOVE, L"Are you sure you want to remove server(s) from cluster?\nAll related settings will be lost!"},
+        {IDS_ZUN_FO_CONFIRM_SWITCH, L"Changing these values can cause server activation/switch.\nAll active calls may be lost!\nAre you sure you want to continue?"},
     });
 
 }  // namespace

@@ -136,13 +136,13 @@ CDlgAgentState::CDlgAgentState(CSystemSettings* record, UINT id, CWnd* sheet, bo
 
 void CDlgAgentState::DoDataExchange(CDataExchange* pDX)
 {
-    CQorResizableDialog::DoDataExchange(pDX);
+    CDlgQorSettingsPageBase::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_ZUN_AGENT_STATE_LIST, m_list);
 }
 
 BOOL CDlgAgentState::OnInitDialog()
 {
-    CQorResizableDialog::OnInitDialog();
+    CDlgQorSettingsPageBase::OnInitDialog();
     m_list.Initialize();
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     if (m_bReadOnly)

@@ -22,7 +22,7 @@ CDlgDNCPage::CDlgDNCPage(CSystemSettings* record, UINT id, CWnd* sheet, bool rea
 
 BOOL CDlgDNCPage::OnInitDialog()
 {
-    CQorResizableDialog::OnInitDialog();
+    CDlgQorSettingsPageBase::OnInitDialog();
     auto* engine = static_cast<CComboBox*>(GetDlgItem(IDC_ZUN_DNC_ENGINE));
     for (const wchar_t* text : {L"Internal DNC Engine", L"Internal Database Engine", L"Other Database Engine"})
         engine->AddString(text);
@@ -32,15 +32,12 @@ BOOL CDlgDNCPage::OnInitDialog()
     m_bListsFilled = true;
     UpdateData(FALSE);
     UpdateDBControls();
-    if (m_bReadOnly)
-        for (CWnd* child = GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT))
-            child->EnableWindow(FALSE);
     return TRUE;
 }
 
 void CDlgDNCPage::DoDataExchange(CDataExchange* pDX)
 {
-    CQorResizableDialog::DoDataExchange(pDX);
+    CDlgQorSettingsPageBase::DoDataExchange(pDX);
     if (!m_bListsFilled)
         return;
     DDX_Text(pDX, IDC_ZUN_DNC_MIN_SIZE, m_dnc.m_dwMinDNCNoSize);

@@ -24,7 +24,7 @@ constexpr DWORD kKB = 1024, kMB = 1048576;
 }  // namespace
 
 CDlgSystemSettingsPage::CDlgSystemSettingsPage(CSystemSettings* record, UINT id, CWnd* sheet, bool readOnly)
-    : CQorResizableDialog(id, sheet), m_pSettings(record), m_bReadOnly(readOnly)
+    : CDlgQorSettingsPageBase(id, sheet, readOnly), m_pSettings(record)
 {
 }
 
@@ -44,10 +44,7 @@ void CDlgSystemSettingsPage::FillList(int id, std::initializer_list<std::pair<co
 
 BOOL CDlgSystemSettingsPage::OnInitDialog()
 {
-    CQorResizableDialog::OnInitDialog();
-    if (m_bReadOnly)
-        for (CWnd* child = GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT))
-            child->EnableWindow(FALSE);
+    CDlgQorSettingsPageBase::OnInitDialog();
     const CSystemSettingsGeneral& general = m_pSettings->m_GeneralSettings;
     FillList(kRecType, {{L"Single Channel", 0}, {L"Dual Channel", 1}}, general.m_nDefaultRecType);
     FillList(kRecFormat,
@@ -104,7 +101,7 @@ void CDlgSystemSettingsPage::ExchangeScaled(CDataExchange* pDX, int id, DWORD& s
 
 void CDlgSystemSettingsPage::DoDataExchange(CDataExchange* pDX)
 {
-    CQorResizableDialog::DoDataExchange(pDX);
+    CDlgQorSettingsPageBase::DoDataExchange(pDX);
     if (!m_bListsFilled)
         return;
     CSystemSettings& s = *m_pSettings;
@@ -181,7 +178,7 @@ void CDlgSystemSettingsPage::DoDataExchange(CDataExchange* pDX)
     ExchangeCheck(pDX, kQueueCounterTransitions, l.m_bLogQueueCounterTransitions);
 }
 
-bool CDlgSystemSettingsPage::CheckValidData(CString& message)
+BOOL CDlgSystemSettingsPage::CheckValidData(CString& message)
 {
     auto value = [this](int id) {
         BOOL ok = FALSE;

@@ -6,17 +6,15 @@
 // silent clamps of the server values run on every page.
 #include "sharedcore/dialogs/dialogsres.h"
 #include "sharedcore/settings/systemsettings.h"
-#include "uiparts/dialogs/qorresizabledialog.h"
+#include "uilists/widgets/dlgsettings.h"
 
-class CDlgSystemSettingsPage : public CQorResizableDialog
+class CDlgSystemSettingsPage : public CDlgQorSettingsPageBase
 {
 public:
     CDlgSystemSettingsPage(CSystemSettings* record, UINT id, CWnd* sheet, bool readOnly);
 
     // The page's check when the user leaves it: false with the message to show.
-    virtual bool CheckValidData(CString& message);
-    // The page's last word before the sheet closes with OK.
-    virtual bool OnBeforeOK() { return true; }
+    BOOL CheckValidData(CString& message) override;
     bool IsReadOnly() const { return m_bReadOnly; }
 
 protected:
@@ -35,7 +33,6 @@ protected:
     void FillList(int id, std::initializer_list<std::pair<const wchar_t*, int>> entries, int current);
 
     CSystemSettings* m_pSettings;
-    bool m_bReadOnly;
     // The controls are loaded once, after the lists are filled: loading
     // converts and clamps the record, so a second load would clamp what
     // the first one showed.

@@ -26,7 +26,8 @@ TEST_F(AgentStatePageTest, RowsFollowTheRecordAndColoursAreEditedInPlace)
     CSystemSettings settings;
     ASSERT_GT(settings.m_ASSettings.GetSize(), 1);
     const CSystemSettings original(settings);
-    CDlgAgentState page(&settings, IDD_ZUN_SS_AGENT_STATE, &host, false);
+    // The page belongs to its window: DestroyWindow frees it.
+    auto& page = *new CDlgAgentState(&settings, IDD_ZUN_SS_AGENT_STATE, &host, false);
     ASSERT_TRUE(page.Create(IDD_ZUN_SS_AGENT_STATE, &host));
     page.ShowWindow(SW_SHOW);
     CAgentStateListCtrl& list = page.GetList();

@@ -32,7 +32,8 @@ TEST(DNCPageTest, TheDatabaseControlsFollowTheEngineAndChangeKeepsOnlyAnAccepted
     CSystemSettings settings;
     settings.m_DNCSettings.m_DBSettings.SetServerConnection(DB_TYPE_MARIADB, L"DRIVER={MariaDB};SERVER=old;", L"a", L"b",
                                                             CString());
-    ScriptedDNCPage page(&settings, IDD_ZUN_SS_DNC, &host, false);
+    // The page belongs to its window: DestroyWindow frees it.
+    auto& page = *new ScriptedDNCPage(&settings, IDD_ZUN_SS_DNC, &host, false);
     ASSERT_TRUE(page.Create(IDD_ZUN_SS_DNC, &host));
     page.ShowWindow(SW_SHOW);
     CString text;

@@ -19,9 +19,10 @@ public:
 class SettingsPageTest : public UiTest
 {
 protected:
-    std::unique_ptr<CDlgSystemSettingsPage> Open(UINT id, bool readOnly = false)
+    // The page belongs to its window: DestroyWindow frees it.
+    CDlgSystemSettingsPage* Open(UINT id, bool readOnly = false)
     {
-        auto page = std::make_unique<CDlgSystemSettingsPage>(&settings, id, &host, readOnly);
+        auto* page = new CDlgSystemSettingsPage(&settings, id, &host, readOnly);
         EXPECT_TRUE(page->Create(id, &host));
         return page;
     }
