@@ -8,6 +8,7 @@
 //
 // Counts read from the bytes are checked against what the archive still holds
 // before anything is allocated; a negative count is refused.
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <map>
@@ -176,6 +177,23 @@ bool SameSharedAllFound(const Array& a, const Array& b)
 
 // --- container forms
 
+// The keys of a map in ascending order: maps are written in key order, so
+// the same entries give the same bytes whatever order they were made in.
+template <class Map>
+std::vector<int> SortedKeys(const Map& map)
+{
+    std::vector<int> keys;
+    if constexpr (requires { map.PGetFirstAssoc(); }) {
+        for (auto* pair = map.PGetFirstAssoc(); pair; pair = map.PGetNextAssoc(pair))
+            keys.push_back(static_cast<int>(pair->key));
+    } else {
+        for (const auto& entry : map)
+            keys.push_back(static_cast<int>(entry.first));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 // count, then each int.
 CQorError SerializeIntArray(CArchive& ar, CArray<int, int>& values);
 CQorError SerializeIntArray(CArchive& ar, std::vector<int>& values);
@@ -258,8 +276,8 @@ CQorError SerializeSharedMap(CArchive& ar, Map& values)
     if (err.IsFailed())
         return err;
     if (ar.IsStoring()) {
-        for (auto& [key, value] : values) {
-            int k = key;
+        for (int k : SortedKeys(values)) {
+            const auto& value = values.find(k)->second;
             ar << k;
             boost::intrusive_ptr<T> object = value ? value : boost::intrusive_ptr<T>(new T());
             err = object->SerializeQor(ar);

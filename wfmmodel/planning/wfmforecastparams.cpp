@@ -196,11 +196,9 @@ CQorError CWfmForecastParamsAssocBase::Serialize0(CArchive& ar)
     if (err.IsFailed())
         return err;
     if (ar.IsStoring()) {
-        POSITION pos = m_choices.GetStartPosition();
-        while (pos) {
-            int key = 0;
+        for (int key : wfm::SortedKeys(m_choices)) {
             CKwfmDaycastParamID choice;
-            m_choices.GetNextAssoc(pos, key, choice);
+            m_choices.Lookup(key, choice);
             ar << key;
             if ((err = choice.SerializeQor(ar)).IsFailed())
                 return err;

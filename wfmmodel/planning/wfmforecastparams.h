@@ -390,11 +390,9 @@ protected:
         if ((err = wfm::ArchiveCount(ar, count, 5)).IsFailed())
             return err;
         if (ar.IsStoring()) {
-            POSITION pos = m_assoc.GetStartPosition();
-            while (pos) {
-                int service = 0;
+            for (int service : wfm::SortedKeys(m_assoc)) {
                 boost::intrusive_ptr<Assoc> assoc;
-                m_assoc.GetNextAssoc(pos, service, assoc);
+                m_assoc.Lookup(service, assoc);
                 Assoc empty;
                 ar << service;
                 if ((err = (assoc ? *assoc : empty).SerializeQor(ar)).IsFailed())
