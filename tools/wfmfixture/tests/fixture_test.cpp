@@ -1,0 +1,161 @@
+// The workforce fixture: every member of the container round-trips
+// byte-identically; the scheduler settings resolve agent, then dated
+// workforce group, then default on it; the centre has the shape it promises;
+// its workload stream reads back whole.
+#include <gtest/gtest.h>
+
+#include "staffcalc/staffing/serviceworkloaddata.h"
+#include "tools/wfmfixture/fixture/wfmfixture.h"
+#include "wfmmodel/tests/testcontainer.h"
+#include "wfmmodel/tests/wfmtest_util.h"
+
+using namespace wfmtest;
+using boost::intrusive_ptr;
+
+namespace {
+
+// How a member is made empty for reading.
+template <class T>
+intrusive_ptr<T> Empty()
+{
+    return intrusive_ptr<T>(new T());
+}
+
+class FixtureTest : public ::testing::Test
+{
+protected:
+    FixtureTest() { wfmfixture::FillContainer(m_data, m_options); }
+
+    PinnedZone m_zone{"Europe/Berlin"};
+    wfmfixture::Options m_options;
+    TestContainer m_data;
+};
+
+TEST_F(FixtureTest, EveryMemberRoundTripsByteIdentically)
+{
+    int members = 0;
+#define WFM_ROUND_TRIP(Class, Name)                                                                    \
+    {                                                                                                  \
+        ++members;                                                                                     \
+        auto member = m_data.Get##Name();                                                              \
+        ASSERT_TRUE(member) << #Name;                                                                  \
+        CQorError err;                                                                                 \
+        const Bytes bytes = Store([&](CArchive& ar) { err = member->SerializeQor(ar); });              \
+        ASSERT_FALSE(err.IsFailed()) << #Name;                                                         \
+        auto back = Empty<Class>();                                                                    \
+        std::size_t used = 0;                                                                          \
+        Load(bytes, [&](CArchive& ar) { err = back->SerializeQor(ar); }, &used);                       \
+        ASSERT_FALSE(err.IsFailed()) << #Name << ": " << CStringA(err.GetDisplayName()).GetString();   \
+        EXPECT_EQ(used, bytes.size()) << #Name;                                                        \
+        EXPECT_EQ(Store([&](CArchive& ar) { back->SerializeQor(ar); }), bytes) << #Name;               \
+    }
+    WFM_CONTAINER_MEMBERS(WFM_ROUND_TRIP)
+#undef WFM_ROUND_TRIP
+    EXPECT_EQ(members, 43);
+}
+
+TEST_F(FixtureTest, SettingsResolveAgentThenDatedGroupThenDefault)
+{
+    auto settings = m_data.GetSchedulerSettings();
+    const CQorTime before = wfm::PlusDays(m_options.reference, 3);
+    const CQorTime after = wfm::PlusDays(m_options.reference, 20);
+    // Agent 1 moves from group 1 to group 2 on the 15th; agent 21 stays in
+    // group 2; agent 41 is in group 3, which has no settings of its own.
+    const struct {
+        int agent;
+        CQorTime date;
+        int priority;
+        int foundType;
+        int foundId;
+    } rows[] = {
+        {wfmfixture::kOverriddenAgent, before, 9, KWFM_HR_AGENT, wfmfixture::kOverriddenAgent},
+        {1, before, 5, -1, -1},
+        {1, after, 7, KWFM_HR_WFM_GROUP, 2},
+        {21, before, 7, KWFM_HR_WFM_GROUP, 2},
+        {41, after, 5, -1, -1},
+    };
+    ASSERT_EQ(wfmfixture::GroupBefore(1), 1);
+    ASSERT_EQ(wfmfixture::GroupAfter(1), 2);
+    for (const auto& row : rows) {
+        CWfmHumanResIdentifier found;
+        auto active = settings->GetActiveSchedSettings(CWfmHumanResIdentifier(row.agent, KWFM_HR_AGENT), row.date,
+                                                       m_data, &found);
+        ASSERT_TRUE(active) << row.agent;
+        EXPECT_EQ(active->m_priority, row.priority) << row.agent;
+        EXPECT_EQ(found.m_type, row.foundType) << row.agent;
+        EXPECT_EQ(found.m_id, row.foundId) << row.agent;
+    }
+}
+
+TEST_F(FixtureTest, TheCentreHasItsShape)
+{
+    EXPECT_EQ(m_data.GetServiceParameters()->GetData(50)->GetServiceType(), 2);
+    EXPECT_EQ(m_data.GetServiceParameters()->GetData(45)->GetServiceType(), 1);
+    EXPECT_EQ(m_data.GetShiftTypes()->GetCount(), 4);
+    EXPECT_EQ(m_data.GetWorkforceGroups()->GetActiveAgentGroupID(400, m_options.reference), 2);
+    // New Year covers the last day of the year before.
+    EXPECT_EQ(m_data.GetLegalHolidays()->GetLHIdByTime(CQorTime(2025, 12, 31, 12, 0, 0)), 1);
+    EXPECT_EQ(m_data.GetLegalHolidays()->GetLHIdByTime(CQorTime(2026, 1, 1, 12, 0, 0)), 1);
+    EXPECT_TRUE(m_data.GetActivity(7));
+    EXPECT_EQ(m_data.GetAgentRankingsParams()->GetCount(), wfmfixture::kAgents);
+}
+
+TEST_F(FixtureTest, WorkloadStreamReadsBackWhole)
+{
+    wfmfixture::Options small = m_options;
+    small.historyMonths = 2;
+    small.forecastMonths = 1;
+    small.intradayQueues = 2;
+    small.intradayDays = 3;
+    auto workload = wfmfixture::BuildWorkload(small);
+    EXPECT_EQ(workload->GetItemCount(), wfmfixture::kQueues - wfmfixture::kOutbound);
+    auto queue1 = workload->GetData(1);
+    // The day before the reference has its actual value and a 15-minute profile.
+    const CQorTime last = wfm::PlusDays(small.reference, -1);
+    const int y = last.GetYear(), m = last.GetMonth() - 1, d = last.GetDay() - 1;
+    EXPECT_GT(queue1->GetWorkloadDay(y, m, d).m_actual, 0);
+    EXPECT_GT(queue1->GetWorkloadDaytime(y, m, d, 44).m_actual, 0);  // 11:00
+    EXPECT_TRUE(queue1->GetWorkloadDaytime(y, m, d, 8).IsEmpty());   // 02:00, closed
+    EXPECT_TRUE(workload->GetData(3)->GetWorkloadDaytime(y, m, d, 44).IsEmpty());
+
+    const Bytes bytes = Store([&](CArchive& ar) { workload->SaveAllData(ar); });
+    CStaffingDataWorkload read;
+    CArray<tag_WfmDataChanged> notices;
+    CQorError err;
+    Load(bytes, [&](CArchive& ar) { err = read.LoadData(ar, tag_WfmDataChanged(tag_WfmDataParams(34)), notices); });
+    ASSERT_FALSE(err.IsFailed());
+    EXPECT_EQ(notices.GetSize(), wfmfixture::kQueues - wfmfixture::kOutbound);
+    EXPECT_EQ(Store([&](CArchive& ar) { read.GetData(1)->SerializeQor(ar); }),
+              Store([&](CArchive& ar) { queue1->SerializeQor(ar); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FixtureTest, AWeekOfShiftsWithNightsOverMidnight)
+{
+    const auto week = wfmfixture::BuildWeekOfShifts(m_options);
+    ASSERT_EQ(week.size(), static_cast<std::size_t>(wfmfixture::kAgents));
+    int nights = 0;
+    for (const auto& [agent, shifts] : week) {
+        ASSERT_EQ(shifts.size(), 5u) << agent;
+        for (const auto& s : shifts) {
+            EXPECT_EQ(s.GetShiftDuration(), 480) << agent;
+            if (s.GetShiftTypeID() == 4) {
+                ++nights;
+                EXPECT_NE(s.GetShiftTimeStart().GetDay(), s.GetShiftTimeEnd().GetDay());
+            }
+        }
+    }
+    EXPECT_EQ(nights, 100 * 5);
+    // A shift round-trips byte-identically.
+    CWfmScheduleShift shift = week.at(61).front();
+    const Bytes bytes = Store([&](CArchive& ar) { shift.SerializeQor(ar); });
+    CWfmScheduleShift back;
+    Load(bytes, [&](CArchive& ar) { back.SerializeQor(ar); });
+    EXPECT_EQ(Store([&](CArchive& ar) { back.SerializeQor(ar); }), bytes);
+    EXPECT_EQ(back.GetShiftID(), shift.GetShiftID());
+}
+
+}  // namespace
