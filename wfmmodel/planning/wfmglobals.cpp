@@ -1,5 +1,8 @@
 #include "wfmmodel/planning/wfmglobals.h"
 
+#include "wfmmodel/settings/wfmrtparamdesc.h"
+#include "wfmmodel/settings/wfmrtparamvalues.h"
+
 #include "wfmmodel/settings/wfmbackthread.h"
 
 boost::intrusive_ptr<CLOGGER> CQorWorkforceGlobals::m__spWorkforceLog;
@@ -47,6 +50,17 @@ void CQorWorkforceGlobals::StopProcessing()
         m__spBackThread->StopProcessor(20000);
         m__spBackThread.reset();
     }
+    WfmGetRuntimeParameters().StopProcessing();
+}
+
+CWfmRuntimeParameters& CQorWorkforceGlobals::GetRuntimeParameters()
+{
+    return WfmGetRuntimeParameters();
+}
+
+CWfmRuntimeParametersDesc& CQorWorkforceGlobals::GetRuntimeParametersDesc()
+{
+    return WfmGetRuntimeParametersDesc();
 }
 
 CQorWFMExternalDBChecker::~CQorWFMExternalDBChecker() = default;

@@ -11,6 +11,9 @@ class CWfmBackThreadProcessor;
 void intrusive_ptr_add_ref(const CWfmBackThreadProcessor* p);
 void intrusive_ptr_release(const CWfmBackThreadProcessor* p);
 
+class CWfmRuntimeParameters;
+class CWfmRuntimeParametersDesc;
+
 class CQorWorkforceGlobals
 {
 public:
@@ -20,8 +23,13 @@ public:
     // thread to come up). On failure no processor is left and the start's
     // error is returned.
     static CQorError StartProcessing();
-    // Stops the processor (20000 ms) and drops it, whatever the result.
+    // Stops the processor (20000 ms) and drops it, whatever the result. A
+    // start or a stop leaves no run-time parameter values behind.
     static void StopProcessing();
+
+    // The process's run-time parameter values and their descriptions.
+    static CWfmRuntimeParameters& GetRuntimeParameters();
+    static CWfmRuntimeParametersDesc& GetRuntimeParametersDesc();
 
     // The sink of every "_WFM_" line; set by the host, may be empty.
     static boost::intrusive_ptr<CLOGGER> m__spWorkforceLog;

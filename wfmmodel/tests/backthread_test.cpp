@@ -2,6 +2,10 @@
 // called on it, and a processor that removes itself during a pass.
 #include <gtest/gtest.h>
 
+#include "wfmmodel/settings/wfmrtparamvalues.h"
+
+#include "wfmmodel/settings/wfmrtparamdesc.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -67,8 +71,13 @@ TEST_F(BackThreadTest, StartsProcessorsOnItsThreadAndStopsCleanly)
     ASSERT_TRUE(counter->WaitCalls(2));
     EXPECT_NE(counter->m_thread, std::this_thread::get_id());
 
+    // A stop leaves no run-time parameter values behind.
+    CQorWorkforceGlobals::GetRuntimeParameters().SetParamQorValue(1, 7, new CQorValue(), 0, 0);
+    EXPECT_TRUE(CQorWorkforceGlobals::GetRuntimeParameters().GetParamValue(1, 7, 0, 0).m_value);
+    EXPECT_EQ(&CQorWorkforceGlobals::GetRuntimeParametersDesc(), &WfmGetRuntimeParametersDesc());
     const auto before = std::chrono::steady_clock::now();
     CQorWorkforceGlobals::StopProcessing();
+    EXPECT_FALSE(CQorWorkforceGlobals::GetRuntimeParameters().GetParamValue(1, 7, 0, 0).m_value);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(20000));
     EXPECT_FALSE(CQorWorkforceGlobals::m__spBackThread);
     // Nothing runs once stopped.
