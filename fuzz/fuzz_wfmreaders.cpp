@@ -43,6 +43,9 @@
 #include "wfmmodel/settings/wfmmonitoring.h"
 #include "wfmmodel/settings/wfmrtparamdesc.h"
 #include "wfmmodel/settings/wfmrtparamvalues.h"
+#include "wfmmodel/planning/wfmagentdayruntime.h"
+#include "wfmmodel/planning/wfmbenefitrules.h"
+#include "wfmmodel/settings/wfmentitlements.h"
 #include "fuzz_archive.h"
 
 namespace {
@@ -57,7 +60,7 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
     try {
-        switch (data[0] % 44) {
+        switch (data[0] % 50) {
         case 0: { CActivitiesArray o; ReadThenWrite(ar, o); break; }
         case 1: { CDayTypeArray o; ReadThenWrite(ar, o); break; }
         case 2: { CLegalHolidaysArray o; ReadThenWrite(ar, o); break; }
@@ -101,6 +104,12 @@ void Fuzz(const std::uint8_t* data, std::size_t size)
         case 41: { CWfmMonitoringParamsMap o; ReadThenWrite(ar, o); break; }
         case 42: { CWfmRuntimeParametersDesc o; ReadThenWrite(ar, o); break; }
         case 43: { CWfmRuntimeParameters o; ReadThenWrite(ar, o); break; }
+        case 44: { CWfmAgentEntitlements o; ReadThenWrite(ar, o); break; }
+        case 45: { CWfmEntitlementsSettings o; ReadThenWrite(ar, o); break; }
+        case 46: { CWfmBenefitRulesAllocationList o; ReadThenWrite(ar, o); break; }
+        case 47: { CWfmBenefitRulesSelectionParams o; ReadThenWrite(ar, o); break; }
+        case 48: { CWfmDailyAgentListExceptions o; ReadThenWrite(ar, o); break; }
+        case 49: { CWfmDailyAgRuntimeCollection o; ReadThenWrite(ar, o); break; }
         default: {  // 11
             CWfmTimeSheetDataCollection c;
             CArray<tag_WfmDataChanged> changes;
