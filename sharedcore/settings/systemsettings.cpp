@@ -101,16 +101,6 @@ const TSystemSettingName* GetSystemSettingNames(int& count)
     return kNames;
 }
 
-CRecordingFileType::CRecordingFileType(RECORDING_TYPE type, RECORDING_FORMAT format)
-{
-    int t = type >= 2 ? 1 : (type < 0 ? 0 : type);
-    int f = format > 4 ? 4 : (format < 0 ? 0 : format);
-    if (t == 1 && f == 0)
-        f = 1;
-    m_nType = static_cast<RECORDING_TYPE>(t);
-    m_nFormat = static_cast<RECORDING_FORMAT>(f);
-}
-
 bool CSystemSettingsDNC::operator==(const CSystemSettingsDNC& o) const
 {
     return m_dwMinDNCNoSize == o.m_dwMinDNCNoSize && m_EngineType == o.m_EngineType && m_FailAction == o.m_FailAction &&

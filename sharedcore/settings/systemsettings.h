@@ -10,28 +10,18 @@
 #include "platform/cstring.h"
 #include "sharedcore/framework/workforceparams.h"
 #include "sharedcore/framework/zundbsettings.h"
+#include "sharedcore/recording/recordingfiletype.h"
 #include "sharedcore/settings/settingsgroups.h"
 
-enum RECORDING_TYPE : int { RECORDING_TYPE_0 = 0, RECORDING_TYPE_1 = 1 };
-enum RECORDING_FORMAT : int { RECORDING_FORMAT_0 = 0, RECORDING_FORMAT_MAX = 4 };
 enum ENUM_UDP_DETECTION : int { UDP_DETECTION_DEFAULT = 0 };
 enum ENUM_ACTION_NOANSWER : int { ACTION_NOANSWER_DEFAULT = 0 };
-
-// A recording type (0..1) with its format (0..4); type 1 never has format 0.
-class CRecordingFileType
-{
-public:
-    CRecordingFileType(RECORDING_TYPE type, RECORDING_FORMAT format);
-    RECORDING_TYPE m_nType;
-    RECORDING_FORMAT m_nFormat;
-};
 
 struct CSystemSettingsGeneral {
     int m_bUseGMT = 0;                                           // 2
     int m_bSaveChatHistory = 1;                                  // 3
     int m_bWriteCallsFromViewLines = 0;                          // 23
     int m_bWriteCallsToVirtualExtensions = 0;                    // 24
-    RECORDING_TYPE m_nDefaultRecType = RECORDING_TYPE_0;         // 38
+    RECORDING_TYPE m_nDefaultRecType = RECORDING_TYPE_SINGLE;    // 38
     RECORDING_FORMAT m_nDefaultRecFormat = RECORDING_FORMAT(3);  // 44
     int m_nQueueIDForExtensionCalls = 1;                         // 25
     ENUM_UDP_DETECTION m_AllowUDPDetection = UDP_DETECTION_DEFAULT;  // 42

@@ -99,8 +99,8 @@ TEST(SystemSettingsRecords, RowLoadClampsAndConversions)
     };
     for (const Rec& r : {Rec{1, 0, 1, 1}, Rec{7, -3, 1, 1}, Rec{0, 0, 0, 0}, Rec{-1, 9, 0, 4}}) {
         const CRecordingFileType t(static_cast<RECORDING_TYPE>(r.type), static_cast<RECORDING_FORMAT>(r.format));
-        EXPECT_EQ(t.m_nType, r.wantType);
-        EXPECT_EQ(t.m_nFormat, r.wantFormat);
+        EXPECT_EQ(t.GetRecType(), r.wantType);
+        EXPECT_EQ(t.GetRecFormat(), r.wantFormat);
     }
 }
 
