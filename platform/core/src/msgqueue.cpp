@@ -298,6 +298,9 @@ locale_t UpperLocale()
 // thread reads it, so no lock guards it.
 thread_local bool (*t_pumpHook)(void*, DWORD) = nullptr;
 thread_local void* t_pumpHookContext = nullptr;
+// The translate hook of the calling thread (SetTranslateMessageHook).
+thread_local BOOL (*t_translateHook)(void*, const MSG*) = nullptr;
+thread_local void* t_translateHookContext = nullptr;
 
 }  // namespace
 
@@ -489,7 +492,12 @@ BOOL PeekMessageW(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT r
     return platform::detail::PeekLocked(self, msg, window, filterMin, filterMax, (removeFlags & PM_REMOVE) != 0);
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (auto hook = platform::detail::t_translateHook; hook && msg)
+        return hook(platform::detail::t_translateHookContext, msg);
+    return FALSE;
+}
 
 LRESULT DispatchMessageW(const MSG* msg)
 {
@@ -964,6 +972,12 @@ void SetMessagePumpHook(bool (*hook)(void*, DWORD), void* context)
 {
     detail::t_pumpHook = hook;
     detail::t_pumpHookContext = hook ? context : nullptr;
+}
+
+void SetTranslateMessageHook(BOOL (*hook)(void*, const MSG*), void* context)
+{
+    detail::t_translateHook = hook;
+    detail::t_translateHookContext = hook ? context : nullptr;
 }
 
 DWORD GetQueueTimerTimeout()

@@ -127,6 +127,7 @@ void TearDown()
 {
     if (g_bridge) {
         platform::SetMessagePumpHook(nullptr, nullptr);
+        platform::SetTranslateMessageHook(nullptr, nullptr);
         platform::SetMessageWakeCallback(nullptr, nullptr);
         delete g_bridge;
         g_bridge = nullptr;
@@ -573,6 +574,7 @@ void EnsureBridge()
     g_bridge = new Bridge;
     platform::SetMessageWakeCallback(&Wake, g_bridge);
     platform::SetMessagePumpHook(&PumpHook, g_bridge);
+    platform::SetTranslateMessageHook(&TranslateRoutedKey, nullptr);
     qAddPostRoutine(&TearDown);
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, g_bridge, [] { WakeDeferredDrain(); });
@@ -725,21 +727,25 @@ HWND WindowFromWidget(QWidget* widget)
     return nullptr;
 }
 
-void TranslateAndDispatch(const MSG& msg)
+namespace {
+
+// The routed key-down that still holds the characters of `msg`, or null.
+RoutedEvent* KeyWithCharacters(const MSG& msg)
 {
-    ::DispatchMessageW(&msg);
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
-        return;
+        return nullptr;
     ThreadState& ts = Thread();
-    RoutedEvent* key = nullptr;
-    for (auto it = ts.routed.rbegin(); it != ts.routed.rend(); ++it) {
-        if ((*it)->hwnd == msg.hwnd && (*it)->message == msg.message && !(*it)->chars.empty()) {
-            key = *it;
-            break;
-        }
-    }
-    if (!key)
-        return;
+    for (auto it = ts.routed.rbegin(); it != ts.routed.rend(); ++it)
+        if ((*it)->hwnd == msg.hwnd && (*it)->message == msg.message && !(*it)->chars.empty())
+            return *it;
+    return nullptr;
+}
+
+// The characters of a key-down, as the messages TranslateMessage would have
+// posted, each handled after the key-down itself.
+void DeliverCharacters(const MSG& msg, RoutedEvent* key)
+{
+    ThreadState& ts = Thread();
     std::wstring chars = std::move(key->chars);
     key->chars.clear();
     UINT charMsg = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
@@ -768,6 +774,24 @@ void TranslateAndDispatch(const MSG& msg)
     }
 }
 
+}  // namespace
+
+BOOL TranslateRoutedKey(void*, const MSG* msg)
+{
+    RoutedEvent* key = msg ? KeyWithCharacters(*msg) : nullptr;
+    if (!key)
+        return FALSE;
+    key->translateAsked = true;
+    return TRUE;
+}
+
+void TranslateAndDispatch(const MSG& msg)
+{
+    ::DispatchMessageW(&msg);
+    if (RoutedEvent* key = KeyWithCharacters(msg))
+        DeliverCharacters(msg, key);
+}
+
 void ProcessMessage(MSG& msg)
 {
     ThreadState& ts = Thread();
@@ -779,8 +803,11 @@ void ProcessMessage(MSG& msg)
         eaten = thread->PreTranslateMessage(&msg) != FALSE;
     if (!eaten && msg.hwnd)
         eaten = CWnd::WalkPreTranslateTree(nullptr, &msg) != FALSE;
-    if (!eaten)
+    if (!eaten) {
         TranslateAndDispatch(msg);
+    } else if (RoutedEvent* key = KeyWithCharacters(msg); key && key->translateAsked) {
+        DeliverCharacters(msg, key);
+    }
     ts.current = saved;
 }
 

@@ -199,6 +199,9 @@ struct RoutedEvent {
     bool delivered = false;
     bool result = false;
     std::wstring chars;  // WM_KEYDOWN: the characters TranslateMessage makes of it
+    // TranslateMessage was called for this key by code that then ate it (a
+    // PreTranslateMessage that translates and dispatches by itself).
+    bool translateAsked = false;
 };
 // DefWindowProc's part: delivers the routed event matching (hwnd, message)
 // to its Qt widget. True when there was one.
@@ -212,6 +215,9 @@ RoutedEvent* PendingRoutedEvent(HWND hwnd, UINT message);
 void ProcessMessage(MSG& msg);
 // Dispatches a key message and its characters (TranslateMessage's work).
 void TranslateAndDispatch(const MSG& msg);
+// TranslateMessage on the GUI thread: a routed key-down that code translates
+// and eats in its PreTranslateMessage still gets its characters, after it.
+BOOL TranslateRoutedKey(void* context, const MSG* msg);
 
 // --- painting
 struct PaintContext {

@@ -528,3 +528,53 @@ TEST_F(DispatchTest, ChildrenMadeWhileSubclassingLiveInsideTheirParent)
 }
 
 }  // namespace
+
+namespace {
+
+// Takes every key-down in its PreTranslateMessage and translates and
+// dispatches it itself, as in-place editors do so that a dialog around them
+// never sees Enter or Escape.
+class SelfTranslatingWnd : public CWnd {
+public:
+    std::vector<std::string> heard;
+    bool translate = true;
+
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        if (msg->message == WM_KEYDOWN && msg->hwnd == m_hWnd) {
+            if (translate)
+                ::TranslateMessage(msg);
+            ::DispatchMessageW(msg);
+            return TRUE;
+        }
+        return CWnd::PreTranslateMessage(msg);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_KEYDOWN)
+            heard.push_back("down " + std::to_string(wParam));
+        else if (message == WM_CHAR)
+            heard.push_back("char " + std::to_string(wParam));
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST_F(DispatchTest, AKeyTranslatedInPreTranslateMessageStillBringsItsCharacters)
+{
+    SelfTranslatingWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, AfxRegisterWndClass(0), L"keys", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr,
+                             0));
+    wnd.SetFocus();
+    platform::ui::testing::Key('A');
+    platform::ui::testing::Key(VK_ESCAPE);
+    EXPECT_EQ(wnd.heard, (std::vector<std::string>{"down 65", "char 97", "down 27", "char 27"}));
+
+    // Without TranslateMessage the key-down comes alone, as on Windows.
+    wnd.heard.clear();
+    wnd.translate = false;
+    platform::ui::testing::Key('B');
+    EXPECT_EQ(wnd.heard, (std::vector<std::string>{"down 66"}));
+    wnd.DestroyWindow();
+}

@@ -259,6 +259,10 @@ void SetMessageWakeCallback(void (*callback)(void*), void* context);
 // events, waiting at most ms for one when ms is not 0, and answers false
 // when it did nothing (GetMessage then waits as usual). Null removes it.
 void SetMessagePumpHook(bool (*hook)(void* context, DWORD waitMs), void* context);
+// Lets a window layer of the calling thread make characters of its key
+// messages: TranslateMessage answers what hook(context, msg) answers (FALSE
+// when no hook is set). Null removes it.
+void SetTranslateMessageHook(BOOL (*hook)(void* context, const MSG* msg), void* context);
 // Milliseconds until the calling thread's next window timer is due (0 when
 // one is due), INFINITE when it has none.
 DWORD GetQueueTimerTimeout();
