@@ -265,17 +265,6 @@ LRESULT CELComboItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 // --- duration
 
-CQorEditableListCtrl* CELTimeSpanItem::List() const
-{
-    return dynamic_cast<CQorEditableListCtrl*>(GetParent());
-}
-
-void CELTimeSpanItem::PostNcDestroy()
-{
-    CExtDurationWnd::PostNcDestroy();
-    delete this;
-}
-
 CString CELTimeSpanItem::GetEditText() const
 {
     // Whole seconds, halves away from zero.
@@ -289,50 +278,224 @@ CString CELTimeSpanItem::GetEditText() const
     return text;
 }
 
-void CELTimeSpanItem::End()
+void CELTimeSpanItem::StoreValue(CQorEditableListCtrl& list)
+{
+    const double days = static_cast<double>(GetDuration());
+    list.m_timeSpanEdit = CTimeSpan(static_cast<long long>((days + (days >= 0 ? 0.5 : -0.5) / 86400.0) * 86400.0));
+}
+
+// --- date and time
+
+CQorTime CELTimeExtItem::ValueTime() const
+{
+    SYSTEMTIME st{};
+    if (!GetAsSystemTime(st))
+        return GetINVALID_TIME();
+    if (st.wYear < 1900)
+        return CQorTime(0);
+    try {
+        return CQorTime(st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond);
+    } catch (const CHResultException&) {
+        return GetINVALID_TIME();
+    }
+}
+
+CString CELTimeExtItem::GetEditText() const
+{
+    const CQorTime value = ValueTime();
+    try {
+        CString text = value.Format(m_strFormat);
+        if (text.GetLength() > 128)
+            text = text.Left(128);
+        return text;
+    } catch (const CHResultException&) {
+        return CString();
+    }
+}
+
+void CELTimeExtItem::StoreValue(CQorEditableListCtrl& list) { list.m_timeEdit = ValueTime(); }
+
+// --- time of day
+
+void CELTimeItem::PostNcDestroy()
+{
+    CDateTimeCtrl::PostNcDestroy();
+    delete this;
+}
+
+BOOL CELTimeItem::PreTranslateMessage(MSG* msg)
+{
+    const bool cellKey = msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_DELETE;
+    if (msg->message == WM_KEYDOWN && (cellKey || ::GetKeyState(VK_CONTROL) >= 0)) {
+        ::TranslateMessage(msg);
+        ::DispatchMessageW(msg);
+        return TRUE;
+    }
+    if (msg->message == WM_MOUSEWHEEL)
+        return TRUE;
+    return CDateTimeCtrl::PreTranslateMessage(msg);
+}
+
+void CELTimeItem::End()
 {
     if (m_bEnded)
         return;
     m_bEnded = true;
     CQorEditableListCtrl* list = List();
-    CString text;
-    if (!m_bCancel) {
-        text = GetEditText();
-        if (list) {
-            const double days = static_cast<double>(GetDuration());
-            list->m_timeSpanEdit =
-                CTimeSpan(static_cast<long long>((days + (days >= 0 ? 0.5 : -0.5) / 86400.0) * 86400.0));
-        }
-    }
     if (list)
         list->SetEditingMode(FALSE);
+    CString text;
+    GetWindowText(text);
     QorNotifyEndLabelEdit(list, static_cast<UINT>(GetDlgCtrlID()), m_nItem, m_nSubItem, m_bCancel ? nullptr : &text);
     DestroyWindow();
 }
 
-LRESULT CELTimeSpanItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CELTimeItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CHAR && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+    if (message == WM_CHAR) {
         CQorEditableListCtrl* list = List();
-        if (list) {
+        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+            if (list) {
+                list->SetEditingMode(FALSE);
+                if (wParam == VK_ESCAPE) {
+                    m_bCancel = TRUE;
+                    list->SetFocus();
+                } else {
+                    list->ActOnNextSubItem(m_nItem, m_nSubItem, CQorEditableListCtrl::DIR_RIGHT);
+                }
+            }
+            return 0;
+        }
+        const LRESULT r = CDateTimeCtrl::WindowProc(message, wParam, lParam);
+        CString text;
+        GetWindowText(text);
+        if (!list || list->IsNewEditContentValid(m_nItem, m_nSubItem, text))
+            m_strLastAccepted = text;
+        else
+            SetWindowText(m_strLastAccepted);
+        return r;
+    }
+    const HWND self = m_hWnd;
+    const LRESULT r = CDateTimeCtrl::WindowProc(message, wParam, lParam);
+    if (!::IsWindow(self))
+        return r;
+    if (message == WM_CREATE) {
+        SetFocus();
+    } else if (message == WM_KILLFOCUS) {
+        HWND next = reinterpret_cast<HWND>(wParam);
+        if (next == nullptr || (next != self && !::IsChild(self, next)))
+            End();
+    }
+    return r;
+}
+
+// --- colour
+
+CELColorItem::CELColorItem(int item, int subItem, COLORREF colour) : m_nItem(item), m_nSubItem(subItem)
+{
+    m_clrSelected = colour;
+}
+
+void CELColorItem::PostNcDestroy()
+{
+    CQorExtColorButton::PostNcDestroy();
+    delete this;
+}
+
+LONG CELColorItem::DecRefCount()
+{
+    const LONG left = InternalDecRefCount();
+    if (left == 0 && ::IsWindow(m_hWnd)) {
+        // The pop-up's tracking runs inside OpenPopup: the button may not go
+        // before it returns.
+        if (m_nTracking > 0)
+            m_bEndAfterTracking = true;
+        else
+            End();  // the window's end deletes the object
+    }
+    return left;
+}
+
+BOOL CELColorItem::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
+        if (CQorEditableListCtrl* list = List()) {
             list->SetEditingMode(FALSE);
-            if (wParam == VK_ESCAPE) {
+            if (msg->wParam == VK_ESCAPE) {
                 m_bCancel = TRUE;
                 list->SetFocus();
             } else {
                 list->ActOnNextSubItem(m_nItem, m_nSubItem, CQorEditableListCtrl::DIR_RIGHT);
             }
         }
-        return 0;
+        return TRUE;
     }
-    const LRESULT result = CExtDurationWnd::WindowProc(message, wParam, lParam);
-    if (message == WM_KILLFOCUS) {
-        HWND next = reinterpret_cast<HWND>(wParam);
-        if (next == nullptr || (next != m_hWnd && !::IsChild(m_hWnd, next)))
-            End();
-    } else if (message == WM_LBUTTONUP) {
+    return CQorExtColorButton::PreTranslateMessage(msg);
+}
+
+void CELColorItem::OpenPopup()
+{
+    const HWND self = m_hWnd;
+    ++m_nTracking;
+    ShowDropDown();
+    --m_nTracking;
+    if (!::IsWindow(self))
+        return;
+    if (m_bEndAfterTracking)
+        End();
+    else
+        DecRefCount();
+}
+
+void CELColorItem::End()
+{
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    CString text;
+    text.Format(L"%lu", static_cast<unsigned long>(GetColor()));
+    QorNotifyEndLabelEdit(List(), static_cast<UINT>(GetDlgCtrlID()), m_nItem, m_nSubItem, m_bCancel ? nullptr : &text);
+    DestroyWindow();
+}
+
+LRESULT CELColorItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == CExtPopupColorMenuWnd::g_nMsgNotifyCustColor) {
+        m_bCustomColorOpen = TRUE;
+        const HWND self = m_hWnd;
+        const LRESULT r = CQorExtColorButton::WindowProc(message, wParam, lParam);
+        if (!::IsWindow(self))
+            return r;
+        m_bCustomColorOpen = FALSE;
+        DecRefCount();
+        return r;
+    }
+    if (message == CExtPopupColorMenuWnd::g_nMsgNotifyColorChangedFinally) {
+        const HWND self = m_hWnd;
+        const LRESULT r = CQorExtColorButton::WindowProc(message, wParam, lParam);
+        if (::IsWindow(self))
+            DecRefCount();
+        return r;
+    }
+    if (message == WM_KEYDOWN) {
         if (CQorEditableListCtrl* list = List())
-            list->SetEditingMode(TRUE);
+            if (list->HandleChildKeyDown(static_cast<UINT>(wParam), m_nItem, m_nSubItem))
+                return 0;
     }
-    return result;
+    if (message == WM_CREATE) {
+        const LRESULT r = CQorExtColorButton::WindowProc(message, wParam, lParam);
+        if (CWnd* parent = GetParent())
+            SendMessage(WM_SETFONT, parent->SendMessage(WM_GETFONT), FALSE);
+        SetFocus();
+        return r;
+    }
+    if (message == WM_KILLFOCUS) {
+        const HWND self = m_hWnd;
+        const LRESULT r = CQorExtColorButton::WindowProc(message, wParam, lParam);
+        // The pop-up takes the focus while it is open; that is no end.
+        if (::IsWindow(self) && !m_bCustomColorOpen && m_nTracking == 0)
+            DecRefCount();
+        return r;
+    }
+    return CQorExtColorButton::WindowProc(message, wParam, lParam);
 }

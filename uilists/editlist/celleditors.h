@@ -5,7 +5,11 @@
 // with Escape) and destroys itself.
 #include "platform/ui/controls.h"
 #include "platform/ui/extdatetime.h"
+#include "baselib/runtime/qortime.h"
+#include "baselib/runtime/referencecount.h"
+#include "platform/ui/extdatepicker.h"
 #include "platform/ui/profuis.h"
+#include "uiparts/controls/innertoolbar.h"
 #include "uilists/editlist/editablelistctrl.h"
 
 // Sends LVN_ENDLABELEDITW for an editor of `list`.
@@ -59,22 +63,172 @@ protected:
     bool m_bEnded = false;
 };
 
-// The duration editor: the final text is "%D %H:%M:%S" and the value goes to
-// the list's m_timeSpanEdit.
-class CELTimeSpanItem : public CExtDurationWnd
+// The kit's date-and-time and duration controls over a cell: Enter and
+// Escape end the edit, a click means typing, and the focus leaving reports
+// GetEditText (or a cancellation) once. At the end a member stores its value
+// into the list.
+template <class T>
+class CELInPlaceCtrl : public T
 {
 public:
-    CELTimeSpanItem(int item, int subItem) : m_nItem(item), m_nSubItem(subItem) {}
-    CString GetEditText() const;
+    CELInPlaceCtrl(int item, int subItem) : m_nItem(item), m_nSubItem(subItem) {}
+    virtual CString GetEditText() const = 0;
+    BOOL PreTranslateMessage(MSG* msg) override
+    {
+        // Every key but a Ctrl chord belongs to the cell, so that a dialog
+        // around the list never takes Enter and Escape for its buttons.
+        const bool cellKey = msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_DELETE;
+        if (msg->message == WM_KEYDOWN && msg->hwnd == this->m_hWnd && (cellKey || ::GetKeyState(VK_CONTROL) >= 0)) {
+            ::TranslateMessage(msg);
+            ::DispatchMessageW(msg);
+            return TRUE;
+        }
+        if (msg->message == WM_MOUSEWHEEL)
+            return TRUE;
+        return T::PreTranslateMessage(msg);
+    }
+
+protected:
+    // Stores the edited value into the list; called at the end unless cancelled.
+    virtual void StoreValue(CQorEditableListCtrl& list) = 0;
+    CQorEditableListCtrl* List() const { return dynamic_cast<CQorEditableListCtrl*>(this->GetParent()); }
+    void PostNcDestroy() override
+    {
+        T::PostNcDestroy();
+        delete this;
+    }
+    void End()
+    {
+        if (m_bEnded)
+            return;
+        m_bEnded = true;
+        CQorEditableListCtrl* list = List();
+        CString text;
+        if (!m_bCancel) {
+            if (list)
+                StoreValue(*list);
+            text = GetEditText();
+        }
+        if (list)
+            list->SetEditingMode(FALSE);
+        QorNotifyEndLabelEdit(list, static_cast<UINT>(this->GetDlgCtrlID()), m_nItem, m_nSubItem,
+                              m_bCancel ? nullptr : &text);
+        this->DestroyWindow();
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_CHAR && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+            if (CQorEditableListCtrl* list = List()) {
+                list->SetEditingMode(FALSE);
+                if (wParam == VK_ESCAPE) {
+                    m_bCancel = TRUE;
+                    list->SetFocus();
+                } else {
+                    list->ActOnNextSubItem(m_nItem, m_nSubItem, CQorEditableListCtrl::DIR_RIGHT);
+                }
+            }
+            return 0;
+        }
+        const HWND self = this->m_hWnd;
+        const LRESULT result = T::WindowProc(message, wParam, lParam);
+        if (!::IsWindow(self))
+            return result;
+        if (message == WM_CREATE) {
+            this->SetFocus();
+        } else if (message == WM_KILLFOCUS) {
+            HWND next = reinterpret_cast<HWND>(wParam);
+            if (next == nullptr || (next != self && !::IsChild(self, next)))
+                End();
+        } else if (message == WM_LBUTTONUP) {
+            if (CQorEditableListCtrl* list = List())
+                list->SetEditingMode(TRUE);
+        }
+        return result;
+    }
+
+    int m_nItem;
+    int m_nSubItem;
+    BOOL m_bCancel = FALSE;
+    bool m_bEnded = false;
+};
+
+// The duration editor: the final text is "%D %H:%M:%S" and the value goes to
+// the list's m_timeSpanEdit.
+class CELTimeSpanItem : public CELInPlaceCtrl<CExtDurationWnd>
+{
+public:
+    CELTimeSpanItem(int item, int subItem) : CELInPlaceCtrl(item, subItem) {}
+    CString GetEditText() const override;
+
+protected:
+    void StoreValue(CQorEditableListCtrl& list) override;
+};
+
+// The date-and-time editor: the value goes to the list's m_timeEdit (the
+// invalid time when the field is blank) and the final text is that time in
+// local time with the editor's format string.
+class CELTimeExtItem : public CELInPlaceCtrl<CExtDateTimeWnd>
+{
+public:
+    CELTimeExtItem(int item, int subItem) : CELInPlaceCtrl(item, subItem) {}
+    CString GetEditText() const override;
+    void SetFormatString(const CString& format) { m_strFormat = format; }
+    const CString& GetFormatString() const { return m_strFormat; }
+
+protected:
+    void StoreValue(CQorEditableListCtrl& list) override;
+    CQorTime ValueTime() const;
+
+    CString m_strFormat = L"%c";
+};
+
+// The time-of-day picker over a cell: each character is checked with the
+// list, and the end reports the window text.
+class CELTimeItem : public CDateTimeCtrl
+{
+public:
+    CELTimeItem(int item, int subItem) : m_nItem(item), m_nSubItem(subItem) {}
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
-    CQorEditableListCtrl* List() const;
+    CQorEditableListCtrl* List() const { return dynamic_cast<CQorEditableListCtrl*>(GetParent()); }
+    void End();
+
+    int m_nItem;
+    int m_nSubItem;
+    CString m_strLastAccepted;
+    BOOL m_bCancel = FALSE;
+    bool m_bEnded = false;
+};
+
+// The colour editor: a colour button whose pop-up opens at once. It lives by
+// references: the one its builder takes is given back when the pop-up's
+// tracking returns, when the final colour is chosen, after the custom colour
+// dialog, or when the focus leaves (unless that dialog is open); the release
+// that reaches zero reports the colour as a decimal number and ends the edit.
+class CELColorItem : public CQorExtColorButton, public virtual CReferenceCount
+{
+public:
+    CELColorItem(int item, int subItem, COLORREF colour);
+    LONG DecRefCount() override;
+    virtual void AddReference() { IncRefCount(); }
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Opens the colour pop-up and returns when it has closed.
+    void OpenPopup();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+    CQorEditableListCtrl* List() const { return dynamic_cast<CQorEditableListCtrl*>(GetParent()); }
     void End();
 
     int m_nItem;
     int m_nSubItem;
     BOOL m_bCancel = FALSE;
+    BOOL m_bCustomColorOpen = FALSE;
+    int m_nTracking = 0;
+    bool m_bEndAfterTracking = false;
     bool m_bEnded = false;
 };

@@ -133,9 +133,18 @@ void CQorEditableListCtrl::Act(int item, int subItem)
     case CT_TIMESPAN:
         editor = TimeSpanItem(item, subItem, rect, m_timeSpanEdit);
         break;
+    case CT_TIME:
+        editor = TimeItem(item, subItem, rect, GetItemText(item, subItem));
+        break;
+    case CT_DATETIME:
+        editor = TimeExtItem(item, subItem, rect, m_timeEdit);
+        break;
+    case CT_COLOR:
+        editor = ColorItem(item, subItem, rect, m_clrEdit);
+        break;
     default:
-        // The other editors (colour, time, date, browse, custom) are not
-        // offered by this list; the cell stays read-only.
+        // The browse and custom editors are not offered by this list; the
+        // cell stays read-only.
         break;
     }
     m_pEditableWnd = editor;
@@ -213,6 +222,64 @@ CWnd* CQorEditableListCtrl::TimeSpanItem(int item, int subItem, CRect rect, cons
     return editor;
 }
 
+CWnd* CQorEditableListCtrl::TimeItem(int item, int subItem, CRect rect, CString text)
+{
+    OnBeforeCellEdit(item, subItem);
+    auto* editor = new CELTimeItem(item, subItem);
+    rect.bottom += 10;
+    if (!editor->Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, rect, this, QOR_IDC_EL_TIME)) {
+        delete editor;
+        return nullptr;
+    }
+    COleDateTime parsed;
+    if (!text.IsEmpty() && parsed.ParseDateTime(text))
+        editor->SetTime(parsed);
+    if (!m_strTimeFormat.IsEmpty())
+        editor->SetFormat(m_strTimeFormat);
+    editor->SetFocus();
+    return editor;
+}
+
+CWnd* CQorEditableListCtrl::TimeExtItem(int item, int subItem, CRect rect, const CQorTime& time)
+{
+    OnBeforeCellEdit(item, subItem);
+    auto* editor = new CELTimeExtItem(item, subItem);
+    if (!editor->Create(this, rect, QOR_IDC_EL_TIME, 0x56010000)) {
+        delete editor;
+        return nullptr;
+    }
+    // A time before the invalid-time mark shows an empty field over now.
+    static const CQorTime kFirstShown(1999, 1, 2, 1, 1, 1);
+    if (time.GetTime() < kFirstShown.GetTime()) {
+        editor->SetDateTime(static_cast<std::int64_t>(CQorTime::GetCurrentTime().GetTime()));
+        editor->SetStatus(CExtDurationWnd::null);
+    } else {
+        editor->SetDateTime(static_cast<std::int64_t>(time.GetTime()));
+        editor->SetStatus(CExtDurationWnd::valid);
+    }
+    editor->SetMode(static_cast<CExtDateTimeWnd::eMode_t>(m_nDateTimeMode));
+    editor->SetTimeFormat(CExtDateTimeWnd::automatic);
+    editor->SetFormatString(m_strDateTimeFormat);
+    OnPrepareDateTimeCtrl(editor);
+    editor->SetFocus();
+    return editor;
+}
+
+CWnd* CQorEditableListCtrl::ColorItem(int item, int subItem, CRect rect, COLORREF colour)
+{
+    OnBeforeCellEdit(item, subItem);
+    auto* editor = new CELColorItem(item, subItem, colour);
+    editor->IncRefCount();
+    if (!editor->Create(GetItemText(item, subItem), WS_CHILD | WS_VISIBLE, rect, this, QOR_IDC_EL_COLOR)) {
+        delete editor;
+        return nullptr;
+    }
+    const HWND window = editor->GetSafeHwnd();
+    editor->OpenPopup();
+    // The edit may already have ended (and the editor gone) with the pop-up.
+    return ::IsWindow(window) ? editor : nullptr;
+}
+
 CQorEditableListCtrl::eCellType CQorEditableListCtrl::GetCellTypeForQorValue(const CQorValueType& type,
                                                                             const CQorValue* value)
 {
@@ -222,7 +289,9 @@ CQorEditableListCtrl::eCellType CQorEditableListCtrl::GetCellTypeForQorValue(con
         case 1: case 3: case 5: case 14: return CT_EDIT_UINT;
         case 10: case 15: return CT_EDIT_DOUBLE;
         case 7: case 11: return CT_EDIT;
-        case 8: return CT_DATETIME;
+        case 8:
+            m_timeEdit = value ? value->GetTimeValue() : GetINVALID_TIME();
+            return CT_DATETIME;
         case 9: return CT_BOOL;
         case 12:
             m_timeSpanEdit = value ? value->GetTimeSpanValue() : CTimeSpan(0);

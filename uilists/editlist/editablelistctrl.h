@@ -4,8 +4,11 @@
 // rows are added below the last one and deleted with the Delete key. The end
 // of every edit reaches the list's parent as LVN_ENDLABELEDITW with the text,
 // or a null text when it was cancelled.
+#include "baselib/runtime/qortime.h"
 #include "corevalues/values/qorpropertybag.h"
 #include "uiparts/reportlist/qorreportlistctrl.h"
+
+class CExtDateTimeWnd;
 
 inline constexpr DWORD ELCS_ACT_ON_DBLCLK = 0x001;
 inline constexpr DWORD ELCS_ALLOW_ADD_ITEMS = 0x002;
@@ -20,6 +23,7 @@ inline constexpr DWORD ELCS_ACT_ON_RCLK = 0x200;
 
 inline constexpr UINT QOR_IDC_EL_EDIT = 4660;
 inline constexpr UINT QOR_IDC_EL_COMBO = 4661;
+inline constexpr UINT QOR_IDC_EL_COLOR = 4663;
 inline constexpr UINT QOR_IDC_EL_TIME = 4665;
 
 class CQorEditableListCtrl : public CQorReportListCtrl
@@ -111,11 +115,21 @@ public:
     CString m_strPasswordText;
     CTimeSpan m_timeSpanEdit;
     DWORD m_dwTimeSpanItems = 60;
+    CQorTime m_timeEdit;
+    int m_nDateTimeMode = 0;
+    CString m_strDateTimeFormat = L"%c";
+    CString m_strTimeFormat;
+    COLORREF m_clrEdit = 0;
 
 protected:
     CWnd* EditItem(int item, int subItem, editType type);
     CWnd* ComboItem(int item, int subItem, CRect rect, CStringArray& strings, CString text, DWORD comboStyle);
     CWnd* TimeSpanItem(int item, int subItem, CRect rect, const CTimeSpan& span);
+    CWnd* TimeItem(int item, int subItem, CRect rect, CString text);
+    CWnd* TimeExtItem(int item, int subItem, CRect rect, const CQorTime& time);
+    CWnd* ColorItem(int item, int subItem, CRect rect, COLORREF colour);
+    // Last say over a date-and-time editor before it shows.
+    virtual void OnPrepareDateTimeCtrl(CExtDateTimeWnd* editor) { (void)editor; }
     void PositionEditableItem();
     void SelectRow(int row);
 

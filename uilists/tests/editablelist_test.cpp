@@ -7,6 +7,7 @@
 
 #include "corevalues/services/qoruihelpers.h"
 #include "corevalues/values/qorvaluesimple.h"
+#include "platform/ui/extcolor.h"
 #include "platform/ui/tests/uitest.h"
 #include "uilists/editlist/celleditors.h"
 #include "uilists/editlist/editablelistctrl.h"
@@ -259,6 +260,134 @@ TEST_F(EditableListTest, DurationCellsEditThroughTheDurationControl)
     EXPECT_EQ(spans.GetCellTypeForQorValue(span.GetFullType(), &span), CQorEditableListCtrl::CT_TIMESPAN);
     EXPECT_EQ(spans.m_timeSpanEdit.GetTotalSeconds(), 60);
     spans.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+class KindsList : public CQorEditableListCtrl {
+public:
+    eCellType kind = CT_COLOR;
+    eCellType OnGetCellType(int, int) override { return kind; }
+};
+
+class CellEditorsTest : public EditableListTest {
+protected:
+    void SetUp() override
+    {
+        EditableListTest::SetUp();
+        ASSERT_TRUE(kinds.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 400, 200), &parent, 12));
+        kinds.InsertColumn(0, L"Value", LVCFMT_LEFT, 300);
+        kinds.InsertItem(0, L"");
+        parent.ends.clear();
+    }
+    void TearDown() override
+    {
+        kinds.DestroyWindow();
+        EditableListTest::TearDown();
+    }
+    static int GridIndexOf(COLORREF colour)
+    {
+        for (int i = 0; i < 40; ++i)
+            if (CExtPopupColorMenuWnd::stat_GetStandardColor(i) == colour)
+                return i;
+        return -1;
+    }
+    KindsList kinds;
+};
+
+TEST_F(CellEditorsTest, TheColourEditorReportsTheChosenColourAsADecimalNumber)
+{
+    const struct {
+        COLORREF chosen;
+        const wchar_t* reported;
+    } cases[] = {{RGB(255, 0, 0), L"255"}, {RGB(255, 255, 255), L"16777215"}};
+    for (const auto& c : cases) {
+        const int index = GridIndexOf(c.chosen);
+        ASSERT_GE(index, 0);
+        parent.ends.clear();
+        kinds.m_clrEdit = RGB(0, 0, 128);
+        t::OnNextModal([index](CWnd* wnd) {
+            auto* popup = dynamic_cast<CExtPopupColorMenuWnd*>(wnd);
+            ASSERT_NE(popup, nullptr) << "the colour pop-up opens at once";
+            t::Click(popup->m_hWnd, popup->GetItemRect(index).CenterPoint());
+        });
+        kinds.Act(0, 0);
+        ASSERT_EQ(parent.ends.size(), 1u) << c.reported;
+        EXPECT_EQ(parent.ends[0].text, std::wstring(c.reported));
+        EXPECT_EQ(kinds.GetItemText(0, 0), c.reported);
+        EXPECT_EQ(kinds.GetEditableWnd(), nullptr) << "the editor is gone";
+    }
+
+    // Closing the pop-up without a choice reports the colour handed over.
+    parent.ends.clear();
+    t::OnNextModal([](CWnd* wnd) { dynamic_cast<CExtPopupColorMenuWnd*>(wnd)->CancelTracking(); });
+    kinds.Act(0, 0);
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_EQ(parent.ends[0].text, std::wstring(L"8388608"));
+}
+
+TEST_F(CellEditorsTest, TheDateAndTimeEditorStoresAndFormatsItsValue)
+{
+    kinds.kind = CQorEditableListCtrl::CT_DATETIME;
+    kinds.m_strDateTimeFormat = L"%Y-%m-%d %H:%M:%S";
+    kinds.m_timeEdit = CQorTime(2026, 3, 4, 5, 6, 7);
+    kinds.Act(0, 0);
+    auto* editor = dynamic_cast<CELTimeExtItem*>(kinds.GetEditableWnd());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetDlgCtrlID(), static_cast<int>(QOR_IDC_EL_TIME));
+    EXPECT_EQ(editor->GetFormatString(), L"%Y-%m-%d %H:%M:%S");
+    EXPECT_EQ(editor->GetStatus(), CExtDurationWnd::valid);
+    kinds.SetFocus();
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_EQ(parent.ends[0].text, std::wstring(L"2026-03-04 05:06:07"));
+    EXPECT_EQ(kinds.m_timeEdit.GetTime(), CQorTime(2026, 3, 4, 5, 6, 7).GetTime());
+
+    // An early time shows a blank field; ending blank stores the invalid
+    // time and reports it formatted.
+    parent.ends.clear();
+    kinds.m_timeEdit = CQorTime(0);
+    kinds.Act(0, 0);
+    editor = dynamic_cast<CELTimeExtItem*>(kinds.GetEditableWnd());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetStatus(), CExtDurationWnd::null);
+    kinds.SetFocus();
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_EQ(kinds.m_timeEdit.GetTime(), GetINVALID_TIME().GetTime());
+    EXPECT_EQ(parent.ends[0].text, std::wstring(GetINVALID_TIME().Format(L"%Y-%m-%d %H:%M:%S").GetString()));
+
+    // Escape cancels: nothing is stored and the cell keeps its text.
+    parent.ends.clear();
+    kinds.CListCtrl::SetItemText(0, 0, L"kept");
+    kinds.m_timeEdit = CQorTime(2026, 3, 4, 5, 6, 7);
+    kinds.Act(0, 0);
+    ASSERT_NE(kinds.GetEditableWnd(), nullptr);
+    EXPECT_EQ(::GetFocus(), kinds.GetEditableWnd()->GetSafeHwnd());
+    t::Key(VK_ESCAPE);
+    ASSERT_TRUE(t::WaitFor([&] { return !parent.ends.empty(); }));
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_FALSE(parent.ends[0].text.has_value());
+    EXPECT_EQ(kinds.GetItemText(0, 0), L"kept");
+}
+
+TEST_F(CellEditorsTest, TheTimePickerStartsFromTheCellAndReportsItsText)
+{
+    kinds.kind = CQorEditableListCtrl::CT_TIME;
+    kinds.CListCtrl::SetItemText(0, 0, L"10:30:15");
+    kinds.Act(0, 0);
+    auto* editor = dynamic_cast<CELTimeItem*>(kinds.GetEditableWnd());
+    ASSERT_NE(editor, nullptr);
+    COleDateTime shown;
+    ASSERT_TRUE(editor->GetTime(shown));
+    EXPECT_EQ(shown.GetHour(), 10);
+    EXPECT_EQ(shown.GetMinute(), 30);
+    CString text;
+    editor->GetWindowText(text);
+    kinds.SetFocus();
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_EQ(parent.ends[0].text, std::wstring(text.GetString()));
+    EXPECT_EQ(kinds.GetEditableWnd(), nullptr);
 }
 
 }  // namespace
