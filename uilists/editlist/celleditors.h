@@ -9,7 +9,10 @@
 #include "baselib/runtime/referencecount.h"
 #include "platform/ui/extdatepicker.h"
 #include "platform/ui/profuis.h"
+#include "uiparts/controls/combovaluesbox.h"
+#include "uiparts/controls/customcombobox.h"
 #include "uiparts/controls/innertoolbar.h"
+#include "uiparts/dialogs/listtoolbardlg.h"
 #include "uilists/editlist/editablelistctrl.h"
 
 // Sends LVN_ENDLABELEDITW for an editor of `list`.
@@ -231,4 +234,82 @@ protected:
     int m_nTracking = 0;
     bool m_bEndAfterTracking = false;
     bool m_bEnded = false;
+};
+
+// A custom combo over a cell (its drop-down the list's derived class gives,
+// or a list of values). While the drop-down shows, the focus may be there;
+// the close check runs only while it is hidden. A choice, a cancellation or
+// the focus leaving reports the text and puts the focus back on the list.
+template <class T>
+class CELCustomComboItemT : public CFocusCloseWnd<T>
+{
+public:
+    CELCustomComboItemT(int item, int subItem) : m_nItem(item), m_nSubItem(subItem) { this->SetAutoDelete(TRUE); }
+
+    void ShowDroppedWnd() override
+    {
+        this->StopAutoClose();
+        T::ShowDroppedWnd();
+    }
+    void HideDroppedWnd() override
+    {
+        T::HideDroppedWnd();
+        this->StartAutoClose();
+    }
+    void OnSelection() override
+    {
+        Report(false);
+        T::OnSelection();
+        FocusList();
+    }
+    void OnCancel() override
+    {
+        Report(true);
+        T::OnCancel();
+        FocusList();
+    }
+    // FALSE while the focus is in the combo, its edit, its button or its
+    // drop-down window.
+    BOOL ShouldClose() override
+    {
+        for (HWND h = ::GetFocus(); h; h = ::GetParent(h)) {
+            if (h == this->m_hWnd || h == this->m_button.GetSafeHwnd() ||
+                (this->m_pEdit && h == this->m_pEdit->GetSafeHwnd()) ||
+                (this->m_pDropped && h == this->m_pDropped->GetSafeHwnd()))
+                return FALSE;
+        }
+        return TRUE;
+    }
+    // The focus left while the drop-down was hidden.
+    void CloseWnd() override
+    {
+        Report(false);
+        T::OnSelection();
+        FocusList();
+        this->PostMessage(WM_CLOSE);
+    }
+
+protected:
+    CQorEditableListCtrl* List() const { return dynamic_cast<CQorEditableListCtrl*>(this->GetParent()); }
+    void FocusList()
+    {
+        if (CQorEditableListCtrl* list = List())
+            list->SetFocus();
+    }
+    void Report(bool cancelled)
+    {
+        CString text;
+        if (this->m_pEdit && this->m_pEdit->GetSafeHwnd())
+            this->m_pEdit->GetWindowText(text);
+        if (text.IsEmpty())
+            text = this->GetWindowTextW();
+        CQorEditableListCtrl* list = List();
+        if (list)
+            list->SetLastComboChoice(0, text);
+        QorNotifyEndLabelEdit(list, static_cast<UINT>(this->GetDlgCtrlID()), m_nItem, m_nSubItem,
+                              cancelled ? nullptr : &text);
+    }
+
+    int m_nItem;
+    int m_nSubItem;
 };

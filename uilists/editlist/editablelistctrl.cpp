@@ -142,9 +142,15 @@ void CQorEditableListCtrl::Act(int item, int subItem)
     case CT_COLOR:
         editor = ColorItem(item, subItem, rect, m_clrEdit);
         break;
+    case CT_CUSTOM_COMBO:
+        editor = CustomComboItem(item, subItem, rect, m_strComboText);
+        break;
+    case CT_VALUE_COMBO:
+        editor = CustomComboItemQorValueEdit(item, subItem, rect);
+        break;
     default:
-        // The browse and custom editors are not offered by this list; the
-        // cell stays read-only.
+        // The browse editor is not offered by this list; the cell stays
+        // read-only.
         break;
     }
     m_pEditableWnd = editor;
@@ -278,6 +284,47 @@ CWnd* CQorEditableListCtrl::ColorItem(int item, int subItem, CRect rect, COLORRE
     editor->OpenPopup();
     // The edit may already have ended (and the editor gone) with the pop-up.
     return ::IsWindow(window) ? editor : nullptr;
+}
+
+CWnd* CQorEditableListCtrl::CreateCustomComboItemDropWnd(int, int, CRect) { return nullptr; }
+
+CWnd* CQorEditableListCtrl::CustomComboItem(int item, int subItem, CRect rect, CString text)
+{
+    OnBeforeCellEdit(item, subItem);
+    auto* combo = new CELCustomComboItemT<CCustomComboBox>(item, subItem);
+    if (!combo->Create(rect, this, QOR_IDC_EL_COMBO)) {
+        delete combo;
+        return nullptr;
+    }
+    combo->ModifyStyleEx(0, WS_EX_CLIENTEDGE);
+    combo->SetWindowTextW(text);
+    if (CWnd* drop = CreateCustomComboItemDropWnd(item, subItem, rect))
+        combo->SetDroppedWnd(drop, TRUE);
+    m_bEditingMode = TRUE;
+    if (m_dwCustomStyle & ELCS_AUTO_EXPAND_COMBO)
+        combo->ShowDropDown(TRUE);
+    return combo;
+}
+
+CWnd* CQorEditableListCtrl::CustomComboItemQorValueEdit(int item, int subItem, CRect rect)
+{
+    OnBeforeCellEdit(item, subItem);
+    auto* combo = new CELCustomComboItemT<CCustomComboValuesBox>(item, subItem);
+    combo->SetStringConvertor(m_spComboConvertor);
+    if (!combo->Create(this, rect, QOR_IDC_EL_COMBO, m_arrComboValues, (m_dwCustomStyle & ELCS_AUTO_EXPAND_COMBO) != 0)) {
+        if (combo->GetSafeHwnd())
+            combo->DestroyWindow();  // deletes itself
+        else
+            delete combo;
+        return nullptr;
+    }
+    m_bEditingMode = TRUE;
+    if (CWnd* edit = combo->GetEdit(); edit && m_arrComboValues.GetSize() > 0 && m_arrComboValues[0]) {
+        const CString first = m_arrComboValues[0]->GetStringValue();
+        if (!first.IsEmpty())
+            edit->SetWindowText(first);
+    }
+    return combo;
 }
 
 CQorEditableListCtrl::eCellType CQorEditableListCtrl::GetCellTypeForQorValue(const CQorValueType& type,

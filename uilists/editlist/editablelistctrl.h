@@ -9,6 +9,7 @@
 #include "uiparts/reportlist/qorreportlistctrl.h"
 
 class CExtDateTimeWnd;
+class CStringDataConvertor;
 
 inline constexpr DWORD ELCS_ACT_ON_DBLCLK = 0x001;
 inline constexpr DWORD ELCS_ALLOW_ADD_ITEMS = 0x002;
@@ -120,6 +121,9 @@ public:
     CString m_strDateTimeFormat = L"%c";
     CString m_strTimeFormat;
     COLORREF m_clrEdit = 0;
+    // The values the value combo offers, and how it shows them.
+    CArray<boost::intrusive_ptr<CQorValue>> m_arrComboValues;
+    boost::intrusive_ptr<CStringDataConvertor> m_spComboConvertor;
 
 protected:
     CWnd* EditItem(int item, int subItem, editType type);
@@ -128,6 +132,11 @@ protected:
     CWnd* TimeItem(int item, int subItem, CRect rect, CString text);
     CWnd* TimeExtItem(int item, int subItem, CRect rect, const CQorTime& time);
     CWnd* ColorItem(int item, int subItem, CRect rect, COLORREF colour);
+    // A custom combo whose drop-down CreateCustomComboItemDropWnd gives.
+    virtual CWnd* CustomComboItem(int item, int subItem, CRect rect, CString text);
+    virtual CWnd* CreateCustomComboItemDropWnd(int item, int subItem, CRect rect);
+    // A combo over m_arrComboValues.
+    virtual CWnd* CustomComboItemQorValueEdit(int item, int subItem, CRect rect);
     // Last say over a date-and-time editor before it shows.
     virtual void OnPrepareDateTimeCtrl(CExtDateTimeWnd* editor) { (void)editor; }
     void PositionEditableItem();

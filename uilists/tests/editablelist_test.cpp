@@ -8,6 +8,7 @@
 #include "corevalues/services/qoruihelpers.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/extcolor.h"
+#include "uiparts/controls/combovaluesbox.h"
 #include "platform/ui/tests/uitest.h"
 #include "uilists/editlist/celleditors.h"
 #include "uilists/editlist/editablelistctrl.h"
@@ -388,6 +389,47 @@ TEST_F(CellEditorsTest, TheTimePickerStartsFromTheCellAndReportsItsText)
     ASSERT_EQ(parent.ends.size(), 1u);
     EXPECT_EQ(parent.ends[0].text, std::wstring(text.GetString()));
     EXPECT_EQ(kinds.GetEditableWnd(), nullptr);
+}
+
+TEST_F(CellEditorsTest, TheValueComboReportsTheChosenValueAndEscapeCancels)
+{
+    kinds.kind = CQorEditableListCtrl::CT_VALUE_COMBO;
+    kinds.SetCustomStyle(ELCS_AUTO_EXPAND_COMBO);
+    kinds.m_spComboConvertor = new CStringSimpleValueConvertor;
+    for (const wchar_t* text : {L"Morning", L"Evening", L"Night"})
+        kinds.m_arrComboValues.Add(boost::intrusive_ptr<CQorValue>(new CQorValueSimple(text)));
+    kinds.Act(0, 0);
+    auto* combo = dynamic_cast<CCustomComboValuesBox*>(kinds.GetEditableWnd());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->GetDlgCtrlID(), static_cast<int>(QOR_IDC_EL_COMBO));
+    ASSERT_TRUE(combo->GetDroppedState()) << "the values drop at once";
+    EXPECT_TRUE(kinds.IsEditingMode());
+
+    // Choosing in the dropped list, then Enter there, reports the choice.
+    CSelectValuesListCtrl* list = nullptr;
+    for (CWnd* w = kinds.GetWindow(GW_CHILD); w; w = w->GetWindow(GW_HWNDNEXT))
+        if (auto* found = dynamic_cast<CSelectValuesListCtrl*>(CWnd::FromHandlePermanent(w->m_hWnd)))
+            list = found;
+    ASSERT_NE(list, nullptr);
+    CRect item;
+    ASSERT_TRUE(list->GetItemRect(1, &item, LVIR_BOUNDS));
+    t::Click(list->GetSafeHwnd(), item.CenterPoint());
+    t::Key(VK_RETURN);
+    ASSERT_TRUE(t::WaitFor([&] { return !parent.ends.empty(); }));
+    EXPECT_EQ(parent.ends[0].text, std::wstring(L"Evening"));
+    EXPECT_EQ(kinds.GetItemText(0, 0), L"Evening");
+    EXPECT_EQ(kinds.GetLastSelectedComboString(), L"Evening");
+    ASSERT_TRUE(t::WaitFor([&] { return kinds.GetEditableWnd() == nullptr; }));
+
+    // Escape in the dropped list cancels: a null text, the cell unchanged.
+    parent.ends.clear();
+    kinds.Act(0, 0);
+    ASSERT_NE(kinds.GetEditableWnd(), nullptr);
+    t::Key(VK_ESCAPE);
+    ASSERT_TRUE(t::WaitFor([&] { return !parent.ends.empty(); }));
+    EXPECT_FALSE(parent.ends[0].text.has_value());
+    EXPECT_EQ(kinds.GetItemText(0, 0), L"Evening");
+    ASSERT_TRUE(t::WaitFor([&] { return kinds.GetEditableWnd() == nullptr; }));
 }
 
 }  // namespace
