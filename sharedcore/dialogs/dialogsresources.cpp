@@ -445,6 +445,7 @@ DialogTemplate Messages()
         {.className = L"Static", .id = IDC_ZUN_CHAT_OWN_SUPERVISOR, .x = 148, .y = 112, .cx = 148, .cy = 10},
         {.className = L"RichEdit20W", .id = IDC_ZUN_CHAT_DISPLAY, .style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, .x = 4, .y = 126, .cx = 292, .cy = 112},
         {.className = L"Button", .text = L"Clear messages", .id = IDC_ZUN_CHAT_CLEAR_MESSAGES, .style = WS_TABSTOP, .x = 4, .y = 242, .cx = 60, .cy = 14},
+        {.className = L"Button", .text = L"Recent messages", .id = IDC_ZUN_CHAT_RECENT, .style = WS_TABSTOP, .x = 68, .y = 242, .cx = 64, .cy = 14},
     };
     return d;
 }

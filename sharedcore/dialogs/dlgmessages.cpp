@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/utils.h"
 #include "platform/timeutil.h"
 #include "platform/ui/commctrl.h"
@@ -69,6 +70,7 @@ BEGIN_MESSAGE_MAP(CDlgMessages, CQorResizableDialog)
     ON_WM_DESTROY()
     ON_WM_SHOWWINDOW()
     ON_BN_CLICKED(IDC_ZUN_CHAT_SEND, &CDlgMessages::OnButtonSend)
+    ON_BN_CLICKED(IDC_ZUN_CHAT_RECENT, &CDlgMessages::CacheRecentMessages)
     ON_BN_CLICKED(IDC_ZUN_CHAT_CLEAR_MESSAGES, &CDlgMessages::OnClearMessages)
     ON_BN_CLICKED(IDC_ZUN_CHAT_CLEAR_INPUT, &CDlgMessages::OnClearInput)
     ON_BN_CLICKED(IDC_ZUN_CHAT_COPY, &CDlgMessages::OnCopyBox)
@@ -123,6 +125,7 @@ int CDlgMessages::IsSupervisor() { return CZunUtils::IsSupervisor(); }
 BOOL CDlgMessages::IsLoggedIn() { return CZunUtils::IsLoggedIn(); }
 CString CDlgMessages::GetDomain() { return CZunUtils::GetDomain(); }
 CString CDlgMessages::GetAgentName() { return CZunUtils::GetAgentName(); }
+CString CDlgMessages::GetConnectionString() { return CZunUtils::GetFullServerConnectionString(); }
 
 bool CDlgMessages::CanChat(int target)
 {
@@ -498,6 +501,50 @@ void CDlgMessages::OnReceivedIndividualMessage(const CString& body)
     const int me = GetAgentID();
     message->GetTargetIDs().RemoveAll();
     message->GetTargetIDs().Add(message->GetCCID() == me ? -1 : me);
+    DisplayMessage(message, 1);
+}
+
+void CDlgMessages::SendRequestOfflineMessages(int keep)
+{
+    CString waiting;
+    if (!CacheOfflineMessages(GetAgentID(), GetConnectionString(), keep, waiting))
+        return;
+    CStringArray parts;
+    CUtils::SplitString(waiting, GetSeparator1W(), parts, FALSE);
+    for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
+        CAgentMessagePtr message = CAgentMessages::GetInstance().ReceiveOfflineMessage(parts[i]);
+        if (!message)
+            continue;
+        message->SetCCName(L" ");
+        message->GetTargetIDs().Add(GetAgentID());
+        DisplayMessage(message, 1);
+    }
+}
+
+void CDlgMessages::CacheRecentMessages()
+{
+    if (CAgentMessages::GetInstance().ReceiveRecentMessages(GetAgentID(), GetConnectionString(), nullptr))
+        DisplayMessages();
+}
+
+void CDlgMessages::OnReceivedRecentMessages(const CString& body)
+{
+    CStringArray parts;
+    CUtils::SplitString(body, GetSeparator1W(), parts, FALSE);
+    for (INT_PTR i = 0; i < parts.GetSize(); ++i)
+        CAgentMessages::GetInstance().ReceiveRecentMessage(parts[i]);
+    DisplayMessages();
+}
+
+void CDlgMessages::DisplayMessage(const CString& sender, const CString& text)
+{
+    CAgentMessagePtr message(new CAgentMessage(0));
+    message->SetSourceName(sender);
+    message->SetTargetName(GetAgentName());
+    message->GetTargetIDs().Add(GetAgentID());
+    message->SetMessage(text);
+    message->SetChatTarget(CHAT_TARGET_AGENT);
+    message->SetSendDate(CQorTime::GetCurrentTime());
     DisplayMessage(message, 1);
 }
 

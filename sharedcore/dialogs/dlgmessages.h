@@ -24,6 +24,14 @@ public:
     void PrepareDisplay();
     void OnReceivedChatTargets(const CString& body);
     void OnReceivedIndividualMessage(const CString& body);
+    // The user's undelivered messages from the centre database, shown as
+    // offline messages (keep: they stay in the history once delivered).
+    void SendRequestOfflineMessages(int keep);
+    // The last day's messages from the centre database, then the whole store redrawn.
+    void CacheRecentMessages();
+    void OnReceivedRecentMessages(const CString& body);
+    // A local message to the user, shown as new.
+    void DisplayMessage(const CString& sender, const CString& text);
     void OnReceivedBroadcastMessage(const CAgentMessagePtr& message);
     void DisplayMessage(const CAgentMessagePtr& message, int isNew);
     void DisplayMessages();
@@ -59,6 +67,8 @@ protected:
     virtual BOOL IsLoggedIn();
     virtual CString GetDomain();
     virtual CString GetAgentName();
+    // Where the centre's messages are kept.
+    virtual CString GetConnectionString();
     virtual BOOL IsRunningUIMode() { return TRUE; }
 
     BOOL OnInitDialog() override;

@@ -85,7 +85,7 @@ public:
     {
         m_dbString = body;
         CString login;
-        login.Format(L"100|60|SUP1|0|%S|1|0", m_version.c_str());
+        login.Format(L"100|60|%S|0|%S|1|0", m_user.c_str(), m_version.c_str());
         SendString(NETMSG_SUPER_LOGIN_REQ, login);
     }
     void OnRelayedBroadcast(UINT id, const unsigned char* bytes, int length) override
@@ -110,6 +110,7 @@ public:
 
     std::atomic<bool> m_down{false};
     CString m_dbString;
+    std::string m_user = "SUP1";  // the name the link logs on with
 
 private:
     void Record(int id, const CString& body)
@@ -129,10 +130,12 @@ public:
     CMultiSockDataManager* CreateDataManager(CSockBase* socket, CMultiSockConnectManager* manager) override
     {
         auto* session = new TestConnectSocket(socket, manager, m_version);
+        session->m_user = m_user;
         m_last = session;
         return session;
     }
     boost::intrusive_ptr<TestConnectSocket> m_last;
+    std::string m_user = "SUP1";
 
 private:
     std::string m_version;

@@ -6,6 +6,7 @@
 
 #include "netlink/protocol/socksettings.h"
 
+#include "chatrelay.h"
 #include "platform/textconv.h"
 #include "scenario.h"
 #include "sharedcore/framework/workforceparams.h"
@@ -78,6 +79,7 @@ CQorError CLinkSession::OnConnectionDown()
         std::lock_guard lock(g_readyLock);
         g_ready.erase(std::remove(g_ready.begin(), g_ready.end(), boost::intrusive_ptr<CLinkSession>(this)), g_ready.end());
     }
+    chatrelay::OnSessionDown(this);
     CServerLog::Instance().Note("link down");
     return CAgentServerConnect::OnConnectionDown();
 }
@@ -155,6 +157,7 @@ void CLinkSession::InterpretServerMessage(const CServerLinkPayload& payload)
         break;
     }
     default:
+        chatrelay::Handle(this, payload.id, payload.text);
         break;
     }
 }
@@ -198,6 +201,7 @@ void CLinkSession::OnLoginRequest(const CString& body)
     // words, 9 monitoring, 10 link encryption, 11 the REST credential, 12 HTTPS.
     ack.Format(L"1|0|0|0|||0|4294967295|4294967295|1|%d|%S|0", m_settings.encryptLink, cipher.GetString());
     Reply(NETMSG_SUPER_LOGIN_ACK, ack);
+    chatrelay::OnLogin(this, fields[2]);
     if (m_settings.encryptLink)
         SetShouldEncryptSocketMessages(1);
 }

@@ -29,6 +29,7 @@
 
 #include "corevalues/services/observer.h"
 #include "centrestore.h"
+#include "chatrelay.h"
 #include "linksession.h"
 #include "netlink/connect/sockhttp.h"
 #include "platform/textconv.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv)
         if (!store.Connect(connection, failure))
             CServerLog::Instance().Note("no database for REST: " + failure);
     }
+    chatrelay::SetStore(&store);
 
     sigset_t stop;
     sigemptyset(&stop);

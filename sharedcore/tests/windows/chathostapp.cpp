@@ -12,6 +12,8 @@ struct ChatHostApp::Impl : public CWinApp, public CZunAppInterface {
     int SendString(ENUM_NETWORK_MESSAGES message, const CString& text) override
     {
         host.sent.emplace_back(static_cast<int>(message), text);
+        if (host.forward)
+            host.forward(static_cast<int>(message), text);
         return 1;
     }
     BOOL IsLoggedIn() override { return TRUE; }
