@@ -538,8 +538,8 @@ TEST_P(MoverBackEnd, MovesRecordingsAndTheyReadBackWhole)
     std::shared_ptr<CQorPath> destination = GetParam().make(m_tmp.Path(), why);
     if (!destination)
         GTEST_SKIP() << GetParam().name << " not available: " << why;
-    Manager().SetWriterLog(qortest::StderrLog::IfAsked());
-    if (CLOGGER* log = qortest::StderrLog::IfAsked())
+    Manager().SetWriterLog(qortest::StderrLogIfAsked());
+    if (CLOGGER* log = qortest::StderrLogIfAsked())
         CZunLogger::GetInstance().AddSink(log);
     CRecPathDataArray checked = Checked(destination);
     ASSERT_TRUE(checked[0].IsWritable()) << CStringA(checked[0].GetDisplay()).GetString();

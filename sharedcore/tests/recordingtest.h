@@ -12,6 +12,7 @@
 
 #include "baselib/paths/qorpath.h"
 #include "baselib/runtime/logger.h"
+#include "netlink/tests/socket_test_util.h"
 #include "baselib/runtime/qorerror.h"
 #include "platform/archive.h"
 
@@ -30,28 +31,9 @@ inline bool WaitFor(const std::function<bool()>& condition, int limitMs = 20000)
     return true;
 }
 
-// With RECORDING_TEST_LOG set, log lines handed to it go to stderr (for
-// looking into a failure; nothing is asserted on them).
-class StderrLog : public CLOGGER
-{
-public:
-    static CLOGGER* IfAsked() { return std::getenv("RECORDING_TEST_LOG") ? new StderrLog : nullptr; }
-    CQorError LogInit(CString const&) override { return CQorErrorOKClass(); }
-    CQorError LogInit(CString const&, CString const&, int, int, DWORD) override { return CQorErrorOKClass(); }
-    CQorError Flush() override { return CQorErrorOKClass(); }
-    BOOL IsInitLog() override { return TRUE; }
-    void SetForceFlush(BOOL) override {}
-    void MakeSync(DWORD) override {}
-    CQorError MakeAsync() override { return CQorErrorOKClass(); }
-    BOOL SetArchiveSettings(int, int) override { return FALSE; }
-
-protected:
-    void LogInternal(CBasicLogLine&& line) override
-    {
-        const CString text = line.GetLogSource() + L" | " + line.GetFormattedMessage();
-        std::fprintf(stderr, "%ls\n", text.GetString());
-    }
-};
+// With RECORDING_TEST_LOG set, a sink that writes log lines to stderr (for
+// looking into a failure; nothing is asserted on them), else null.
+inline CLOGGER* StderrLogIfAsked() { return std::getenv("RECORDING_TEST_LOG") ? new socktest::StderrLog : nullptr; }
 
 // A path (type Azure, so that it never meets a local folder) that reports
 // the state the test sets and whose checks block while its gate is shut.
