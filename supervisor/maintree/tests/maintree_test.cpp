@@ -1,0 +1,234 @@
+// The main tree over the data cache loaded from the server double and the
+// demonstration centre: each layout shows what the centre holds (the
+// centre's tables are the oracle), queues list the agents that serve them
+// (also through groups), a refill keeps expansion and selection, and a
+// burst of change notices rebuilds the tree once.
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "cachetestserver.h"
+#include "platform/ui/tests/uitest.h"
+#include "supervisor/bindings/bindingsmanager.h"
+#include "supervisor/maintree/mtreectrl.h"
+#include "supervisor/rest/restrequests.h"
+
+namespace {
+
+namespace t = platform::ui::testing;
+
+std::string OutputDir()
+{
+    std::filesystem::create_directories(MAINTREE_TEST_OUTPUT_DIR);
+    return MAINTREE_TEST_OUTPUT_DIR;
+}
+
+std::set<std::wstring> Texts(const std::vector<std::vector<CString>>& rows, int column = 0)
+{
+    std::set<std::wstring> out;
+    for (const auto& row : rows)
+        out.insert(row[column].GetString());
+    return out;
+}
+
+class MainTreeTest : public UiTest
+{
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        connect_ = qortest::CentreDatabaseConnectString();
+        if (connect_.IsEmpty())
+            GTEST_SKIP() << "centre database not available: " << qortest::CentreDatabaseFailure();
+        std::string failure;
+        ASSERT_TRUE(cachetest::StartDouble(server_, connect_, {}, failure)) << failure;
+        const int port = server_.Port();
+        SetRestConnectionSource([port] {
+            CString endpoint;
+            endpoint.Format(L"127.0.0.1:%d", port);
+            return qorRestFullShare::CRestAppData(endpoint, false, CString(), CString(), cachetest::kCredential);
+        });
+        CDataManager& cache = CDataManager::GetInstance();
+        ASSERT_TRUE(cache.LoadAgentsFromServer(nullptr));
+        ASSERT_TRUE(cache.m_arrQueues.LoadFromServer(nullptr));
+        ASSERT_TRUE(cache.m_groups.LoadFromServer(nullptr));
+        ASSERT_TRUE(cache.m_arrProjects.LoadFromServer(nullptr));
+        ASSERT_TRUE(cache.m_arrProjects.LoadBindingsFromServer(-1, nullptr));
+        cache.m_arrSelectedProjects = cache.m_arrProjects;
+        ASSERT_TRUE(CBindingsManager::GetInstance().LoadFromServer());
+
+        host_.CreateEx(0, AfxRegisterWndClass(0), L"Supervisor tree", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 700),
+                       nullptr, 0);
+        ASSERT_TRUE(tree_.CreateTree(&host_, CRect(0, 0, 300, 700)));
+    }
+    void TearDown() override
+    {
+        if (tree_.GetSafeHwnd())
+            tree_.DestroyWindow();
+        if (host_.GetSafeHwnd())
+            host_.DestroyWindow();
+        SetRestConnectionSource({});
+        UiTest::TearDown();
+    }
+
+    std::vector<std::wstring> ChildTexts(HTREEITEM parent)
+    {
+        std::vector<std::wstring> out;
+        for (HTREEITEM c = tree_.GetChildItem(parent); c; c = tree_.GetNextSiblingItem(c))
+            out.push_back(tree_.GetItemText(c).GetString());
+        return out;
+    }
+    std::set<std::wstring> ChildSet(HTREEITEM parent)
+    {
+        auto v = ChildTexts(parent);
+        return {v.begin(), v.end()};
+    }
+    HTREEITEM Child(HTREEITEM parent, const wchar_t* text)
+    {
+        for (HTREEITEM c = tree_.GetChildItem(parent); c; c = tree_.GetNextSiblingItem(c))
+            if (tree_.GetItemText(c) == text)
+                return c;
+        return nullptr;
+    }
+    std::vector<std::vector<CString>> Rows(const wchar_t* sql) { return cachetest::SeedRows(connect_, CString(sql)); }
+
+    CString connect_;
+    qortest::CcServer server_;
+    CWnd host_;
+    CMTreeCtrl tree_;
+};
+
+}  // namespace
+
+TEST_F(MainTreeTest, TheQueuingLayoutShowsTheCentreAndQueuesListTheAgentsServingThem)
+{
+    tree_.SetLayout(MTREE_LAYOUT_QUEUING);
+    const HTREEITEM root = tree_.GetRootItem();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(tree_.GetItemText(root), L"Queuing");
+    EXPECT_EQ(tree_.GetItemType(root), MTREE_STATUS_ROOT);
+    EXPECT_EQ(ChildTexts(root), (std::vector<std::wstring>{L"Agents", L"Queues"}));
+
+    // Agents and queues as the centre holds them, in text order.
+    const HTREEITEM agents = Child(root, L"Agents");
+    const HTREEITEM queues = Child(root, L"Queues");
+    const auto agentNames = ChildTexts(agents);
+    EXPECT_TRUE(std::is_sorted(agentNames.begin(), agentNames.end(),
+                               [](const std::wstring& a, const std::wstring& b) { return CString(a.c_str()).CompareNoCase(b.c_str()) < 0; }));
+    EXPECT_EQ(agentNames.size(), Rows(L"SELECT AgentID FROM Agents WHERE IsDeleted = 0").size());
+    EXPECT_EQ(ChildSet(queues), Texts(Rows(L"SELECT QueueDescription FROM Queues")));
+    EXPECT_TRUE(tree_.GetItemState(queues, TVIS_EXPANDED) & TVIS_EXPANDED);
+
+    // A queue served through group 1 and directly by agent 1001 lists the
+    // group's agents once each; the placeholder is gone once expanded.
+    const auto queueName = Rows(L"SELECT QueueDescription FROM Queues WHERE QueueID = 1");
+    ASSERT_EQ(queueName.size(), 1u);
+    HTREEITEM queue = Child(queues, queueName[0][0].GetString());
+    ASSERT_TRUE(queue);
+    EXPECT_EQ(ChildTexts(queue), (std::vector<std::wstring>{L"_FAKE"}));
+    tree_.Expand(queue, TVE_EXPAND);
+    std::set<int> shown;
+    for (HTREEITEM c = tree_.GetChildItem(queue); c; c = tree_.GetNextSiblingItem(c)) {
+        EXPECT_EQ(tree_.GetItemType(c), MTREE_QUEUE_AGENT);
+        shown.insert(tree_.GetItemID(c));
+    }
+    std::set<int> expected;
+    for (const auto& row : Rows(L"SELECT AGENTID FROM GroupsBindings WHERE GROUPID = 1 UNION "
+                                L"SELECT EntityID FROM newAgentBindings WHERE QueueID = 1 AND EntityType = 1"))
+        expected.insert(static_cast<int>(std::wcstol(row[0].GetString(), nullptr, 10)));
+    EXPECT_EQ(shown, expected);
+    // Expanding again rebuilds the same children.
+    tree_.Expand(queue, TVE_COLLAPSE);
+    tree_.Expand(queue, TVE_EXPAND);
+    EXPECT_EQ(ChildTexts(queue).size(), expected.size());
+
+    tree_.SelectItem(tree_.GetChildItem(queue));
+    t::ProcessEvents();
+    EXPECT_TRUE(t::SavePng(host_.GetSafeHwnd(), OutputDir() + "/queuing-layout.png"));
+    // An agent under a queue is no binding entity of its own.
+    EXPECT_EQ(tree_.GetSelectedEntity().GetEntityBindType(), BIND_ENTITY_NONE);
+    tree_.SelectItem(queue);
+    EXPECT_EQ(tree_.GetSelectedEntity(), T_BindingEntity(1, BIND_ENTITY_QUEUE));
+    std::vector<CMTreeSelection> selection;
+    tree_.GetSelection(selection);
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0].m_nParentType, MTREE_QUEUES_FOLDER);
+}
+
+TEST_F(MainTreeTest, GroupsAndProjectsLayoutsEqualTheSeed)
+{
+    tree_.SetLayout(MTREE_LAYOUT_GROUPS);
+    HTREEITEM root = tree_.GetRootItem();
+    EXPECT_EQ(tree_.GetItemText(root), L"Groups");
+    const auto groups = ChildTexts(root);
+    EXPECT_EQ(std::set<std::wstring>(groups.begin(), groups.end()),
+              Texts(Rows(L"SELECT GROUPNAME FROM Groups WHERE IsDeleted = 0")));
+    EXPECT_TRUE(std::is_sorted(groups.begin(), groups.end()));
+    t::ProcessEvents();
+    EXPECT_TRUE(t::SavePng(host_.GetSafeHwnd(), OutputDir() + "/groups-layout.png"));
+
+    tree_.SetLayout(MTREE_LAYOUT_ADMIN_PROJECTS);
+    root = tree_.GetRootItem();
+    EXPECT_EQ(tree_.GetItemText(root), L"Projects");
+    EXPECT_EQ(ChildSet(root), Texts(Rows(L"SELECT Name FROM tblProjects")));
+    for (const auto& row : Rows(L"SELECT tblProjectID, Name FROM tblProjects")) {
+        const int id = static_cast<int>(std::wcstol(row[0].GetString(), nullptr, 10));
+        HTREEITEM project = Child(root, row[1].GetString());
+        ASSERT_TRUE(project) << CStringA(row[1]).GetString();
+        EXPECT_EQ(ChildTexts(project), (std::vector<std::wstring>{L"Agents", L"Queues"}));
+        CString sql;
+        sql.Format(L"SELECT QueueDescription FROM Queues WHERE ProjectID = %d", id);
+        EXPECT_EQ(ChildSet(Child(project, L"Queues")), Texts(cachetest::SeedRows(connect_, sql)));
+        // The project's agents: through its groups and directly.
+        HTREEITEM agentsFolder = Child(project, L"Agents");
+        tree_.Expand(agentsFolder, TVE_EXPAND);
+        sql.Format(L"SELECT gb.AGENTID FROM tblProjectsBindings pb JOIN GroupsBindings gb ON gb.GROUPID = pb.ObjectID "
+                   L"WHERE pb.ObjectType = 2 AND pb.ProjectID = %d UNION SELECT ObjectID FROM tblProjectsBindings "
+                   L"WHERE ObjectType = 1 AND ProjectID = %d",
+                   id, id);
+        std::set<int> expected, shown;
+        for (const auto& r : cachetest::SeedRows(connect_, sql))
+            expected.insert(static_cast<int>(std::wcstol(r[0].GetString(), nullptr, 10)));
+        for (HTREEITEM c = tree_.GetChildItem(agentsFolder); c; c = tree_.GetNextSiblingItem(c))
+            shown.insert(tree_.GetItemID(c));
+        EXPECT_EQ(shown, expected) << id;
+    }
+    tree_.Expand(root, TVE_EXPAND);
+    t::ProcessEvents();
+    EXPECT_TRUE(t::SavePng(host_.GetSafeHwnd(), OutputDir() + "/projects-layout.png"));
+}
+
+TEST_F(MainTreeTest, ARefillKeepsExpansionSelectionAndCoalescesABurstOfChanges)
+{
+    tree_.SetLayout(MTREE_LAYOUT_QUEUING);
+    const HTREEITEM root = tree_.GetRootItem();
+    const HTREEITEM agents = Child(root, L"Agents");
+    tree_.Expand(agents, TVE_COLLAPSE);
+    HTREEITEM queue = tree_.FindNode(MTREE_QUEUE, 1);
+    ASSERT_TRUE(queue);
+    tree_.Expand(queue, TVE_EXPAND);
+    HTREEITEM agent = tree_.FindNode(MTREE_QUEUE_AGENT, 1005, queue);
+    ASSERT_TRUE(agent);
+    tree_.SelectItem(agent);
+
+    const unsigned fills = tree_.GetFillCount();
+    for (int i = 0; i < 200; ++i)
+        tree_.OnDataRefresh();
+    ASSERT_TRUE(t::WaitFor([&] { return tree_.GetFillCount() > fills; }));
+    t::ProcessEvents(100);
+    EXPECT_EQ(tree_.GetFillCount(), fills + 1);
+
+    // The same nodes are expanded and selected in the new tree.
+    queue = tree_.FindNode(MTREE_QUEUE, 1);
+    ASSERT_TRUE(queue);
+    EXPECT_TRUE(tree_.GetItemState(queue, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree_.GetItemState(Child(tree_.GetRootItem(), L"Agents"), TVIS_EXPANDED) & TVIS_EXPANDED);
+    const HTREEITEM selected = tree_.GetSelectedItem();
+    EXPECT_EQ(tree_.GetItemType(selected), MTREE_QUEUE_AGENT);
+    EXPECT_EQ(tree_.GetItemID(selected), 1005);
+    EXPECT_EQ(tree_.GetParentItem(selected), queue);
+
+    // Asked for a node that is gone, the refill falls back to its parent.
+    tree_.RefillTree(MTREE_QUEUE_AGENT, 999999, MTREE_QUEUE, 1);
+    EXPECT_EQ(tree_.GetSelectedItem(), tree_.FindNode(MTREE_QUEUE, 1));
+}
