@@ -1,6 +1,8 @@
 // The fixed look of the layer: system colours and metrics from tables (so
 // that output does not depend on the machine), the application's style,
 // palette and font, cursors, keyboard state and small Win32 helpers.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCursor>
 #include <QFontMetrics>
@@ -66,6 +68,16 @@ QRect ScreenGeometry(bool available)
         if (QScreen* s = QGuiApplication::primaryScreen())
             return available ? s->availableGeometry() : s->geometry();
     return QRect(0, 0, 1024, 768);
+}
+
+// Every screen together: the rectangle that holds them all.
+QRect VirtualScreenGeometry()
+{
+    QRect all;
+    if (QGuiApplication::instance())
+        for (QScreen* s : QGuiApplication::screens())
+            all = all.united(s->geometry());
+    return all.isEmpty() ? ScreenGeometry(false) : all;
 }
 
 int g_waitCursor = 0;
@@ -224,13 +236,13 @@ int GetSystemMetrics(int index)
     QRect screen = ScreenGeometry(false);
     switch (index) {
     case SM_CXSCREEN:
-    case SM_CXFULLSCREEN:
-    case SM_CXVIRTUALSCREEN: return screen.width();
-    case SM_CYSCREEN:
-    case SM_CYVIRTUALSCREEN: return screen.height();
+    case SM_CXFULLSCREEN: return screen.width();
+    case SM_CYSCREEN: return screen.height();
+    case SM_CXVIRTUALSCREEN: return VirtualScreenGeometry().width();
+    case SM_CYVIRTUALSCREEN: return VirtualScreenGeometry().height();
     case SM_CYFULLSCREEN: return ScreenGeometry(true).height() - 23;
-    case SM_XVIRTUALSCREEN: return screen.x();
-    case SM_YVIRTUALSCREEN: return screen.y();
+    case SM_XVIRTUALSCREEN: return VirtualScreenGeometry().x();
+    case SM_YVIRTUALSCREEN: return VirtualScreenGeometry().y();
     case SM_CXVSCROLL:
     case SM_CYHSCROLL:
     case SM_CYVSCROLL:
@@ -268,7 +280,8 @@ int GetSystemMetrics(int index)
     case SM_CYMENUCHECK: return 15;
     case SM_CXMAXIMIZED: return ScreenGeometry(true).width() + 16;
     case SM_CYMAXIMIZED: return ScreenGeometry(true).height() + 16;
-    case SM_CMONITORS: return 1;
+    case SM_CMONITORS:
+        return QGuiApplication::instance() ? std::max(1, static_cast<int>(QGuiApplication::screens().size())) : 1;
     case SM_REMOTESESSION: return 0;
     default: return 0;
     }
