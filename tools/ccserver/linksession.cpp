@@ -121,6 +121,10 @@ void CLinkSession::InterpretServerMessage(const CServerLinkPayload& payload)
         body.Format(L"1%c%s%c0%c%s", NETMSG_SEPARATOR1, m_extension.GetString(), NETMSG_SEPARATOR1, NETMSG_SEPARATOR1,
                     Wide(m_settings.cluster).GetString());
         Reply(NETMSG_SUP_LOGIN_DATA, body);
+        // The database state the status bar shows: 4, connected.
+        CString servers;
+        servers.Format(L"1%c4", NETMSG_SEPARATOR1);
+        Reply(NETMSG_UPDATE_SERVERS_LIST, servers);
         break;
     }
     case NETMSG_SUPER_INIT_DONE: {
