@@ -4,98 +4,63 @@
 #include <memory>
 #include <string>
 
+#include "baselib/security/jsonhelpers.h"
+#include "baselib/sysinfo/resourcehelper.h"
+#include "corevalues/services/zunlogger.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
+#include "sharedcore/dialogs/dlgldapprofiles.h"
+#include "sharedcore/dialogs/dlgsystemsettings.h"
+#include "sharedcore/dialogs/zuntracewnd.h"
+#include "sharedcore/framework/zunhelpers.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/netmessages.h"
-#include "baselib/security/jsonhelpers.h"
 #include "supervisor/datacache/agentinfo.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/dlgabout.h"
+#include "supervisor/shell/mainresources.h"
 #include "supervisor/shell/reconnectmanager.h"
 #include "supervisor/shell/superapp.h"
+#include "supervisor/shell/supervisorcommands.h"
 #include "supervisor/shell/supervisormessages.h"
+#include "supervisor/shell/supstatusbar.h"
+#include "supervisor/shell/supsystemsettings.h"
+#include "uiparts/look/qorimages.h"
+
+using namespace supcmd;
 
 namespace {
 
-constexpr UINT IDR_MAINFRAME = 128;
-constexpr UINT ID_APP_EXIT_CMD = 57665;
-constexpr UINT ID_APP_ABOUT_CMD = 57664;
-constexpr UINT ID_VIEW_STATUS_BAR_CMD = 59393;
-constexpr UINT ID_CONNECT_AGAIN = 32805;
-constexpr UINT ID_NETWORK_SETTINGS = 32881;
-constexpr UINT ID_SAVE_SHORTCUT = 32982;
-
+constexpr UINT_PTR TIMER_AGENTS_STATUS = 1;
 constexpr UINT_PTR TIMER_STATUS = 16;
 constexpr UINT_PTR TIMER_FLUSH_LOGS = 19;
 constexpr UINT_PTR TIMER_RECONNECT = 30;
 constexpr UINT_PTR TIMER_LIST_REFRESH = 31;
 
-// Commands this window handles itself; every other command of the menu
-// opens a window of a part that is not in this program yet and is shown
-// disabled.
-bool IsAvailableCommand(UINT id)
+// Tool bar styles: fixed size for the built-in and server bars, dynamic for
+// the projects bar.
+constexpr DWORD kFixedBarStyle = 0x5640283A;
+constexpr DWORD kDynamicBarStyle = 0x5640283C;
+
+constexpr int kRightManageServerResources = 46;
+constexpr int kRightEditSystemSettings = 45;
+constexpr UINT ID_SYSTEM_SETTINGS = 32924;
+
+}  // namespace
+
+CString CMainFrame::DescribeEndSession(DWORD flags)
 {
-    switch (id) {
-    case ID_APP_EXIT_CMD:
-    case ID_APP_ABOUT_CMD:
-    case ID_VIEW_STATUS_BAR_CMD:
-    case ID_CONNECT_AGAIN:
-    case ID_NETWORK_SETTINGS:
-        return true;
-    default:
-        return false;
-    }
+    CString text;
+    if (flags & 0x1)
+        text += L"ENDSESSION_CLOSEAPP,";
+    if (flags & 0x40000000)
+        text += L"ENDSESSION_CRITICAL,";
+    if (flags & 0x80000000)
+        text += L"ENDSESSION_LOGOFF,";
+    return text.IsEmpty() ? CString(L"Restart or Shutdown!") : text;
 }
 
-void RegisterMainResources()
-{
-    static const bool done = [] {
-        HINSTANCE module = platform::ui::RegisterResourceModule("supervisor");
-        platform::ui::MenuTemplate menu;
-        menu.id = IDR_MAINFRAME;
-        menu.items = {
-            {.text = L"&File", .flags = MF_POPUP,
-             .items = {{.text = L"&Connect Again", .id = ID_CONNECT_AGAIN},
-                       {.text = L"Save Connection &Shortcut...", .id = ID_SAVE_SHORTCUT},
-                       {.flags = MF_SEPARATOR},
-                       {.text = L"E&xit", .id = ID_APP_EXIT_CMD}}},
-            {.text = L"&View", .flags = MF_POPUP,
-             .items = {{.text = L"Status &Bar", .id = ID_VIEW_STATUS_BAR_CMD},
-                       {.flags = MF_SEPARATOR},
-                       {.text = L"&Agents Status", .id = 32790},
-                       {.text = L"&Queues Status", .id = 32796},
-                       {.text = L"&Messages", .id = 32798}}},
-            {.text = L"&Reports", .flags = MF_POPUP,
-             .items = {{.text = L"&Report Generator", .id = 32797},
-                       {.text = L"&Tree Call Code Reports", .id = 32855}}},
-            {.text = L"Re&cording", .flags = MF_POPUP,
-             .items = {{.text = L"&Recorded Conversations", .id = 32880},
-                       {.text = L"Recorded &Paths", .id = 32958}}},
-            {.text = L"Admin &Tools", .flags = MF_POPUP,
-             .items = {{.text = L"&Agents", .id = 32794},
-                       {.text = L"&Queues", .id = 32795},
-                       {.text = L"&Call Codes", .id = 32791},
-                       {.text = L"&Lines", .id = 32943},
-                       {.text = L"&Extensions", .id = 32948},
-                       {.text = L"C&onnections", .id = 32950},
-                       {.text = L"&Trunks", .id = 32832}}},
-            {.text = L"Application &Settings", .flags = MF_POPUP,
-             .items = {{.text = L"&System Settings...", .id = 32882},
-                       {.text = L"&Network Settings...", .id = ID_NETWORK_SETTINGS}}},
-            {.text = L"&Database", .flags = MF_POPUP,
-             .items = {{.text = L"&Database Configuration...", .id = 32803}}},
-            {.text = L"&Help", .flags = MF_POPUP, .items = {{.text = L"&About...", .id = ID_APP_ABOUT_CMD}}},
-        };
-        platform::ui::RegisterMenu(module, menu);
-        platform::ui::RegisterStrings(module, 1033,
-                                      {{ID_INDICATOR_SERVER, L"Server: not connected"},
-                                       {ID_INDICATOR_DATABASE, L"Database: closed"},
-                                       {ID_INDICATOR_JOB, L" "}});
-        return true;
-    }();
-    (void)done;
-}
+namespace {
 
 CString NumberText(int value)
 {
@@ -134,8 +99,12 @@ void CMainClientPanel::Layout()
 
 CMainFrame::CMainFrame()
 {
-    RegisterMainResources();
+    RegisterSupervisorMainResources();
     m_nResourceID = IDR_MAINFRAME;
+    m_nMenuBarID = IDR_MAINFRAME;
+    m_bMenuBarFlatStyle = TRUE;
+    m_bHandleThemeCommands = TRUE;
+    m_nStatusBarID = ID_VIEW_STATUS_BAR;
 }
 
 CMainFrame::~CMainFrame()
@@ -149,35 +118,250 @@ BOOL CMainFrame::CreateMainWindow()
     SetProfileName(L"Supervisor");
     if (!Create(nullptr, L"Supervisor Application", WS_OVERLAPPEDWINDOW, CRect(40, 40, 1240, 840)))
         return FALSE;
+    LoadAccelTable(MAKEINTRESOURCEW(IDR_MAINFRAME));
+    if (SupApp().m_nMode & SUP_MODE_INTERACTIVE)
+        CreateTraceWindow();
     CreateClientPanes();
     RecalcLayout();
     UpdateCaption();
     UpdateConnectionStatus();
-    SetTimer(TIMER_STATUS, 1000, nullptr);
-    SetTimer(TIMER_FLUSH_LOGS, 10000, nullptr);
     return TRUE;
+}
+
+void CMainFrame::CreateTraceWindow()
+{
+    auto* trace = new CZunTraceWnd;
+    if (!trace->Create(this)) {
+        delete trace;
+        return;
+    }
+    m_pTraceWnd = trace;
+    m_pTraceSink = new CZunLogSink2Wnd(trace->GetSafeHwnd(), &GetZunTraceLines());
+    CZunLogger::GetInstance().AddSink(m_pTraceSink.get());
+}
+
+void CMainFrame::CloseTraceWindow()
+{
+    if (m_pTraceSink)
+        m_pTraceSink->SetLogWindow(nullptr);
+    if (m_pTraceWnd != nullptr && ::IsWindow(m_pTraceWnd->GetSafeHwnd()))
+        m_pTraceWnd->DestroyWindow();  // the frame deletes itself
+    m_pTraceWnd = nullptr;
+}
+
+BOOL CMainFrame::CreateToolBar(CExtToolControlBar& bar, UINT titleID, const wchar_t* title, UINT id, DWORD style,
+                               UINT resource)
+{
+    CString text;
+    if (titleID == 0 || !text.LoadString(titleID) || text.IsEmpty())
+        text = title;
+    if (!bar.Create(text, this, id, style) || !bar.LoadToolBar(resource))
+        return FALSE;
+    g_CmdManager->UpdateFromToolBar(m_strProfileName, resource, nullptr, nullptr, false, true, RGB(192, 192, 192));
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateControlBars()
+{
+    if (!CQorFrameWnd<CQorNCWFrameWnd>::CreateControlBars())
+        return FALSE;
+    g_CmdManager->UpdateFromMenu(m_strProfileName, IDR_LCR_MENU);
+    g_CmdManager->UpdateFromToolBar(m_strProfileName, IDR_LIST_BUTTONS, nullptr, nullptr, false, true,
+                                    RGB(192, 192, 192));
+    if (!CreateToolBar(m_wndBuiltInToolBar, 6494, L"Built-in Toolbar", ID_VIEW_TOOLBAR, kFixedBarStyle, IDR_MAINFRAME) ||
+        !CreateToolBar(m_wndServerToolBar, 6497, L"Server Toolbar", ID_VIEW_SERVER_TOOLBAR, kFixedBarStyle,
+                       IDR_SERVER_TOOLBAR) ||
+        !CreateToolBar(m_wndProjectsToolBar, 0, L"Selected Projects", ID_VIEW_PROJECTS_TOOLBAR, kDynamicBarStyle,
+                       IDR_PROJECTS_TOOLBAR))
+        return FALSE;
+    return TRUE;
+}
+
+BOOL CMainFrame::CreateMenuBar()
+{
+    if (!CQorFrameWnd<CQorNCWFrameWnd>::CreateMenuBar())
+        return FALSE;
+    RebuildLanguageMenu();
+    return TRUE;
+}
+
+void CMainFrame::RebuildLanguageMenu()
+{
+    CMenu* bar = CMenu::FromHandle(m_wndMenuBar.GetMenu());
+    CMenu* popup = bar != nullptr ? FindMenuItem(bar, ID_LANGUAGE_FIRST) : nullptr;
+    if (popup == nullptr)
+        return;
+    for (int i = static_cast<int>(popup->GetMenuItemCount()) - 1; i >= 0; --i) {
+        const UINT id = popup->GetMenuItemID(i);
+        if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST) {
+            popup->RemoveMenu(static_cast<UINT>(i), MF_BYPOSITION);
+            g_CmdManager->CmdRemove(m_strProfileName, id);
+        }
+    }
+    CResourceLangUtils::LangUIArray languages;
+    SupApp().GetUILanguages(languages);
+    for (INT_PTR i = 0; i < languages.GetSize() && ID_LANGUAGE_FIRST + i <= ID_LANGUAGE_LAST; ++i) {
+        CString name;
+        if (!CResourceLangUtils::GetLangStringFromLangId(languages[i].m_langID, name, QOR_LOCALE_SNATIVELANGNAME))
+            continue;
+        name.Trim();
+        if (name.IsEmpty())
+            continue;
+        name = name.Left(1).MakeUpper() + name.Mid(1);
+        popup->AppendMenu(MF_STRING, ID_LANGUAGE_FIRST + static_cast<UINT>(i), name);
+    }
+    g_CmdManager->UpdateFromMenu(m_strProfileName, m_wndMenuBar.GetMenu());
+    m_wndMenuBar.UpdateMenuBar();
+}
+
+void CMainFrame::OnLanguageCommand(UINT id)
+{
+    CResourceLangUtils::LangUIArray languages;
+    SupApp().GetUILanguages(languages);
+    const INT_PTR index = static_cast<INT_PTR>(id) - ID_LANGUAGE_FIRST;
+    if (index < 0 || index >= languages.GetSize() || languages[index].m_langID == SupApp().GetUILanguage())
+        return;
+    SupApp().SaveUILanguage(languages[index].m_langID);
+    CString text;
+    if (!text.LoadString(5605) || text.IsEmpty())
+        text = L"Some changes that you made require restart.";
+    SupApp().MessageBoxLogged(text, MB_ICONEXCLAMATION);
+}
+
+bool CMainFrame::IsLanguageEnabled(UINT id, int& check)
+{
+    CResourceLangUtils::LangUIArray languages;
+    SupApp().GetUILanguages(languages);
+    const INT_PTR index = static_cast<INT_PTR>(id) - ID_LANGUAGE_FIRST;
+    if (index < 0 || index >= languages.GetSize())
+        return false;
+    check = languages[index].m_langID == SupApp().GetUILanguage() ? 1 : 0;
+    return languages[index].m_bCodePageAvailable != 0;
+}
+
+CExtStatusControlBar* CMainFrame::CreateStatusBarObject()
+{
+    auto* bar = new CModifyCJStatusBar;
+    bar->SetInputs([] {
+        CSuperApp& app = SupApp();
+        CModifyCJStatusBar::Inputs in;
+        in.connected = static_cast<bool>(app.GetConnection());
+        in.databaseState = app.m_nServerState;
+        in.jobRunning = app.IsImportJobRunning();
+        return in;
+    });
+    return bar;
 }
 
 BOOL CMainFrame::CreateStatusBar()
 {
     delete m_pStatusBar;
     m_pStatusBar = AllocStatusBar();
-    if (!m_pStatusBar || !m_pStatusBar->Create(this, QOR_FRAME_STATUSBAR_STYLE, m_nStatusBarID))
+    if (!m_pStatusBar || !m_pStatusBar->Create(this, 0x50008200, m_nStatusBarID))
         return FALSE;
     static const UINT indicators[] = {ID_SEPARATOR,      ID_INDICATOR_SERVER, ID_INDICATOR_DATABASE, ID_INDICATOR_JOB,
                                       ID_INDICATOR_CAPS, ID_INDICATOR_NUM,    ID_INDICATOR_SCRL};
     if (!m_pStatusBar->SetIndicators(indicators, 7))
         return FALSE;
-    m_pStatusBar->SetPaneInfo(1, ID_INDICATOR_SERVER, SBPS_NORMAL, 220);
-    m_pStatusBar->SetPaneInfo(2, ID_INDICATOR_DATABASE, SBPS_NORMAL, 220);
-    m_pStatusBar->SetPaneInfo(3, ID_INDICATOR_JOB, SBPS_NORMAL, 60);
+    for (int pane = 1; pane <= 3; ++pane) {
+        CString tip;
+        if (tip.LoadString(indicators[pane]))
+            m_pStatusBar->SetTipText(pane, tip);
+    }
+    m_pStatusBar->SendMessage(WMS_STATUSBAR_RELOAD, 0, 0);
     return TRUE;
+}
+
+CModifyCJStatusBar* CMainFrame::GetSupStatusBar() const
+{
+    return dynamic_cast<CModifyCJStatusBar*>(m_pStatusBar);
+}
+
+void CMainFrame::EnableBarDocking()
+{
+    CQorFrameWnd<CQorNCWFrameWnd>::EnableBarDocking();
+    m_wndBuiltInToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndServerToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndProjectsToolBar.EnableDocking(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM);
+}
+
+void CMainFrame::DockBarsDefault()
+{
+    CQorFrameWnd<CQorNCWFrameWnd>::DockBarsDefault();
+    DockOwnToolBars(false);
+}
+
+void CMainFrame::DockOwnToolBars(bool onlyUndocked)
+{
+    const std::pair<CControlBar*, UINT> places[] = {{&m_wndBuiltInToolBar, AFX_IDW_DOCKBAR_TOP},
+                                                    {&m_wndProjectsToolBar, AFX_IDW_DOCKBAR_TOP},
+                                                    {&m_wndServerToolBar, AFX_IDW_DOCKBAR_LEFT}};
+    for (const auto& [bar, side] : places)
+        if (bar->GetSafeHwnd() && (!onlyUndocked || !bar->m_pDockSite))
+            DockControlBar(bar, side);
+}
+
+bool CMainFrame::LoadBarState()
+{
+    if (m_strProfileName.IsEmpty())
+        return false;
+    if (!(SupApp().m_nMode & SUP_MODE_INTERACTIVE)) {
+        // Report mode: the window stays hidden and nothing is read.
+        m_wpSaved.showCmd = SW_HIDE;
+        return true;
+    }
+    m_bAudioVisible = CSuperApp::GetIniInt(L"VOIPINFO", L"AUDIO_VISIBLE", 1);
+    m_bWfmNotificationsVisible = CSuperApp::GetIniInt(L"WORKFORCE", L"WFMNOTIFICATIONSVISIBLE", 1);
+    // Bars without a place get their default one first; the saved state
+    // then shows or hides them.
+    DockOwnToolBars(true);
+    if (!CQorFrameWnd<CQorNCWFrameWnd>::LoadBarState())
+        return false;
+    // A screen that is gone since the layout was saved must not take the
+    // window with it.
+    const CRect screen(CPoint(::GetSystemMetrics(SM_XVIRTUALSCREEN), ::GetSystemMetrics(SM_YVIRTUALSCREEN)),
+                       CSize(::GetSystemMetrics(SM_CXVIRTUALSCREEN), ::GetSystemMetrics(SM_CYVIRTUALSCREEN)));
+    m_wpSaved.rcNormalPosition = PullOntoScreen(m_wpSaved.rcNormalPosition, screen);
+    return true;
+}
+
+RECT CMainFrame::PullOntoScreen(const RECT& window, const RECT& screen)
+{
+    CRect placed(window);
+    const CRect area(screen);
+    if (area.IsRectEmpty())
+        return placed;
+    // Whole when it fits, otherwise as large as the screen.
+    placed.right = placed.left + std::min(placed.Width(), area.Width());
+    placed.bottom = placed.top + std::min(placed.Height(), area.Height());
+    if (placed.left < area.left)
+        placed.OffsetRect(area.left - placed.left, 0);
+    if (placed.right > area.right)
+        placed.OffsetRect(area.right - placed.right, 0);
+    if (placed.top < area.top)
+        placed.OffsetRect(0, area.top - placed.top);
+    if (placed.bottom > area.bottom)
+        placed.OffsetRect(0, area.bottom - placed.bottom);
+    return placed;
+}
+
+bool CMainFrame::SaveBarState()
+{
+    if (m_strProfileName.IsEmpty() || !(SupApp().m_nMode & SUP_MODE_INTERACTIVE))
+        return false;
+    CSuperApp::WriteIniInt(L"VOIPINFO", L"AUDIO_VISIBLE", m_bAudioVisible);
+    CSuperApp::WriteIniInt(L"WORKFORCE", L"WFMNOTIFICATIONSVISIBLE", m_bWfmNotificationsVisible);
+    const bool saved = CQorFrameWnd<CQorNCWFrameWnd>::SaveBarState();
+    CQorCmdManager::GetInstance().PaintManagerStateSave();
+    return saved;
 }
 
 BOOL CMainFrame::SetupDocking()
 {
-    EnableBarDocking();
-    DockBarsDefault();
+    CQorFrameWnd<CQorNCWFrameWnd>::SetupDocking();
+    SetTimer(TIMER_AGENTS_STATUS, 1000, nullptr);
+    SetTimer(TIMER_STATUS, 1000, nullptr);
+    SetTimer(TIMER_FLUSH_LOGS, 10000, nullptr);
     return TRUE;
 }
 
@@ -288,7 +472,6 @@ void CMainFrame::UpdateConnectionStatus()
     CString text;
     if (app.GetConnection()) {
         text.Format(L"Success connecting to %s : %d", net.IP.GetString(), static_cast<int>(net.Port));
-        SetPane(ID_INDICATOR_SERVER, L"Server: connected");
     } else {
         CString servers;
         for (const T_NetInterf& config : app.GetServerDescription().m_desc.m_interfaces)
@@ -298,10 +481,10 @@ void CMainFrame::UpdateConnectionStatus()
                 servers.AppendFormat(L"%s:%d", config.Data.IP.GetString(), static_cast<int>(config.Data.Port));
             }
         text.Format(L"Not connected to %s", servers.GetString());
-        SetPane(ID_INDICATOR_SERVER, L"Server: not connected");
     }
     SetPane(ID_SEPARATOR, text);
-    SetPane(ID_INDICATOR_DATABASE, app.GetDatabase().IsOpen() ? CString(L"Database: open") : CString(L"Database: closed"));
+    if (m_pStatusBar && m_pStatusBar->GetSafeHwnd())
+        m_pStatusBar->SendMessage(WMS_STATUSBAR_UPDATE, 0, 0);
 }
 
 CString CMainFrame::AgentStatusText(int status)
@@ -335,6 +518,16 @@ void CMainFrame::OnAgentState(int agentID, const CString& name, int status, cons
 {
     if (agentID < 0)
         return;
+    m_agentsStatus.OnAgentState(agentID, status, extension);
+    if (SupApp().m_bHideUnknownAgents && status <= 2) {
+        m_agents.erase(agentID);
+        for (int i = 0; m_wndEntityList.GetSafeHwnd() && i < m_wndEntityList.GetItemCount(); ++i)
+            if (static_cast<int>(m_wndEntityList.GetItemData(i)) == agentID) {
+                m_wndEntityList.DeleteItem(i);
+                break;
+            }
+        return;
+    }
     AgentRow& row = m_agents[agentID];
     if (!name.IsEmpty() && row.name.IsEmpty())
         row.name = name;
@@ -349,8 +542,9 @@ void CMainFrame::RefillEntityList()
 {
     m_bRefreshScheduled = false;
     const ZUN_AGENT_DISPLAY_TYPE display = SupApp().GetAgentDisplayType();
+    const bool onlyLoggedIn = SupApp().m_bHideUnknownAgents;
     CDataManager::GetInstance().GetAgents().ForEach([&](const CAgentPtr& agent) {
-        if (!agent || agent->IsDeleted())
+        if (!agent || agent->IsDeleted() || (onlyLoggedIn && agent->GetAgentStatus() <= 2))
             return;
         AgentRow& row = m_agents[agent->GetID()];
         row.name = agent->GetDisplayName(display);
@@ -361,6 +555,8 @@ void CMainFrame::RefillEntityList()
     });
     for (const auto& [id, row] : m_agents)
         SetRow(id, row);
+    if (m_agentsStatus.Exists())
+        m_agentsStatus.Refill();
 }
 
 void CMainFrame::ScheduleListRefresh()
@@ -391,12 +587,17 @@ void CMainFrame::OnClose()
 {
     CSuperApp::SetMainWindowHandle(nullptr);
     SupApp().Stop();
+    m_agentsStatus.Destroy();
+    CloseTraceWindow();
     DestroyWindow();
 }
 
 void CMainFrame::OnTimer(UINT_PTR id)
 {
     switch (id) {
+    case TIMER_AGENTS_STATUS:
+        m_agentsStatus.OnTimer();
+        break;
     case TIMER_STATUS:
         UpdateConnectionStatus();
         break;
@@ -417,33 +618,184 @@ void CMainFrame::OnTimer(UINT_PTR id)
     }
 }
 
-BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+bool CMainFrame::IsCommandEnabled(UINT id, int& check)
 {
-    if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr && !IsAvailableCommand(nID) && nID >= 0x8000 &&
-        nID < 0xE000) {
-        static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
-        return TRUE;
+    switch (id) {
+    case ID_APP_EXIT:
+    case ID_APP_ABOUT:
+    case ID_CONNECT_AGAIN:
+    case ID_NETWORK_SETTINGS:
+    case ID_ESCAPE:
+        return true;
+    case ID_AGENTS_STATUS:
+        check = m_agentsStatus.IsVisible() ? 1 : 0;
+        return true;
+    case ID_LIST_LOG:
+        check = m_pTraceWnd != nullptr && m_pTraceWnd->IsWindowVisible() ? 1 : 0;
+        return true;
+    case ID_SHOW_ONLY_LOGGED:
+        check = SupApp().m_bHideUnknownAgents ? 1 : 0;
+        return true;
+    case ID_COURTESY_DOWN:
+    case ID_BRUTAL_STOP:
+    case ID_ENABLE_PREDICTIVE:
+        return CanControlServerEngine();
+    case ID_SYSTEM_SETTINGS: {
+        const auto rights = SupApp().GetSupervisorRights();
+        return rights && rights->GetValue(kRightEditSystemSettings) != 0;
     }
-    if (nCode == CN_COMMAND && pHandlerInfo == nullptr) {
-        switch (nID) {
-        case ID_APP_EXIT_CMD:
-            PostMessage(WM_CLOSE);
-            return TRUE;
-        case ID_CONNECT_AGAIN:
-            SupApp().m_bLoggedInOnce = FALSE;
-            SupApp().ClearConnections();
-            SupApp().OpenConnections();
-            return TRUE;
-        case ID_NETWORK_SETTINGS:
-            SupApp().EditNetworkSettings();
-            return TRUE;
-        case ID_APP_ABOUT_CMD:
-            ShowAboutBox(this);
-            return TRUE;
-        default:
-            break;
+    default:
+        if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST)
+            return IsLanguageEnabled(id, check);
+        return false;
+    }
+}
+
+bool CMainFrame::CanControlServerEngine()
+{
+    const auto rights = SupApp().GetSupervisorRights();
+    return rights && rights->GetValue(kRightManageServerResources) != 0 && SupApp().GetConnection();
+}
+
+void CMainFrame::SendEngineCommand(UINT command)
+{
+    boost::intrusive_ptr<CConnectSocket> socket = SupApp().GetConnection();
+    if (!socket)
+        return;
+    if (command != ID_ENABLE_PREDICTIVE) {
+        CString question;
+        if (!question.LoadString(6243) || question.IsEmpty())
+            question = L"For sure you want to stop the engine ?";
+        if (SupApp().MessageBoxLogged(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
+    const ENUM_NETWORK_MESSAGES message = command == ID_COURTESY_DOWN ? NETMSG_SERVER_COURTESY_STOP_DIALOGIC
+                                          : command == ID_BRUTAL_STOP ? NETMSG_SERVER_STOP_DIALOGIC
+                                                                      : NETMSG_SERVER_ENABLE_PREDICTIVE;
+    socket->SendString(message, NumberText(SupApp().GetAgentID()));
+}
+
+void CMainFrame::EditSystemSettings()
+{
+    const auto rights = SupApp().GetSupervisorRights();
+    if (!rights || rights->GetValue(kRightEditSystemSettings) == 0) {
+        SupApp().MessageBoxLogged(L"You do not have permission to use this functionality!", MB_ICONERROR);
+        return;
+    }
+    CSupervisorSystemSettings& settings = CSupervisorSystemSettings::GetInstance();
+    {
+        BeginWaitCursor();
+        settings.Initialize(&SupApp());
+        CQorError loaded = settings.LoadSystemSettings(0);
+        EndWaitCursor();
+        if (loaded.IsFailed()) {
+            const CString text = L"CSupervisorSystemSettingsInstance.StartLoading FAILED: " + loaded.GetDisplayName();
+            SupApp().LogLine(L"CMainFrame::OnEditSystemSettings", LOG_LEVEL_INFO, text);
+            SupApp().MessageBoxLogged(text, MB_ICONEXCLAMATION);
+            return;
         }
     }
+    // The directory profiles offered are the domains of the centre's agents.
+    CDlgLDAPProfiles::m_aUsedLDAPProfiles.RemoveAll();
+    CDataManager::GetInstance().GetAgents().ForEach([](const CAgentPtr& agent) {
+        if (!agent || agent->GetADDomain().IsEmpty())
+            return;
+        for (INT_PTR i = 0; i < CDlgLDAPProfiles::m_aUsedLDAPProfiles.GetSize(); ++i)
+            if (CDlgLDAPProfiles::m_aUsedLDAPProfiles[i].CompareNoCase(agent->GetADDomain()) == 0)
+                return;
+        CDlgLDAPProfiles::m_aUsedLDAPProfiles.Add(agent->GetADDomain());
+    });
+    const CSystemSettings original = settings.GetALLSystemSettings();
+    CDlgSystemSettings dialog(0, original, this, 1);
+    if (dialog.DoModal() != IDOK)
+        return;
+    CArray<WORD, WORD> remove;
+    WORD activate = 0;
+    dialog.GetFOActions(remove, activate);
+    CQorError saved =
+        settings.ApplyEditedSettings(dialog.GetEditedSystemSettings(), original, remove, activate, SupApp().GetAgentName());
+    if (saved.IsFailed())
+        SupApp().MessageBoxLogged(L"The system settings could not be saved: " + saved.GetDisplayName(), MB_ICONERROR);
+    ScheduleListRefresh();
+}
+
+bool CMainFrame::RunCommand(UINT id)
+{
+    switch (id) {
+    case ID_APP_EXIT:
+        PostMessage(WM_CLOSE);
+        return true;
+    case ID_CONNECT_AGAIN:
+        SupApp().m_bLoggedInOnce = FALSE;
+        SupApp().ClearConnections();
+        SupApp().OpenConnections();
+        return true;
+    case ID_NETWORK_SETTINGS:
+        SupApp().EditNetworkSettings();
+        return true;
+    case ID_APP_ABOUT:
+        ShowAboutBox(this);
+        return true;
+    case ID_ESCAPE:
+        return true;
+    case ID_AGENTS_STATUS:
+        m_agentsStatus.Toggle(this);
+        return true;
+    case ID_LIST_LOG:
+        if (m_pTraceWnd != nullptr)
+            m_pTraceWnd->ShowWindow(m_pTraceWnd->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+        return true;
+    case ID_SHOW_ONLY_LOGGED:
+        SupApp().SetHideUnknownAgents(!SupApp().m_bHideUnknownAgents);
+        m_agents.clear();
+        if (m_wndEntityList.GetSafeHwnd())
+            m_wndEntityList.DeleteAllItems();
+        RefillEntityList();
+        return true;
+    case ID_COURTESY_DOWN:
+    case ID_BRUTAL_STOP:
+    case ID_ENABLE_PREDICTIVE:
+        SendEngineCommand(id);
+        return true;
+    case ID_SYSTEM_SETTINGS:
+        EditSystemSettings();
+        return true;
+    default:
+        if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST) {
+            OnLanguageCommand(id);
+            return true;
+        }
+        return false;
+    }
+}
+
+BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    // The bars' own show/hide commands.
+    if (nID == ID_VIEW_TOOLBAR || nID == ID_VIEW_STATUS_BAR || nID == ID_VIEW_SERVER_TOOLBAR ||
+        nID == ID_VIEW_PROJECTS_TOOLBAR) {
+        if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr) {
+            OnUpdateViewControlBarMenu(static_cast<CCmdUI*>(pExtra));
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND && pHandlerInfo == nullptr)
+            return OnViewBarCheck(nID);
+    }
+    int check = -1;
+    if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr && nID >= 0x8000 && nID < 0xE000) {
+        // Commands whose windows are not in this program yet show disabled.
+        auto* cmdUI = static_cast<CCmdUI*>(pExtra);
+        cmdUI->Enable(IsCommandEnabled(nID, check) ? TRUE : FALSE);
+        if (check >= 0)
+            cmdUI->SetCheck(check);
+        return TRUE;
+    }
+    if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr && (nID == ID_APP_EXIT || nID == ID_APP_ABOUT)) {
+        static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
+        return TRUE;
+    }
+    if (nCode == CN_COMMAND && pHandlerInfo == nullptr && IsCommandEnabled(nID, check) && RunCommand(nID))
+        return TRUE;
     return CQorFrameWnd<CQorNCWFrameWnd>::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
@@ -491,7 +843,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // The frame stands for the reconnect window: attempts may run, and
         // the database pane says what is going on.
         if (!SupApp().IsAppClosing()) {
-            SetPane(ID_INDICATOR_DATABASE, L"Database: reconnecting...");
+            SetPane(ID_SEPARATOR, L"The database connection was lost: reconnecting...");
             CReconnectManager::GetInstance().SetReconnectAllowed(true);
         }
         return 0;
@@ -500,12 +852,34 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SupApp().CacheDB_Logon_Caching();
         UpdateConnectionStatus();
         return 0;
+    case WMS_JOB_STATUS:
+        if (m_pStatusBar && m_pStatusBar->GetSafeHwnd())
+            m_pStatusBar->SendMessage(WMS_JOB_STATUS, 0, 0);
+        return 0;
     case WMS_POST_REFRESH:
         RefillEntityList();
         return 0;
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_QUERYENDSESSION:
+        SupApp().LogLine(L"CMainFrame::WindowProc", LOG_LEVEL_WARNING,
+                         L"System wants to restart/logoff: WM_QUERYENDSESSION with '" +
+                             DescribeEndSession(static_cast<DWORD>(lParam)) + L"'");
+        return 1;
+    case WM_ENDSESSION: {
+        CString text;
+        text.Format(L"System does restart/logoff: WM_ENDSESSION(%d) with '%s'", static_cast<int>(wParam),
+                    DescribeEndSession(static_cast<DWORD>(lParam)).GetString());
+        SupApp().LogLine(L"CMainFrame::WindowProc", LOG_LEVEL_WARNING, text);
+        // The session ends: the log is written through before the program
+        // stops the way closing the window stops it.
+        if (wParam != 0) {
+            SupApp().FlushLogs();
+            OnClose();
+        }
+        return 0;
+    }
     case WM_TIMER:
         OnTimer(static_cast<UINT_PTR>(wParam));
         break;

@@ -7,11 +7,18 @@
 #include <map>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/extbars.h"
 #include "platform/ui/extshortcut.h"
 #include "platform/ui/listctrl.h"
 #include "supervisor/datacache/datamanager.h"
+#include "supervisor/shell/agentsstatus.h"
 #include "uiframe/frame/qorframewnd.h"
+#include "uiparts/controls/qorcontrolbars.h"
 #include "uiparts/controls/qorpagecontainer.h"
+
+class CModifyCJStatusBar;
+class CZunLogSink2Wnd;
+class CZunTraceWnd;
 
 // The pages of the left pane (the number each page carries).
 enum SUP_LEFT_PAGE { SUP_PAGE_STATUS = 0, SUP_PAGE_MONITORING = 1, SUP_PAGE_WORKFORCE = 2, SUP_PAGE_ADMIN = 3 };
@@ -60,9 +67,30 @@ public:
     CListCtrl& GetEntityList() { return m_wndEntityList; }
     CQorPageContainer& GetPageContainer() { return m_wndPageContainer; }
     CString GetStatusPaneText(UINT indicator) const;
+    CModifyCJStatusBar* GetSupStatusBar() const;
+    // The tool bars (each bar's id is the command that shows or hides it).
+    CExtToolControlBar& GetBuiltInToolBar() { return m_wndBuiltInToolBar; }
+    CExtToolControlBar& GetServerToolBar() { return m_wndServerToolBar; }
+    CExtToolControlBar& GetProjectsToolBar() { return m_wndProjectsToolBar; }
+    // Whether the soft-phone bar and the workforce notifications show, as
+    // kept between runs.
+    int IsAudioVisible() const { return m_bAudioVisible; }
+    int IsWfmNotificationsVisible() const { return m_bWfmNotificationsVisible; }
+    CSupAgentsStatus& GetAgentsStatus() { return m_agentsStatus; }
+    // The "Log View" window of the program's own log lines (interactive
+    // runs only; null otherwise).
+    CZunTraceWnd* GetTraceWindow() const { return m_pTraceWnd; }
+    // Whether the logged-in supervisor may stop and start the server's
+    // engine (and there is a server to tell).
+    bool CanControlServerEngine();
     // Page numbers present, in order.
     std::vector<int> GetPageNumbers() const;
     static CString AgentStatusText(int status);
+    // The flags of an end of the session as the log names them.
+    static CString DescribeEndSession(DWORD flags);
+    // A saved window rectangle moved (and, when larger, shrunk) to lie on
+    // the screen area.
+    static RECT PullOntoScreen(const RECT& window, const RECT& screen);
     // Long-poll answers with notifications handled so far.
     int GetNotificationCount() const { return m_nNotifications; }
 
@@ -70,8 +98,15 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
+    BOOL CreateControlBars() override;
+    BOOL CreateMenuBar() override;
+    CExtStatusControlBar* CreateStatusBarObject() override;
     BOOL CreateStatusBar() override;
     BOOL SetupDocking() override;
+    void EnableBarDocking() override;
+    void DockBarsDefault() override;
+    bool LoadBarState() override;
+    bool SaveBarState() override;
 
 private:
     struct AgentRow {
@@ -87,6 +122,31 @@ private:
     void OnTimer(UINT_PTR id);
     void SetPane(UINT indicator, const CString& text);
 
+    BOOL CreateToolBar(CExtToolControlBar& bar, UINT titleID, const wchar_t* title, UINT id, DWORD style,
+                       UINT resource);
+    void DockOwnToolBars(bool onlyUndocked);
+    bool IsCommandEnabled(UINT id, int& check);
+    bool RunCommand(UINT id);
+
+    CQorToolControlBar m_wndBuiltInToolBar;
+    CExtToolControlBar m_wndServerToolBar;
+    CExtToolControlBar m_wndProjectsToolBar;
+    void SendEngineCommand(UINT command);
+    // The centre's system settings, read fresh, edited and saved.
+    void EditSystemSettings();
+    // The "Select Language" items: one per language of the program's texts.
+    void RebuildLanguageMenu();
+    bool IsLanguageEnabled(UINT id, int& check);
+    void OnLanguageCommand(UINT id);
+
+    void CreateTraceWindow();
+    void CloseTraceWindow();
+
+    CSupAgentsStatus m_agentsStatus;
+    CZunTraceWnd* m_pTraceWnd = nullptr;
+    boost::intrusive_ptr<CZunLogSink2Wnd> m_pTraceSink;
+    int m_bAudioVisible = 0;
+    int m_bWfmNotificationsVisible = 1;
     CMainClientPanel m_wndPanel;
     CQorPageContainer m_wndPageContainer;
     CExtShortcutListWnd m_wndStatusList;

@@ -1,5 +1,6 @@
 #include "supervisor/shell/superapp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -12,9 +13,11 @@
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "netlink/connect/multisockmanager.h"
 #include "netlink/socket/wsamanager.h"
+#include "platform/ini.h"
 #include "platform/knownfolders.h"
 #include "platform/paths.h"
 #include "platform/textconv.h"
+#include "platform/ui/resources.h"
 #include "sharedcore/dialogs/dlgchangepassword.h"
 #include "sharedcore/dialogs/dlgfindserver.h"
 #include "sharedcore/dialogs/dlgnetworksettings.h"
@@ -31,6 +34,8 @@
 #include "supervisor/shell/reconnectmanager.h"
 #include "sharedcore/business/sharefunctions.h"
 #include "supervisor/shell/supervisorlogon.h"
+#include "supervisor/shell/supsystemsettings.h"
+#include "uiparts/look/qorcmdmanager.h"
 
 namespace {
 
@@ -121,11 +126,14 @@ void CSuperApp::LogStartBanner()
 BOOL CSuperApp::InitInstance()
 {
     CCurrentAppVersion& version = CCurrentAppVersion::GetInstance();
+    // Settings go to the user's own copy of the ini file.
+    version.InitUserINI();
     m_strVersion = version.GetFileVersion();
     if (m_strVersion.IsEmpty())
         m_strVersion = L"1.0.0.0";
 
     ParseCommandLine(m_cmdInfo);
+    LoadUILanguage();
     CShareFunctions::m_pfnExecuteSQL = &SupExecuteSQL;
     CShareFunctions::m_pfnExecuteSQLRead = &SupExecuteSQLRead;
     if (!OpenLogs())
@@ -172,6 +180,8 @@ BOOL CSuperApp::InitInstance()
         m_nMode |= SUP_MODE_CMDLINE_LOGIN;
     }
 
+    // The theme the user chose last time.
+    CQorCmdManager::GetInstance().PaintManagerStateLoad();
     auto* frame = new CMainFrame;
     if (!frame->CreateMainWindow()) {
         LogLine(L"CSuperApp::InitInstance", kError, L"m_pMainWnd == NULL");
@@ -199,7 +209,8 @@ BOOL CSuperApp::InitInstance()
     }
 
     if (m_nMode & SUP_MODE_INTERACTIVE) {
-        frame->ShowWindow(SW_SHOW);
+        // The first activation applies the placement saved last time.
+        frame->ActivateFrame(SW_SHOW);
         frame->UpdateWindow();
     }
     if (!ProcessAppCommandLine(m_cmdInfo))
@@ -224,9 +235,53 @@ void CSuperApp::ConnectDataCache(HWND frame)
     CDataManager::GetInstance().SetMainWindow(frame);
 }
 
+int CSuperApp::GetIniInt(LPCWSTR section, LPCWSTR key, int defaultValue)
+{
+    return static_cast<int>(::GetPrivateProfileInt(section, key, defaultValue,
+                                                   CCurrentAppVersion::GetInstance().GetIniFullPath().GetString()));
+}
+
+void CSuperApp::WriteIniInt(LPCWSTR section, LPCWSTR key, int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    const CString path = CCurrentAppVersion::GetInstance().GetIniFullPath();
+    // The user's settings folder may not exist before the first setting.
+    const int slash = std::max(path.ReverseFind(L'/'), path.ReverseFind(L'\\'));
+    if (slash > 0)
+        platform::CreateFolderTree(std::wstring(path.Left(slash).GetString()), 0700);
+    if (!::WritePrivateProfileString(section, key, text.GetString(), path.GetString()))
+        CZunLogger::GetInstance().LogDirect(L"CSuperApp::WriteIniInt", LOG_LEVEL_ERROR,
+                                            L"The setting could not be written to " + path);
+}
+
+void CSuperApp::LoadUILanguage()
+{
+    const int saved = GetIniInt(L"Settings", L"UILanguage", 0);
+    if (saved != 0) {
+        CQorAppCommon::SaveUILanguage(static_cast<LANGID>(saved));
+        platform::ui::SetUiLanguage(static_cast<WORD>(saved));
+    }
+}
+
+void CSuperApp::SaveUILanguage(LANGID language)
+{
+    CQorAppCommon::SaveUILanguage(language);
+    WriteIniInt(L"Settings", L"UILanguage", language);
+}
+
 BOOL CSuperApp::LoadIniSettings()
 {
-    return CQorAppCommon::LoadIniSettings();
+    if (!CQorAppCommon::LoadIniSettings())
+        return FALSE;
+    m_bHideUnknownAgents = GetIniInt(L"Local", L"ShowUnknAgents", 1) == 0;
+    return TRUE;
+}
+
+void CSuperApp::SetHideUnknownAgents(bool hide)
+{
+    m_bHideUnknownAgents = hide;
+    WriteIniInt(L"Local", L"ShowUnknAgents", hide ? 0 : 1);
 }
 
 BOOL CSuperApp::SaveIniSettings()
@@ -289,6 +344,12 @@ int CSuperApp::ExitInstance()
     return m_nExitCode != static_cast<DWORD>(-1) ? static_cast<int>(m_nExitCode) : code;
 }
 
+void CSuperApp::SetImportJobRunning(bool running)
+{
+    if (m_bImportJobRunning.exchange(running) != running)
+        PostMainWndMessage(WMS_JOB_STATUS, 0, 0);
+}
+
 void CSuperApp::FlushLogs()
 {
     if (m_pLogTextFile)
@@ -341,14 +402,47 @@ int CSuperApp::SendString(ENUM_NETWORK_MESSAGES message, const CString& text)
 
 int CSuperApp::GetAgentIDFromName(const CString& name)
 {
-    (void)name;
+    if (CAgentPtr agent = CDataManager::GetInstance().GetAgents().GetAgentByDisplayName(name, GetAgentDisplayType()))
+        return agent->GetID();
     return -1;
 }
 
 int CSuperApp::GetQueueIDFromName(const CString& name)
 {
-    (void)name;
-    return -1;
+    return CDataManager::GetInstance().m_arrQueues.GetItemIDFromName(name);
+}
+
+CString CSuperApp::GetAgentDisplayName(int agentId)
+{
+    CAgentPtr agent = CDataManager::GetInstance().GetAgents().GetItemByID(agentId);
+    return agent ? agent->GetDisplayName(GetAgentDisplayType()) : CString();
+}
+
+CString CSuperApp::GetAgentNameFromID(int agentId)
+{
+    CAgentPtr agent = CDataManager::GetInstance().GetAgents().GetItemByID(agentId);
+    return agent ? agent->GetName() : CString();
+}
+
+CString CSuperApp::GetQueueNameFromID(int queueId)
+{
+    return CDataManager::GetInstance().m_arrQueues.GetItemNameFromID(queueId);
+}
+
+CString CSuperApp::GetDomain()
+{
+    CAgentPtr agent = CDataManager::GetInstance().GetAgents().GetItemByID(GetAgentID());
+    return agent ? agent->GetDomain() : CQorAppCommon::GetDomain();
+}
+
+CString CSuperApp::GetAgentStateStringEx(ENUM_AGENT_STATUS status)
+{
+    return CSupervisorSystemSettings::GetInstance().GetAgentStateString(static_cast<int>(status));
+}
+
+BOOL CSuperApp::GetAgentStatusColorsEx(int status, DWORD& text, DWORD& back)
+{
+    return CSupervisorSystemSettings::GetInstance().GetAgentStatusColors(status, text, back);
 }
 
 boost::intrusive_ptr<CLOGGER> CSuperApp::GetTextLogFile()
@@ -651,6 +745,7 @@ BOOL CSuperApp::ResolveSupervisorLogIn()
     }
     LogLine(L"CSuperApp::ResolveSupervisorLogIn", kInfo, L"SUCCESS");
     m_bLoggedInOnce = TRUE;
+    LoadSystemSettings();
     // Offline messages older than the oldest message of the last seven days.
     try {
         const CQorTime weekAgo(CQorTime::GetCurrentTime().GetTime() - 604800);
@@ -666,6 +761,16 @@ BOOL CSuperApp::ResolveSupervisorLogIn()
     }
     SetBroadcastStatus(bool3_undefined);
     return TRUE;
+}
+
+void CSuperApp::LoadSystemSettings()
+{
+    CSupervisorSystemSettings& settings = CSupervisorSystemSettings::GetInstance();
+    settings.Initialize(this);
+    CQorError loaded = settings.LoadSystemSettings(0);
+    if (loaded.IsFailed())
+        LogLine(L"CSuperApp::LoadSystemSettings", kError,
+                L"CSupervisorSystemSettingsInstance.StartLoading FAILED: " + loaded.GetDisplayName());
 }
 
 BOOL CSuperApp::CacheDB_Logon_Caching()

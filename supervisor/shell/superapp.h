@@ -38,11 +38,21 @@ public:
 
     // --- the application interface of the shared core
     int SendString(ENUM_NETWORK_MESSAGES message, const CString& text) override;
-    BOOL IsLoggedIn() override { return m_bLoggedInOnce ? TRUE : FALSE; }
+    BOOL IsLoggedIn() override { return GetAgentID() != -1 ? TRUE : FALSE; }
     int IsSupervisorApp() override { return 1; }
     int GetAgentIDFromName(const CString& name) override;
     int GetQueueIDFromName(const CString& name) override;
+    CString GetAgentDisplayName(int agentId) override;
+    CString GetAgentNameFromID(int agentId) override;
+    CString GetQueueNameFromID(int queueId) override;
+    CString GetDomain() override;
     boost::intrusive_ptr<CLOGGER> GetTextLogFile() override;
+    CString GetAgentStateStringEx(ENUM_AGENT_STATUS status) override;
+    BOOL GetAgentStatusColorsEx(int status, DWORD& text, DWORD& back) override;
+    // The user-interface language chosen for the next start, kept in the
+    // program's profile.
+    void LoadUILanguage() override;
+    void SaveUILanguage(LANGID language) override;
     BOOL LoadIniSettings() override;
     BOOL SaveIniSettings() override;
 
@@ -69,6 +79,8 @@ public:
     BOOL ResolveSupervisorLogIn();
     bool LogOnThroughDialog();
     BOOL CacheDB_Logon_Caching();
+    // The centre's system settings, read again after each log-on.
+    void LoadSystemSettings();
     void ReloadRestEntities();
     void StartNotificationLoop();
     void StopNotificationLoop(const wchar_t* caller);
@@ -94,6 +106,9 @@ public:
     static HWND GetMainWindowHandle();
     static void SetMainWindowHandle(HWND window);
     void FlushLogs();
+    // Whether a background import job runs (the status bar's job pane).
+    bool IsImportJobRunning() const { return m_bImportJobRunning.load(); }
+    void SetImportJobRunning(bool running);
     CCommandProcessorBase* GetWndProcessor() { return m_pGenericProcessorWnd.get(); }
     const CQorSupervisorCommandLineInfo& GetCommandLineInfo() const { return m_cmdInfo; }
 
@@ -108,9 +123,17 @@ public:
     short m_nUpdateServerPort = 0;
     int m_bMonitoring = 0;
     int m_bVoIP = 0;
-    int m_nServerState = 0;
+    // The database state the server reports: 2 unknown, 4 connected, 8 disconnected.
+    int m_nServerState = 2;
     int m_nListenMode = 0;
     CString m_strVersion;
+    // Agent lists leave out agents that are not logged in.
+    bool m_bHideUnknownAgents = false;
+    // Sets the flag and keeps it in the ini file for the next start.
+    void SetHideUnknownAgents(bool hide);
+    // The program's own ini file (the user's copy once the program runs).
+    static int GetIniInt(LPCWSTR section, LPCWSTR key, int defaultValue);
+    static void WriteIniInt(LPCWSTR section, LPCWSTR key, int value);
 
 private:
     BOOL OpenLogs();
@@ -137,6 +160,7 @@ private:
     bool m_bInRecache = false;
     bool m_bRecachePending = false;
     bool m_bStopped = false;
+    std::atomic<bool> m_bImportJobRunning{false};
 };
 
 CSuperApp& SupApp();

@@ -10,8 +10,10 @@ inline constexpr UINT WMS_UI_COMMAND = 0x8184;            // a command of the wi
 inline constexpr UINT WMS_POST_REFRESH = 0x818B;          // wParam: the refresh kind
 inline constexpr UINT WMS_REST_NOTIFICATIONS = 0x818C;    // lParam: heap std::string of a long-poll body
 
+inline constexpr UINT WMS_STATUSBAR_RELOAD = 0x0401;      // to the status bar: texts again, every pane refreshed
 inline constexpr UINT WMS_STATUSBAR_UPDATE = 0x0402;      // to the status bar: the server state changed
-inline constexpr UINT WMS_STATUSBAR_DB = 0x0403;          // to the status bar: the database state changed
+inline constexpr UINT WMS_STATUSBAR_DB = 0x0403;          // to the status bar: refresh the pane in wParam
+inline constexpr UINT WMS_JOB_STATUS = 0x815E;            // a background job started or ended
 
 // Status bar panes (indicator ids) and timers of the main frame.
 inline constexpr UINT ID_INDICATOR_SERVER = 32839;

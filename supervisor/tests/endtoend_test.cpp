@@ -23,6 +23,8 @@
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/superapp.h"
+#include "supervisor/shell/supervisorcommands.h"
+#include "supervisor/shell/supsystemsettings.h"
 
 namespace t = platform::ui::testing;
 
@@ -48,6 +50,19 @@ bool StartServer(qortest::CcServer& server, const CString& connect, std::vector<
     return server.Start(args, failure);
 }
 
+// The one number a counting query answers; -1 when it does not.
+int CountRows(const CString& connect, const wchar_t* sql)
+{
+    CDatabase db;
+    if (!db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog))
+        return -1;
+    CQorDBRecordset rs(&db);
+    rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
+    CQorDBVariant value;
+    rs.GetFieldValue(static_cast<short>(0), value);
+    return CDBVariant2intDef(value, -1);
+}
+
 // Positions of the received messages in the transcript, in the given order;
 // the failing step when one is missing or out of order.
 std::string CheckOrder(const std::string& transcript, const std::vector<std::string>& steps)
@@ -70,7 +85,7 @@ protected:
         t::SetMessageBoxHandler([this](const t::MessageBoxRequest& request) {
             std::lock_guard<std::mutex> lock(m_lock);
             m_boxes.push_back(request.text);
-            return IDOK;
+            return (request.type & 0xF) == MB_YESNO ? IDYES : IDOK;
         });
     }
     void TearDown() override { t::SetMessageBoxHandler({}); }
@@ -159,23 +174,16 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     EXPECT_EQ(transcript.find("secret"), std::string::npos) << "no password on the link";
 
     // Panes and pages.
-    EXPECT_STREQ(frame->GetStatusPaneText(ID_INDICATOR_SERVER).GetString(), L"Server: connected");
-    EXPECT_STREQ(frame->GetStatusPaneText(ID_INDICATOR_DATABASE).GetString(), L"Database: open");
+    EXPECT_STREQ(frame->GetStatusPaneText(ID_INDICATOR_SERVER).GetString(), L"Connected");
+    EXPECT_TRUE(t::WaitFor([&] { return frame->GetStatusPaneText(ID_INDICATOR_DATABASE) == L"DB Connected"; }, 5000))
+        << Narrow(frame->GetStatusPaneText(ID_INDICATOR_DATABASE));
+    EXPECT_STREQ(frame->GetStatusPaneText(ID_INDICATOR_JOB).GetString(), L"No job");
     EXPECT_GE(frame->GetStatusPaneText(ID_SEPARATOR).Find(L"Success connecting to 127.0.0.1"), 0);
     EXPECT_EQ(frame->GetPageNumbers(), (std::vector<int>{SUP_PAGE_STATUS, SUP_PAGE_ADMIN, SUP_PAGE_MONITORING}))
         << "the full-rights supervisor gets the administrative page";
 
     // The entity list holds the centre's agents (the data cache's re-load).
-    int seeded = 0;
-    {
-        CDatabase db;
-        ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
-        CQorDBRecordset rs(&db);
-        rs.Open(CRecordset::forwardOnly, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0", CRecordset::readOnly);
-        CQorDBVariant value;
-        rs.GetFieldValue(static_cast<short>(0), value);
-        seeded = CDBVariant2intDef(value, -1);
-    }
+    const int seeded = CountRows(connect, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0");
     EXPECT_TRUE(t::WaitFor([&] { return frame->GetEntityList().GetItemCount() == seeded; }, 10000))
         << frame->GetEntityList().GetItemCount() << " rows, " << seeded << " agents";
 
@@ -187,6 +195,65 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     }
     EXPECT_TRUE(stateShown);
     EXPECT_TRUE(Boxes().empty()) << Narrow(CString(Boxes().front().c_str()));
+
+    // The agents status window, from its tool bar button: the agents that
+    // are not supervisors, a logged-in agent's state in the settings' colours.
+    CExtToolControlBar& tools = frame->GetBuiltInToolBar();
+    const int statusButton = tools.CommandToIndex(supcmd::ID_AGENTS_STATUS);
+    ASSERT_GE(statusButton, 0);
+    CRect button;
+    tools.GetButtonRect(statusButton, &button);
+    t::Click(tools.GetSafeHwnd(), button.CenterPoint());
+    ASSERT_TRUE(t::WaitFor([&] { return frame->GetAgentsStatus().IsVisible(); }, 5000));
+    CAgentListCtrl& statusList = frame->GetAgentsStatus().GetWindow()->GetList();
+    const int supervisors = CountRows(connect, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0 AND SupervisorRights >= 0");
+    EXPECT_TRUE(t::WaitFor([&] { return statusList.GetItemCount() == seeded - supervisors; }, 5000))
+        << statusList.GetItemCount() << " rows";
+    bool coloured = false;
+    for (int row = 0; row < statusList.GetItemCount() && !coloured; ++row) {
+        CAgentListCtrl::ItemPtr agent;
+        if (!statusList.GetListItem(row, agent) || agent->m_nStatus <= 2)
+            continue;
+        DWORD text = 1, back = 1;
+        ASSERT_TRUE(CSupervisorSystemSettings::GetInstance().GetAgentStatusColors(agent->m_nStatus, text, back));
+        COLORREF cellText = 0, cellBack = 0;
+        ASSERT_TRUE(statusList.OnGetSubItemDataColors(agent, AGENT_STATUS_COLUMN_STATUS, cellText, cellBack));
+        EXPECT_EQ(cellText, text);
+        EXPECT_EQ(cellBack, back);
+        coloured = true;
+    }
+    EXPECT_TRUE(coloured) << "no logged-in agent in the status window";
+    t::ProcessEvents(50);
+    EXPECT_TRUE(t::SavePng(frame->GetAgentsStatus().GetWindow()->GetSafeHwnd(), OutputPng("supervisor-agents-status")));
+    t::Click(tools.GetSafeHwnd(), button.CenterPoint());
+    EXPECT_FALSE(frame->GetAgentsStatus().IsVisible()) << "the button hides it again";
+
+    // The server tool bar's stop, confirmed, reaches the server.
+    CExtToolControlBar& serverBar = frame->GetServerToolBar();
+    serverBar.GetButtonRect(serverBar.CommandToIndex(supcmd::ID_BRUTAL_STOP), &button);
+    t::Click(serverBar.GetSafeHwnd(), button.CenterPoint());
+    EXPECT_TRUE(HasBox(L"For sure you want to stop the engine ?"));
+    EXPECT_TRUE(t::WaitFor([&] { return server.Transcript().find("recv 256 NETMSG_SERVER_STOP_DIALOGIC 1") !=
+                                        std::string::npos; }, 5000))
+        << server.Transcript();
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_boxes.clear();
+    }
+
+    // "Admin Tools", "System Settings...": the centre's settings, read fresh,
+    // in their window (closed here without saving).
+    bool settingsShown = false;
+    t::OnNextModal([&](CWnd* dialog) {
+        settingsShown = true;
+        static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+    });
+    CExtToolControlBar* menuBar = frame->GetMenuBar();
+    menuBar->GetButtonRect(4, &button);
+    t::ChooseInNextPopupMenu(32924);
+    t::Click(menuBar->GetSafeHwnd(), button.CenterPoint());
+    EXPECT_TRUE(t::WaitFor([&] { return settingsShown; }, 10000));
+    EXPECT_TRUE(Boxes().empty());
 
     // A change on the server reaches the program through the long poll.
     CString endpoint;

@@ -1,0 +1,300 @@
+// The main window on its own (no server): its tool bars with their buttons,
+// pictures and tips, where they dock on a first start, the View menu that
+// shows and hides them, the layout kept between runs (and not written in
+// report mode), and the coloured status panes.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "baselib/sysinfo/appversion.h"
+#include "platform/ini.h"
+#include "platform/registry.h"
+#include "platform/ui/testing.h"
+#include "supervisor/shell/mainframe.h"
+#include "supervisor/shell/superapp.h"
+#include "supervisor/shell/supervisorcommands.h"
+#include "supervisor/shell/supstatusbar.h"
+#include "uiframe/frame/qorframewnd.h"
+#include "uiparts/look/qorcmdmanager.h"
+
+namespace t = platform::ui::testing;
+using namespace supcmd;
+
+namespace {
+
+std::string OutputPng(const char* name)
+{
+    std::filesystem::create_directories(SUPERVISOR_TEST_OUTPUT_DIR);
+    return std::string(SUPERVISOR_TEST_OUTPUT_DIR) + "/" + name + ".png";
+}
+
+class SupervisorMainFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CCurrentAppVersion::GetInstance().InitUserINI();
+        ForgetSavedLayout();
+    }
+    void TearDown() override
+    {
+        Close();
+        ForgetSavedLayout();
+    }
+    // The registry place of the window's saved bars and placement.
+    static CString LayoutKey()
+    {
+        CString key = uiframe::detail::BarStateCompanyKey() + L"\\Supervisor";
+        const CString profile = CQorCmdManager::GetInstance().GetSectionNameProfile();
+        if (!profile.IsEmpty())
+            key += L"\\" + profile;
+        return key + L"\\ControlBars";
+    }
+    static bool HasSavedLayout()
+    {
+        HKEY key = nullptr;
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, LayoutKey(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        ::RegCloseKey(key);
+        return true;
+    }
+    static void ForgetSavedLayout()
+    {
+        ::RegDeleteKey(HKEY_CURRENT_USER, LayoutKey());
+        const CString ini = CCurrentAppVersion::GetInstance().GetIniFullPath();
+        ::WritePrivateProfileString(L"VOIPINFO", L"AUDIO_VISIBLE", nullptr, ini.GetString());
+        ::WritePrivateProfileString(L"WORKFORCE", L"WFMNOTIFICATIONSVISIBLE", nullptr, ini.GetString());
+    }
+
+    CMainFrame* Open()
+    {
+        m_frame = new CMainFrame;
+        if (!m_frame->CreateMainWindow()) {
+            delete m_frame;
+            m_frame = nullptr;
+            return nullptr;
+        }
+        m_window = m_frame->GetSafeHwnd();
+        if (m_app.m_nMode & SUP_MODE_INTERACTIVE)
+            m_frame->ActivateFrame(SW_SHOW);
+        t::ProcessEvents(30);
+        return m_frame;
+    }
+    // Closing the window saves its layout; the window deletes its object.
+    void Close()
+    {
+        if (m_frame != nullptr && ::IsWindow(m_window))
+            m_frame->DestroyWindow();
+        m_frame = nullptr;
+        m_window = nullptr;
+    }
+    static std::vector<UINT> Buttons(CExtToolControlBar& bar)
+    {
+        std::vector<UINT> ids;
+        for (int i = 0; i < bar.GetButtonsCount(); ++i)
+            ids.push_back(bar.GetButtonID(i));
+        return ids;
+    }
+    static POINT ButtonCentre(CExtToolControlBar& bar, int index)
+    {
+        RECT rect{};
+        bar.GetButtonRect(index, &rect);
+        return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    // Chooses a command of a top-level menu of the menu bar, as the user does.
+    void ChooseFromMenu(int topLevel, UINT command)
+    {
+        CExtToolControlBar* menuBar = m_frame->GetMenuBar();
+        t::ChooseInNextPopupMenu(command);
+        t::Click(menuBar->GetSafeHwnd(), ButtonCentre(*menuBar, topLevel));
+        t::ProcessEvents(30);
+        EXPECT_EQ(t::PendingPopupMenuChoices(), 0u);
+    }
+
+    CSuperApp m_app;
+    CMainFrame* m_frame = nullptr;
+    HWND m_window = nullptr;
+};
+
+TEST_F(SupervisorMainFrame, AFirstStartShowsTheThreeToolBarsWhereTheyBelong)
+{
+    ASSERT_NE(Open(), nullptr);
+    CExtToolControlBar& builtIn = m_frame->GetBuiltInToolBar();
+    CExtToolControlBar& server = m_frame->GetServerToolBar();
+    CExtToolControlBar& projects = m_frame->GetProjectsToolBar();
+    EXPECT_EQ(Buttons(builtIn), (std::vector<UINT>{ID_REPORT_GENERATOR, ID_TREE_CALLCODE_REPORTS, ID_SEPARATOR,
+                                                   ID_AGENTS_STATUS, ID_QUEUES_STATUS, ID_SEPARATOR, ID_MESSAGES}));
+    EXPECT_EQ(Buttons(server),
+              (std::vector<UINT>{ID_ENABLE_PREDICTIVE, ID_COURTESY_DOWN, ID_BRUTAL_STOP, ID_SEPARATOR, ID_VIEW_LINES,
+                                 ID_VIEW_EXTENSIONS, ID_VIEW_CONNECTIONS, ID_SEPARATOR, ID_VIEW_RECORDED_PATHS}));
+    EXPECT_EQ(Buttons(projects), (std::vector<UINT>{ID_PROJECT_FILTER}));
+    for (CExtToolControlBar* bar : {&builtIn, &server, &projects})
+        EXPECT_TRUE(bar->IsVisible()) << bar->GetDlgCtrlID();
+
+    // The built-in bar lies along the top, the server bar down the left side.
+    EXPECT_TRUE(builtIn.IsDockedHorizontally());
+    EXPECT_FALSE(server.IsDockedHorizontally());
+    CRect top, left;
+    builtIn.GetWindowRect(&top);
+    server.GetWindowRect(&left);
+    EXPECT_GE(left.top, top.bottom - 1) << "the left bar starts under the top bars";
+
+    // Every command button has its picture and its tip.
+    for (CExtToolControlBar* bar : {&builtIn, &server})
+        for (int i = 0; i < bar->GetButtonsCount(); ++i) {
+            if (bar->GetButtonID(i) == ID_SEPARATOR)
+                continue;
+            const CExtCmdIcon* icon = g_CmdManager->WndCmdGetIconPtr(bar->GetSafeHwnd(), bar->GetButtonID(i));
+            EXPECT_TRUE(icon != nullptr && !icon->IsEmpty()) << bar->GetButtonID(i);
+        }
+    EXPECT_EQ(t::ToolTipAt(builtIn.GetSafeHwnd(), ButtonCentre(builtIn, 3)), L"Agents Status");
+    EXPECT_TRUE(t::SavePng(m_frame->GetSafeHwnd(), OutputPng("supervisor-bars")));
+}
+
+TEST_F(SupervisorMainFrame, TheViewMenuHidesAndShowsEachBar)
+{
+    ASSERT_NE(Open(), nullptr);
+    struct Case {
+        UINT command;
+        CControlBar* bar;
+    };
+    const Case cases[] = {{ID_VIEW_TOOLBAR, &m_frame->GetBuiltInToolBar()},
+                          {ID_VIEW_SERVER_TOOLBAR, &m_frame->GetServerToolBar()},
+                          {ID_VIEW_PROJECTS_TOOLBAR, &m_frame->GetProjectsToolBar()},
+                          {ID_VIEW_STATUS_BAR, m_frame->GetStatusBar()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        ChooseFromMenu(1, c.command);
+        EXPECT_FALSE(c.bar->IsVisible());
+        ChooseFromMenu(1, c.command);
+        EXPECT_TRUE(c.bar->IsVisible());
+    }
+}
+
+TEST_F(SupervisorMainFrame, TheLayoutComesBackAtTheNextStart)
+{
+    ASSERT_NE(Open(), nullptr);
+    ChooseFromMenu(1, ID_VIEW_SERVER_TOOLBAR);
+    ASSERT_FALSE(m_frame->GetServerToolBar().IsVisible());
+    m_frame->MoveWindow(20, 30, 640, 420);
+    WINDOWPLACEMENT before{};
+    before.length = sizeof before;
+    m_frame->GetWindowPlacement(&before);
+    Close();
+    EXPECT_TRUE(HasSavedLayout());
+    EXPECT_EQ(CSuperApp::GetIniInt(L"VOIPINFO", L"AUDIO_VISIBLE", -1), 1);
+    EXPECT_EQ(CSuperApp::GetIniInt(L"WORKFORCE", L"WFMNOTIFICATIONSVISIBLE", -1), 1);
+
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_FALSE(m_frame->GetServerToolBar().IsVisible());
+    EXPECT_TRUE(m_frame->GetBuiltInToolBar().IsVisible());
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    m_frame->GetWindowPlacement(&wp);
+    EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(before.rcNormalPosition));
+}
+
+TEST_F(SupervisorMainFrame, ReportModeStaysHiddenAndWritesNoLayout)
+{
+    m_app.m_nMode = SUP_MODE_REPORT;
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_FALSE(m_frame->IsWindowVisible());
+    Close();
+    EXPECT_FALSE(HasSavedLayout());
+    EXPECT_EQ(CSuperApp::GetIniInt(L"VOIPINFO", L"AUDIO_VISIBLE", -1), -1);
+}
+
+TEST_F(SupervisorMainFrame, StatusPanesShowTheConnectionDatabaseAndJobInTheirColours)
+{
+    ASSERT_NE(Open(), nullptr);
+    CModifyCJStatusBar* bar = m_frame->GetSupStatusBar();
+    ASSERT_NE(bar, nullptr);
+    using Look = CModifyCJStatusBar::PaneLook;
+    struct Case {
+        const char* what;
+        CModifyCJStatusBar::Inputs in;
+        int pane;
+        bool changes;
+        Look look;
+    };
+    const Case cases[] = {
+        {"connected", {true, 4, false}, 1, true, {L"Connected", RGB(0, 255, 0), RGB(0, 0, 0)}},
+        {"not connected", {false, 4, false}, 1, true, {L"Not connected", RGB(255, 100, 100), RGB(255, 200, 200)}},
+        {"database connected", {true, 4, false}, 2, true, {L"DB Connected", RGB(0, 255, 0), RGB(0, 0, 0)}},
+        {"database down", {true, 8, false}, 2, true, {L"DB Disconnected", RGB(255, 255, 100), RGB(0, 0, 0)}},
+        {"database unknown", {true, 2, false}, 2, true, {L"DB Status Unknown", RGB(255, 100, 100), RGB(255, 200, 200)}},
+        {"no server, database unknown", {false, 4, false}, 2, true,
+         {L"DB Status Unknown", RGB(255, 100, 100), RGB(255, 200, 200)}},
+        {"another database state", {true, 16, false}, 2, false, {}},
+        {"no job", {true, 4, false}, 3, true, {L"No job", RGB(0, 255, 0), RGB(0, 0, 0)}},
+        {"a job", {true, 4, true}, 3, true, {L"Have job", RGB(255, 100, 100), RGB(255, 200, 200)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Look look;
+        EXPECT_EQ(bar->ComputeLook(c.pane, c.in, look), c.changes);
+        if (c.changes) {
+            EXPECT_TRUE(look == c.look) << CStringA(look.text).GetString();
+        }
+    }
+
+    // Through the bar's messages: the state moves the panes, a state the
+    // bar does not know leaves the database pane as it was.
+    CModifyCJStatusBar::Inputs state{true, 8, false};
+    bar->SetInputs([&] { return state; });
+    bar->SendMessage(WMS_STATUSBAR_UPDATE, 0, 0);
+    EXPECT_STREQ(m_frame->GetStatusPaneText(ID_INDICATOR_DATABASE).GetString(), L"DB Disconnected");
+    state.databaseState = 16;
+    bar->SendMessage(WMS_STATUSBAR_UPDATE, 0, 0);
+    EXPECT_STREQ(m_frame->GetStatusPaneText(ID_INDICATOR_DATABASE).GetString(), L"DB Disconnected");
+    state.jobRunning = true;
+    m_frame->SendMessage(WMS_JOB_STATUS, 0, 0);
+    EXPECT_STREQ(m_frame->GetStatusPaneText(ID_INDICATOR_JOB).GetString(), L"Have job");
+    state.connected = false;
+    bar->SendMessage(WMS_STATUSBAR_DB, 9, 0);
+    EXPECT_STREQ(m_frame->GetStatusPaneText(ID_INDICATOR_SERVER).GetString(), L"Not connected");
+    EXPECT_STREQ(m_frame->GetStatusPaneText(ID_INDICATOR_DATABASE).GetString(), L"DB Status Unknown");
+    EXPECT_EQ(bar->GetPaneLook(1).back, RGB(255, 100, 100));
+}
+
+TEST(SupervisorMainFrameText, TheEndOfASessionIsDescribedByItsFlags)
+{
+    EXPECT_STREQ(CMainFrame::DescribeEndSession(0).GetString(), L"Restart or Shutdown!");
+    EXPECT_STREQ(CMainFrame::DescribeEndSession(0x80000001).GetString(), L"ENDSESSION_CLOSEAPP,ENDSESSION_LOGOFF,");
+    EXPECT_STREQ(CMainFrame::DescribeEndSession(0xC0000001).GetString(),
+                 L"ENDSESSION_CLOSEAPP,ENDSESSION_CRITICAL,ENDSESSION_LOGOFF,");
+}
+
+TEST(SupervisorMainFrameText, ASavedPlacementIsPulledBackOntoTheScreen)
+{
+    const RECT screen{0, 0, 1920, 1080};
+    struct Case {
+        const char* what;
+        RECT saved;
+        RECT placed;
+    };
+    const Case cases[] = {
+        {"on the screen stays", {100, 100, 900, 700}, {100, 100, 900, 700}},
+        {"on a screen to the right that is gone", {2000, 100, 2800, 700}, {1120, 100, 1920, 700}},
+        {"above and left", {-500, -300, 300, 300}, {0, 0, 800, 600}},
+        {"larger than the screen", {-10, -10, 3000, 2000}, {0, 0, 1920, 1080}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CRect(CMainFrame::PullOntoScreen(c.saved, screen)), CRect(c.placed));
+    }
+}
+
+TEST_F(SupervisorMainFrame, AnEndingSessionClosesTheWindowAndACancelledOneDoesNot)
+{
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(m_frame->SendMessage(WM_QUERYENDSESSION, 0, 0x80000000), 1) << "the session may end";
+    m_frame->SendMessage(WM_ENDSESSION, 0, 0);
+    EXPECT_TRUE(::IsWindow(m_window)) << "the session goes on";
+    m_frame->SendMessage(WM_ENDSESSION, 1, 0x80000000);
+    EXPECT_FALSE(::IsWindow(m_window));
+}
+
+}  // namespace
