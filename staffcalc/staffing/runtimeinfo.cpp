@@ -1,5 +1,7 @@
 #include "staffcalc/staffing/runtimeinfo.h"
 
+#include "wfmmodel/core/wfmconstants.h"
+
 #include <cmath>
 
 #include "wfmmodel/core/wfmserialize.h"
@@ -94,4 +96,17 @@ int KwfmResolveValue(const CWfmNumberPercentValueT<int>& value, int total, BOOL 
     if (!(rounded > 0))
         return 0;
     return rounded >= 2147483647.0 ? 2147483647 : static_cast<int>(rounded);
+}
+
+int CStaffingRuntimeInfo::GetBenefitRulesPickingDays() const
+{
+    const int count = GetBenefitRulesPickingPeriod();
+    switch (GetBenefitRulesPickingPeriodType()) {
+    case 1: return count * 7;
+    case 2: {
+        const CQorTime from = wfm::PlusDays(m_runtime.GetPublishTime(), 1);
+        return KwfmGetDaysCount(from, wfm::PlusMonths(from, count));
+    }
+    default: return count;
+    }
 }

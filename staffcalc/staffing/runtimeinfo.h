@@ -38,6 +38,11 @@ public:
 
     void SetPublishTime(const CQorTime& t) { m_runtime.SetPublishTime(t); }
     CWfmStaffingRuntimeParams& GetRuntimeParams() { return m_runtime; }
+    const CWfmStaffingRuntimeParams& GetRuntimeParams() const { return m_runtime; }
+    // Days ahead of the publish time whose benefit rules are picked: the
+    // picking period in days, in weeks (times 7) or in months (the days from
+    // the day after the publish time to the same day that many months on).
+    int GetBenefitRulesPickingDays() const;
     int GetMaxWorkingAgentsCount() const { return m_maxWorkingAgents; }
     void SetMaxWorkingAgentsCount(int n) { m_maxWorkingAgents = n; }
     void SetDirty(BOOL dirty) { m_dirty = dirty; }
