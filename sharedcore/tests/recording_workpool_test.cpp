@@ -126,6 +126,26 @@ TEST(PathDataWorkPool, DestroyDropsPendingChecksAndALaterCheckMakesANewPool)
     EXPECT_FALSE(called.load());
 }
 
+// A path that does not answer (a dead share) holds only its own check:
+// checks of other paths are answered meanwhile.
+TEST(PathDataWorkPool, ADeadPathDoesNotHoldUpTheOthers)
+{
+    auto dead = std::make_shared<GatedPath>(L"dead", false);
+    std::atomic<bool> deadAnswered{false};
+    CPathDataWorkPool::Check(CRecPathData(dead), [&](const CRecPathData&) { deadAnswered = true; });
+    ASSERT_TRUE(WaitFor([&] { return dead->Started() == 1; }));
+    for (int i = 0; i < 20; ++i) {
+        auto alive = std::make_shared<GatedPath>(CString(L"alive") + CString(std::to_wstring(i).c_str()));
+        alive->SetState(1, 1, static_cast<DWORD>(i));
+        CRecPathData record(alive);
+        CPathDataWorkPool::Check(record);
+        EXPECT_EQ(i, record.GetPathFreeSpaceMB());
+    }
+    EXPECT_FALSE(deadAnswered.load());
+    dead->Open();
+    EXPECT_TRUE(WaitFor([&] { return deadAnswered.load(); }));
+}
+
 TEST(PathDataWorkPool, HasTwoThreadsPerProcessor)
 {
     CPathDataWorkPool pool;
