@@ -41,7 +41,7 @@ protected:
         if (connect_.IsEmpty())
             GTEST_SKIP() << "centre database not available: " << qortest::CentreDatabaseFailure();
         std::string failure;
-        ASSERT_TRUE(cachetest::StartDouble(server_, connect_, {}, failure)) << failure;
+        ASSERT_TRUE(cachetest::StartDouble(server_, connect_, Extra(), failure)) << failure;
         const int port = server_.Port();
         SetRestConnectionSource([port] {
             CString endpoint;
@@ -57,9 +57,13 @@ protected:
         cache.m_arrSelectedProjects = cache.m_arrProjects;
         ASSERT_TRUE(CBindingsManager::GetInstance().LoadFromServer());
 
-        host_.CreateEx(0, AfxRegisterWndClass(0), L"Supervisor tree", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 700),
+        host_.CreateEx(0, AfxRegisterWndClass(0), L"Supervisor tree", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, Height()),
                        nullptr, 0);
-        ASSERT_TRUE(tree_.CreateTree(&host_, CRect(0, 0, 300, 700)));
+        ASSERT_TRUE(tree_.CreateTree(&host_, CRect(0, 0, 300, Height())));
+        CMTreeCtrl::Environment env;
+        env.canManageAgentBindings = [this] { return canManage_; };
+        env.beep = [this] { ++beeps_; };
+        tree_.SetEnvironment(env);
     }
     void TearDown() override
     {
@@ -91,11 +95,73 @@ protected:
         return nullptr;
     }
     std::vector<std::vector<CString>> Rows(const wchar_t* sql) { return cachetest::SeedRows(connect_, CString(sql)); }
+    virtual std::vector<std::string> Extra() const { return {}; }
+    virtual int Height() const { return 700; }
 
     CString connect_;
+    bool canManage_ = true;
+    int beeps_ = 0;
     qortest::CcServer server_;
     CWnd host_;
     CMTreeCtrl tree_;
+};
+
+// A window tall enough to show every agent and queue at once, for drags.
+class MainTreeDragTest : public MainTreeTest
+{
+protected:
+    int Height() const override { return 1500; }
+    void SetUp() override
+    {
+        MainTreeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CBindingsManager::GetInstance().SetSaver([this](const std::wstring& path, const std::string& body) {
+            puts_.emplace_back(path, body);
+            auto response = RestWaitPumping(RestPutRequest(path, body), 30000);
+            return response && response->IsSuccess();
+        });
+        tree_.SetLayout(MTREE_LAYOUT_QUEUING);
+        tree_.Expand(tree_.FindNode(MTREE_AGENTS_FOLDER, -1), TVE_EXPAND);
+    }
+    void TearDown() override
+    {
+        CBindingsManager::GetInstance().SetSaver({});
+        MainTreeTest::TearDown();
+    }
+    CPoint Centre(HTREEITEM item)
+    {
+        CRect r;
+        tree_.GetItemRect(item, &r, TRUE);
+        return CPoint(r.left + 4, r.CenterPoint().y);
+    }
+    void DragNode(HTREEITEM from, HTREEITEM to)
+    {
+        ASSERT_TRUE(from);
+        ASSERT_TRUE(to);
+        t::Drag(tree_.GetSafeHwnd(), Centre(from), Centre(to));
+        t::ProcessEvents();
+    }
+    int Skill(int agent)
+    {
+        CString sql;
+        sql.Format(L"SELECT DefaultSkill FROM Agents WHERE AgentID = %d", agent);
+        auto rows = cachetest::SeedRows(connect_, sql);
+        return rows.empty() ? -1 : static_cast<int>(std::wcstol(rows[0][0].GetString(), nullptr, 10));
+    }
+    bool Bound(int agent, int queue)
+    {
+        CString sql;
+        sql.Format(L"SELECT Skill FROM newAgentBindings WHERE QueueID = %d AND EntityID = %d AND EntityType = 1", queue, agent);
+        return !cachetest::SeedRows(connect_, sql).empty();
+    }
+    std::vector<std::pair<std::wstring, std::string>> puts_;
+};
+
+class MainTreeDeniedDragTest : public MainTreeDragTest
+{
+protected:
+    std::vector<std::string> Extra() const override { return {"--deny-write", "agents.bindings"}; }
 };
 
 }  // namespace
@@ -231,4 +297,79 @@ TEST_F(MainTreeTest, ARefillKeepsExpansionSelectionAndCoalescesABurstOfChanges)
     // Asked for a node that is gone, the refill falls back to its parent.
     tree_.RefillTree(MTREE_QUEUE_AGENT, 999999, MTREE_QUEUE, 1);
     EXPECT_EQ(tree_.GetSelectedItem(), tree_.FindNode(MTREE_QUEUE, 1));
+}
+
+TEST_F(MainTreeDragTest, DroppingAnAgentOnAQueueBindsItWithOnePutAndSelectsItThere)
+{
+    // Agent 1011 serves queues 2 and 3 through group 2, not queue 1.
+    ASSERT_FALSE(Bound(1011, 1));
+    DragNode(tree_.FindNode(MTREE_AGENT, 1011), tree_.FindNode(MTREE_QUEUE, 1));
+    ASSERT_EQ(puts_.size(), 1u);
+    EXPECT_EQ(puts_[0].first, L"v1/Agents/1011/bindings");
+    const int skill = std::clamp(Skill(1011), 1, 10);
+    EXPECT_EQ(puts_[0].second, "{\"Inserted\":[{\"Entity\":{\"ID\":1,\"Type\":0},\"Skill\":" + std::to_string(skill) +
+                                   ",\"IsManualOutgoing\":0}]}");
+    EXPECT_TRUE(Bound(1011, 1));
+    ASSERT_TRUE(CBindingsManager::GetInstance().GetBinding(1011, 1));
+    const HTREEITEM selected = tree_.GetSelectedItem();
+    EXPECT_EQ(tree_.GetItemType(selected), MTREE_QUEUE_AGENT);
+    EXPECT_EQ(tree_.GetItemID(selected), 1011);
+    EXPECT_EQ(tree_.GetItemID(tree_.GetParentItem(selected)), 1);
+    EXPECT_EQ(beeps_, 0);
+
+    // Dragged out of the queue onto the agents folder: unbound again.
+    DragNode(selected, tree_.FindNode(MTREE_AGENTS_FOLDER, -1));
+    ASSERT_EQ(puts_.size(), 2u);
+    EXPECT_EQ(puts_[1].second, "{\"Deleted\":[{\"Entity\":{\"ID\":1,\"Type\":0},\"Skill\":" + std::to_string(skill) +
+                                   ",\"IsManualOutgoing\":0}]}");
+    EXPECT_FALSE(Bound(1011, 1));
+    EXPECT_FALSE(CBindingsManager::GetInstance().GetBinding(1011, 1));
+
+    // Only through its group: the agent cannot be dragged out of queue 2.
+    HTREEITEM queue2 = tree_.FindNode(MTREE_QUEUE, 2);
+    tree_.Expand(queue2, TVE_EXPAND);
+    DragNode(tree_.FindNode(MTREE_QUEUE_AGENT, 1011, queue2), tree_.FindNode(MTREE_AGENTS_FOLDER, -1));
+    EXPECT_EQ(puts_.size(), 2u);
+    EXPECT_TRUE(messageBoxes.empty());
+}
+
+TEST_F(MainTreeDragTest, MovingADirectBindingBetweenQueuesSendsDeletedAndInsertedAndMovesBack)
+{
+    HTREEITEM queue1 = tree_.FindNode(MTREE_QUEUE, 1);
+    tree_.Expand(queue1, TVE_EXPAND);
+    DragNode(tree_.FindNode(MTREE_QUEUE_AGENT, 1001, queue1), tree_.FindNode(MTREE_QUEUE, 4));
+    ASSERT_EQ(puts_.size(), 1u);
+    EXPECT_EQ(puts_[0].first, L"v1/Agents/1001/bindings");
+    EXPECT_EQ(puts_[0].second, "{\"Deleted\":[{\"Entity\":{\"ID\":1,\"Type\":0},\"Skill\":8,\"IsManualOutgoing\":0}],"
+                               "\"Inserted\":[{\"Entity\":{\"ID\":4,\"Type\":0},\"Skill\":8,\"IsManualOutgoing\":0}]}");
+    EXPECT_FALSE(Bound(1001, 1));
+    EXPECT_TRUE(Bound(1001, 4));
+    EXPECT_EQ(tree_.GetItemID(tree_.GetParentItem(tree_.GetSelectedItem())), 4);
+    // And back, for the other tests of this process.
+    DragNode(tree_.GetSelectedItem(), tree_.FindNode(MTREE_QUEUE, 1));
+    EXPECT_TRUE(Bound(1001, 1));
+    EXPECT_FALSE(Bound(1001, 4));
+}
+
+TEST_F(MainTreeDragTest, WithoutTheBindingsRightADropIsRefusedWithTheMessage)
+{
+    canManage_ = false;
+    DragNode(tree_.FindNode(MTREE_AGENT, 1011), tree_.FindNode(MTREE_QUEUE, 1));
+    EXPECT_TRUE(puts_.empty());
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(messageBoxes[0].text, L"You do not have permission to use this functionality!");
+    EXPECT_EQ(beeps_, 1);
+    EXPECT_FALSE(Bound(1011, 1));
+}
+
+TEST_F(MainTreeDeniedDragTest, AChangeTheServerRefusesChangesNothing)
+{
+    DragNode(tree_.FindNode(MTREE_AGENT, 1011), tree_.FindNode(MTREE_QUEUE, 1));
+    ASSERT_EQ(puts_.size(), 1u);
+    EXPECT_FALSE(Bound(1011, 1));
+    EXPECT_FALSE(CBindingsManager::GetInstance().GetBinding(1011, 1));
+    HTREEITEM queue1 = tree_.FindNode(MTREE_QUEUE, 1);
+    tree_.Expand(queue1, TVE_EXPAND);
+    EXPECT_FALSE(tree_.FindNode(MTREE_QUEUE_AGENT, 1011, queue1) &&
+                 tree_.GetParentItem(tree_.FindNode(MTREE_QUEUE_AGENT, 1011, queue1)) == queue1);
 }
