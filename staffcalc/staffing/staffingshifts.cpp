@@ -1,0 +1,322 @@
+#include "staffcalc/staffing/staffingshifts.h"
+
+#include <algorithm>
+
+#include "wfmmodel/core/wfmserialize.h"
+
+// --- CStaffingAgentsActivities
+
+CStaffingAgentsActivities::CStaffingAgentsActivities() : m_allocationEvent(new CWfmEventDataBase(0, 1)) {}
+
+CStaffingAgentsActivities::CStaffingAgentsActivities(const CStaffingAgentsActivities& o)
+    : CReferenceCount(), m_allocationEvent(o.m_allocationEvent), m_events(o.m_events), m_activities(o.m_activities),
+      m_scheduleAgent(o.m_scheduleAgent)
+{
+}
+
+CStaffingAgentsActivities& CStaffingAgentsActivities::operator=(const CStaffingAgentsActivities& o)
+{
+    if (this == &o)
+        return *this;
+    m_activities = o.m_activities;
+    m_scheduleAgent = o.m_scheduleAgent;
+    m_allocationEvent = o.m_allocationEvent;
+    m_events = o.m_events;
+    return *this;
+}
+
+bool CStaffingAgentsActivities::operator==(const CStaffingAgentsActivities& o) const
+{
+    if (this == &o)
+        return true;
+    const CString mine = m_allocationEvent ? m_allocationEvent->GetDescription() : CString();
+    const CString theirs = o.m_allocationEvent ? o.m_allocationEvent->GetDescription() : CString();
+    return m_scheduleAgent == o.m_scheduleAgent && m_activities == o.m_activities && mine == theirs;
+}
+
+void CStaffingAgentsActivities::SetAgentActivity(int activity, int interval)
+{
+    if (interval < 0)
+        return;
+    if (static_cast<std::size_t>(interval) >= m_activities.size())
+        m_activities.resize(static_cast<std::size_t>(interval) + 1);
+    m_activities[static_cast<std::size_t>(interval)].m_activity = activity;
+}
+
+int CStaffingAgentsActivities::GetActivityInterval(int first, int count, int& id, int& runStart, int& runEnd) const
+{
+    const int n = std::min(count, static_cast<int>(m_activities.size()));
+    if (first < 0 || first >= n)
+        return 0;
+    id = m_activities[static_cast<std::size_t>(first)].m_activity;
+    runStart = first;
+    while (runStart > 0 && m_activities[static_cast<std::size_t>(runStart - 1)].m_activity == id)
+        --runStart;
+    runEnd = first;
+    while (runEnd + 1 < n && m_activities[static_cast<std::size_t>(runEnd + 1)].m_activity == id)
+        ++runEnd;
+    return 1;
+}
+
+CQorError CStaffingAgentsActivities::SerializeQor(CArchive& ar)
+{
+    return WFM_SERIALIZE_VERSIONS(GetCurrentQorSerializeVersion(), &CStaffingAgentsActivities::Serialize0,
+                                  &CStaffingAgentsActivities::Serialize1);
+}
+
+CQorError CStaffingAgentsActivities::Serialize0(CArchive& ar)
+{
+    wfm::ArchiveInt(ar, m_scheduleAgent);
+    if (!m_allocationEvent)
+        m_allocationEvent = new CWfmEventDataBase(0, 1);
+    CString comment = m_allocationEvent->GetDescription();
+    wfm::ArchiveString(ar, comment);
+    if (ar.IsLoading())
+        m_allocationEvent->SetDescription(comment);
+    int count = static_cast<int>(m_activities.size());
+    CQorError err = wfm::ArchiveCount(ar, count, 8);
+    if (err.IsFailed())
+        return err;
+    if (ar.IsLoading())
+        m_activities.assign(static_cast<std::size_t>(count), CStaffingAgentActivity());
+    for (auto& a : m_activities) {
+        wfm::ArchiveInt(ar, a.m_scheduleActivities);
+        wfm::ArchiveInt(ar, a.m_activity);
+    }
+    return CQorErrorOKClass();
+}
+
+CQorError CStaffingAgentsActivities::Serialize1(CArchive& ar)
+{
+    CQorError err = Serialize0(ar);
+    if (err.IsFailed() || (err = m_allocationEvent->SerializeQor(ar)).IsFailed())
+        return err;
+    int count = static_cast<int>(m_events.size());
+    if ((err = wfm::ArchiveCount(ar, count, 1)).IsFailed())
+        return err;
+    if (ar.IsLoading())
+        m_events.assign(static_cast<std::size_t>(count), nullptr);
+    for (auto& e : m_events) {
+        if (ar.IsLoading() || !e)
+            e = new CWfmScheduledEvent();
+        if ((err = e->SerializeQor(ar)).IsFailed())
+            return err;
+    }
+    return CQorErrorOKClass();
+}
+
+// --- CStaffingShiftAgentCollection
+
+boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftAgentCollection::GetAgentActivities(int agent) const
+{
+    auto it = m_agents.find(agent);
+    return it == m_agents.end() ? nullptr : it->second;
+}
+
+CQorError CStaffingShiftAgentCollection::SerializeQor(CArchive& ar)
+{
+    return wfm::SerializeFramed(ar, GetCurrentQorSerializeVersion(), [&](int version) -> CQorError {
+        if (version != 0)
+            return wfm::UnknownVersion(version);
+        int count = static_cast<int>(m_agents.size());
+        CQorError err = wfm::ArchiveCount(ar, count, 4 + 1);
+        if (err.IsFailed())
+            return err;
+        if (ar.IsStoring()) {
+            for (auto& [agent, activities] : m_agents) {
+                int id = agent;
+                ar << id;
+                CStaffingAgentsActivities empty;
+                if ((err = (activities ? *activities : empty).SerializeQor(ar)).IsFailed())
+                    return err;
+            }
+            return CQorErrorOKClass();
+        }
+        m_agents.clear();
+        for (int i = 0; i < count; ++i) {
+            int agent = 0;
+            ar >> agent;
+            // A failed agent ends the read: what follows it would be read out
+            // of place. The agents read before it stay.
+            boost::intrusive_ptr<CStaffingAgentsActivities> activities(new CStaffingAgentsActivities());
+            if ((err = activities->SerializeQor(ar)).IsFailed())
+                return err;
+            m_agents[agent] = activities;
+        }
+        return CQorErrorOKClass();
+    });
+}
+
+// --- CStaffingShiftData
+
+CStaffingShiftData::CStaffingShiftData(const CStaffingShiftData& o)
+    : CWfmShiftData(o), CReferenceCount(), m_runtime(o.m_runtime), m_scheduleShift(o.m_scheduleShift)
+{
+    if (!o.m_agents)
+        return;
+    m_agents = new CStaffingShiftAgentCollection();
+    for (const auto& [agent, activities] : o.m_agents->GetAllocatedAgents())
+        m_agents->SetAgentActivities(agent, activities ? new CStaffingAgentsActivities(*activities) : nullptr);
+}
+
+void CStaffingShiftData::AllocateAgent(int agent)
+{
+    if (!m_agents)
+        m_agents = new CStaffingShiftAgentCollection();
+    if (!m_agents->GetAgentActivities(agent))
+        m_agents->SetAgentActivities(agent, new CStaffingAgentsActivities());
+}
+
+void CStaffingShiftData::SetAgentActivity(int agent, int activity, int interval)
+{
+    AllocateAgent(agent);
+    m_agents->GetAgentActivities(agent)->SetAgentActivity(activity, interval);
+}
+
+BOOL CStaffingShiftData::SetAgentActivities(int agent, boost::intrusive_ptr<CStaffingAgentsActivities> activities)
+{
+    if (agent == -1)
+        return FALSE;
+    if (!m_agents)
+        m_agents = new CStaffingShiftAgentCollection();
+    m_agents->SetAgentActivities(agent, std::move(activities));
+    return TRUE;
+}
+
+BOOL CStaffingShiftData::RemoveAllocatedAgents()
+{
+    const BOOL had = m_agents && m_agents->GetAgentsCount() > 0;
+    m_agents.reset();
+    return had;
+}
+
+boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftData::GetAgentActivities(int agent) const
+{
+    auto activities = m_agents ? m_agents->GetAgentActivities(agent) : nullptr;
+    return activities ? activities : new CStaffingAgentsActivities();
+}
+
+CQorError CStaffingShiftData::SerializeQor(CArchive& ar)
+{
+    CQorError err = CWfmShiftData::SerializeQor(ar);
+    if (err.IsFailed())
+        return err;
+    return wfm::SerializeFramed(ar, GetCurrentSerializeVersion(), [&](int version) -> CQorError {
+        if (version != 0)
+            return wfm::UnknownVersion(version);
+        int reserved1 = -1, reserved2 = 0;
+        wfm::ArchiveInt(ar, m_scheduleShift);
+        wfm::ArchiveInt(ar, reserved1);
+        wfm::ArchiveInt(ar, reserved2);
+        if (ar.IsStoring()) {
+            int present = m_agents ? 1 : 0;
+            ar << present;
+            return m_agents ? m_agents->SerializeQor(ar) : CQorErrorOKClass();
+        }
+        m_agents.reset();
+        int present = 0;
+        ar >> present;
+        if (present != 1)
+            return CQorErrorOKClass();
+        m_agents = new CStaffingShiftAgentCollection();
+        return m_agents->SerializeQor(ar);
+    });
+}
+
+// --- collections
+
+BOOL CStaffingShiftDataCollection::AddShiftData(const Ptr& shift)
+{
+    if (!shift)
+        return FALSE;
+    m_shifts.push_back(shift);
+    return TRUE;
+}
+
+BOOL CStaffingShiftDataCollection::RemoveShiftData(int scheduleShift)
+{
+    const auto before = m_shifts.size();
+    m_shifts.erase(std::remove_if(m_shifts.begin(), m_shifts.end(),
+                                  [&](const Ptr& s) { return s && s->GetScheduleShiftID() == scheduleShift; }),
+                   m_shifts.end());
+    return m_shifts.size() != before;
+}
+
+CStaffingShiftDataCollection::Ptr CStaffingShiftDataCollection::GetShiftData(int scheduleShift) const
+{
+    for (const auto& s : m_shifts)
+        if (s && s->GetScheduleShiftID() == scheduleShift)
+            return s;
+    return nullptr;
+}
+
+boost::intrusive_ptr<CStaffingShiftDataCollection> CStaffingShiftDataCollection::Clone() const
+{
+    boost::intrusive_ptr<CStaffingShiftDataCollection> clone(new CStaffingShiftDataCollection());
+    for (const auto& s : m_shifts)
+        if (s)
+            clone->m_shifts.push_back(new CStaffingShiftData(*s));
+    return clone;
+}
+
+namespace {
+
+// Count, then each shift; reading makes a new shift per entry.
+CQorError SerializeShifts(CArchive& ar, std::vector<boost::intrusive_ptr<CStaffingShiftData>>& shifts)
+{
+    return wfm::SerializeFramed(ar, 0, [&](int version) -> CQorError {
+        if (version != 0)
+            return wfm::UnknownVersion(version);
+        int count = static_cast<int>(shifts.size());
+        CQorError err = wfm::ArchiveCount(ar, count, 1);
+        if (err.IsFailed())
+            return err;
+        if (ar.IsLoading())
+            shifts.assign(static_cast<std::size_t>(count), nullptr);
+        for (auto& s : shifts) {
+            if (ar.IsLoading() || !s)
+                s = new CStaffingShiftData();
+            if ((err = s->SerializeQor(ar)).IsFailed())
+                return err;
+        }
+        return CQorErrorOKClass();
+    });
+}
+
+}  // namespace
+
+CQorError CStaffingShiftDataCollection::SerializeQor(CArchive& ar)
+{
+    return SerializeShifts(ar, m_shifts);
+}
+
+CQorError CStaffingShiftDataPtrArray::SerializeQor(CArchive& ar)
+{
+    return SerializeShifts(ar, *this);
+}
+
+// --- CWfmDaySchedule
+
+CWfmDaySchedule& CWfmDaySchedule::operator=(const CWfmDaySchedule& o)
+{
+    m_server = o.m_server;
+    m_runtime = o.m_runtime;
+    m_dirty = o.m_dirty;
+    m_modified = o.m_modified;
+    return *this;
+}
+
+CWfmDaySchedule::CWfmDaySchedule(CWfmDaySchedule&& o) noexcept
+    : CReferenceCount(), m_server(std::move(o.m_server)), m_runtime(std::move(o.m_runtime)), m_dirty(o.m_dirty),
+      m_modified(o.m_modified)
+{
+}
+
+CWfmDaySchedule& CWfmDaySchedule::operator=(CWfmDaySchedule&& o) noexcept
+{
+    m_server = std::move(o.m_server);
+    m_runtime = std::move(o.m_runtime);
+    m_dirty = o.m_dirty;
+    m_modified = o.m_modified;
+    return *this;
+}

@@ -1,0 +1,260 @@
+#pragma once
+// The pieces of a staffing plan: what an allocated agent does in each
+// interval of a shift, the agents allocated to a shift, the shift with its
+// allocation and check results, the shifts of a day, a day's server and
+// working copies, and an agent's worktime over a shift split by day.
+#include <map>
+#include <vector>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/runtime/qortime.h"
+#include "baselib/runtime/referencecount.h"
+#include "platform/collections.h"
+#include "wfmmodel/container/wfmshiftdata.h"
+#include "wfmmodel/planning/wfmdayid.h"
+#include "wfmmodel/planning/wfmevents.h"
+#include "wfmmodel/planning/wfmtimeinterval.h"
+
+class CArchive;
+
+// One interval's activity: no version byte of its own.
+class CStaffingAgentActivity
+{
+public:
+    CStaffingAgentActivity() = default;
+    CStaffingAgentActivity(int scheduleActivities, int activity)
+        : m_scheduleActivities(scheduleActivities), m_activity(activity)
+    {
+    }
+    int GetActivityID() const { return m_activity; }
+    int GetScheduleActivitiesID() const { return m_scheduleActivities; }
+    bool operator==(const CStaffingAgentActivity& o) const
+    {
+        return m_scheduleActivities == o.m_scheduleActivities && m_activity == o.m_activity;
+    }
+
+    int m_scheduleActivities = -1;
+    int m_activity = -1;
+};
+
+class CStaffingAgentsActivities : public CReferenceCount
+{
+public:
+    CStaffingAgentsActivities();
+    // Copies the activities and the id; shares the events.
+    CStaffingAgentsActivities(const CStaffingAgentsActivities& o);
+    CStaffingAgentsActivities& operator=(const CStaffingAgentsActivities& o);
+    ~CStaffingAgentsActivities() override = default;
+
+    static BYTE GetCurrentQorSerializeVersion() { return 1; }
+    // The allocation's content: id, activities and comment.
+    bool operator==(const CStaffingAgentsActivities& o) const;
+
+    int GetScheduleAgentID() const { return m_scheduleAgent; }
+    void SetScheduleAgentID(int id) { m_scheduleAgent = id; }
+    std::vector<CStaffingAgentActivity>& GetAllActivities() { return m_activities; }
+    const std::vector<CStaffingAgentActivity>& GetAllActivities() const { return m_activities; }
+    // Grows the slots as needed.
+    void SetAgentActivity(int activity, int interval);
+    // 0 for a slot outside; otherwise the slot's activity (-1 empty) and the
+    // first and last slot of the run of equal activities around it.
+    int GetActivityInterval(int first, int count, int& id, int& runStart, int& runEnd) const;
+
+    // 0: id, comment, activities; 1: + the allocation event and the agent's
+    // events.
+    virtual CQorError SerializeQor(CArchive& ar);
+    CQorError Serialize0(CArchive& ar);
+    CQorError Serialize1(CArchive& ar);
+
+    boost::intrusive_ptr<CWfmEventDataBase> m_allocationEvent;
+    std::vector<boost::intrusive_ptr<CWfmScheduledEvent>> m_events;
+
+private:
+    std::vector<CStaffingAgentActivity> m_activities;
+    int m_scheduleAgent = -1;
+};
+
+class CStaffingShiftAgentCollection : public CReferenceCount
+{
+public:
+    using Map = std::map<int, boost::intrusive_ptr<CStaffingAgentsActivities>>;
+
+    CStaffingShiftAgentCollection() = default;
+    // Shares the activities objects.
+    CStaffingShiftAgentCollection(const CStaffingShiftAgentCollection& o) : CReferenceCount(), m_agents(o.m_agents) {}
+    CStaffingShiftAgentCollection& operator=(const CStaffingShiftAgentCollection& o)
+    {
+        if (this != &o)
+            m_agents = o.m_agents;
+        return *this;
+    }
+
+    static BYTE GetCurrentQorSerializeVersion() { return 0; }
+
+    const Map& GetAllocatedAgents() const { return m_agents; }
+    int GetAgentsCount() const { return static_cast<int>(m_agents.size()); }
+    boost::intrusive_ptr<CStaffingAgentsActivities> GetAgentActivities(int agent) const;
+    void SetAgentActivities(int agent, boost::intrusive_ptr<CStaffingAgentsActivities> activities)
+    {
+        m_agents[agent] = std::move(activities);
+    }
+    BOOL DeallocateAgent(int agent) { return m_agents.erase(agent) ? TRUE : FALSE; }
+
+    // Count, then per agent its id and its activities. Reading stops at an
+    // agent whose activities cannot be read (the ones before it stay).
+    virtual CQorError SerializeQor(CArchive& ar);
+
+private:
+    Map m_agents;
+};
+
+class CStaffingAgentRuntimeInfo : public CReferenceCount
+{
+public:
+    enum : int {
+        kAvailabilityNotValid = 0x1,
+        kOverlappingShifts = 0x4,
+        kActiveTradeRequest = 0x100,
+        kActiveTradeOffer = 0x200,
+        kAllocationError = 0x10000,
+        kAllocationWarning = 0x20000,
+        kDislikedShift = 0x40000,
+        kDislikedPeriod = 0x80000,
+    };
+    BOOL IsValid() const { return (m_status & (kAvailabilityNotValid | kOverlappingShifts)) == 0; }
+
+    CString m_availabilityText;
+    CString m_dislikedPeriodText;
+    CString m_errors;
+    CString m_text4;
+    CString m_text5;
+    int m_status = 0;
+};
+
+class CStaffingShiftRuntimeInfo
+{
+public:
+    CStaffingShiftRuntimeInfo() : m_notAllowed(-1, -1) {}
+    const CWfmDayInterval& GetNotAllowedDayInterval() const { return m_notAllowed; }
+    BOOL IsValidPeriod() const { return m_validPeriod; }
+    BOOL IsValidDuration() const { return m_validDuration; }
+    BOOL IsValidInterval() const { return m_validInterval; }
+
+    int m_value1 = 0;
+    int m_value2 = 0;
+    CWfmDayInterval m_notAllowed;
+    std::map<int, boost::intrusive_ptr<CStaffingAgentRuntimeInfo>> m_agents;
+    int m_status = 0;
+    BOOL m_validPeriod = TRUE;
+    BOOL m_validDuration = TRUE;
+    BOOL m_validInterval = TRUE;
+};
+
+class CStaffingShiftData : public CWfmShiftData, public CReferenceCount
+{
+public:
+    explicit CStaffingShiftData(int shiftType = -1) : CWfmShiftData(shiftType) {}
+    // Deep: its own agent collection and activities.
+    CStaffingShiftData(const CStaffingShiftData& o);
+    CStaffingShiftData& operator=(const CStaffingShiftData&) = delete;
+    ~CStaffingShiftData() override = default;
+
+    static BYTE GetCurrentSerializeVersion() { return 0; }
+
+    int GetScheduleShiftID() const { return m_scheduleShift; }
+    void SetScheduleShiftID(int id) { m_scheduleShift = id; }
+    boost::intrusive_ptr<CStaffingShiftAgentCollection> GetAllocatedAgentsData() const { return m_agents; }
+    CStaffingShiftRuntimeInfo& GetRuntimeInfo() { return m_runtime; }
+    void AllocateAgent(int agent);
+    void SetAgentActivity(int agent, int activity, int interval);
+    // FALSE for agent -1.
+    BOOL SetAgentActivities(int agent, boost::intrusive_ptr<CStaffingAgentsActivities> activities);
+    // TRUE when it held at least one agent.
+    BOOL RemoveAllocatedAgents();
+    // The agent's slots; empty ones when the agent has none.
+    boost::intrusive_ptr<CStaffingAgentsActivities> GetAgentActivities(int agent) const;
+
+    // The shift's own form, then version 0: schedule shift id, two reserved
+    // words, a flag and the agent collection when the flag is 1.
+    CQorError SerializeQor(CArchive& ar) override;
+
+private:
+    CStaffingShiftRuntimeInfo m_runtime;
+    boost::intrusive_ptr<CStaffingShiftAgentCollection> m_agents;
+    int m_scheduleShift = -1;
+};
+
+// The shifts of a day or of a schedule, in order.
+class CStaffingShiftDataCollection : public CReferenceCount
+{
+public:
+    using Ptr = boost::intrusive_ptr<CStaffingShiftData>;
+
+    static BYTE GetCurrentQorSerializeVersion() { return 0; }
+
+    const std::vector<Ptr>& GetShiftsData() const { return m_shifts; }
+    BOOL AddShiftData(const Ptr& shift);
+    // Every shift of the id; TRUE when one went.
+    BOOL RemoveShiftData(int scheduleShift);
+    Ptr GetShiftData(int scheduleShift) const;
+    // A clone of every shift, in order.
+    boost::intrusive_ptr<CStaffingShiftDataCollection> Clone() const;
+
+    // Count, then each shift.
+    virtual CQorError SerializeQor(CArchive& ar);
+
+private:
+    std::vector<Ptr> m_shifts;
+};
+
+class CStaffingShiftDataPtrArray : public std::vector<boost::intrusive_ptr<CStaffingShiftData>>, public CReferenceCount
+{
+public:
+    static BYTE GetCurrentQorSerializeVersion() { return 0; }
+    // The collection's form.
+    virtual CQorError SerializeQor(CArchive& ar);
+};
+
+// A day of a schedule: the shifts as the server last sent them and the
+// working copy the user and the scheduler change.
+class CWfmDaySchedule : public CReferenceCount
+{
+public:
+    CWfmDaySchedule() = default;
+    // Shares both copies.
+    CWfmDaySchedule(const CWfmDaySchedule& o)
+        : CReferenceCount(), m_server(o.m_server), m_runtime(o.m_runtime), m_dirty(o.m_dirty), m_modified(o.m_modified)
+    {
+    }
+    CWfmDaySchedule& operator=(const CWfmDaySchedule& o);
+    // Takes both copies over.
+    CWfmDaySchedule(CWfmDaySchedule&& o) noexcept;
+    CWfmDaySchedule& operator=(CWfmDaySchedule&& o) noexcept;
+
+    void SetModified(int v) { m_modified = v; }
+    int IsModified() const { return m_modified; }
+    void SetDataDirty(int v) { m_dirty = v; }
+    int IsDirty() const { return m_dirty; }
+
+    boost::intrusive_ptr<CStaffingShiftDataCollection> m_server;
+    boost::intrusive_ptr<CStaffingShiftDataCollection> m_runtime;
+
+private:
+    int m_dirty = 0;
+    int m_modified = 0;
+};
+
+// An agent's worktime over a shift, split by calendar day.
+class CWfmAgentShiftWorktime
+{
+public:
+    struct CWfmAgentDayWorktime
+    {
+        CQorTime m_day = GetINVALID_TIME();
+        int m_minutes = 0;
+        CWfmTimeInterval m_interval;
+    };
+    CWfmAgentDayWorktime m_startDay;
+    CWfmAgentDayWorktime m_endDay;
+};
