@@ -39,6 +39,9 @@ struct Node {
     Node* parent = nullptr;
     std::vector<Node*> children;
     std::wstring text;
+    // The text as the sorted insertion compares it, made once per text.
+    QString sortKey;
+    bool sortKeyValid = false;
     bool textCallback = false;
     int image = 0;
     int selectedImage = 0;
@@ -401,10 +404,12 @@ public:
         if (ins.hInsertAfter == TVI_FIRST) {
             at = 0;
         } else if (ins.hInsertAfter == TVI_SORT) {
-            QString t = ToQString(node->text);
-            at = 0;
-            while (at < parent->children.size() && CompareNoCase(ToQString(parent->children[at]->text), t) <= 0)
-                ++at;
+            // After every sibling whose text is not greater, by binary search
+            // over the siblings' kept keys (siblings inserted sorted stay so).
+            const QString& t = SortKey(node.get());
+            auto it = std::upper_bound(parent->children.begin(), parent->children.end(), t,
+                                       [](const QString& key, Node* c) { return CompareNoCase(key, SortKey(c)) < 0; });
+            at = static_cast<std::size_t>(it - parent->children.begin());
         } else if (ins.hInsertAfter && ins.hInsertAfter != TVI_LAST && ins.hInsertAfter != TVI_ROOT) {
             Node* after = Find(ins.hInsertAfter);
             if (after && after->parent == parent)
@@ -422,6 +427,15 @@ public:
             ApplyExpansion(raw);
         viewport()->update();
         return id;
+    }
+
+    static const QString& SortKey(Node* n)
+    {
+        if (!n->sortKeyValid) {
+            n->sortKey = ToQString(n->text);
+            n->sortKeyValid = true;
+        }
+        return n->sortKey;
     }
 
     void Forget(Node* n)
@@ -747,6 +761,7 @@ public:
         LRESULT keep = SendNotify(hwnd, nm.hdr, TVN_ENDLABELEDITW);
         if (!cancel && keep && (n = Find(id)) != nullptr && !n->textCallback) {
             n->text = text;
+            n->sortKeyValid = false;
             viewport()->update();
         }
         return true;
@@ -1109,6 +1124,7 @@ bool TreePeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         if (item->mask & TVIF_TEXT) {
             n->textCallback = item->pszText == LPSTR_TEXTCALLBACKW;
             n->text = (item->pszText && !n->textCallback) ? item->pszText : L"";
+            n->sortKeyValid = false;
         }
         if (item->mask & TVIF_IMAGE)
             n->image = item->iImage;

@@ -179,6 +179,22 @@ TEST_F(TreeCtrlTest, ItemsAndWalks)
     EXPECT_EQ(tree.GetNextSiblingItem(agents), sorted);
     EXPECT_EQ(tree.GetNextSiblingItem(sorted), after);
 
+    // Sorted insertion without regard to case, equal texts in insertion
+    // order; a renamed item is placed by its new text afterwards.
+    HTREEITEM box = tree.InsertItem(L"Box");
+    std::vector<HTREEITEM> order;
+    for (const wchar_t* text : {L"delta", L"Alpha", L"charlie", L"bravo", L"Delta", L"echo", L"alpha"})
+        order.push_back(tree.InsertItem(text, box, TVI_SORT));
+    std::vector<std::wstring> texts;
+    for (HTREEITEM c = tree.GetChildItem(box); c; c = tree.GetNextSiblingItem(c))
+        texts.push_back(tree.GetItemText(c).GetString());
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Alpha", L"alpha", L"bravo", L"charlie", L"delta", L"Delta", L"echo"}));
+    tree.SetItemText(order[5], L"aaa");
+    HTREEITEM zulu = tree.InsertItem(L"Zulu", box, TVI_SORT);
+    EXPECT_EQ(tree.GetNextSiblingItem(order[3]), order[2]) << "existing items keep their places";
+    EXPECT_EQ(tree.GetNextSiblingItem(order[5]), zulu);
+    ASSERT_TRUE(tree.DeleteItem(box));
+
     // Deleting a branch reports every item in it; its handles go stale.
     parent.Clear();
     ASSERT_TRUE(tree.DeleteItem(north));
