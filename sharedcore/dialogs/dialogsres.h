@@ -184,6 +184,10 @@ inline constexpr int IDC_ZUN_CHAT_RADIO_EVERYBODY = 1033;
 inline constexpr int IDC_ZUN_CHAT_TO_AGENTS = 1034;
 inline constexpr int IDC_ZUN_CHAT_TO_SUPERVISORS = 1035;
 inline constexpr int IDC_ZUN_CHAT_RECENT = 1036;
+
+// --- completions list
+inline constexpr UINT IDD_ZUN_AC_LIST = 18170;
+inline constexpr int IDC_ZUN_AC_LIST = 1422;
 inline constexpr UINT IDS_ZUN_CHAT_EMPTY = 18067;
 inline constexpr UINT IDS_ZUN_CHAT_WROTE_TO = 18069;
 inline constexpr UINT IDS_ZUN_CHAT_COPY_TO = 18070;

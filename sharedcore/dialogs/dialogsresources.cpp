@@ -475,7 +475,20 @@ DialogTemplate DbProps()
     return d;
 }
 
+DialogTemplate CompletionsList()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_AC_LIST;
+    d.style = WS_POPUP | WS_THICKFRAME | DS_SETFONT;
+    d.cx = 120;
+    d.cy = 80;
+    d.items = {{.className = L"ListBox", .id = IDC_ZUN_AC_LIST, .style = LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_TABSTOP,
+                .x = 0, .y = 0, .cx = 120, .cy = 80}};
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
+    platform::ui::RegisterDialog(module, CompletionsList());
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());
     platform::ui::RegisterDialog(module, NetworkSettings());
