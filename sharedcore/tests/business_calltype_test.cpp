@@ -1,7 +1,10 @@
-// The call-type predicates as a table, and the last client dialed.
+// The call-type predicates as a table, the last client dialed, and the small shared records.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "sharedcore/business/calltype.h"
+#include "sharedcore/business/sharedrecords.h"
 
 TEST(CallType, PredicatesTable)
 {
@@ -40,4 +43,32 @@ TEST(CallType, LastClient)
     EXPECT_EQ(last.m_nQueueID, 4);
     last.Set(CString(L"+15550100"), 4, 9, 2);
     EXPECT_TRUE(last.HasLeadID());
+}
+
+TEST(SharedRecords, CopiesShareSendParametersAndMovesEmptyTheSource)
+{
+    CCommPack pack;
+    pack.m_pSendParams = new CSendParams();
+    pack.m_strText = L"push";
+    {
+        CCommPack copy = pack;
+        EXPECT_EQ(copy.m_pSendParams.get(), pack.m_pSendParams.get());
+        EXPECT_EQ(pack.m_pSendParams->GetRefCount(), 2);
+    }
+    EXPECT_EQ(pack.m_pSendParams->GetRefCount(), 1);
+
+    CDBExtraColumns columns;
+    columns.m_columns[CDBExtraColumns::COLUMN_TYPE_1].push_back({CString(L"Badge"), 11, 32});
+    CDBExtraColumns copy(columns);
+    EXPECT_EQ(copy.m_columns[1].size(), 1u);
+    CDBExtraColumns moved(std::move(columns));
+    EXPECT_EQ(moved.m_columns[1].size(), 1u);
+    EXPECT_TRUE(columns.m_columns[1].empty());
+
+    EXPECT_FALSE(CQueueIDOrName().HasID());
+    EXPECT_TRUE(CQueueIDOrName(4) == CQueueIDOrName(4));
+    EXPECT_FALSE(CQueueIDOrName(L"Sales") == CQueueIDOrName(L"sales"));
+    EXPECT_EQ(S_SHORTCUTS().m_nNumber, -1);
+    EXPECT_EQ(OUT_QUEUE_DESC().m_nQueueID, -1);
+    EXPECT_EQ(CALLER_DATA().m_bOnHold, 0);
 }
