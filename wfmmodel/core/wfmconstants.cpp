@@ -6,6 +6,7 @@ const CString KWFM_TIME_FORMAT_DAY_SHORT(L"%d-%b-%Y");
 const CString KWFM_TIME_FORMAT_ALL_HM_SHORT(L"%d-%b-%Y %H:%M");
 const CString KWFM_TIME_FORMAT_DAY_NAME_SHORT(L"%d-%b-%Y (%a)");
 const CString KWFM_TIME_FORMAT_YM(L"%B-%Y");
+const CString KWFM_TIME_FORMAT_ALL_NUM(L"%d-%m-%Y %H:%M:%S");
 const CString KWFM_SYSTEM_NAME(L"<WFM System>");
 const CString KWFM_NAME_DEFAULT(L"<Default>");
 

@@ -11,6 +11,7 @@ extern const CString KWFM_TIME_FORMAT_DAY_SHORT;     // "%d-%b-%Y"
 extern const CString KWFM_TIME_FORMAT_ALL_HM_SHORT;  // "%d-%b-%Y %H:%M"
 extern const CString KWFM_TIME_FORMAT_DAY_NAME_SHORT;  // "%d-%b-%Y (%a)"
 extern const CString KWFM_TIME_FORMAT_YM;             // "%B-%Y"
+extern const CString KWFM_TIME_FORMAT_ALL_NUM;        // "%d-%m-%Y %H:%M:%S"
 extern const CString KWFM_SYSTEM_NAME;               // "<WFM System>"
 extern const CString KWFM_NAME_DEFAULT;              // "<Default>"
 
