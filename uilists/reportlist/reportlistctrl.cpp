@@ -1,5 +1,7 @@
 #include "uilists/reportlist/reportlistctrl.h"
 
+#include <algorithm>
+
 #include "corevalues/services/qoruihelpers.h"
 #include "platform/ui/winuser.h"
 #include "uilists/reportlist/baghelpers.h"
@@ -56,6 +58,51 @@ void CCustomReportListCtrl::InitializeControl(const CString& name, DWORD display
     m_drawing.GetGeneralData().m_imageSize = CSize(16, 16);
     SetHeaderHeightRatio(m_settings->GetHeaderDesc().IsDoubleHeaderHeight() ? 2.1 : 1.0);
     CreateListColumns(1);
+    if (!(displayFlags & REPORTLIST_DF_NO_TOOLTIPS))
+        CreateCellToolTip();
+}
+
+void CCustomReportListCtrl::CreateCellToolTip()
+{
+    if (m_toolTip.GetSafeHwnd())
+        return;
+    if (!m_toolTip.Create(this, TTS_ALWAYSTIP | TTS_BALLOON))
+        return;
+    m_toolTip.Activate(TRUE);
+    m_toolTip.SetMaxTipWidth(500);
+    // The list itself answers for the text, whichever cell the mouse rests on.
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = m_hWnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(m_hWnd);
+    tool.lpszText = LPSTR_TEXTCALLBACK;
+    m_toolTip.SendMessage(TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    m_toolTip.SetDelayTime(TTDT_INITIAL, static_cast<int>(m_nToolTipDelay));
+}
+
+void CCustomReportListCtrl::SetToolTipInfo(UINT delay, int icon, const CString& title)
+{
+    m_nToolTipDelay = std::max<UINT>(delay, 500);
+    if (!m_toolTip.GetSafeHwnd())
+        return;
+    m_toolTip.SetTitle(static_cast<UINT>(icon), title);
+    m_toolTip.SetDelayTime(TTDT_INITIAL, static_cast<int>(m_nToolTipDelay));
+}
+
+BOOL CCustomReportListCtrl::OnCellToolTipText(NMHDR* nmhdr)
+{
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(nmhdr);
+    const DWORD at = ::GetMessagePos();
+    CPoint point(GET_X_LPARAM(at), GET_Y_LPARAM(at));
+    ScreenToClient(&point);
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    m_strToolTipText.Empty();
+    if (SubItemHitTest(&hit) >= 0 && hit.iItem >= 0 && hit.iSubItem >= 0)
+        m_strToolTipText = GetCellText(hit.iItem, hit.iSubItem).Left(1024);
+    info->lpszText = const_cast<LPWSTR>(m_strToolTipText.GetString());
+    return TRUE;
 }
 
 void CCustomReportListCtrl::CacheData(const CQorPropertyBagPtr& bag)
@@ -441,6 +488,11 @@ void CCustomReportListCtrl::OnLButtonDown(UINT flags, CPoint point)
 
 LRESULT CCustomReportListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_NOTIFY && m_toolTip.GetSafeHwnd()) {
+        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+        if (hdr && hdr->hwndFrom == m_toolTip.GetSafeHwnd() && hdr->code == TTN_GETDISPINFOW)
+            return OnCellToolTipText(hdr);
+    }
     if (message == WM_USER + 1) {
         // The new column order is read once the header has applied it.
         m_drawing.SetListData(this, m_displayData, m_settings);

@@ -5,6 +5,7 @@
 // A new data bag is prepared off-screen (CacheData) and swapped in
 // (DisplayCachedData), keeping selection by index, expanded sections by
 // property-id path and check marks on the bags.
+#include "platform/ui/commctrl.h"
 #include "uilists/reportlist/reportdraw.h"
 #include "uiparts/reportlist/printreportlist.h"
 
@@ -94,6 +95,11 @@ public:
     void SetDisplaySettings(CReportListDisplaySection* section);
     int EditDisplaySettings();
 
+    // The cell tooltips' title and icon, and how long the mouse rests before
+    // one shows (at least 500 ms).
+    void SetToolTipInfo(UINT delay, int icon, const CString& title);
+    UINT GetToolTipDelay() const { return m_nToolTipDelay; }
+    CToolTipCtrl* GetCellToolTip() { return m_toolTip.GetSafeHwnd() ? &m_toolTip : nullptr; }
     virtual CString GetColumnToolTip(int column, const CString& name);
     virtual void DisplayPopupMenu(const CPoint& screenPoint, int line, int column);
     virtual void DisplayHeaderPopupMenu(const CPoint& screenPoint);
@@ -132,6 +138,9 @@ protected:
     BOOL OnNMRclick(NMHDR* nmhdr, LRESULT* result);
     LRESULT SendAlarmMessage(UINT message, const CString& name, const CRepListLineInfo& line, int allSections);
     void OnLButtonDown(UINT flags, CPoint point);
+    void CreateCellToolTip();
+    // The text of the cell under the point the tooltip asks about.
+    BOOL OnCellToolTipText(NMHDR* nmhdr);
     DECLARE_MESSAGE_MAP()
 
     DWORD m_dwDisplayFlags = 0;
@@ -144,4 +153,7 @@ protected:
     CCustomReportListSortParams m_sortParams;
     BOOL m_bHeaderDirty = TRUE;
     CDrawCustomReportListCtrl m_drawing;
+    CToolTipCtrl m_toolTip;
+    UINT m_nToolTipDelay = 700;
+    CString m_strToolTipText;
 };

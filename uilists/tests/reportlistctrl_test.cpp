@@ -86,6 +86,35 @@ protected:
     CQorPropertyBagPtr data;
 };
 
+TEST_F(ReportListCtrlTest, ACellTooltipShowsTheTextOfTheCellUnderTheMouse)
+{
+    const int p1 = Column(L"P1");
+    CRect cell;
+    ASSERT_TRUE(list.GetSubItemRect(0, p1, LVIR_BOUNDS, cell));
+    EXPECT_EQ(t::ToolTipAt(list.GetSafeHwnd(), cell.CenterPoint()), std::wstring(list.GetCellText(0, p1).GetString()));
+    CRect second;
+    list.GetHeaderCtrl()->GetItemRect(Column(L"P0"), &second);
+    const CPoint total = ItemPoint(1, second.CenterPoint().x);
+    EXPECT_EQ(t::ToolTipAt(list.GetSafeHwnd(), total), std::wstring(list.GetCellText(1, Column(L"P0")).GetString()));
+
+    list.SetToolTipInfo(100, 1, L"Agents");
+    EXPECT_EQ(list.GetToolTipDelay(), 500u) << "never quicker than half a second";
+    EXPECT_EQ(t::ToolTipAt(list.GetSafeHwnd(), total),
+              L"Agents\n" + std::wstring(list.GetCellText(1, Column(L"P0")).GetString()));
+
+    // Below the last line there is no cell and no tooltip.
+    CRect client;
+    list.GetClientRect(&client);
+    EXPECT_EQ(t::ToolTipAt(list.GetSafeHwnd(), CPoint(40, client.bottom - 3)), L"");
+
+    CCustomReportListCtrl quiet;
+    ASSERT_TRUE(quiet.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED,
+                             CRect(0, 0, 200, 100), &host, 6));
+    quiet.InitializeControl(L"Quiet", REPORTLIST_DF_NO_TOOLTIPS);
+    EXPECT_EQ(quiet.GetCellToolTip(), nullptr);
+    quiet.DestroyWindow();
+}
+
 TEST_F(ReportListCtrlTest, RefreshShowsNewValuesAndKeepsExpansion)
 {
     // 3 sections (title, total, separator) and the list's total and separator.

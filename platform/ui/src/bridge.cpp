@@ -495,6 +495,12 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
         auto* he = static_cast<QHelpEvent*>(e);
         QPoint p = ClientPos(hwnd, source, peerWidget, he->pos());
         ToolTipQuery query{POINT{p.x(), p.y()}, {}, false};
+        // A tool whose text comes from a callback finds the point the mouse
+        // rests at with GetMessagePos, as on Windows.
+        const MSG savedCurrent = ts.current;
+        POINT screen{p.x(), p.y()};
+        ::ClientToScreen(hwnd, &screen);
+        ts.current.pt = screen;
         std::vector<HWND> tips = s->tooltips;
         for (HWND tip : tips) {
             if (!::IsWindow(tip))
@@ -503,6 +509,7 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
             if (query.found)
                 break;
         }
+        ts.current = savedCurrent;
         if (query.found && !query.text.empty()) {
             QToolTip::showText(he->globalPos(), ToQString(query.text), source);
             LastToolTipText() = query.text;
