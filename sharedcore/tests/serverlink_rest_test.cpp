@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "baselib/security/jsonhelpers.h"
 #include "ccservertest.h"
+#include "sharedcore/entities/projects.h"
 #include "sharedcore/serverlink/restclient.h"
 #include "sharedcoretestdb.h"
 
@@ -102,7 +104,7 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
 {
     QOR_REQUIRE_CENTRE_DB(connect);
     qortest::CcServer server;
-    StartDouble(server, connect, {"--deny-write", "queues.QueueActive", "--fault", "v1/callcodes=504"});
+    StartDouble(server, connect, {"--deny-write", "queues.Predictive/Enable", "--fault", "v1/callcodes=504"});
     const CRestAppData app = AppData(server.Port());
 
     auto list = Call(app, "GET", L"v1/queues");
@@ -125,7 +127,7 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
         {"GET", L"v1/queues/999", "", 404, L"Not found\nv1/queues/999"},
         {"GET", L"v1/callcodes", "", 504, L"Scripted fault"},
         {"GET", L"v1/nothing", "", 404, L"No such resource\nv1/nothing"},
-        {"PUT", L"v1/queues/7", R"({"QueueDescription":"X","QueueActive":0})", 403, L"Forbidden\nQueueActive"},
+        {"PUT", L"v1/queues/7", R"({"Name":"X","Predictive":{"Enable":0}})", 403, L"Forbidden\nPredictive/Enable"},
         {"PUT", L"v1/queues/7", R"({"NoSuchMember":1})", 400, L"Unknown members\nNoSuchMember"},
         {"PUT", L"v1/queues/7", "[1]", 400, L"The body is not a JSON object"},
     };
@@ -172,10 +174,10 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
     EXPECT_STREQ(agent->GetBody()["Login"].GetString(), "SUP1");
 
     // POST answers 201 with the stored entity and its new id.
-    auto created = Call(app, "POST", L"v1/pauses", R"({"EventName":"Fire drill"})");
+    auto created = Call(app, "POST", L"v1/pauses", R"({"ID":-1,"Name":"Fire drill"})");
     ASSERT_EQ(created->GetHttpCode(), 201);
-    EXPECT_GT(created->GetBody()["EventID"].GetInt(), 6);
-    EXPECT_STREQ(created->GetBody()["EventName"].GetString(), "Fire drill");
+    EXPECT_GT(created->GetBody()["ID"].GetInt(), 6);
+    EXPECT_STREQ(created->GetBody()["Name"].GetString(), "Fire drill");
 }
 
 TEST_F(RestAgainstDouble, LongPollAnswers200WithTheNotificationsThen304)
@@ -189,7 +191,7 @@ TEST_F(RestAgainstDouble, LongPollAnswers200WithTheNotificationsThen304)
     CRestRequestData poll("GET", CString(L"v1/notifications?QueryType=LongPoll"), {}, {{"If-None-Match", "\"0\""}});
     poll.m_timeoutMs = 20000;
     auto waiting = RestFullRequest(poll, app);
-    auto update = Call(app, "PUT", L"v1/queues/3", R"({"QueueDescription":"Care Technical 2"})");
+    auto update = Call(app, "PUT", L"v1/queues/3", R"({"Name":"Care Technical 2"})");
     ASSERT_EQ(update->GetHttpCode(), 200);
     auto first = waiting.get();
     ASSERT_EQ(first->GetHttpCode(), 200);
@@ -208,6 +210,94 @@ TEST_F(RestAgainstDouble, LongPollAnswers200WithTheNotificationsThen304)
     auto second = Call(app, "GET", L"v1/notifications?QueryType=LongPoll", {}, {{"If-None-Match", "\"1\""}}, 20000);
     EXPECT_EQ(second->GetHttpCode(), 304);
     EXPECT_TRUE(second->GetBody().IsNull());
+}
+
+// Writes take the program's JSON form: a POST of what JsonFrom writes for a
+// new entity, a PUT of the differences document, both answered with the
+// stored entity as GET gives it.
+TEST_F(RestAgainstDouble, WritesTakeTheSerializersJsonForm)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    qortest::CcServer server;
+    StartDouble(server, connect, {"--deny-write", "agents/groups.PrjID"});
+    const CRestAppData app = AppData(server.Port());
+    auto text = [](const std::shared_ptr<CQorRestResponse>& r) { return Json::ToString<std::string>(r->GetBody()); };
+
+    CQorProject fresh;
+    fresh.SetID(-1);
+    fresh.SetName(L"Retention O'Brien");
+    fresh.SetState(CQorProject::STATE_ACTIVE);
+    JSONVALUE body;
+    ASSERT_TRUE(CQorProjectSerializator::g_Serializator.JsonFrom(fresh, body));
+    ASSERT_EQ(Json::ToString<std::string>(body), R"({"ID":-1,"Name":"Retention O'Brien","State":1})");
+    auto created = Call(app, "POST", L"v1/projects", Json::ToString<std::string>(body));
+    ASSERT_EQ(created->GetHttpCode(), 201) << CStringA(created->FormatErrorDetails().c_str()).GetString();
+    const int id = created->GetBody()["ID"].GetInt();
+    EXPECT_GT(id, 0);
+    const std::string stored = R"({"ID":)" + std::to_string(id) + R"(,"Name":"Retention O'Brien","State":1})";
+    EXPECT_EQ(text(created), stored);
+    CString path;
+    path.Format(L"v1/projects/%d", id);
+    EXPECT_EQ(text(Call(app, "GET", path)), stored);
+
+    // Only what changed travels, and only that changes.
+    CQorProject loaded, edited;
+    ASSERT_TRUE(CQorProjectSerializator::g_Serializator.JsonTo(&loaded, created->GetBody()));
+    edited = loaded;
+    edited.SetName(L"Retention West");
+    JSONVALUE differences;
+    ASSERT_TRUE(CQorProjectSerializator::g_Serializator.JsonFromDifferences(edited, &loaded, differences));
+    ASSERT_EQ(Json::ToString<std::string>(differences), R"({"Name":"Retention West"})");
+    auto updated = Call(app, "PUT", path, Json::ToString<std::string>(differences));
+    ASSERT_EQ(updated->GetHttpCode(), 200) << CStringA(updated->FormatErrorDetails().c_str()).GetString();
+    EXPECT_EQ(text(updated), R"({"ID":)" + std::to_string(id) + R"(,"Name":"Retention West","State":1})");
+    EXPECT_EQ(text(Call(app, "GET", path)), text(updated));
+    EXPECT_EQ(Call(app, "DELETE", path)->GetHttpCode(), 200);
+
+    // Nested members, groups, refusals.
+    const int level = Call(app, "GET", L"v1/queues/2")->GetBody()["Predictive"]["Level"].GetInt();
+    auto queue = Call(app, "PUT", L"v1/queues/2", R"({"Predictive":{"Level":)" + std::to_string(level + 1) + "}}");
+    ASSERT_EQ(queue->GetHttpCode(), 200) << CStringA(queue->FormatErrorDetails().c_str()).GetString();
+    EXPECT_EQ(Call(app, "GET", L"v1/queues/2")->GetBody()["Predictive"]["Level"].GetInt(), level + 1);
+    EXPECT_STREQ(queue->GetBody()["Name"].GetString(), "Care Premium") << "members not sent stay";
+    EXPECT_EQ(Call(app, "PUT", L"v1/queues/2", R"({"Predictive":{"Level":)" + std::to_string(level) + "}}")
+                  ->GetHttpCode(),
+              200);
+    auto group = Call(app, "GET", L"v1/agents/groups/1");
+    ASSERT_EQ(group->GetHttpCode(), 200);
+    const std::string groupName = group->GetBody()["Name"].GetString();
+    auto renamed = Call(app, "PUT", L"v1/agents/groups/1", R"({"Name":"First line"})");
+    ASSERT_EQ(renamed->GetHttpCode(), 200) << CStringA(renamed->FormatErrorDetails().c_str()).GetString();
+    EXPECT_STREQ(renamed->GetBody()["Name"].GetString(), "First line");
+    EXPECT_EQ(Call(app, "PUT", L"v1/agents/groups/1", R"({"Name":")" + groupName + R"("})")->GetHttpCode(), 200);
+
+    struct Case {
+        const char* method;
+        const wchar_t* path;
+        std::string body;
+        int status;
+        std::wstring details;
+    } cases[] = {
+        {"PUT", L"v1/projects/99999", R"({"Name":"x"})", 404, L"Not found\nv1/projects/99999"},
+        {"PUT", L"v1/agents/groups/1", R"({"PrjID":2})", 403, L"Forbidden\nPrjID"},
+        {"POST", L"v1/projects", R"({"Status":1})", 400, L"Unknown members\nStatus"},
+        {"PUT", L"v1/pauses/2", "not json", 400, L"The body is not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        auto response = Call(app, c.method, c.path, c.body);
+        EXPECT_EQ(response->GetHttpCode(), c.status) << CStringA(c.path).GetString() << " " << c.body;
+        EXPECT_EQ(response->FormatErrorDetails(), c.details) << CStringA(c.path).GetString() << " " << c.body;
+    }
+
+    // Each stored write is announced.
+    auto notes = Call(app, "GET", L"v1/notifications", {}, {{"If-None-Match", "\"0\""}});
+    ASSERT_EQ(notes->GetHttpCode(), 200);
+    std::vector<std::string> urls;
+    for (const auto& note : notes->GetBody().GetArray())
+        urls.push_back(note["Data"]["URL"].GetString());
+    const std::string project = "v1/projects/" + std::to_string(id);
+    EXPECT_EQ(urls, (std::vector<std::string>{project, project, project, "v1/queues/2", "v1/queues/2",
+                                              "v1/agents/groups/1", "v1/agents/groups/1"}));
 }
 
 TEST_F(RestAgainstDouble, ASlowReplyIsALocalTimeOut)

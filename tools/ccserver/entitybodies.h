@@ -5,6 +5,7 @@
 // serializers say, not a row keyed by column names.
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,32 @@ class CQorDBRead;
 bool EntityGet(const std::string& path, const std::wstring& connection, int& status, std::string& body);
 
 namespace entitybodies {
+struct WriteReply;
+}
+
+// Answers POST of "<base>" and PUT/PATCH of "<base>/{id}" for the resources
+// written in the program's JSON form; false for any other path or method.
+// denied holds "<resource>.<member>" (lower case) refused to the caller.
+// On a stored entity, entityType names it for the notification.
+bool EntityWrite(const std::string& method, const std::string& path, const std::string& body,
+                 const std::wstring& connection, const std::set<std::string>& denied, entitybodies::WriteReply& reply,
+                 std::string& entityType);
+
+namespace entitybodies {
+
+struct WriteRequest {
+    std::wstring connection;
+    std::string id;  // empty for a POST
+    std::string body;
+    std::set<std::string> denied;
+};
+struct WriteReply {
+    int status = 0;
+    std::string body;
+    int id = 0;  // the stored entity's
+};
+using Writer = std::function<void(const WriteRequest& request, WriteReply& reply)>;
+bool RegisterWriter(const std::string& base, const std::string& entityType, Writer writer);
 
 // id: empty for the whole collection, else a checked integer.
 using Getter = std::function<void(const std::wstring& connection, const std::string& id, int& status, std::string& body)>;

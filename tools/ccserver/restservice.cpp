@@ -297,6 +297,18 @@ CRestService::Reply CRestService::Handle(const CQorHttpRequest& request, const s
         return {bindings.status, bindings.body, {}};
     }
 
+    if (!m_settings.connection.empty()) {
+        entitybodies::WriteReply written;
+        std::string writtenType;
+        if (EntityWrite(method, path, BodyOf(request), m_settings.connection, m_settings.deniedWrites, written,
+                        writtenType)) {
+            if (written.status == 200 || written.status == 201)
+                Notify("Update", writtenType, written.id,
+                       written.status == 201 ? path + "/" + std::to_string(written.id) : path);
+            return {written.status, written.body, {}};
+        }
+    }
+
     if (method == "GET" && !m_settings.connection.empty()) {
         Reply entity;
         if (EntityGet(path, m_settings.connection, entity.status, entity.body))

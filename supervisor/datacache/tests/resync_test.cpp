@@ -41,17 +41,17 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     const int port = server.Port();
 
     ASSERT_EQ(Call(port, "PUT", L"v1/projects/2", R"({"Name":"Sales East"})")->GetHttpCode(), 200);
-    auto project = Call(port, "POST", L"v1/projects", R"({"Name":"Retention","Status":1})");
+    auto project = Call(port, "POST", L"v1/projects", R"({"Name":"Retention","State":1})");
     ASSERT_EQ(project->GetHttpCode(), 201);
-    auto doomed = Call(port, "POST", L"v1/projects", R"({"Name":"Short-lived","Status":1})");
+    auto doomed = Call(port, "POST", L"v1/projects", R"({"Name":"Short-lived","State":1})");
     ASSERT_EQ(doomed->GetHttpCode(), 201);
     CString doomedPath;
-    doomedPath.Format(L"v1/projects/%d", doomed->GetBody()["tblProjectID"].GetInt());
+    doomedPath.Format(L"v1/projects/%d", doomed->GetBody()["ID"].GetInt());
     auto deleted = Call(port, "DELETE", doomedPath);
     ASSERT_EQ(deleted->GetHttpCode(), 200) << CStringA(doomedPath).GetString() << " " << CStringA(deleted->FormatErrorDetails().c_str()).GetString();
-    ASSERT_EQ(Call(port, "PUT", L"v1/pauses/2", R"({"EventName":"Long lunch"})")->GetHttpCode(), 200);
-    ASSERT_EQ(Call(port, "PUT", L"v1/agents/groups/1", R"({"GROUPNAME":"First line"})")->GetHttpCode(), 200);
-    ASSERT_EQ(Call(port, "POST", L"v1/pauses", R"({"EventName":"Fire drill"})")->GetHttpCode(), 201);
+    ASSERT_EQ(Call(port, "PUT", L"v1/pauses/2", R"({"Name":"Long lunch"})")->GetHttpCode(), 200);
+    ASSERT_EQ(Call(port, "PUT", L"v1/agents/groups/1", R"({"Name":"First line"})")->GetHttpCode(), 200);
+    ASSERT_EQ(Call(port, "POST", L"v1/pauses", R"({"Name":"Fire drill"})")->GetHttpCode(), 201);
     const int agentId = cachetest::Id(cachetest::SeedRows(connect_, L"SELECT MAX(AgentID) FROM Agents")[0][0]);
     CString agentPath;
     agentPath.Format(L"v1/agents/%d", agentId);
