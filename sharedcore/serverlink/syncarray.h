@@ -64,10 +64,12 @@ public:
         Check(index);
         m_array.SetAt(index, element);
     }
+    // At or beyond the end the array grows to index + count (default
+    // elements between).
     virtual void InsertAt(INT_PTR index, ARG_TYPE element, INT_PTR count = 1)
     {
         CSingleLock lock(&m_cs, TRUE);
-        if (index < 0 || index > m_array.GetSize())
+        if (index < 0)
             AfxThrowInvalidArgException();
         m_array.InsertAt(index, element, count);
     }
