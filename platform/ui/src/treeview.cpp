@@ -42,6 +42,9 @@ struct Node {
     // The text as the sorted insertion compares it, made once per text.
     QString sortKey;
     bool sortKeyValid = false;
+    // Where the item last was among its siblings; checked before use, as
+    // insertions and deletions before it move it.
+    mutable std::size_t rowHint = 0;
     bool textCallback = false;
     int image = 0;
     int selectedImage = 0;
@@ -173,7 +176,10 @@ public:
     int RowOf(const Node* n) const
     {
         const auto& siblings = n->parent->children;
-        return static_cast<int>(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+        if (n->rowHint < siblings.size() && siblings[n->rowHint] == n)
+            return static_cast<int>(n->rowHint);
+        n->rowHint = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), n) - siblings.begin());
+        return static_cast<int>(n->rowHint);
     }
     bool Expanded(const Node* n) const { return n == &root || (n->state & TVIS_EXPANDED); }
     int Level(const Node* n) const
