@@ -295,34 +295,31 @@ void CServiceStaffWorkloadData::RemoveActualMonthlyWorkload(const CWfmTimeInterv
             Changed(month->m_workload.SetActualValue(-1));
 }
 
-void CServiceStaffWorkloadData::RemoveActualDailyWorkload(const CWfmTimeInterval& period)
+// The days of the months whose first day lies in the period that
+// themselves start in it.
+template <class Visit>
+void CServiceStaffWorkloadData::ForEachDayInPeriod(const CWfmTimeInterval& period, Visit visit)
 {
     for (auto& [key, month] : m_months) {
-        const CQorTime start = MonthStartOfKey(key);
-        if (!month || !InPeriod(start, period))
+        if (!month || !InPeriod(MonthStartOfKey(key), period))
             continue;
-        for (auto& [dayKey, day] : month->m_days) {
-            const CQorTime t = KwfmWorkloadDayTime(key / 100, key % 100, dayKey);
-            if (day && InPeriod(t, period))
-                Changed(day->m_workload.SetActualValue(-1));
-        }
+        for (auto& [dayKey, day] : month->m_days)
+            if (day && InPeriod(KwfmWorkloadDayTime(key / 100, key % 100, dayKey), period))
+                visit(*day);
     }
+}
+
+void CServiceStaffWorkloadData::RemoveActualDailyWorkload(const CWfmTimeInterval& period)
+{
+    ForEachDayInPeriod(period, [&](CServiceWorkloadDayData& day) { Changed(day.m_workload.SetActualValue(-1)); });
 }
 
 void CServiceStaffWorkloadData::RemoveActualDaytimeWorkload(const CWfmTimeInterval& period)
 {
-    for (auto& [key, month] : m_months) {
-        const CQorTime start = MonthStartOfKey(key);
-        if (!month || !InPeriod(start, period))
-            continue;
-        for (auto& [dayKey, day] : month->m_days) {
-            const CQorTime t = KwfmWorkloadDayTime(key / 100, key % 100, dayKey);
-            if (!day || !InPeriod(t, period))
-                continue;
-            for (auto& [i, w] : day->m_intervals)
-                Changed(w.SetActualValue(-1));
-        }
-    }
+    ForEachDayInPeriod(period, [&](CServiceWorkloadDayData& day) {
+        for (auto& [i, w] : day.m_intervals)
+            Changed(w.SetActualValue(-1));
+    });
 }
 
 void CServiceStaffWorkloadData::ComputeWorkloadStatMonth(const CQorTime& start, const CQorTime& end,

@@ -129,6 +129,8 @@ public:
 private:
     template <class Visit>
     void ForEachMonthFrom(int key, Visit visit);
+    template <class Visit>
+    void ForEachDayInPeriod(const CWfmTimeInterval& period, Visit visit);
     CServiceWorkloadDayData& Day(int year, int month, int day);
     int SetDaytimeValue(int year, int month, int day, int interval, int value, BOOL (CKwfmWorkload::*set)(int));
     int Changed(int changed)

@@ -1,0 +1,269 @@
+#include "staffcalc/staffing/schedulemerge.h"
+
+#include "platform/winerror.h"
+#include "wfmmodel/core/wfmconstants.h"
+
+namespace {
+
+constexpr DWORD kWarning = 2;
+constexpr DWORD kError = 4;
+constexpr DWORD kDebug = 8;
+
+CString DayText(const CQorTime& day)
+{
+    return day.Format(KWFM_TIME_FORMAT_DAY_SHORT);
+}
+
+CString TimeText(const CQorTime& t)
+{
+    return t.Format(KWFM_TIME_FORMAT_ALL_NUM);
+}
+
+bool SameShift(const CWfmShiftData& a, const CWfmShiftData& b)
+{
+    return &a == &b || (a.GetShiftTypeID() == b.GetShiftTypeID() && a.GetShiftTimeStart() == b.GetShiftTimeStart() &&
+                        a.GetShiftTimeEnd() == b.GetShiftTimeEnd());
+}
+
+}  // namespace
+
+// --- CStaffingShiftsCollection
+
+CStaffingShiftsCollection::DayPtr CStaffingShiftsCollection::GetDayScheduleData(const CQorTime& day) const
+{
+    auto it = m_days.find(day.GetTime());
+    return it == m_days.end() ? nullptr : it->second;
+}
+
+void CStaffingShiftsCollection::SetDayModified(const CQorTime& day)
+{
+    CString text;
+    if (auto schedule = GetDayScheduleData(day)) {
+        text.Format(L"Day: [ %s ]", DayText(day).GetString());
+        LogDirect(L"_WFM_", L"CStaffingShiftsCollection::SetDayModified", kDebug, text);
+        schedule->SetModified(TRUE);
+        return;
+    }
+    text.Format(L"Day data not loaded for day [ %s ]!", DayText(day).GetString());
+    LogDirect(L"_WFM_", L"CStaffingShiftsCollection::SetDayModified", kError, text);
+}
+
+// --- CWfmMergeScheduleTool
+
+void CWfmMergeScheduleTool::Log(const wchar_t* function, DWORD level, const CString& message) const
+{
+    LogDirect(L"_WFM_", CString(L"CWfmMergeScheduleTool::") + function, level, message);
+}
+
+CQorError CWfmMergeScheduleTool::ConstructDayScheduleChanges(boost::intrusive_ptr<CWfmDaySchedule> day,
+                                                             ChangesPtr& changes) const
+{
+    changes.reset();
+    if (!day) {
+        Log(L"ConstructDayScheduleChanges", kWarning, L"Invalid data!");
+        return CQorErrorOKClass();
+    }
+    if (!day->m_server) {
+        Log(L"ConstructDayScheduleChanges", kError, L"Server data not found!");
+        return CQorError(ERROR_NOT_FOUND);
+    }
+    if (!day->m_runtime) {
+        Log(L"ConstructDayScheduleChanges", kError, L"Runtime data not found!");
+        return CQorError(ERROR_INVALID_DATA);
+    }
+    if (!day->IsModified()) {
+        Log(L"ConstructDayScheduleChanges", kWarning, L"Data not modified!");
+        return CQorErrorOKClass();
+    }
+    changes = new CWfmScheduleDayChanges();
+    for (const auto& server : day->m_server->GetShiftsData()) {
+        if (!server)
+            continue;
+        auto runtime = day->m_runtime->GetShiftData(server->GetScheduleShiftID());
+        if (!runtime) {
+            CString text;
+            text.Format(L"AddOpRemoveShift: ShiftID=%d", server->GetScheduleShiftID());
+            Log(L"ConstructDayScheduleChanges", kDebug, text);
+            changes->AddOpRemoveShift(server->GetScheduleShiftID());
+            continue;
+        }
+        FillShiftChanges(*changes, *server, runtime);
+    }
+    for (const auto& runtime : day->m_runtime->GetShiftsData()) {
+        if (!runtime || runtime->GetScheduleShiftID() != -1)
+            continue;
+        CString text;
+        text.Format(L"AddOpAddShift: ShiftID=%d, ShiftType=%d, Start=%s, End=%s", runtime->GetScheduleShiftID(),
+                    runtime->GetShiftTypeID(), TimeText(runtime->GetShiftTimeStart()).GetString(),
+                    TimeText(runtime->GetShiftTimeEnd()).GetString());
+        Log(L"ConstructDayScheduleChanges", kDebug, text);
+        changes->AddOpAddShift(runtime);
+    }
+    return CQorErrorOKClass();
+}
+
+void CWfmMergeScheduleTool::FillShiftChanges(CWfmScheduleDayChanges& changes, const CStaffingShiftData& server,
+                                             const boost::intrusive_ptr<CStaffingShiftData>& runtime) const
+{
+    if (!runtime)
+        return;
+    const int id = server.GetScheduleShiftID();
+    auto log = [&](const wchar_t* format, int agent) {
+        CString text;
+        text.Format(format, id, agent);
+        Log(L"FillShiftChanges", kDebug, text);
+    };
+    auto added = [&](int agent, const boost::intrusive_ptr<CStaffingAgentsActivities>& activities) {
+        CString text;
+        text.Format(L"AddOpAddAgent: ShiftID=%d, ShiftType=%d, AgentID=%d, Start=%s, End=%s", id,
+                    runtime->GetShiftTypeID(), agent, TimeText(runtime->GetShiftTimeStart()).GetString(),
+                    TimeText(runtime->GetShiftTimeEnd()).GetString());
+        Log(L"FillShiftChanges", kDebug, text);
+        changes.AddOpAddAgent(id, agent, activities);
+    };
+    if (!SameShift(server, *runtime)) {
+        CString text;
+        text.Format(L"AddOpChangeShift: ShiftID=%d, ShiftType=%d, Start=%s, End=%s", runtime->GetScheduleShiftID(),
+                    runtime->GetShiftTypeID(), TimeText(runtime->GetShiftTimeStart()).GetString(),
+                    TimeText(runtime->GetShiftTimeEnd()).GetString());
+        Log(L"FillShiftChanges", kDebug, text);
+        changes.AddOpChangeShift(id, runtime->GetShiftTypeID(), runtime->GetShiftInterval());
+    }
+    const auto serverAgents = server.GetAllocatedAgentsData();
+    const auto runtimeAgents = runtime->GetAllocatedAgentsData();
+    if (!runtimeAgents) {
+        // Every agent taken off the shift: each removal is sent, or the
+        // server would keep them.
+        if (serverAgents)
+            for (const auto& [agent, activities] : serverAgents->GetAllocatedAgents())
+                if (activities) {
+                    log(L"AddOpRemoveAgent: ShiftID=%d, AgentID=%d", agent);
+                    changes.AddOpRemoveAgent(id, agent);
+                }
+        return;
+    }
+    if (!serverAgents) {
+        for (const auto& [agent, activities] : runtimeAgents->GetAllocatedAgents())
+            if (activities)
+                added(agent, activities);
+        return;
+    }
+    for (const auto& [agent, activities] : serverAgents->GetAllocatedAgents()) {
+        if (!activities)
+            continue;
+        auto now = runtimeAgents->GetAgentActivities(agent);
+        if (!now) {
+            log(L"AddOpRemoveAgent: ShiftID=%d, AgentID=%d", agent);
+            changes.AddOpRemoveAgent(id, agent);
+        } else if (now->GetScheduleAgentID() != activities->GetScheduleAgentID()) {
+            log(L"AddOpRemoveAgent: ShiftID=%d, AgentID=%d", agent);
+            changes.AddOpRemoveAgent(id, agent);
+            added(agent, now);
+        } else if (!(*now == *activities)) {
+            log(L"AddOpChangeAgent: ShiftID=%d, AgentID=%d", agent);
+            changes.AddOpChangeAgent(id, agent, now);
+        }
+    }
+    for (const auto& [agent, activities] : runtimeAgents->GetAllocatedAgents())
+        if (activities && activities->GetScheduleAgentID() == -1)
+            added(agent, activities);
+}
+
+void CWfmMergeScheduleTool::ApplyDayScheduleChanges(const CQorTime& day, CStaffingShiftDataCollectionPtr runtime,
+                                                    const ChangesPtr& changes) const
+{
+    if (!runtime || !changes)
+        return;
+    CString text;
+    text.Format(L"DAY [%s]: ", DayText(day).GetString());
+    Log(L"ApplyDayScheduleChanges", kDebug, text);
+    for (const auto& op : changes->m__operations) {
+        if (!op)
+            continue;
+        Log(L"ApplyDayScheduleChanges", kDebug, op->GetDescription());
+        if (!op->ApplyOperation(runtime))
+            Log(L"ApplyDayScheduleChanges", kWarning, L"OperationFailed: " + op->GetDescription());
+    }
+    text.Format(L"DAY [%s] - Done.", DayText(day).GetString());
+    Log(L"ApplyDayScheduleChanges", kDebug, text);
+}
+
+void CWfmMergeScheduleTool::ApplyScheduleChanges(ShiftsPtr shifts, const std::map<CQorTime, ChangesPtr>& changes,
+                                                 std::set<CQorTime>& days) const
+{
+    if (!shifts)
+        return;
+    for (const auto& [day, list] : changes) {
+        auto schedule = shifts->GetDayScheduleData(day);
+        CString text;
+        if (!schedule) {
+            text.Format(L"Schedule data not found for day [ %s ]!", DayText(day).GetString());
+            Log(L"ApplyScheduleChanges", kWarning, text);
+            schedule = new CWfmDaySchedule();
+            shifts->SetDayScheduleData(day, schedule);
+        }
+        if (!schedule->m_runtime) {
+            text.Format(L"Runtime schedule data not found for day [ %s ]!", DayText(day).GetString());
+            Log(L"ApplyScheduleChanges", kWarning, text);
+            schedule->m_runtime = new CStaffingShiftDataCollection();
+        }
+        ApplyDayScheduleChanges(day, schedule->m_runtime, list);
+        days.insert(day);
+    }
+}
+
+void CWfmMergeScheduleTool::MergeScheduleData(ShiftsPtr shifts,
+                                              const std::map<CQorTime, CStaffingShiftDataCollectionPtr>& server) const
+{
+    if (!shifts)
+        return;
+    for (const auto& [day, data] : server)
+        MergeScheduleDataDay(shifts, day, data);
+}
+
+void CWfmMergeScheduleTool::MergeScheduleDataDay(ShiftsPtr shifts, const CQorTime& day,
+                                                 CStaffingShiftDataCollectionPtr server) const
+{
+    CString text;
+    text.Format(L"DAY [%s]: ", DayText(day).GetString());
+    Log(L"MergeScheduleDataDay", kDebug, text);
+    if (!shifts || !server) {
+        Log(L"MergeScheduleDataDay", kWarning, L"No data!");
+        return;
+    }
+    auto before = shifts->GetDayScheduleData(day);
+    boost::intrusive_ptr<CWfmDaySchedule> after(new CWfmDaySchedule());
+    after->m_server = server;
+    after->m_runtime = server->Clone();
+    MergeScheduleAplyChanges(day, before, after);
+    shifts->SetDayScheduleData(day, after);
+}
+
+void CWfmMergeScheduleTool::MergeScheduleAplyChanges(const CQorTime& day,
+                                                     const boost::intrusive_ptr<CWfmDaySchedule>& before,
+                                                     const boost::intrusive_ptr<CWfmDaySchedule>& after) const
+{
+    if (!before || !before->IsModified())
+        return;
+    if (!before->m_server) {
+        Log(L"MergeScheduleAplyChanges", kError, L"Server data not found - discard local changes!");
+        return;
+    }
+    if (!before->m_runtime) {
+        Log(L"MergeScheduleAplyChanges", kError, L"Runtime data not found - discard local changes!");
+        return;
+    }
+    ChangesPtr changes;
+    CQorError err = ConstructDayScheduleChanges(before, changes);
+    if (err.IsFailed()) {
+        Log(L"MergeScheduleAplyChanges", kError,
+            L"ConstructDayScheduleChanges FAILED - discard local changes! " + err.GetDisplayName());
+        return;
+    }
+    if (!changes) {
+        Log(L"MergeScheduleAplyChanges", kDebug, L"no channges detected!");
+        return;
+    }
+    ApplyDayScheduleChanges(day, after->m_runtime, changes);
+    after->SetModified(TRUE);
+}
