@@ -267,3 +267,118 @@ void CWfmMergeScheduleTool::MergeScheduleAplyChanges(const CQorTime& day,
     ApplyDayScheduleChanges(day, after->m_runtime, changes);
     after->SetModified(TRUE);
 }
+
+namespace {
+
+void Warn(const CQorTaskProgressPtr& progress, const CString& text)
+{
+    if (progress)
+        progress->OnTaskWarning(text);
+}
+
+}  // namespace
+
+CWfmMergeScheduleTool::ShiftsPtr CWfmMergeScheduleTool::PrepareScheduleAlgoData(ShiftsPtr shifts,
+                                                                                const CWfmTimeInterval& period,
+                                                                                const CQorTaskProgressPtr& progress) const
+{
+    if (!shifts) {
+        Log(L"PrepareScheduleAlgoData", kError, L"Schedule data not loaded!");
+        Warn(progress, L"Schedule data not loaded!");
+        return nullptr;
+    }
+    if (!period.IsValid()) {
+        Log(L"PrepareScheduleAlgoData", kError, L"Invalid time interval!");
+        Warn(progress, L"Invalid time interval provided!");
+        return nullptr;
+    }
+    ShiftsPtr copy(new CStaffingShiftsCollection(FALSE));
+    copy->SetWriterLog(GetWriterLog());
+    for (CQorTime day = period.m_start; !(day > period.m_end); day = wfm::PlusDays(day, 1)) {
+        auto schedule = shifts->GetDayScheduleData(day);
+        if (!schedule || !schedule->m_server || !schedule->m_runtime) {
+            CString text;
+            text.Format(L"Day data not loaded [ %s ]. Please try again!", DayText(day).GetString());
+            Log(L"PrepareScheduleAlgoData", kError, text);
+            Warn(progress, text);
+            return nullptr;
+        }
+        boost::intrusive_ptr<CWfmDaySchedule> shared(new CWfmDaySchedule());
+        shared->m_server = schedule->m_server;
+        shared->m_runtime = schedule->m_runtime;
+        copy->SetDayScheduleData(day, shared);
+        if (!(wfm::PlusDays(day, 1) > day))
+            break;
+    }
+    return copy;
+}
+
+void CWfmMergeScheduleTool::MergeScheduleAlgoData(ShiftsPtr user, ShiftsPtr generated,
+                                                  const CQorTaskProgressPtr& progress) const
+{
+    if (!user) {
+        Log(L"MergeScheduleAlgoData", kError, L"Schedule data not found!");
+        Warn(progress, L"Schedule data not found!");
+        return;
+    }
+    if (!generated) {
+        Log(L"MergeScheduleAlgoData", kError, L"Generated schedule data not found!");
+        Warn(progress, L"Generated schedule data not found!");
+        return;
+    }
+    for (const auto& [time, schedule] : generated->GetDays()) {
+        if (!schedule || !schedule->IsModified())
+            continue;
+        const CQorTime day(time);
+        CString text;
+        if (progress) {
+            text.Format(L"\tApplying Changes [ %s ]", DayText(day).GetString());
+            progress->OnPrepareTask(CString(), text);
+        }
+        if (auto mine = user->GetDayScheduleData(day)) {
+            MergeScheduleAlgoDayData(day, mine, schedule, progress);
+            continue;
+        }
+        text.Format(L"Day data not found [ %s ] - discard local changes!", DayText(day).GetString());
+        Log(L"MergeScheduleAlgoData", kError, text);
+        Warn(progress, text);
+    }
+}
+
+void CWfmMergeScheduleTool::MergeScheduleAlgoDayData(const CQorTime& day,
+                                                     const boost::intrusive_ptr<CWfmDaySchedule>& user,
+                                                     const boost::intrusive_ptr<CWfmDaySchedule>& generated,
+                                                     const CQorTaskProgressPtr& progress) const
+{
+    if (!user || !generated)
+        return;
+    if (user->m_server && user->m_server == generated->m_server) {
+        user->m_runtime = generated->m_runtime;
+        user->SetModified(TRUE);
+        return;
+    }
+    ChangesPtr changes;
+    CQorError err = ConstructDayScheduleChanges(generated, changes);
+    if (err.IsFailed()) {
+        Log(L"MergeScheduleAlgoDayData", kError,
+            L"ConstructDayScheduleChanges FAILED - discard local changes! " + err.GetDisplayName());
+        if (progress) {
+            CString text;
+            text.Format(L"\t\tFailed to generate changes: %s!", err.GetDisplayName().GetString());
+            progress->OnTaskWarning(text);
+        }
+        return;
+    }
+    if (!changes) {
+        Log(L"MergeScheduleAlgoDayData", kDebug, L"no channges detected!");
+        Warn(progress, L"\t\tNo changes");
+        return;
+    }
+    if (!user->m_runtime) {
+        CString text;
+        text.Format(L"Runtime schedule data not found for day [ %s ]!", DayText(day).GetString());
+        Log(L"MergeScheduleAlgoDayData", kWarning, text);
+        user->m_runtime = new CStaffingShiftDataCollection();
+    }
+    ApplyDayScheduleChanges(day, user->m_runtime, changes);
+}

@@ -10,6 +10,7 @@
 
 #include "baselib/runtime/logwriter.h"
 #include "baselib/runtime/qorerror.h"
+#include "corevalues/services/qortaskprogress.h"
 #include "staffcalc/staffing/schedulechanges.h"
 
 // The staffing schedule by day (local midnight).
@@ -46,6 +47,13 @@ public:
                               std::set<CQorTime>& days) const;
     // Fresh server data replaces each day; unsaved local changes are replayed.
     void MergeScheduleData(ShiftsPtr shifts, const std::map<CQorTime, CStaffingShiftDataCollectionPtr>& server) const;
+    // The scheduler's working copy of a period (both ends' days included):
+    // day schedules sharing the user's server and working data; null when a
+    // day is not loaded or the period is not valid.
+    ShiftsPtr PrepareScheduleAlgoData(ShiftsPtr shifts, const CWfmTimeInterval& period,
+                                      const CQorTaskProgressPtr& progress) const;
+    // The scheduler's modified days back into the user's schedule.
+    void MergeScheduleAlgoData(ShiftsPtr user, ShiftsPtr generated, const CQorTaskProgressPtr& progress) const;
 
 protected:
     void FillShiftChanges(CWfmScheduleDayChanges& changes, const CStaffingShiftData& server,
@@ -55,6 +63,9 @@ protected:
     void MergeScheduleDataDay(ShiftsPtr shifts, const CQorTime& day, CStaffingShiftDataCollectionPtr server) const;
     void MergeScheduleAplyChanges(const CQorTime& day, const boost::intrusive_ptr<CWfmDaySchedule>& before,
                                   const boost::intrusive_ptr<CWfmDaySchedule>& after) const;
+    void MergeScheduleAlgoDayData(const CQorTime& day, const boost::intrusive_ptr<CWfmDaySchedule>& user,
+                                  const boost::intrusive_ptr<CWfmDaySchedule>& generated,
+                                  const CQorTaskProgressPtr& progress) const;
 
 private:
     void Log(const wchar_t* function, DWORD level, const CString& message) const;

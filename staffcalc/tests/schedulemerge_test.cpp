@@ -199,3 +199,43 @@ TEST_F(ScheduleMergeTest, FreshServerDataKeepsTheUnsavedEdits)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScheduleMergeTest, TheSchedulersWorkingCopyAndItsResult)
+{
+    intrusive_ptr<CStaffingShiftsCollection> user(new CStaffingShiftsCollection());
+    for (int d = 0; d < 3; ++d) {
+        intrusive_ptr<CWfmDaySchedule> day(new CWfmDaySchedule());
+        day->m_server = ServerDay(d);
+        day->m_runtime = day->m_server->Clone();
+        user->SetDayScheduleData(Day(d), day);
+    }
+    EXPECT_FALSE(m_tool.PrepareScheduleAlgoData(nullptr, CWfmTimeInterval(Day(0), Day(2)), nullptr));
+    EXPECT_FALSE(m_tool.PrepareScheduleAlgoData(user, CWfmTimeInterval(), nullptr));
+    EXPECT_FALSE(m_tool.PrepareScheduleAlgoData(user, CWfmTimeInterval(Day(0), Day(3)), nullptr));  // day 3 not loaded
+    auto work = m_tool.PrepareScheduleAlgoData(user, CWfmTimeInterval(Day(0), Day(2)), nullptr);
+    ASSERT_TRUE(work);
+    ASSERT_EQ(work->GetDays().size(), 3u);
+    EXPECT_EQ(work->GetDayScheduleData(Day(1))->m_runtime, user->GetDayScheduleData(Day(1))->m_runtime);
+
+    // The scheduler replaced day 1's working copy: it becomes the user's.
+    auto generated = work->GetDayScheduleData(Day(1));
+    generated->m_runtime = generated->m_runtime->Clone();
+    Edit(*generated->m_runtime, 1);
+    generated->SetModified(TRUE);
+    // Day 2 comes from another load: its changes are replayed instead.
+    intrusive_ptr<CWfmDaySchedule> other(new CWfmDaySchedule());
+    other->m_server = ServerDay(2);
+    other->m_runtime = other->m_server->Clone();
+    Edit(*other->m_runtime, 2);
+    other->SetModified(TRUE);
+    work->SetDayScheduleData(Day(2), other);
+    m_tool.MergeScheduleAlgoData(user, work, nullptr);
+    EXPECT_EQ(user->GetDayScheduleData(Day(1))->m_runtime, generated->m_runtime);
+    EXPECT_TRUE(user->GetDayScheduleData(Day(1))->IsModified());
+    EXPECT_TRUE(SameDay(user->GetDayScheduleData(Day(2))->m_runtime, other->m_runtime));
+    EXPECT_FALSE(user->GetDayScheduleData(Day(0))->IsModified());
+}
+
+}  // namespace
