@@ -1,5 +1,7 @@
 #include "supervisor/bindings/bindingsmanager.h"
 
+#include <cwchar>
+
 #include "corevalues/services/zunlogger.h"
 #include "platform/textconv.h"
 #include "sharedcore/framework/jsonconversion.h"
@@ -177,6 +179,26 @@ bool CBindingsManager::LoadQueueFromServer(int queueId)
         LogError(L"CBindingsManager::LoadFromServer", CString(L"Failed getting data from: ") + path.c_str());
         return false;
     }
+    return true;
+}
+
+bool CBindingsManager::OnNotification(const CString& url)
+{
+    CString path = url;
+    path.MakeLower();
+    const CString prefix = L"v1/queues/";
+    const CString suffix = L"/bindings";
+    if (path.GetLength() <= prefix.GetLength() + suffix.GetLength() || path.Left(prefix.GetLength()) != prefix ||
+        path.Right(suffix.GetLength()) != suffix)
+        return false;
+    const CString id = path.Mid(prefix.GetLength(), path.GetLength() - prefix.GetLength() - suffix.GetLength());
+    if (id.IsEmpty() || id.GetLength() > 10 || id.SpanIncluding(L"-0123456789") != id)
+        return false;
+    wchar_t* end = nullptr;
+    const long queue = std::wcstol(id.GetString(), &end, 10);
+    if (*end != 0 || queue < -1)
+        return false;
+    LoadQueueFromServer(static_cast<int>(queue));
     return true;
 }
 

@@ -63,6 +63,10 @@ public:
     bool LoadFromServer();
     bool LoadQueueFromServer(int queueId);
     bool LoadFromJson(const JSONVALUE& body, int queueId);
+    // A server notification about a resource: the bindings of a queue
+    // ("v1/queues/<id>/bindings", any case) are read again; true when the
+    // URL named queue bindings (whether or not the reload worked).
+    bool OnNotification(const CString& url);
     // Raised whenever the cached bindings change.
     std::uint32_t GetChangeCounter() const { return m_changes; }
 

@@ -151,3 +151,35 @@ TEST_F(BindingsServer, ARefusedChangeLeavesTheCentreAndTheCacheAsTheyWere)
     EXPECT_EQ(CacheRows(manager), before);
     EXPECT_EQ(SeedRows(connect_), before);
 }
+
+TEST_F(BindingsServer, AnotherSupervisorsChangeArrivesThroughTheNotification)
+{
+    if (!Start())
+        GTEST_SKIP() << "no centre database: " << qortest::CentreDatabaseFailure();
+    CBindingsManager mine, theirs;
+    ASSERT_TRUE(mine.LoadFromServer());
+    ASSERT_TRUE(theirs.LoadFromServer());
+    CQueueBindingPtr added(new CQueueBinding(T_BindingEntity(5, BIND_ENTITY_QUEUE), T_BindingEntity(1002, BIND_ENTITY_AGENT),
+                                             CQueueBindingsProps(3, 0)));
+    ASSERT_EQ(theirs.AddBinding(added), 1);
+    EXPECT_FALSE(mine.GetBinding(1002, 5));
+
+    // The server's notification names the queue's bindings.
+    std::shared_ptr<CQorRestResponse> notes = RestWaitPumping(RestGet(L"v1/notifications"), 30000);
+    ASSERT_TRUE(notes && notes->IsSuccess());
+    CString url;
+    for (const auto& n : notes->GetBody().GetArray())
+        if (n.HasMember("Data") && n["Data"].HasMember("URL"))
+            url = CString(n["Data"]["URL"].GetString());
+    EXPECT_EQ(url, L"v1/queues/5/bindings");
+    const auto before = mine.GetChangeCounter();
+    EXPECT_TRUE(mine.OnNotification(url));
+    EXPECT_NE(mine.GetChangeCounter(), before);
+    ASSERT_TRUE(mine.GetBinding(1002, 5));
+    EXPECT_EQ(mine.GetBinding(1002, 5)->GetSkill(), 3);
+    EXPECT_EQ(CacheRows(mine), CacheRows(theirs));
+    for (const wchar_t* other : {L"v1/queues/5", L"v1/projects/1/bindings", L"v1/queues/x/bindings", L"v1/queues//bindings"})
+        EXPECT_FALSE(mine.OnNotification(other)) << CStringA(other).GetString();
+
+    ASSERT_EQ(theirs.RemoveBinding(theirs.GetBinding(1002, 5)), 1);
+}
