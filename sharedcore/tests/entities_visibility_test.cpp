@@ -5,6 +5,9 @@
 #include <set>
 
 #include "sharedcore/entities/visibility.h"
+#include "sharedcore/entities/zundbholder.h"
+#include "sharedcore/framework/appdbsettings.h"
+#include "sharedcoretestdb.h"
 
 namespace {
 
@@ -87,4 +90,34 @@ TEST(Visibility, AgentsAndGroupsOfProjects)
     EXPECT_EQ(Sorted(CCommonCCData::GetVisibleGroups_prj(1, c.groups, c.projects, true)), (std::set<int>{11, 13}));
     EXPECT_EQ(Sorted(CCommonCCData::GetAgents_grp(11, c.groups)), (std::set<int>{101})) << "a deleted group still lists";
     EXPECT_TRUE(CCommonCCData::GetAgents_grp(99, c.groups).empty());
+}
+
+namespace {
+
+class HolderApp : public CQorAppCommon
+{
+public:
+    HolderApp() : CQorAppCommon(L"DBHolderTest") {}
+    int GetAgentIDFromName(const CString&) override { return -1; }
+    int GetQueueIDFromName(const CString&) override { return -1; }
+};
+
+}  // namespace
+
+TEST(Visibility, TheConnectionHolderOpensOnDemandAndOnlyOnce)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    HolderApp app;
+    app.SetServerConnection(DB_TYPE_MARIADB, connect, L"root", L"", L"");
+    CZunDBHolder holder;
+    CDatabase* db = holder.GetDatabase(L"HolderTest", 60);
+    ASSERT_NE(db, nullptr);
+    EXPECT_TRUE(db->IsOpen());
+    EXPECT_EQ(db->GetQueryTimeout(), 60u);
+    // Already open: the same connection, the settings not asked again.
+    app.SetServerConnection(DB_TYPE_MARIADB, L"DRIVER={No such driver}", L"root", L"", L"");
+    EXPECT_EQ(holder.GetDatabase(L"HolderTest", 30), db);
+    EXPECT_TRUE(holder.CloseDatabase());
+    EXPECT_FALSE(holder.InitDatabase(L"HolderTest"));
+    EXPECT_EQ(holder.GetDatabase(L"HolderTest", 60), nullptr);
 }
