@@ -89,10 +89,14 @@ void CMainClientPanel::Layout()
     CRect client;
     GetClientRect(&client);
     const int left = std::max(150, client.Width() / 7);
+    const int middle = m_pMiddle && m_pMiddle->GetSafeHwnd() ? std::max(180, client.Width() / 5) : 0;
     if (m_pLeft && m_pLeft->GetSafeHwnd())
         m_pLeft->MoveWindow(0, 0, std::min(left, client.Width()), client.Height());
+    if (middle > 0)
+        m_pMiddle->MoveWindow(left + 3, 0, middle, client.Height());
+    const int right = left + 3 + (middle > 0 ? middle + 3 : 0);
     if (m_pRight && m_pRight->GetSafeHwnd())
-        m_pRight->MoveWindow(left + 3, 0, std::max(0, client.Width() - left - 3), client.Height());
+        m_pRight->MoveWindow(right, 0, std::max(0, client.Width() - right), client.Height());
 }
 
 // ---------------------------------------------------------------- frame
@@ -370,8 +374,13 @@ void CMainFrame::CreateClientPanes()
     m_wndPanel.Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 100, 100), this,
                       AFX_IDW_PANE_FIRST);
     m_wndPageContainer.Create(&m_wndPanel, CRect(0, 0, 100, 200), 0xE900);
-    for (CExtShortcutListWnd* list : {&m_wndStatusList, &m_wndMonitoringList, &m_wndAdminList})
+    const std::pair<CZunShortcutListWnd*, int> lists[] = {
+        {&m_wndStatusList, SUP_PAGE_STATUS}, {&m_wndMonitoringList, SUP_PAGE_MONITORING}, {&m_wndAdminList, SUP_PAGE_ADMIN}};
+    for (const auto& [list, page] : lists) {
+        list->m_pFrame = this;
+        list->m_nPage = page;
         list->Create(&m_wndPageContainer, CRect(0, 0, 150, 150), 0, WS_CHILD | WS_VISIBLE | WS_BORDER);
+    }
     for (LPCWSTR item : {L"Queuing", L"Agents", L"Queues", L"Groups", L"Projects"})
         m_wndStatusList.ItemInsert(-1, item);
     for (LPCWSTR item : {L"Monitor Folder", L"Chart of Call Codes"})
@@ -385,9 +394,52 @@ void CMainFrame::CreateClientPanes()
     m_wndEntityList.InsertColumn(1, L"ID", LVCFMT_LEFT, 60);
     m_wndEntityList.InsertColumn(2, L"State", LVCFMT_LEFT, 120);
     m_wndEntityList.InsertColumn(3, L"Extension", LVCFMT_LEFT, 90);
+    if (m_wndTree.CreateTree(&m_wndPanel, CRect(0, 0, 180, 100))) {
+        CMTreeCtrl::Environment env;
+        env.displayType = SupApp().GetAgentDisplayType();
+        env.canManageAgentBindings = [] {
+            const auto rights = SupApp().GetSupervisorRights();
+            return rights && rights->GetValue(SUP_RIGHT_MANAGE_AGENT_BINDINGS) != 0;
+        };
+        env.beep = [] { ::MessageBeep(MB_ICONEXCLAMATION); };
+        m_wndTree.SetEnvironment(env);
+        m_wndPanel.m_pMiddle = &m_wndTree;
+        SelectShortcut(SUP_PAGE_STATUS, 0);
+    }
     m_wndPanel.m_pLeft = &m_wndPageContainer;
     m_wndPanel.m_pRight = &m_wndEntityList;
     m_wndPanel.Layout();
+}
+
+void CZunShortcutListWnd::OnShortcutListItemPressed(LONG nItem, bool bPressed)
+{
+    CExtShortcutListWnd::OnShortcutListItemPressed(nItem, bPressed);
+    if (bPressed && m_pFrame != nullptr)
+        m_pFrame->SelectShortcut(m_nPage, static_cast<int>(nItem));
+}
+
+MTREE_LAYOUT CMainFrame::LayoutOfShortcut(int page, int item)
+{
+    static const MTREE_LAYOUT status[] = {MTREE_LAYOUT_QUEUING, MTREE_LAYOUT_AGENTS, MTREE_LAYOUT_QUEUES,
+                                          MTREE_LAYOUT_GROUPS, MTREE_LAYOUT_PROJECTS};
+    static const MTREE_LAYOUT admin[] = {MTREE_LAYOUT_ADMIN_AGENTS, MTREE_LAYOUT_ADMIN_GROUPS,
+                                         MTREE_LAYOUT_ADMIN_PROJECTS};
+    switch (page) {
+    case SUP_PAGE_STATUS:
+        return item >= 0 && item < 5 ? status[item] : MTREE_LAYOUT_STATUS;
+    case SUP_PAGE_ADMIN:
+        return item >= 0 && item < 3 ? admin[item] : MTREE_LAYOUT_ADMIN_AGENTS;
+    case SUP_PAGE_MONITORING:
+        return item == 1 ? MTREE_LAYOUT_MONITOR_QUEUES : MTREE_LAYOUT_EMPTY;
+    default:
+        return MTREE_LAYOUT_EMPTY;
+    }
+}
+
+void CMainFrame::SelectShortcut(int page, int item)
+{
+    if (m_wndTree.GetSafeHwnd())
+        m_wndTree.SetLayout(LayoutOfShortcut(page, item));
 }
 
 void CMainFrame::AddPage(CExtShortcutListWnd& list, int number, LPCWSTR caption, LONG before)

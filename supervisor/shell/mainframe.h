@@ -11,6 +11,7 @@
 #include "platform/ui/extshortcut.h"
 #include "platform/ui/listctrl.h"
 #include "supervisor/datacache/datamanager.h"
+#include "supervisor/maintree/mtreectrl.h"
 #include "supervisor/shell/agentsstatus.h"
 #include "uiframe/frame/qorframewnd.h"
 #include "uiparts/controls/qorcontrolbars.h"
@@ -26,16 +27,30 @@ enum SUP_LEFT_PAGE { SUP_PAGE_STATUS = 0, SUP_PAGE_MONITORING = 1, SUP_PAGE_WORK
 // Rights that gate pages.
 inline constexpr int SUP_RIGHT_MONITORING_TOOL = 43;
 inline constexpr int SUP_RIGHT_MANAGE_PROJECTS = 54;
+inline constexpr int SUP_RIGHT_MANAGE_AGENT_BINDINGS = 21;
 
 // The client area: the left pane (a seventh of the width, at least 150
-// pixels) and the entity list beside it.
+// pixels), the folder tree (a fifth) and the entity list beside them.
 class CMainClientPanel : public CWnd
 {
 public:
     CWnd* m_pLeft = nullptr;
+    CWnd* m_pMiddle = nullptr;
     CWnd* m_pRight = nullptr;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Layout();
+};
+
+class CMainFrame;
+
+// A shortcut list of a left page: a pressed item selects what the folder
+// tree shows.
+class CZunShortcutListWnd : public CExtShortcutListWnd
+{
+public:
+    CMainFrame* m_pFrame = nullptr;
+    int m_nPage = -1;
+    void OnShortcutListItemPressed(LONG nItem, bool bPressed) override;
 };
 
 class CMainFrame : public CQorFrameWnd<CQorNCWFrameWnd>, public CDataItem
@@ -66,6 +81,10 @@ public:
     // Agent ids of the entity list, in row order (for tests and the tree).
     CListCtrl& GetEntityList() { return m_wndEntityList; }
     CQorPageContainer& GetPageContainer() { return m_wndPageContainer; }
+    CMTreeCtrl& GetTree() { return m_wndTree; }
+    // A shortcut of a page chosen: the tree shows that layout.
+    void SelectShortcut(int page, int item);
+    static MTREE_LAYOUT LayoutOfShortcut(int page, int item);
     CString GetStatusPaneText(UINT indicator) const;
     CModifyCJStatusBar* GetSupStatusBar() const;
     // The tool bars (each bar's id is the command that shows or hides it).
@@ -149,9 +168,10 @@ private:
     int m_bWfmNotificationsVisible = 1;
     CMainClientPanel m_wndPanel;
     CQorPageContainer m_wndPageContainer;
-    CExtShortcutListWnd m_wndStatusList;
-    CExtShortcutListWnd m_wndMonitoringList;
-    CExtShortcutListWnd m_wndAdminList;
+    CZunShortcutListWnd m_wndStatusList;
+    CZunShortcutListWnd m_wndMonitoringList;
+    CZunShortcutListWnd m_wndAdminList;
+    CMTreeCtrl m_wndTree;
     CListCtrl m_wndEntityList;
     std::map<int, AgentRow> m_agents;
     bool m_bRefreshScheduled = false;

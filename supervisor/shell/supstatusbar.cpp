@@ -68,7 +68,9 @@ void CModifyCJStatusBar::ReloadTexts()
         UINT id = 0, style = 0;
         int width = 0;
         GetPaneInfo(pane, id, style, width);
-        SetPaneInfo(pane, id, style | SBPS_OWNERDRAW, 100);
+        // Wide enough for the longest word ("DB Status Unknown") in the
+        // layer's font.
+        SetPaneInfo(pane, id, style | SBPS_OWNERDRAW, 130);
     }
     for (int pane = kServerPane; pane <= kJobPane; ++pane)
         RefreshPane(pane);

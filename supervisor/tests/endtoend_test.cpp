@@ -187,6 +187,14 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     EXPECT_TRUE(t::WaitFor([&] { return frame->GetEntityList().GetItemCount() == seeded; }, 10000))
         << frame->GetEntityList().GetItemCount() << " rows, " << seeded << " agents";
 
+    // The folder tree beside the list shows the queuing layout: the centre's
+    // queues with the agents serving them.
+    CMTreeCtrl& tree = frame->GetTree();
+    EXPECT_EQ(tree.GetLayout(), MTREE_LAYOUT_QUEUING);
+    EXPECT_TRUE(t::WaitFor([&] { return tree.GetCount() > 2; }, 10000))
+        << tree.GetCount() << " nodes";
+    EXPECT_TRUE(tree.IsWindowVisible());
+
     // A state changes live: some row shows a state word.
     bool stateShown = false;
     for (int i = 0; i < frame->GetEntityList().GetItemCount(); ++i) {
