@@ -16,6 +16,7 @@ namespace {
 struct CacheRestState {
     std::mutex lock;
     RestGetFunction get;
+    RestSendFunction send;
     std::function<qorRestFullShare::CRestAppData()> connection;
     boost::intrusive_ptr<CCommandProcessorBase> processor;
     std::function<void(const CString&)> box;
@@ -42,6 +43,23 @@ void SetRestConnection(std::function<qorRestFullShare::CRestAppData()> connectio
     State().connection = std::move(connection);
 }
 
+namespace {
+
+RestTask BuiltInRequest(const std::function<qorRestFullShare::CRestAppData()>& connection, const std::string& method,
+                        const CString& path, const std::string& body, std::optional<unsigned int> timeoutMs)
+{
+    if (!connection) {
+        auto response = std::make_shared<CQorRestResponse>();
+        response->InitFromError(QOR_REST_LOCAL_NETWORK, "no server connection");
+        return pplx::task_from_result(response);
+    }
+    qorRestFullShare::CRestRequestData request(method, path, body);
+    request.m_timeoutMs = timeoutMs;
+    return qorRestFullShare::RestFullRequest(request, connection());
+}
+
+}  // namespace
+
 RestTask RestGet(const CString& path, std::optional<unsigned int> timeoutMs)
 {
     RestGetFunction get;
@@ -53,14 +71,27 @@ RestTask RestGet(const CString& path, std::optional<unsigned int> timeoutMs)
     }
     if (get)
         return get(path, timeoutMs);
-    if (!connection) {
-        auto response = std::make_shared<CQorRestResponse>();
-        response->InitFromError(QOR_REST_LOCAL_NETWORK, "no server connection");
-        return pplx::task_from_result(response);
+    return BuiltInRequest(connection, "GET", path, std::string(), timeoutMs);
+}
+
+void SetRestSend(RestSendFunction send)
+{
+    std::lock_guard hold(State().lock);
+    State().send = std::move(send);
+}
+
+RestTask RestSend(const std::string& method, const CString& path, const std::string& body)
+{
+    RestSendFunction send;
+    std::function<qorRestFullShare::CRestAppData()> connection;
+    {
+        std::lock_guard hold(State().lock);
+        send = State().send;
+        connection = State().connection;
     }
-    qorRestFullShare::CRestRequestData request("GET", path);
-    request.m_timeoutMs = timeoutMs;
-    return qorRestFullShare::RestFullRequest(request, connection());
+    if (send)
+        return send(method, path, body);
+    return BuiltInRequest(connection, method, path, body, std::nullopt);
 }
 
 void SetUiProcessor(const boost::intrusive_ptr<CCommandProcessorBase>& processor)

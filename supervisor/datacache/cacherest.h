@@ -30,6 +30,13 @@ void SetRestGet(RestGetFunction get);
 void SetRestConnection(std::function<qorRestFullShare::CRestAppData()> connection);
 RestTask RestGet(const CString& path, std::optional<unsigned int> timeoutMs = std::nullopt);
 
+// Requests that carry a body ("PUT", "POST", "PATCH", "DELETE"): the
+// program's own sender when installed (empty: back to the built-in one over
+// the connection above).
+using RestSendFunction = std::function<RestTask(const std::string& method, const CString& path, const std::string& body)>;
+void SetRestSend(RestSendFunction send);
+RestTask RestSend(const std::string& method, const CString& path, const std::string& body);
+
 // The user-interface command processor (the window thread's); null: none.
 void SetUiProcessor(const boost::intrusive_ptr<CCommandProcessorBase>& processor);
 boost::intrusive_ptr<CCommandProcessorBase> GetUiProcessor();

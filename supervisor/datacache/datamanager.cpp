@@ -98,7 +98,7 @@ void CDataManager::RunRefresh(int kind)
     switch (kind) {
     case DATA_REFRESH_ALL:
         ++m_fullRefreshes;
-        RefreshVisibleQueues();
+        RefreshProjects();
         Touch(DATA_STAMP_AGENTS);
         Touch(DATA_STAMP_QUEUES);
         Touch(DATA_STAMP_GROUPS);
@@ -108,6 +108,7 @@ void CDataManager::RunRefresh(int kind)
             ::PostMessage(m_receiver, WMU_DATAMANAGER_REFRESH, 0, 0);
         break;
     case DATA_REFRESH_AGENTS:
+        RefreshAgents();
         Touch(DATA_STAMP_AGENTS);
         break;
     case DATA_REFRESH_QUEUES:
@@ -115,6 +116,7 @@ void CDataManager::RunRefresh(int kind)
         Touch(DATA_STAMP_QUEUES);
         break;
     case DATA_REFRESH_GROUPS:
+        RefreshGroups(m_visibleGroups);
         Touch(DATA_STAMP_GROUPS);
         break;
     default:
@@ -195,6 +197,8 @@ bool CDataManager::LoadAgentsFromServer(const boost::intrusive_ptr<CQorTaskProgr
 
 bool CDataManager::CacheAgentsPersonalNumbers(CQorDBConnection* db)
 {
+    if (m_arrAgents.IsEmpty())
+        return true;
     if (db == nullptr)
         return false;
     boost::intrusive_ptr<CQorDBRead> read =
@@ -210,8 +214,9 @@ bool CDataManager::CacheAgentsPersonalNumbers(CQorDBConnection* db)
         e = read->GetFieldValue(0, id, null);
         if (e.IsSuccess())
             e = read->GetFieldValue(1, number, null);
-        if (e.IsSuccess() && !null)
-            numbers[static_cast<int>(std::wcstol(id.GetString(), nullptr, 10))].push_back(number);
+        const int agentId = static_cast<int>(std::wcstol(id.GetString(), nullptr, 10));
+        if (e.IsSuccess() && !null && agentId > 0 && !number.IsEmpty())
+            numbers[agentId].push_back(number);
         if (e.IsSuccess())
             e = read->MoveNextNoEOF();
     }
@@ -225,12 +230,6 @@ bool CDataManager::CacheAgentsPersonalNumbers(CQorDBConnection* db)
     return true;
 }
 
-bool CDataManager::GetCallCodeDetails(int callCode, CString& details) const
-{
-    (void)callCode;
-    (void)details;
-    return false;
-}
 
 void CDataManager::ParkAgentInfo(const boost::intrusive_ptr<CAgentInfoMsg>& info)
 {
@@ -457,6 +456,42 @@ int CDataManager::RemovePause(int id)
     return -2;
 }
 
+namespace {
+
+// The re-sync of a kind kept whole by id: the body (a list, or the one
+// entity a notification of a single id fetches) is read into a temporary,
+// all or nothing; what the server no longer has goes when a list answers
+// for the whole collection; each element read is assigned to the cached
+// one or inserted. A delete erases the one element.
+template <class Cache>
+qorCache::CResyncKind EntityCacheKind(const char* type, const wchar_t* reloader, const wchar_t* failure, Cache& cached)
+{
+    using qorCache::CNotificationUpdate;
+    return {type, reloader,
+            [reloader, failure, &cached](const CNotificationUpdate& u, const JSONVALUE& b) {
+                Cache loaded;
+                if (b.IsArray() || b.IsObject()) {
+                    if (!loaded.LoadObject(b)) {
+                        LogLoadFailure(reloader, failure, u.m_url);
+                        return -2;
+                    }
+                    if (b.IsArray() && u.m_id == -1) {
+                        bool changed = false;
+                        cached.RemoveMissing(loaded, changed);
+                    }
+                }
+                cached.MergeFrom(loaded);
+                return -2;
+            },
+            {}, {},
+            [&cached](const CNotificationUpdate& u) {
+                cached.erase(u.m_id);
+                return -2;
+            }};
+}
+
+}  // namespace
+
 std::vector<qorCache::CResyncKind> CDataManager::ResyncKinds()
 {
     using qorCache::CNotificationUpdate;
@@ -526,54 +561,41 @@ std::vector<qorCache::CResyncKind> CDataManager::ResyncKinds()
                      [this](const CNotificationUpdate& u, const JSONVALUE& b) { return LoadAgents(u, b); },
                      [this](const CNotificationUpdate& u) { return RemoveAgent(u.m_id); }, {},
                      [this](const CNotificationUpdate& u) { return RemoveAgent(u.m_id); }});
-    kinds.push_back({"ScheduledTasks", L"RestUpdateScheduledTasks",
-                     [this](const CNotificationUpdate& u, const JSONVALUE& b) {
-                         CScheduledTasksSup loaded;
-                         if (b.IsArray()) {
-                             if (!loaded.LoadObject(b)) {
-                                 LogLoadFailure(L"RestUpdateScheduledTasks", L"Failed loading scheduled tasks from: %s",
-                                                u.m_url);
-                                 return -2;
-                             }
-                             if (u.m_id == -1) {
-                                 bool changed = false;
-                                 m_scheduledTasks.RemoveMissing(loaded, changed);
-                             }
-                         }
-                         m_scheduledTasks.MergeFrom(loaded);
-                         return -2;
-                     },
-                     {}, {},
+    kinds.push_back(EntityCacheKind("ScheduledTasks", L"RestUpdateScheduledTasks",
+                                    L"Failed loading scheduled tasks from: %s", m_scheduledTasks));
+    qorCache::CResyncKind rights = EntityCacheKind("SupervisorRightsClass", L"RestUpdateSupervisorRightsClasses",
+                                                   L"Failed loading supervisor rights class from: %s", m_supervisorRights);
+    // Whatever the answer, the supervisor's own rights are read again.
+    rights.onAnswered = [this](const CNotificationUpdate&) {
+        if (m_rightsChanged)
+            m_rightsChanged();
+    };
+    kinds.push_back(std::move(rights));
+    kinds.push_back({"CallCode", L"RestUpdateCallCodes",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) { return UpdateCallCodes(u, b); },
+                     [this](const CNotificationUpdate& u) { return RemoveCallCodes({u.m_id}); }, {},
                      [this](const CNotificationUpdate& u) {
-                         m_scheduledTasks.erase(u.m_id);
+                         boost::intrusive_ptr<CDataManager> self(this);
+                         const int id = u.m_id;
+                         qorCache::RunOnUiThread([self, id] { self->RemoveCallCodes({id}); });
                          return -2;
                      }});
-    kinds.push_back({"SupervisorRightsClass", L"RestUpdateSupervisorRightsClasses",
-                     [this](const CNotificationUpdate& u, const JSONVALUE& b) {
-                         CSupervisorRightsSup loaded;
-                         if (b.IsArray()) {
-                             if (!loaded.LoadObject(b)) {
-                                 LogLoadFailure(L"RestUpdateSupervisorRightsClasses",
-                                                L"Failed loading supervisor rights class from: %s", u.m_url);
-                                 return -2;
-                             }
-                             if (u.m_id == -1) {
-                                 bool changed = false;
-                                 m_supervisorRights.RemoveMissing(loaded, changed);
-                             }
-                         }
-                         m_supervisorRights.MergeFrom(loaded);
-                         return -2;
-                     },
-                     {},
-                     [this](const CNotificationUpdate&) {
-                         if (m_rightsChanged)
-                             m_rightsChanged();
-                     },
+    kinds.push_back({"TreeCallCode", L"RestUpdateTreeCallCodes",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) { return UpdateTreeCallCodes(u, b); },
                      [this](const CNotificationUpdate& u) {
-                         m_supervisorRights.erase(u.m_id);
+                         m_treeCallCodes.DeleteTreeCallCodes(u.m_id, 0);
                          return -2;
-                     }});
+                     },
+                     {}, {}});
+    kinds.push_back({"CallCodeBindings", L"RestUpdateCallCodesBindings",
+                     [this](const CNotificationUpdate& u, const JSONVALUE& b) { return UpdateCallCodesBindings(u, b); },
+                     {}, {}, {}});
+    // Fetched and dropped: the cache keeps no queue call-code bindings of
+    // its own.
+    kinds.push_back({"QueueCallCodeBindings", L"RestUpdateQueueCallCodesBindings",
+                     [](const CNotificationUpdate&, const JSONVALUE&) { return -2; }, {}, {}, {}});
+    kinds.push_back(EntityCacheKind("SharedEmailAccounts", L"RestUpdateSharedEmailAccount",
+                                    L"Failed loading email shared account from: %s", m_sharedEmailAccounts));
     return kinds;
 }
 
@@ -805,19 +827,34 @@ bool CDataManager::RefreshAgents()
     }
     m_arrInAllowedProjects.Clear();
     m_arrInSelectedProjects.Clear();
+    m_pProjectBindings = bindings;
     for (const auto& [project, agents] : bindings->OwnerAgents()) {
-        const bool allowed = m_arrAllowedProjects.exists(project);
-        const bool selected = m_arrSelectedProjects.exists(project);
+        const bool selected = IsProjectSelected(project);
         for (const auto& [agentId, binding] : agents) {
             CAgentPtr agent = m_arrAgents.GetItemByID(agentId);
             if (!agent)
                 continue;
-            if (allowed)
-                m_arrInAllowedProjects.AddItem(agent);
+            m_arrInAllowedProjects.AddItem(agent);
             if (selected)
                 m_arrInSelectedProjects.AddItem(agent);
         }
     }
+    // The agents that reach a selected project through one of its groups,
+    // from the allowed projects' own bindings.
+    m_arrInSelectedProjectsByGroup.Clear();
+    for (const auto& [project, groups] : m_arrAllowedProjects.GetBindings()->OwnerGroups()) {
+        if (!IsProjectSelected(project))
+            continue;
+        for (const auto& [groupId, binding] : groups) {
+            auto group = m_groups.find_copy(groupId);
+            if (!group || !group->IsActive())
+                continue;
+            for (int agentId : m_groups.GetGroupAgents(groupId))
+                if (CAgentPtr agent = m_arrAgents.GetItemByID(agentId))
+                    m_arrInSelectedProjectsByGroup.AddItem(agent);
+        }
+    }
+    ++m_arrInSelectedProjectsByGroup.m_nChangeCount;
     ++m_arrInAllowedProjects.m_nChangeCount;
     ++m_arrInSelectedProjects.m_nChangeCount;
     return true;

@@ -19,6 +19,7 @@
 #include "baselib/runtime/referencecount.h"
 #include "platform/msgqueue.h"
 #include "supervisor/datacache/agent.h"
+#include "supervisor/datacache/callcodecache.h"
 #include "supervisor/datacache/entitycaches.h"
 #include "supervisor/datacache/groupcache.h"
 #include "supervisor/datacache/projectcache.h"
@@ -111,8 +112,40 @@ public:
     CEventTypeArraySup m_pauses;
     // Supervisor rights classes by id.
     CSupervisorRightsSup m_supervisorRights;
-    // Scheduled tasks by id.
+    // Scheduled tasks by id; the tasks they run.
     CScheduledTasksSup m_scheduledTasks;
+    CBasicTasksSup m_basicTasks;
+    // Shared outgoing-mail accounts by id.
+    CSharedEmailAccountsSup m_sharedEmailAccounts;
+
+    // Call codes, call-code trees and their bindings to queues.
+    CQorSharedCallCodesArray m_callCodes;
+    CTreeCallCodesArray m_treeCallCodes;
+    CCallCodeBindingsArray m_callCodeBindings{&m_treeCallCodes, &m_callCodes};
+
+    // The whole lists, each emptied first (call codes keep at least the
+    // default code 1). False when the list was refused, not answered or
+    // cancelled; what could be read stays.
+    bool LoadAllCallCodes(const boost::intrusive_ptr<CQorTaskProgress>& progress);
+    bool LoadAllTreeCallCodes(const boost::intrusive_ptr<CQorTaskProgress>& progress);
+    bool LoadAllCallCodeBindings(const boost::intrusive_ptr<CQorTaskProgress>& progress);
+    // Notification bodies merged (id -1: what the list lacks goes); the
+    // member is stamped and every CDataItem told at once. Always -2.
+    int UpdateCallCodes(const qorCache::CNotificationUpdate& update, const JSONVALUE& body);
+    int UpdateTreeCallCodes(const qorCache::CNotificationUpdate& update, const JSONVALUE& body);
+    int UpdateCallCodesBindings(const qorCache::CNotificationUpdate& update, const JSONVALUE& body);
+    int RemoveCallCodes(const std::vector<int>& ids);
+    // Changes sent to the server; the cache follows from the notifications
+    // except where the server's answer is applied at once (trees and
+    // bindings).
+    bool CreateCallCode(const CCallCodeDesc& description);
+    bool UpdateCallCode(const CCallCodeDesc& description);
+    bool SetCallCodesDeleted(const std::vector<int>& ids, bool deleted, HWND parent, bool permanent);
+    CQorSharedTreeCallCodesNodePtr CreateTreeCallCodes(const CString& name);
+    CQorSharedTreeCallCodesNodePtr CopyTreeCallCodes(const CQorSharedTreeCallCodesNodePtr& tree);
+    bool SaveTreeCallCodes(const CQorSharedTreeCallCodesNodePtr& tree);
+    bool AddCallCodeBindings(const std::vector<CQorSharedCallCodeBinding>& bindings, HWND parent);
+    bool DeleteCallCodeBindings(const std::vector<CQorSharedCallCodeBinding>& bindings, HWND parent);
 
     // Every agent of the centre.
     CAgentArrayEx& GetAgents() { return m_arrAgents; }
@@ -148,6 +181,68 @@ public:
     bool RefreshAgents();
     CAgentArray m_arrInAllowedProjects;
     CAgentArray m_arrInSelectedProjects;
+    // Agents that reach a selected project through a group (computed
+    // locally), and the run-time project bindings of the last refresh.
+    CAgentArray m_arrInSelectedProjectsByGroup;
+    boost::intrusive_ptr<CProjectBindingsContainer> m_pProjectBindings;
+
+    // Who is logged on and where: the supervisor's own agent (whose
+    // projects he may see), his name and the server, which key the stored
+    // project filter.
+    void SetSession(int agentId, const CString& agentName, const CString& serverAddress, int serverPort);
+    int GetOwnAgentID() const { return m_ownAgentId; }
+
+    // The project filter: an allowed project is selected when its id is
+    // present with the flag set; empty means nothing was chosen (the full
+    // refresh then selects every allowed project). Kept per supervisor and
+    // server in the program's ini file.
+    std::map<int, bool> m_mapSelectedProjects;
+    bool IsProjectSelected(int id) const;
+    void LoadProjectFilter();
+    void SaveProjectFilter() const;
+    // The stored filter's key; empty without a name, an address or a port.
+    CString GetProjectFilterKey() const;
+
+    // Project questions.
+    bool IsProjectInactive(int id) const;
+    CString GetProjectName(int id) const;
+    bool ToggleProjectDeleted(int id, HWND parent);
+    // Agents bound to the project in the run-time bindings of the last full
+    // refresh; nothing for -1 or before the first refresh.
+    void GetRefreshedProjectAgentIDs(int project, std::set<int>& ids) const;
+    // The projects an agent (run-time, through its groups) or a group is
+    // bound to; nothing for other kinds.
+    void GetEntityProjectIDs(const T_BindingEntity& entity, std::set<int>& ids);
+    // The groups of an agent (or the group itself) held by `groups` whose
+    // cached group belongs to the project.
+    void GetEntityGroupsInProject(const CAgentsGroupsContainer& groups, const T_BindingEntity& entity, int project,
+                                  std::vector<int>& ids) const;
+    // The project's queues (kind 2) or groups (kind 3).
+    void GetProjectEntityIDs(int project, int kind, std::vector<int>& ids) const;
+    // The entity and, for an agent, each of its groups.
+    std::set<T_BindingEntity> GetEntityWithGroups(const T_BindingEntity& entity) const;
+
+    // Binding and entity questions.
+    using BindingPairs = std::vector<std::pair<T_BindingEntity, T_BindingEntity>>;
+    void CollectProjectBindings(const CProjectBindingsContainer& bindings, const T_BindingEntity& entity,
+                                BindingPairs& pairs) const;
+    void CollectPauseBindings(const CEventBindingsContainer& bindings, const T_BindingEntity& entity,
+                              BindingPairs& pairs) const;
+    bool IsEntityDeleted(const T_BindingEntity& entity) const;
+    CString GetPauseName(int id) const;
+    bool RestorePause(int id, HWND parent);
+    // The visible groups: those of the selected projects and those bound to
+    // a selected project, with their agents.
+    void RefreshGroups(CAgentsGroupsContainerSup& visible);
+    bool IsAgentInAllowedProjects(int agentId) const;
+    // From the server's run-time bindings (empty when they cannot be had).
+    std::set<int>& GetProjectAgentIDs(std::set<int>& ids, int project);
+    std::set<int>& GetAgentProjectIDs(std::set<int>& ids, int agentId);
+    // A group without a project, which only a supervisor with right 54 may
+    // change.
+    bool IsProtectedGlobalGroup(const T_BindingEntity& entity) const;
+    // The rights value of the logged-on supervisor's class (0 without one).
+    int GetOwnRightsValue(int right) const;
 
     // Removes the cached bindings that cannot be right (to entities not
     // cached, of a project's group to other projects); true when none.
@@ -180,6 +275,7 @@ private:
     void RunRefresh(int kind);
     void EnsureReceiverWindow();
     void RefreshVisibleQueues();
+    void RefreshProjects();
     static LRESULT ReceiverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     CAgentArrayEx m_arrAgents;
@@ -188,6 +284,10 @@ private:
     std::atomic<unsigned int> m_fullRefreshes{0};
     std::vector<CDataItem*> m_vecDataItems;
     std::unordered_map<int, boost::intrusive_ptr<CAgentInfoMsg>> m_mapPendingAgentInfo;
+    int m_ownAgentId = -1;
+    CString m_ownAgentName;
+    CString m_serverAddress;
+    int m_serverPort = 0;
     HWND m_mainWindow = nullptr;
     HWND m_receiver = nullptr;
     bool m_receiverFailed = false;

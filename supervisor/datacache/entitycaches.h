@@ -9,6 +9,7 @@
 #include "corevalues/services/qortaskprogress.h"
 #include "corevalues/services/zunlogger.h"
 #include "sharedcore/framework/qorlockcontainer.h"
+#include "sharedcore/entities/emailaccounts.h"
 #include "sharedcore/entities/taskstorage.h"
 #include "sharedcore/settings/supervisorrightsserializator.h"
 #include "supervisor/datacache/retryingload.h"
@@ -98,4 +99,22 @@ public:
     {
         return CRestEntityCache::LoadObjects(L"v1/scheduledtasks", progress);
     }
+};
+
+class CSharedEmailAccountsSup : public CRestEntityCache<CQorEmailAccount>
+{
+public:
+    CSharedEmailAccountsSup() : CRestEntityCache(L"CSharedEmailAccountsSup::LoadObject") {}
+    bool LoadObjects(const boost::intrusive_ptr<CQorTaskProgress>& progress)
+    {
+        return CRestEntityCache::LoadObjects(L"v1/sharedemailaccounts", progress);
+    }
+};
+
+// The tasks scheduled tasks refer to; loaded on demand by the task lists.
+class CBasicTasksSup : public CRestEntityCache<CQorBasicTask>
+{
+public:
+    CBasicTasksSup() : CRestEntityCache(L"CBasicTasksSup::LoadObject") {}
+    using CRestEntityCache::LoadObjects;
 };

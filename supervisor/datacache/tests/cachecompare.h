@@ -73,6 +73,22 @@ inline void ExpectCacheEqualsCentre(const CString& connect)
     for (const auto& row : tasks)
         EXPECT_TRUE(cache.m_scheduledTasks.exists(Id(row[0]))) << CStringA(row[0]).GetString();
 
+    const auto accounts = SeedRows(connect, L"SELECT ShareID, ShareName, ServerName, Port FROM emailsharedaccounts");
+    EXPECT_EQ(cache.m_sharedEmailAccounts.size(), accounts.size());
+    for (const auto& row : accounts) {
+        auto account = cache.m_sharedEmailAccounts.find_copy(Id(row[0]));
+        ASSERT_TRUE(account.has_value()) << CStringA(row[0]).GetString();
+        EXPECT_EQ(account->GetName(), row[1]);
+        EXPECT_EQ(account->GetServerName(), row[2]);
+        EXPECT_EQ(static_cast<int>(account->GetPort()), Id(row[3]));
+    }
+
+    EXPECT_EQ(cache.m_callCodes.GetCount(), static_cast<int>(SeedRows(connect, L"SELECT CALLCODE FROM CallCodes").size()));
+    EXPECT_EQ(cache.m_treeCallCodes.GetCount(),
+              static_cast<int>(SeedRows(connect, L"SELECT DISTINCT TREEID FROM tblTreeCallCodes").size()));
+    EXPECT_EQ(cache.m_callCodeBindings.GetCount(),
+              static_cast<int>(SeedRows(connect, L"SELECT CALLCODE FROM CallCodesBindings").size()));
+
     // Queues with the columns of both their tables (a queue without
     // predictive properties has none to compare there).
     const auto queues = SeedRows(connect, L"SELECT Queues.QueueID, QueueDescription, ProjectID, ServiceLevel, "

@@ -19,15 +19,17 @@ TEST(RunTimeBindings, AgentsOfProjectsComeThroughTheirGroupsAndAFailedFetchKeeps
     cache.m_arrAllowedProjects.insert(CQorProject(1, L"Customer Care"));
     cache.m_arrAllowedProjects.insert(CQorProject(2, L"Sales"));
     cache.m_arrSelectedProjects.insert(CQorProject(2, L"Sales"));
+    cache.m_mapSelectedProjects = {{1, false}, {2, true}};
 
     bool failed = true;
     auto all = cache.GenRTBindings(T_BindingEntity(-1, BIND_ENTITY_PROJECT), failed);
     ASSERT_FALSE(failed);
     ASSERT_TRUE(all);
-    // Agents of project 2 through its groups, as the centre's tables say.
+    // Agents of project 2, directly and through its groups, as the centre's tables say.
     const auto expected = cachetest::SeedRows(
-        connect_, L"SELECT DISTINCT gb.AGENTID FROM tblProjectsBindings pb JOIN GroupsBindings gb ON gb.GROUPID = pb.ObjectID "
-                  L"WHERE pb.ObjectType = 2 AND pb.ProjectID = 2");
+        connect_, L"SELECT gb.AGENTID FROM tblProjectsBindings pb JOIN GroupsBindings gb ON gb.GROUPID = pb.ObjectID "
+                  L"WHERE pb.ObjectType = 2 AND pb.ProjectID = 2 UNION SELECT ObjectID FROM tblProjectsBindings "
+                  L"WHERE ObjectType = 1 AND ProjectID = 2");
     ASSERT_FALSE(expected.empty());
     for (const auto& row : expected)
         EXPECT_TRUE(all->ExistBinding(2, cachetest::Id(row[0]))) << CStringA(row[0]).GetString();
@@ -46,6 +48,7 @@ TEST(RunTimeBindings, AgentsOfProjectsComeThroughTheirGroupsAndAFailedFetchKeeps
     cache.GetAgents().Clear();
     cache.m_arrAllowedProjects.clear();
     cache.m_arrSelectedProjects.clear();
+    cache.m_mapSelectedProjects.clear();
 }
 
 }  // namespace

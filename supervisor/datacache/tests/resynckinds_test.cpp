@@ -1,0 +1,80 @@
+// The re-sync of the kinds kept whole by id (shared e-mail accounts,
+// supervisor rights classes) and of the kinds the cache only acknowledges:
+// each notification fetches its URL and lands in the right container;
+// after a burst of changes on the server the cache equals the centre.
+#include <gtest/gtest.h>
+
+#include "cachecompare.h"
+#include "cachetestserver.h"
+#include "supervisor/datacache/recache.h"
+
+namespace {
+
+std::shared_ptr<CQorRestResponse> Call(int port, const std::string& method, const CString& path,
+                                       const std::string& body = std::string(),
+                                       std::map<std::string, std::string> headers = {})
+{
+    CString endpoint;
+    endpoint.Format(L"127.0.0.1:%d", port);
+    qorRestFullShare::CRestAppData app(endpoint, false, CString(), CString(), cachetest::kCredential);
+    qorRestFullShare::CRestRequestData request(method, path, body, std::move(headers));
+    return qorRestFullShare::RestFullRequest(request, app).get();
+}
+
+JSONVALUE Notes(const std::string& text)
+{
+    JSONDOCUMENT doc;
+    doc.Parse(text.c_str(), text.size());
+    JSONVALUE value;
+    value.CopyFrom(doc, rapidjson::GetJSONAllocator());
+    return value;
+}
+
+TEST(ResyncKinds, EmailAccountsAndRightsClassesFollowTheServer)
+{
+    QOR_REQUIRE_CACHE_DOUBLE(server);
+    CDataManager& cache = CDataManager::GetInstance();
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    ASSERT_TRUE(db->Open(0, nullptr, connect_, 0).IsSuccess());
+    cache.m_sharedEmailAccounts.clear();
+    ASSERT_TRUE(qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, db.get()), nullptr));
+    db->Close();
+    const int port = server.Port();
+    int rightsRead = 0;
+    cache.SetSupervisorRightsChanged([&] { ++rightsRead; });
+
+    ASSERT_EQ(Call(port, "PUT", L"v1/sharedemailaccounts/1", R"({"ShareName":"Care inbox"})")->GetHttpCode(), 200);
+    auto added = Call(port, "POST", L"v1/sharedemailaccounts", R"({"ShareName":"Billing","ServerName":"smtp.invalid","Port":25})");
+    ASSERT_EQ(added->GetHttpCode(), 201);
+    auto doomed = Call(port, "POST", L"v1/sharedemailaccounts", R"({"ShareName":"Temporary"})");
+    ASSERT_EQ(doomed->GetHttpCode(), 201);
+    CString doomedPath;
+    doomedPath.Format(L"v1/sharedemailaccounts/%d", doomed->GetBody()["ShareID"].GetInt());
+    ASSERT_EQ(Call(port, "DELETE", doomedPath)->GetHttpCode(), 200);
+
+    auto notes = Call(port, "GET", L"v1/notifications", {}, {{"If-None-Match", "\"0\""}});
+    ASSERT_EQ(notes->GetHttpCode(), 200);
+    JSONVALUE array;
+    array.CopyFrom(notes->GetBody(), rapidjson::GetJSONAllocator());
+    cache.HandleRestNotifications(array);
+    cachetest::ExpectCacheEqualsCentre(connect_);
+    EXPECT_EQ(cache.m_sharedEmailAccounts.find_copy(1)->GetName(), L"Care inbox");
+
+    // A whole-collection update drops what the server no longer lists; the
+    // supervisor's own rights are read again whatever the answer.
+    cache.m_sharedEmailAccounts.insert_or_assign(4711, CQorEmailAccount());
+    cache.HandleRestNotifications(Notes(
+        R"([{"ID":1,"Type":"Update","Data":{"ID":-1,"URL":"v1/sharedemailaccounts","Type":"SharedEmailAccounts"}},)"
+        R"( {"ID":2,"Type":"Update","Data":{"ID":77,"URL":"v1/supervisorrights/77","Type":"SupervisorRightsClass"}},)"
+        R"( {"ID":3,"Type":"Update","Data":{"ID":1,"URL":"v1/queues/1/callcodes","Type":"QueueCallCodeBindings"}}])"));
+    EXPECT_FALSE(cache.m_sharedEmailAccounts.exists(4711));
+    EXPECT_EQ(rightsRead, 1);
+    const unsigned int classes = cache.m_supervisorRights.size();
+    cache.HandleRestNotifications(Notes(
+        R"([{"ID":4,"Type":"Delete","Data":{"ID":1,"URL":"v1/sharedemailaccounts/1","Type":"SharedEmailAccounts"}}])"));
+    EXPECT_FALSE(cache.m_sharedEmailAccounts.exists(1));
+    EXPECT_EQ(cache.m_supervisorRights.size(), classes);
+    cache.SetSupervisorRightsChanged({});
+}
+
+}  // namespace
