@@ -1,6 +1,11 @@
 #include "sharedcore/settings/voipsettings.h"
 
+#include <cwchar>
 #include <memory>
+
+#include "baselib/sysinfo/separators.h"
+#include "baselib/sysinfo/utils.h"
+#include "platform/collections.h"
 
 namespace {
 
@@ -100,6 +105,85 @@ CString CRegistrarServerSettings::LogLevelToString(LOG_LEVELS level)
     case LOG_LEVELS_FUNCTIONS: return L"(9)Entering/Exiting functions";
     }
     return L"Unknown";
+}
+
+// ---- text form
+
+CString CSystemSettingsVoIP::SaveToString() const
+{
+    const CString& s1 = GetSeparator1W();
+    const CRegistrarServerSettings& r = m_registrar;
+    CString interfaces;
+    for (size_t i = 0; i < r.m_interfaces.size(); ++i) {
+        const Interface& item = r.m_interfaces[i];
+        CString piece;
+        piece.Format(L"%s%s%s%s%d", item.HasAddress() ? static_cast<CString>(*item.m_address).GetString() : L"",
+                     GetSeparator3W().GetString(),
+                     item.HasRedirectAddress() ? static_cast<CString>(*item.m_redirect).GetString() : L"",
+                     GetSeparator3W().GetString(), item.m_bSelected);
+        interfaces += (i ? GetSeparator2W() : CString()) + piece;
+    }
+    CString text;
+    text.Format(L"2%s%s%s%d%s%d%s%d%s%d%s%s%s%s%s%s", s1.GetString(), interfaces.GetString(), s1.GetString(),
+                static_cast<int>(r.m_logLevel), s1.GetString(), r.m_nExpireInterval, s1.GetString(), r.m_bUseRegistrar,
+                s1.GetString(), r.m_nFurther, s1.GetString(), r.m_strFurther3.GetString(), s1.GetString(),
+                r.m_strFurther2.GetString(), s1.GetString(), r.m_strFurther1.GetString());
+    return text;
+}
+
+BOOL CSystemSettingsVoIP::LoadFromString_V1(const CString&)
+{
+    m_registrar = CRegistrarServerSettings();
+    return FALSE;
+}
+
+BOOL CSystemSettingsVoIP::LoadFromString(const CString& text)
+{
+    if (std::wcstol(text.GetString(), nullptr, 10) == 1)
+        return LoadFromString_V1(text);
+    m_registrar = CRegistrarServerSettings();
+    CRegistrarServerSettings& r = m_registrar;
+    CStringArray fields;
+    CUtils::SplitString(text, GetSeparator1W(), fields);
+    const INT_PTR n = fields.GetSize();
+    auto number = [&](INT_PTR i) { return static_cast<int>(std::wcstol(fields[i].GetString(), nullptr, 10)); };
+    if (n >= 2) {
+        CStringArray pieces;
+        CUtils::SplitString(fields[1], GetSeparator2W(), pieces);
+        for (INT_PTR i = 0; i < pieces.GetSize(); ++i) {
+            if (pieces[i].IsEmpty())
+                continue;
+            CStringArray parts;
+            CUtils::SplitString(pieces[i], GetSeparator3W(), parts);
+            if (parts.GetSize() != 3)
+                continue;
+            Interface item;
+            item.m_address = new CSockAddr(parts[0].GetString());
+            if (!parts[1].IsEmpty())
+                item.m_redirect = new CSockAddr(parts[1].GetString());
+            item.m_bSelected = static_cast<int>(std::wcstol(parts[2].GetString(), nullptr, 10));
+            r.m_interfaces.push_back(item);
+        }
+    }
+    if (n >= 3) {
+        const int level = number(2);
+        r.m_logLevel = static_cast<LOG_LEVELS>(level >= 0 && level <= 9 ? level : 5);
+    }
+    if (n >= 4) {
+        const int expire = number(3);
+        r.m_nExpireInterval = expire >= 61 && expire <= 3600 ? expire : 600;
+    }
+    if (n >= 5)
+        r.m_bUseRegistrar = number(4);
+    if (n >= 6)
+        r.m_nFurther = number(5);
+    if (n >= 7)
+        r.m_strFurther3 = fields[6];
+    if (n >= 8)
+        r.m_strFurther2 = fields[7];
+    if (n >= 9)
+        r.m_strFurther1 = fields[8];
+    return n >= 9 ? TRUE : FALSE;
 }
 
 // ---- serializers

@@ -61,7 +61,20 @@ public:
 struct CSystemSettingsVoIP {
     bool operator==(const CSystemSettingsVoIP& o) const { return m_registrar == o.m_registrar; }
     bool operator!=(const CSystemSettingsVoIP& o) const { return !(*this == o); }
+
+    // Nine fields joined by separator 1: version 2, the interfaces (address,
+    // redirect address and selected flag by separator 3, joined by
+    // separator 2), log level, expire interval, use flag, option, then the
+    // three texts from the last to the first.
+    CString SaveToString() const;
+    // TRUE only with all nine fields; what was present is taken either way.
+    // Version 1 texts give the defaults and FALSE.
+    BOOL LoadFromString(const CString& text);
+
     CRegistrarServerSettings m_registrar;
+
+protected:
+    BOOL LoadFromString_V1(const CString& text);
 };
 
 class CQorSockAddrSerializator : public CQorSerializatorObj<CSockAddr>

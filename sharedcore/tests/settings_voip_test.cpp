@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "baselib/security/jsonhelpers.h"
+#include "baselib/sysinfo/separators.h"
 #include "sharedcore/settings/voipsettings.h"
 
 namespace {
@@ -107,4 +108,52 @@ TEST(VoipSettings, JsonSubTreeReadAndWritten)
     ASSERT_TRUE(_json_conversion_type<CSystemSettingsVoIP>::JsonToValue(text, back));
     EXPECT_EQ(back.m_registrar.m_interfaces[0].GetAddress().GetPort(), 5061);
     EXPECT_EQ(back.m_registrar.m_bUseRegistrar, 1);
+}
+
+TEST(VoipSettings, TextFormClampsAndRoundTrips)
+{
+    const CString s1 = GetSeparator1W();
+    CSystemSettingsVoIP v;
+    v.m_registrar.m_nExpireInterval = 99;
+    EXPECT_TRUE(v.LoadFromString(L"2" + s1 + s1 + s1 + s1 + s1 + s1 + s1 + s1));
+    EXPECT_TRUE(v.m_registrar.m_interfaces.empty());
+    EXPECT_EQ(v.m_registrar.m_logLevel, 0);
+    EXPECT_EQ(v.m_registrar.m_nExpireInterval, 600);
+
+    struct Case {
+        CString text;
+        BOOL ok;
+        int level;
+        int expire;
+    } cases[] = {
+        {L"1" + s1 + s1 + L"3" + s1 + L"100" + s1 + s1 + s1 + s1 + s1, FALSE, 5, 600},
+        {L"3" + s1 + s1 + L"12" + s1 + L"60" + s1 + s1 + s1 + s1 + s1, TRUE, 5, 600},
+        {L"2" + s1 + s1 + L"7" + s1 + L"61" + s1 + s1 + s1 + s1 + s1, TRUE, 7, 61},
+        {L"2" + s1 + s1 + L"3", FALSE, 3, 600},
+    };
+    for (const Case& c : cases) {
+        CSystemSettingsVoIP r;
+        EXPECT_EQ(r.LoadFromString(c.text), c.ok) << CStringA(c.text).GetString();
+        EXPECT_EQ(r.m_registrar.m_logLevel, c.level) << CStringA(c.text).GetString();
+        EXPECT_EQ(r.m_registrar.m_nExpireInterval, c.expire) << CStringA(c.text).GetString();
+    }
+
+    CSystemSettingsVoIP full;
+    full.m_registrar.m_interfaces = {Iface(L"10.0.0.1", 5060, 1), Iface(L"10.0.0.2", 5062, 0)};
+    full.m_registrar.m_interfaces[1].SetRedirectAddress(CSockAddr(L"10.9.9.9", 7000));
+    full.m_registrar.m_nExpireInterval = 900;
+    full.m_registrar.m_strFurther1 = L"one";
+    full.m_registrar.m_strFurther3 = L"three";
+    CSystemSettingsVoIP back;
+    ASSERT_TRUE(back.LoadFromString(full.SaveToString()));
+    EXPECT_EQ(back, full);
+    EXPECT_FALSE(back.m_registrar.m_interfaces[0].HasRedirectAddress());
+
+    // Interface pieces with two or four fields are skipped.
+    const CString s2 = GetSeparator2W(), s3 = GetSeparator3W();
+    CSystemSettingsVoIP pieces;
+    pieces.LoadFromString(L"2" + s1 + L"1.1.1.1:1" + s3 + L"1" + s2 + L"2.2.2.2:2" + s3 + s3 + L"1" + s3 + L"x" + s2 +
+                          L"3.3.3.3:3" + s3 + s3 + L"0" + s1 + L"5" + s1 + L"600" + s1 + s1 + s1 + s1 + s1);
+    ASSERT_EQ(pieces.m_registrar.m_interfaces.size(), 1u);
+    EXPECT_EQ(pieces.m_registrar.m_interfaces[0].GetAddress().GetPort(), 3);
 }
