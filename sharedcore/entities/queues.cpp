@@ -529,3 +529,58 @@ bool JsonFromDifferences(JSONVALUE& out, const CQorSharedQueue& queue, const CQo
 {
     return CQorQueueSerializator::g_Serializator.JsonFromDifferences(queue, &base, out);
 }
+
+// ---------------------------------------------------------------- text forms
+
+CString COverflowSrc::GetQueuesString() const
+{
+    CString text;
+    for (std::size_t i = 0; i < m_queues.size(); ++i) {
+        CString one;
+        one.Format(i == 0 ? L"%d" : L" %d", m_queues[i]);
+        text += one;
+    }
+    return text;
+}
+
+void COverflowSrc::SetQueuesString(const CString& text)
+{
+    m_queues.clear();
+    int start = 0;
+    while (start <= text.GetLength()) {
+        int end = text.Find(L' ', start);
+        if (end < 0)
+            end = text.GetLength();
+        CString piece = text.Mid(start, end - start);
+        piece.Trim();
+        if (!piece.IsEmpty())
+            m_queues.push_back(static_cast<int>(std::wcstol(piece.GetString(), nullptr, 10)));
+        start = end + 1;
+    }
+}
+
+void CQorQueuePredictiveProps::Copy(const CQorQueuePredictiveProps& from, CString& log)
+{
+    auto note = [&log](const wchar_t* format, int before, int after) {
+        if (before == after)
+            return;
+        CString entry;
+        entry.Format(format, before, after);
+        log += entry;
+    };
+    note(L"DropOnProgressWithInfo: %d, %d|", m_dropOnProgress, from.m_dropOnProgress);
+    m_dropOnProgress = from.m_dropOnProgress;
+    m_cap = from.m_cap;
+    note(L"UseCallAnalyze: %d, %d|", m_useCallAnalyze, from.m_useCallAnalyze);
+    m_useCallAnalyze = from.m_useCallAnalyze;
+    note(L"HangupAM: %d, %d|", m_hangupAM, from.m_hangupAM);
+    m_hangupAM = from.m_hangupAM;
+    note(L"NoClientsCachedFromDB: %d, %d|", m_cacheSize, from.m_cacheSize);
+    m_cacheSize = from.m_cacheSize;
+    note(L"MaxPredictiveVolume: %d, %d|", m_maxPredictiveVolume, from.m_maxPredictiveVolume);
+    m_maxPredictiveVolume = from.m_maxPredictiveVolume;
+    note(L"MaxTrialsFor: %d, %d|", m_maxTrials, from.m_maxTrials);
+    m_maxTrials = from.m_maxTrials;
+    note(L"MaximumAlertingTime: %d, %d|", m_maxAlerting, from.m_maxAlerting);
+    m_maxAlerting = from.m_maxAlerting;
+}

@@ -70,6 +70,10 @@ public:
     int GetEnabled() const { return m_accessType == 0 ? 1 : 0; }
     void SetEnabled(int v) { m_accessType = v != 0 ? 0 : 1; }
     bool operator==(const COverflowSrc& o) const = default;
+    // The target queues in decimal separated by single spaces; the reader
+    // skips empty pieces and takes each piece's leading number.
+    CString GetQueuesString() const;
+    void SetQueuesString(const CString& text);
 
 private:
     BYTE m_accessType = 0;
@@ -117,6 +121,10 @@ public:
     void SetQPPMaxTrialsFor(int v) { m_maxTrials = v; }
     DROP_ON_PROGRESS_WITH_INFO GetDropOnProgressWithInfoOption() const { return m_dropOnProgress; }
     void SetDropOnProgressWithInfoOption(DROP_ON_PROGRESS_WITH_INFO v) { m_dropOnProgress = v; }
+
+    // Copies the settings and appends "<name>: old, new|" to log for each
+    // one that changes (the call-progress block is copied whole, unlogged).
+    void Copy(const CQorQueuePredictiveProps& from, CString& log);
 
     const dx_cap& GetCAP() const { return m_cap; }
     // Corrects intflg outside 1-8 to 7 and pamd_spdval outside 1-3 to 3.

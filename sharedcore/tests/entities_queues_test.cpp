@@ -64,6 +64,40 @@ TEST(Queues, AccessorRules)
     EXPECT_TRUE(q.IsDeleted());
 }
 
+TEST(Queues, OverflowListTextAndThePredictiveChangeLog)
+{
+    COverflowSrc src;
+    src.SetQueues({3, 17, 5});
+    EXPECT_STREQ(src.GetQueuesString().GetString(), L"3 17 5");
+    const struct {
+        const wchar_t* text;
+        std::vector<int> queues;
+    } cases[] = {
+        {L"3 17 5", {3, 17, 5}},
+        {L"  4   12x  -2 ", {4, 12, -2}},  // empty pieces skipped, what follows a number ignored
+        {L"", {}},
+        {L"a 7", {0, 7}},
+        {L"1\t2 3", {1, 3}},  // only spaces split; a piece reads its leading number
+    };
+    for (const auto& c : cases) {
+        src.SetQueuesString(c.text);
+        EXPECT_EQ(src.GetQueues(), c.queues) << CStringA(c.text).GetString();
+    }
+    src.SetQueues({});
+    EXPECT_TRUE(src.GetQueuesString().IsEmpty());
+
+    CQorQueuePredictiveProps before, after;
+    after.SetQPPUseCallAnalyze(1);
+    after.SetQPPMaxTrialsFor(5);
+    after.SetCAPnoanswer(4000);
+    CString log = L"start|";
+    before.Copy(after, log);
+    EXPECT_STREQ(log.GetString(), L"start|UseCallAnalyze: 0, 1|MaxTrialsFor: 3, 5|");
+    EXPECT_EQ(before.GetCAPnoanswer(), 4000) << "the call-progress block is copied without an entry";
+    before.Copy(after, log);
+    EXPECT_STREQ(log.GetString(), L"start|UseCallAnalyze: 0, 1|MaxTrialsFor: 3, 5|") << "nothing changed";
+}
+
 TEST(QueueSerializator, GoldenBodyAndDifferences)
 {
     const CQorSharedQueue q = SampleQueue();
