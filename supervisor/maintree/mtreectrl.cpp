@@ -5,6 +5,7 @@
 #include "baselib/sysinfo/utils.h"
 #include "platform/ui/gdi.h"
 #include "supervisor/bindings/bindingsmanager.h"
+#include "supervisor/bindings/dlgbindalreadybound.h"
 #include "supervisor/maintree/maintreestrings.h"
 
 namespace {
@@ -893,9 +894,14 @@ bool CMTreeCtrl::AgAlreadyBindedOnDiffQueue(int agentId, int queueId1, int queue
 
 bool CMTreeCtrl::Ask(int agentId, bool alreadyBound) const
 {
-    if (!alreadyBound || !m_env.askAlreadyBound)
+    if (!alreadyBound)
         return true;
-    return m_env.askAlreadyBound(agentId);
+    if (m_env.askAlreadyBound)
+        return m_env.askAlreadyBound(agentId);
+    if (!CDlgBindAlreadyBoundAgs::ShowQuestion())
+        return true;
+    CDlgBindAlreadyBoundAgs question(1);
+    return question.DoModal() == CDlgBindAlreadyBoundAgs::MULTIPLE_QUEUES;
 }
 
 int CMTreeCtrl::RefuseDeletedQueue() const

@@ -101,7 +101,8 @@ public:
         // The supervisor's right to manage agent bindings (none: refused).
         std::function<bool()> canManageAgentBindings;
         // The already-bound question for one agent: true to go on ("Multiple
-        // queues"), false to change nothing. Not set: never asked.
+        // queues"), false to change nothing. Not set: the question's dialog
+        // while its show-question setting is on.
         std::function<bool(int agentId)> askAlreadyBound;
         // A refused drop.
         std::function<void()> beep;

@@ -10,6 +10,7 @@
 #include "cachetestserver.h"
 #include "platform/ui/tests/uitest.h"
 #include "supervisor/bindings/bindingsmanager.h"
+#include "supervisor/bindings/dlgbindalreadybound.h"
 #include "supervisor/maintree/mtreectrl.h"
 #include "supervisor/rest/restrequests.h"
 
@@ -372,4 +373,42 @@ TEST_F(MainTreeDeniedDragTest, AChangeTheServerRefusesChangesNothing)
     tree_.Expand(queue1, TVE_EXPAND);
     EXPECT_FALSE(tree_.FindNode(MTREE_QUEUE_AGENT, 1011, queue1) &&
                  tree_.GetParentItem(tree_.FindNode(MTREE_QUEUE_AGENT, 1011, queue1)) == queue1);
+}
+
+TEST_F(MainTreeDragTest, WithTheQuestionOnAnAgentServingAnotherQueueIsBoundOnlyForMultipleQueues)
+{
+    CDlgBindAlreadyBoundAgs::ShowQuestion() = TRUE;
+    // Agent 1011 serves queues 2 and 3 through its group.
+    struct Step {
+        int button;     // IDOK or IDCANCEL
+        bool multiple;  // "Multiple queues" chosen
+        bool keepAsking;
+        bool bound;
+    };
+    for (const Step& step : {Step{IDOK, false, true, false}, Step{IDCANCEL, true, false, false}}) {
+        t::OnNextModal([&](CWnd* dialog) {
+            CString caption;
+            dialog->GetWindowText(caption);
+            EXPECT_EQ(caption, L"Agent is already bound.Please choose binding type.");
+            EXPECT_EQ(dialog->IsDlgButtonChecked(IDC_BIND_SINGLE_QUEUE), static_cast<UINT>(BST_CHECKED));
+            EXPECT_EQ(dialog->IsDlgButtonChecked(IDC_BIND_SHOW_NEXT_TIME), static_cast<UINT>(BST_CHECKED));
+            if (step.multiple) {
+                t::Click(dialog->GetDlgItem(IDC_BIND_MULTIPLE_QUEUES)->GetSafeHwnd());
+                t::Click(dialog->GetDlgItem(IDC_BIND_SHOW_NEXT_TIME)->GetSafeHwnd());
+            }
+            t::Click(dialog->GetDlgItem(step.button)->GetSafeHwnd());
+        });
+        DragNode(tree_.FindNode(MTREE_AGENT, 1011), tree_.FindNode(MTREE_QUEUE, 1));
+        EXPECT_EQ(Bound(1011, 1), step.bound);
+        EXPECT_EQ(bool(CDlgBindAlreadyBoundAgs::ShowQuestion()), step.keepAsking) << "the check box holds even on Cancel";
+        EXPECT_TRUE(puts_.empty());
+    }
+    // Switched off: bound without asking; then unbound again.
+    DragNode(tree_.FindNode(MTREE_AGENT, 1011), tree_.FindNode(MTREE_QUEUE, 1));
+    EXPECT_TRUE(Bound(1011, 1));
+    HTREEITEM queue1 = tree_.FindNode(MTREE_QUEUE, 1);
+    tree_.Expand(queue1, TVE_EXPAND);
+    DragNode(tree_.FindNode(MTREE_QUEUE_AGENT, 1011, queue1), tree_.FindNode(MTREE_AGENTS_FOLDER, -1));
+    EXPECT_FALSE(Bound(1011, 1));
+    CDlgBindAlreadyBoundAgs::ShowQuestion() = FALSE;
 }
