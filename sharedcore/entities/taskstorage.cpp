@@ -1,5 +1,9 @@
 #include "sharedcore/entities/taskstorage.h"
 
+#include <type_traits>
+
+#include "baselib/sysinfo/utils.h"
+
 #include <climits>
 
 namespace {
@@ -243,6 +247,52 @@ std::vector<std::wstring> CQorScheduledTasksSerializator::getDBInsert(const CQor
         param.AddValue(p, L"ParamValue", value);
         for (std::wstring& s : param.getInsert())
             sql.push_back(std::move(s));
+    }
+    return sql;
+}
+
+std::vector<std::wstring> CQorScheduledTasksSerializator::getDBUpdate(const CQorScheduledTask& edited,
+                                                                      const CQorScheduledTask& stored) const
+{
+    using T = CQorScheduledTask;
+    const std::wstring where = L" WHERE ScheduleID =" + std::to_wstring(edited.GetID());
+    std::vector<std::wstring> sql;
+    auto field = [&](const wchar_t* column, auto get) {
+        const auto a = get(edited), b = get(stored);
+        if (a == b)
+            return;
+        std::wstring literal;
+        if constexpr (std::is_same_v<std::decay_t<decltype(a)>, CString>)
+            literal = DBS_ValueOfNameValue(a);
+        else
+            literal = std::to_wstring(a);
+        sql.push_back(std::wstring(L"UPDATE ScheduledTasks set ") + column + L"=" + literal + where);
+    };
+    auto time = [&](const wchar_t* column, const CQorTime& (T::*get)() const) {
+        if ((edited.*get)().GetTime() != (stored.*get)().GetTime())
+            sql.push_back(std::wstring(L"UPDATE ScheduledTasks set ") + column + L"=" +
+                          CUtils::GetDBTimeStringW((edited.*get)()) + where);
+    };
+    field(L"SupervisorID", [](const T& t) { return t.GetSupervisorID(); });
+    field(L"IsActive", [](const T& t) { return t.GetIsActive(); });
+    field(L"TaskType", [](const T& t) { return t.GetBasicTaskID(); });
+    time(L"StartTime", &T::GetStartTime);
+    time(L"EndTime", &T::GetEndTime);
+    field(L"RetryIfMissed", [](const T& t) { return t.GetRetryIfMissed(); });
+    time(L"TimeLastExecuted", &T::GetTimeLastExecuted);
+    time(L"TimeNextExecution", &T::GetTimeNextExecution);
+    field(L"RecurType", [](const T& t) { return static_cast<int>(t.GetRecurType()); });
+    field(L"RecurDaysCount", [](const T& t) { return t.GetRecurDaysCount(); });
+    field(L"RecurDaysOfWeek", [](const T& t) { return t.GetRecurDaysOfWeek(); });
+    field(L"RecurMonths", [](const T& t) { return t.GetRecurMonths(); });
+    field(L"RecurDaysOfMonth", [](const T& t) { return t.GetStrRecurDaysOfMonth(); });
+    field(L"IsRepeat", [](const T& t) { return t.GetRepeat(); });
+    field(L"RepeatCount", [](const T& t) { return t.GetRepeatCountMinutes(); });
+    field(L"RepeatDuration", [](const T& t) { return t.GetRepeatDurationHours(); });
+    if (edited.GetTaskParams() != stored.GetTaskParams()) {
+        sql.push_back(L"DELETE FROM ScheduledTasksParams WHERE ScheduledTaskID=" + std::to_wstring(edited.GetID()));
+        const std::vector<std::wstring> insert = getDBInsert(edited);
+        sql.insert(sql.end(), insert.begin() + 1, insert.end());
     }
     return sql;
 }

@@ -31,6 +31,9 @@ public:
     std::vector<std::wstring> getDBInsert(const CQorScheduledTask& t) const override;
     // The parameters' rows, then the task's.
     std::vector<std::wstring> getDBDelete(const CQorScheduledTask& t) const override;
+    // One UPDATE per changed field of the task row; when the parameter
+    // lists differ, the stored parameters' rows are replaced.
+    std::vector<std::wstring> getDBUpdate(const CQorScheduledTask& edited, const CQorScheduledTask& stored) const;
     CQorError DBTo(CQorScheduledTask* fresh, CQorDBRead* row, CQorLockContainer<int, CQorScheduledTask>& tasks) const;
     static const CQorScheduledTasksSerializator g_Serializator;
 };

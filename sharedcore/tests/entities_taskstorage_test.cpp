@@ -66,6 +66,38 @@ TEST(TaskStorage, ScheduledTaskJsonAndStatements)
     EXPECT_EQ(s.getDBInsert(none).size(), 1u);
 }
 
+TEST(TaskStorage, ScheduledTaskUpdateHoldsOnlyWhatChanged)
+{
+    CQorScheduledTask stored;
+    stored.SetID(7);
+    stored.SetSupervisorID(1);
+    stored.SetStartTime(CQorTime(2027, 3, 1, 8, 30, 0));
+    stored.SetStrRecurDaysOfMonth(L"1,15");
+    stored.SetTaskParams({{L"Script", L"/opt/x.sh"}});
+    const auto& s = CQorScheduledTasksSerializator::g_Serializator;
+    EXPECT_TRUE(s.getDBUpdate(stored, stored).empty());
+
+    CQorScheduledTask edited = stored;
+    edited.SetSupervisorID(2);
+    edited.SetStartTime(CQorTime(2027, 3, 2, 9, 0, 0));
+    edited.SetStrRecurDaysOfMonth(L"1,16");
+    std::vector<std::wstring> sql = s.getDBUpdate(edited, stored);
+    ASSERT_EQ(sql.size(), 3u) << "same parameters: no parameter statement";
+    EXPECT_EQ(sql[0], L"UPDATE ScheduledTasks set SupervisorID=2 WHERE ScheduleID =7");
+    EXPECT_EQ(sql[1], L"UPDATE ScheduledTasks set StartTime={ts '2027-03-02 09:00:00'} WHERE ScheduleID =7");
+    EXPECT_EQ(sql[2], L"UPDATE ScheduledTasks set RecurDaysOfMonth=N'1,16' WHERE ScheduleID =7");
+
+    CQorScheduledTask params = stored;
+    params.SetTaskParams({{L"Script", L"/opt/x.sh"}, {L"Note", L"it's"}});
+    sql = s.getDBUpdate(params, stored);
+    ASSERT_EQ(sql.size(), 3u);
+    EXPECT_EQ(sql[0], L"DELETE FROM ScheduledTasksParams WHERE ScheduledTaskID=7");
+    EXPECT_NE(sql[1].find(L"N'/opt/x.sh'"), std::wstring::npos);
+    EXPECT_NE(sql[2].find(L"N'it''s'"), std::wstring::npos);
+    params.SetTaskParams({{L"script", L"/opt/x.sh"}});
+    EXPECT_EQ(s.getDBUpdate(params, stored).size(), 2u) << "names compare with case";
+}
+
 TEST(TaskStorageDatabase, RowsFillTheContainers)
 {
     QOR_REQUIRE_CENTRE_DB(connect);
