@@ -184,6 +184,20 @@ inline constexpr int IDC_ZUN_CHAT_RADIO_EVERYBODY = 1033;
 inline constexpr int IDC_ZUN_CHAT_TO_AGENTS = 1034;
 inline constexpr int IDC_ZUN_CHAT_TO_SUPERVISORS = 1035;
 inline constexpr int IDC_ZUN_CHAT_RECENT = 1036;
+inline constexpr int IDC_ZUN_CHAT_HISTORY = 1039;
+
+// --- chat history
+inline constexpr UINT IDD_ZUN_MESSAGE_HISTORY = 18021;
+inline constexpr int IDC_ZUN_HISTORY_TREE = 1037;
+inline constexpr int IDC_ZUN_HISTORY_TABS = 1040;
+inline constexpr int IDC_ZUN_HISTORY_TABS_PLACE = 1041;
+inline constexpr int IDC_ZUN_HISTORY_FIND = 1042;
+inline constexpr int IDC_ZUN_HISTORY_FIND_TEXT = 1043;
+inline constexpr int IDC_ZUN_HISTORY_FROM = 1044;
+inline constexpr int IDC_ZUN_HISTORY_TO = 1045;
+inline constexpr int IDC_ZUN_HISTORY_DISPLAY = 1046;
+inline constexpr int IDC_ZUN_HISTORY_BY_SOURCE = 1279;
+inline constexpr int IDC_ZUN_HISTORY_BY_TARGET = 1280;
 
 // --- completions list
 inline constexpr UINT IDD_ZUN_AC_LIST = 18170;

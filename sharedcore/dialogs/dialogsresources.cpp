@@ -4,6 +4,8 @@
 #include "platform/ui/commctrl.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/resources.h"
+#include "platform/ui/treectrl.h"
+#include "platform/ui/extdatepicker.h"
 #include "sharedcore/dialogs/dialogsres.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 
@@ -446,6 +448,7 @@ DialogTemplate Messages()
         {.className = L"RichEdit20W", .id = IDC_ZUN_CHAT_DISPLAY, .style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, .x = 4, .y = 126, .cx = 292, .cy = 112},
         {.className = L"Button", .text = L"Clear messages", .id = IDC_ZUN_CHAT_CLEAR_MESSAGES, .style = WS_TABSTOP, .x = 4, .y = 242, .cx = 60, .cy = 14},
         {.className = L"Button", .text = L"Recent messages", .id = IDC_ZUN_CHAT_RECENT, .style = WS_TABSTOP, .x = 68, .y = 242, .cx = 64, .cy = 14},
+        {.className = L"Button", .text = L"History...", .id = IDC_ZUN_CHAT_HISTORY, .style = WS_TABSTOP, .x = 136, .y = 242, .cx = 50, .cy = 14},
     };
     return d;
 }
@@ -487,7 +490,35 @@ DialogTemplate CompletionsList()
     return d;
 }
 
+DialogTemplate MessageHistory()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_MESSAGE_HISTORY;
+    d.caption = L"Message History";
+    d.style = kResizable;
+    d.cx = 400;
+    d.cy = 260;
+    const DWORD picker = DTS_SHOWNONE | WS_TABSTOP;
+    const DWORD radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
+    d.items = {
+        {.className = L"Static", .text = L"From:", .x = 4, .y = 6, .cx = 22, .cy = 8},
+        {.className = L"SysDateTimePick32", .id = IDC_ZUN_HISTORY_FROM, .style = picker, .x = 28, .y = 4, .cx = 90, .cy = 12},
+        {.className = L"Static", .text = L"To:", .x = 124, .y = 6, .cx = 14, .cy = 8},
+        {.className = L"SysDateTimePick32", .id = IDC_ZUN_HISTORY_TO, .style = picker, .x = 140, .y = 4, .cx = 90, .cy = 12},
+        {.className = L"Button", .text = L"Display", .id = IDC_ZUN_HISTORY_DISPLAY, .style = WS_TABSTOP, .x = 236, .y = 3, .cx = 44, .cy = 14},
+        {.className = L"Edit", .id = IDC_ZUN_HISTORY_FIND_TEXT, .style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, .x = 290, .y = 4, .cx = 70, .cy = 12},
+        {.className = L"Button", .text = L"Find", .id = IDC_ZUN_HISTORY_FIND, .style = WS_TABSTOP, .x = 364, .y = 3, .cx = 32, .cy = 14},
+        {.className = L"Button", .text = L"Message Source", .id = IDC_ZUN_HISTORY_BY_SOURCE, .style = radio | WS_GROUP, .x = 28, .y = 20, .cx = 70, .cy = 10},
+        {.className = L"Button", .text = L"Message Target", .id = IDC_ZUN_HISTORY_BY_TARGET, .style = radio, .x = 104, .y = 20, .cx = 70, .cy = 10},
+        {.className = L"Button", .id = IDC_ZUN_HISTORY_TABS_PLACE, .style = BS_GROUPBOX, .x = 4, .y = 34, .cx = 46, .cy = 222, .hidden = true},
+        {.className = L"SysTreeView32", .id = IDC_ZUN_HISTORY_TREE, .style = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 52, .y = 34, .cx = 100, .cy = 222},
+        {.className = L"RichEdit20W", .id = IDC_ZUN_CHAT_DISPLAY, .style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, .x = 156, .y = 34, .cx = 240, .cy = 222},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
+    platform::ui::RegisterDialog(module, MessageHistory());
     platform::ui::RegisterDialog(module, CompletionsList());
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());

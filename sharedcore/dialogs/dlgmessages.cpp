@@ -8,6 +8,8 @@
 #include "platform/ui/commctrl.h"
 #include "platform/ui/tabs.h"
 #include "platform/ui/msgmap.h"
+#include "sharedcore/dialogs/chatdisplay.h"
+#include "sharedcore/dialogs/dlgmessagehistory.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 #include "sharedcore/framework/zunappinterface.h"
 #include "sharedcore/framework/zunutils.h"
@@ -71,6 +73,7 @@ BEGIN_MESSAGE_MAP(CDlgMessages, CQorResizableDialog)
     ON_WM_SHOWWINDOW()
     ON_BN_CLICKED(IDC_ZUN_CHAT_SEND, &CDlgMessages::OnButtonSend)
     ON_BN_CLICKED(IDC_ZUN_CHAT_RECENT, &CDlgMessages::CacheRecentMessages)
+    ON_BN_CLICKED(IDC_ZUN_CHAT_HISTORY, &CDlgMessages::OnHistory)
     ON_BN_CLICKED(IDC_ZUN_CHAT_CLEAR_MESSAGES, &CDlgMessages::OnClearMessages)
     ON_BN_CLICKED(IDC_ZUN_CHAT_CLEAR_INPUT, &CDlgMessages::OnClearInput)
     ON_BN_CLICKED(IDC_ZUN_CHAT_COPY, &CDlgMessages::OnCopyBox)
@@ -536,6 +539,33 @@ void CDlgMessages::OnReceivedRecentMessages(const CString& body)
     DisplayMessages();
 }
 
+CDlgMessageHistory* CDlgMessages::GetHistoryWindow() const
+{
+    // The window frees itself when it goes (with this one, as its owner).
+    return m_hHistory != nullptr && ::IsWindow(m_hHistory) ? m_pHistory : nullptr;
+}
+
+void CDlgMessages::OnHistory()
+{
+    if (CDlgMessageHistory* history = GetHistoryWindow()) {
+        history->ShowWindow(history->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+        return;
+    }
+    auto* history = new CDlgMessageHistory(GetAgentID(), GetConnectionString(), CDlgMessageHistory::SGetID(), this);
+    if (!history->Create(CDlgMessageHistory::SGetID(), this))
+        return;
+    m_pHistory = history;
+    m_hHistory = history->GetSafeHwnd();
+    if (IsRunningUIMode())
+        history->ShowWindow(SW_SHOW);
+}
+
+void CDlgMessages::OnReceivedHistoryMessages(const CString& body)
+{
+    if (CDlgMessageHistory* history = GetHistoryWindow())
+        history->OnReceiveHistory(body);
+}
+
 void CDlgMessages::DisplayMessage(const CString& sender, const CString& text)
 {
     CAgentMessagePtr message(new CAgentMessage(0));
@@ -621,19 +651,6 @@ CString CDlgMessages::FormatHeader(const CAgentMessage& m)
     return header;
 }
 
-void CDlgMessages::Append(const CString& text, COLORREF color, bool bold)
-{
-    const long end = m_display.GetTextLength();
-    m_display.SetSel(end, end);
-    CHARFORMAT format{};
-    format.cbSize = sizeof(format);
-    format.dwMask = CFM_COLOR | CFM_BOLD;
-    format.dwEffects = bold ? CFE_BOLD : 0;
-    format.crTextColor = color;
-    m_display.SetSelectionCharFormat(format);
-    m_display.ReplaceSel(text);
-}
-
 void CDlgMessages::DisplayMessage(const CAgentMessagePtr& message, int isNew)
 {
     (void)isNew;
@@ -643,24 +660,7 @@ void CDlgMessages::DisplayMessage(const CAgentMessagePtr& message, int isNew)
     if (target < CHAT_TARGET_AGENT || (target > CHAT_TARGET_PERSON && target < CHAT_TARGET_QUEUE) ||
         target > CHAT_TARGET_EVERYBODY)
         return;
-    const CString header = FormatHeader(*message);
-    COLORREF color = DefaultColor(target);
-    int r = 0, g = 0, b = 0;
-    if (std::swscanf(message->GetColor().GetString(), L"RGB=%d %d %d", &r, &g, &b) == 3)
-        color = RGB(r, g, b);
-    CString time = CUtils::GetTimeString(message->GetSendDate(), 0);
-    if (time.IsEmpty())
-        time = CUtils::GetTimeString(CQorTime::GetCurrentTime(), 0);
-    Append(L" " + time, RGB(90, 90, 90), false);
-    if (message->IsOffline()) {
-        Append(L"\t[ " + header + L" ] - ", RGB(0, 0, 0), false);
-        Append(L"Offline message", RGB(255, 0, 0), true);
-        Append(L":\n", RGB(0, 0, 0), false);
-    } else {
-        Append(L"\t[ " + header + L" ]:\n", RGB(0, 0, 0), false);
-    }
-    Append(message->GetMessageW() + L"\n", color, true);
-    m_display.EmptyUndoBuffer();
+    QorAppendChatMessage(m_display, *message, FormatHeader(*message), DefaultColor(target));
 }
 
 void CDlgMessages::DisplayMessages()

@@ -30,6 +30,12 @@ public:
     // The last day's messages from the centre database, then the whole store redrawn.
     void CacheRecentMessages();
     void OnReceivedRecentMessages(const CString& body);
+    // A host's answer to the history window's request.
+    void OnReceivedHistoryMessages(const CString& body);
+    // The history window: made on the first click of "History...", shown
+    // and hidden by the later ones; null while there is none.
+    class CDlgMessageHistory* GetHistoryWindow() const;
+    void OnHistory();
     // A local message to the user, shown as new.
     void DisplayMessage(const CString& sender, const CString& text);
     void OnReceivedBroadcastMessage(const CAgentMessagePtr& message);
@@ -96,7 +102,6 @@ protected:
     void StopTimers();
     void ShowPage(int mode);
     CComboBox* Combo(int id) { return static_cast<CComboBox*>(GetDlgItem(id)); }
-    void Append(const CString& text, COLORREF color, bool bold);
 
     CRichEditCtrl m_display;
     CHAT_MESSAGE_TARGET m_nIndividualTarget = CHAT_TARGET_AGENT;
@@ -109,4 +114,6 @@ protected:
     CString m_strOwnSupervisor;
     int m_nMode = CHAT_MODE_INDIVIDUAL;
     bool m_bFirstShow = true;
+    class CDlgMessageHistory* m_pHistory = nullptr;
+    HWND m_hHistory = nullptr;
 };
