@@ -21,9 +21,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "file_test_util.h"
 
@@ -93,6 +99,37 @@ private:
         const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
         ::close(fd);
         return ok;
+    }
+
+    // Whether process `pid` holds the listening socket of loopback `port`: a
+    // port picked free can be taken by another test's server before ours
+    // binds it, and a connection alone would then reach that server.
+    static bool ListensOn(pid_t pid, int port)
+    {
+        std::ifstream table("/proc/net/tcp");
+        char local[16];
+        std::snprintf(local, sizeof(local), "0100007F:%04X", port);
+        std::vector<std::string> inodes;
+        std::string line;
+        std::getline(table, line);  // the heading
+        while (std::getline(table, line)) {
+            std::istringstream fields(line);
+            std::string slot, address, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> address >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            if (address == local && state == "0A")
+                inodes.push_back("socket:[" + inode + "]");
+        }
+        if (inodes.empty())
+            return false;
+        std::error_code error;
+        const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+        for (const auto& entry : std::filesystem::directory_iterator(fds, error)) {
+            std::error_code linkError;
+            const std::string target = std::filesystem::read_symlink(entry.path(), linkError).string();
+            if (!linkError && std::find(inodes.begin(), inodes.end(), target) != inodes.end())
+                return true;
+        }
+        return false;
     }
 
     static int FreePort()
@@ -249,7 +286,7 @@ private:
                     pid = -1;
                     break;
                 }
-                if (CanConnect(m_port)) {
+                if (CanConnect(m_port) && ListensOn(pid, m_port)) {
                     m_pid = pid;
                     return;
                 }
