@@ -7,6 +7,7 @@
 #include "baselib/sysinfo/appversion.h"
 #include "corevalues/services/zunlogger.h"
 #include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/manager/dbmanager.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/business/supervisoractions.h"
@@ -660,6 +661,7 @@ int AGENT_APP_SETTINGS::SaveToDB(CQorDBConnection* db, int agentID, const CStrin
         return 0;
     const int exists = IsInDB(db, agentID);
     const CString sql = GetSQLWrite(nullptr, exists, agentID);
+    CQorDBManager::GetInstance().LogDirect(L"Write SQL", L"AGENT_APP_SETTINGS::SaveToDB", 16, sql);
     boost::intrusive_ptr<CQorDBWrite> write = db->CreateDBWrite(sql, CString(), 0);
     if (!write)
         return 0;

@@ -7,7 +7,9 @@
 #include <climits>
 
 #include "baselib/sysinfo/separators.h"
+#include "baselib/tests/recording_sink.h"
 #include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/manager/dbmanager.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "platform/file.h"
@@ -580,7 +582,11 @@ TEST(AgentSettingsDatabase, ApplicationSettingsLoadAndSave)
     a.WebServerURL = L"http://crm/?q='x' \\ \x00e9";
     a.AAManual = 1;
     a.ClericalReminder = 7;
+    boost::intrusive_ptr<qortest::RecordingSink> sink(new qortest::RecordingSink());
+    CQorDBManager::GetInstance().SetWriterLog(sink.get());
     ASSERT_EQ(a.SaveToDB(db.get(), 9703, L"SUP1"), 1);  // the INSERT
+    CQorDBManager::GetInstance().SetWriterLog(nullptr);
+    EXPECT_EQ(sink->Count(L"INSERT INTO AgentAppSettings (AgentID, ShowTreeCC"), 1) << "the statement is logged";
     EXPECT_EQ(AGENT_APP_SETTINGS::IsInDB(db.get(), 9703), 1);
     a.TimeWarning = 1;
     ASSERT_EQ(a.SaveToDB(db.get(), 9703, L"SUP1"), 1);  // the full UPDATE
