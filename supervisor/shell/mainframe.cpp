@@ -79,6 +79,26 @@ LRESULT CMainClientPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Layout();
         return 0;
     }
+    if (message == WM_NOTIFY && lParam != 0 && m_cellColors && m_pRight != nullptr) {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->code == NM_CUSTOMDRAW && header->hwndFrom == m_pRight->GetSafeHwnd()) {
+            auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+            const DWORD stage = draw->nmcd.dwDrawStage;
+            if (stage == CDDS_PREPAINT)
+                return CDRF_NOTIFYITEMDRAW;
+            if (stage == CDDS_ITEMPREPAINT)
+                return CDRF_NOTIFYSUBITEMDRAW;
+            if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
+                COLORREF text = draw->clrText, back = draw->clrTextBk;
+                if (m_cellColors(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem, text, back)) {
+                    draw->clrText = text;
+                    draw->clrTextBk = back;
+                    return CDRF_NEWFONT;
+                }
+            }
+            return CDRF_DODEFAULT;
+        }
+    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -408,6 +428,9 @@ void CMainFrame::CreateClientPanes()
     }
     m_wndPanel.m_pLeft = &m_wndPageContainer;
     m_wndPanel.m_pRight = &m_wndEntityList;
+    m_wndPanel.m_cellColors = [this](int row, int column, COLORREF& text, COLORREF& back) {
+        return GetEntityCellColors(row, column, text, back);
+    };
     m_wndPanel.Layout();
 }
 
@@ -543,6 +566,21 @@ CString CMainFrame::AgentStatusText(int status)
 {
     // The agent status words name the state group a status belongs to.
     return CAgent::StateGroupName(CAgent::StateGroupOf(status));
+}
+
+bool CMainFrame::GetEntityCellColors(int row, int column, COLORREF& text, COLORREF& back)
+{
+    if (column != 2 || row < 0 || !m_wndEntityList.GetSafeHwnd() || row >= m_wndEntityList.GetItemCount())
+        return false;
+    const auto found = m_agents.find(static_cast<int>(m_wndEntityList.GetItemData(row)));
+    if (found == m_agents.end() || found->second.status <= 2)
+        return false;
+    DWORD stateText = text, stateBack = back;
+    if (!SupApp().GetAgentStatusColorsEx(found->second.status, stateText, stateBack))
+        return false;
+    text = stateText;
+    back = stateBack;
+    return true;
 }
 
 void CMainFrame::SetRow(int agentID, const AgentRow& row)

@@ -4,6 +4,7 @@
 // shortcuts (which pages exist follows the supervisor's rights) and the
 // entity list on the right, where agents and their live states show. It is
 // the target of the program's private window messages.
+#include <functional>
 #include <map>
 
 #include "platform/ui/controls.h"
@@ -37,6 +38,9 @@ public:
     CWnd* m_pLeft = nullptr;
     CWnd* m_pMiddle = nullptr;
     CWnd* m_pRight = nullptr;
+    // The colours of one cell of the right pane's list; false keeps the
+    // list's own.
+    std::function<bool(int row, int column, COLORREF& text, COLORREF& back)> m_cellColors;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Layout();
 };
@@ -105,6 +109,9 @@ public:
     // Page numbers present, in order.
     std::vector<int> GetPageNumbers() const;
     static CString AgentStatusText(int status);
+    // The state cell of an agent row takes the centre's colours for the
+    // agent's state (logged-in states only); false for every other cell.
+    bool GetEntityCellColors(int row, int column, COLORREF& text, COLORREF& back);
     // The flags of an end of the session as the log names them.
     static CString DescribeEndSession(DWORD flags);
     // A saved window rectangle moved (and, when larger, shrunk) to lie on

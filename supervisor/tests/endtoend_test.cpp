@@ -202,6 +202,27 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
         stateShown = stateShown || (!state.IsEmpty() && state != L"UNKNOWN");
     }
     EXPECT_TRUE(stateShown);
+    // A logged-in agent's state cell is painted in the centre's colours for
+    // the state; other cells keep the list's.
+    bool stateColoured = false;
+    for (int i = 0; i < frame->GetEntityList().GetItemCount() && !stateColoured; ++i) {
+        COLORREF text = 1, back = 1;
+        if (!frame->GetEntityCellColors(i, 2, text, back))
+            continue;
+        // The pair is the settings' pair of some logged-in state (the states
+        // move on while the test looks).
+        bool known = false;
+        for (int state = 3; state < 40 && !known; ++state) {
+            DWORD stateText = 0, stateBack = 0;
+            known = CSupervisorSystemSettings::GetInstance().GetAgentStatusColors(state, stateText, stateBack) &&
+                    stateText == text && stateBack == back;
+        }
+        EXPECT_TRUE(known) << "row " << i;
+        stateColoured = true;
+    }
+    EXPECT_TRUE(stateColoured);
+    COLORREF untouched = 7, untouchedBack = 7;
+    EXPECT_FALSE(frame->GetEntityCellColors(0, 0, untouched, untouchedBack));
     EXPECT_TRUE(Boxes().empty()) << Narrow(CString(Boxes().front().c_str()));
 
     // The agents status window, from its tool bar button: the agents that
