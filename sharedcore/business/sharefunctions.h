@@ -86,6 +86,15 @@ public:
     // The id column, table and description of a key; FALSE for no row.
     static BOOL GetNextIdRow(int key, CString& column, CString& table, CString& description);
 
+    // The tables and the columns of a table of a data source, through the
+    // ODBC catalogue, in the driver's order.
+    static BOOL GetAllTables(CStringArray& tables, void* hdbc);
+    static BOOL GetAllColumns(const wchar_t* table, CStringArray& columns, void* hdbc);
+    // Opens the data source ("ODBC;" removed from the text, which then holds
+    // what the database reports); without a text the driver manager asks.
+    // A failure is logged with the connection text's values masked.
+    static BOOL OpenDatabase(CString& connect, CDatabase& db, int allowDialog, int readOnly);
+
     static FILE_DB_TYPE GetFileDBType(const wchar_t* path);
     static CString GetFileDBConnection(FILE_DB_TYPE type, const wchar_t* path);
 

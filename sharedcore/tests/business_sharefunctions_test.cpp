@@ -211,3 +211,30 @@ TEST_F(ShareFunctionsTest, DefaultRowsOfADatabase)
     EXPECT_TRUE(CShareFunctions::UpdateMissingLeadCallCode(&m_db, 1, -1));
     EXPECT_EQ(Count(L"QUEUES", L"WHERE LeadCallCode = -1"), 0);
 }
+
+TEST_F(ShareFunctionsTest, CatalogueListsAndOpeningDataSources)
+{
+    CStringArray tables;
+    ASSERT_TRUE(CShareFunctions::GetAllTables(tables, m_db.m_hdbc));
+    bool trunks = false;
+    for (INT_PTR i = 0; i < tables.GetSize(); ++i)
+        trunks = trunks || tables[i].CompareNoCase(L"Trunks") == 0;
+    EXPECT_TRUE(trunks);
+    EXPECT_GE(tables.GetSize(), 100);
+
+    CStringArray columns;
+    ASSERT_TRUE(CShareFunctions::GetAllColumns(L"trunks", columns, m_db.m_hdbc));
+    ASSERT_EQ(columns.GetSize(), 12);
+    EXPECT_EQ(columns[0].CompareNoCase(L"ID"), 0);
+    EXPECT_FALSE(CShareFunctions::GetAllTables(tables, nullptr));
+    EXPECT_EQ(tables.GetSize(), 0);
+
+    CDatabase other;
+    CString connect = L"ODBC;" + m_connect;
+    ASSERT_TRUE(CShareFunctions::OpenDatabase(connect, other, 0, 1));
+    EXPECT_NE(connect.Find(L"DRIVER"), -1) << "the text the database reports";
+    EXPECT_TRUE(other.IsOpen());
+    CString wrong = L"DRIVER={No Such Driver};PWD=secret";
+    EXPECT_FALSE(CShareFunctions::OpenDatabase(wrong, other, 0, 0));
+    EXPECT_FALSE(other.IsOpen());
+}
