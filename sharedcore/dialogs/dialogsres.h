@@ -199,6 +199,12 @@ inline constexpr int IDC_ZUN_HISTORY_DISPLAY = 1046;
 inline constexpr int IDC_ZUN_HISTORY_BY_SOURCE = 1279;
 inline constexpr int IDC_ZUN_HISTORY_BY_TARGET = 1280;
 
+// --- caller edit
+inline constexpr UINT IDS_ZUN_CALLER_COPY = 18100;
+inline constexpr UINT IDS_ZUN_CALLER_DNC = 18101;
+inline constexpr UINT IDS_ZUN_CALLER_PERSONAL = 18102;
+inline constexpr UINT IDS_ZUN_CALLER_GLOBAL = 18103;
+
 // --- completions list
 inline constexpr UINT IDD_ZUN_AC_LIST = 18170;
 inline constexpr int IDC_ZUN_AC_LIST = 1422;

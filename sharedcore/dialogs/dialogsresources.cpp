@@ -575,6 +575,10 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_WFM_PARAM_VALUE, L"Parameter Value"},
         {IDS_ZUN_RTC_NAME, L"Name"},
         {IDS_ZUN_RTC_COUNT, L"Count"},
+        {IDS_ZUN_CALLER_COPY, L"Copy selection"},
+        {IDS_ZUN_CALLER_DNC, L"Do not call again"},
+        {IDS_ZUN_CALLER_PERSONAL, L"Add to personal phonebook"},
+        {IDS_ZUN_CALLER_GLOBAL, L"Add to global phonebook"},
         {IDS_ZUN_FO_CONFIRM_REMOVE, L"Are you sure you want to remove server(s) from cluster?\nAll related settings will be lost!"},
         {IDS_ZUN_FO_CONFIRM_SWITCH, L"Changing these values can cause server activation/switch.\nAll active calls may be lost!\nAre you sure you want to continue?"},
     });

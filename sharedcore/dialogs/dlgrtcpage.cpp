@@ -2,7 +2,10 @@
 
 #include <cwchar>
 
+#include "dbaccess/manager/dbconnection.h"
+#include "sharedcore/business/agentstations.h"
 #include "sharedcore/dialogs/dialogsres.h"
+#include "sharedcore/framework/zunutils.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 
 namespace {
@@ -128,9 +131,20 @@ CDlgRTCPage::CDlgRTCPage(CSystemSettingsRTC* group, UINT templateId, CWnd* sheet
 {
 }
 
-bool CDlgRTCPage::LoadStations(CArray<CSystemInfo, const CSystemInfo&>&)
+bool CDlgRTCPage::LoadStations(CArray<CSystemInfo, const CSystemInfo&>& stations)
 {
-    return false;
+    const CString connection = CZunUtils::GetFullServerConnectionString();
+    if (connection.IsEmpty())
+        return false;
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    if (!db->Open(0, nullptr, connection, 0).IsSuccess())
+        return false;
+    CStationsMng stationsMng;
+    const bool loaded = stationsMng.LoadFromDB(db.get()) != 0;
+    db->Close();
+    if (loaded)
+        stations.Copy(stationsMng.m_arrStations);
+    return loaded;
 }
 
 BOOL CDlgRTCPage::OnInitDialog()
