@@ -62,6 +62,8 @@ public:
     CString GetAgentStateText() const;
     // The name of the queue of the current call, or empty.
     CString GetCallQueueName() const;
+    // What a copy of an agent takes over besides its bindings.
+    bool CopyAllBindSettingsFromAgent(int sourceAgent);
 
     void SaveSettingsCopy(const AGENT_SETTINGS& settings) { m_pSettingsCopy = std::make_unique<AGENT_SETTINGS>(settings); }
     void FreeSettingsCopy() { m_pSettingsCopy.reset(); }

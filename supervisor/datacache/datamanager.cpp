@@ -13,7 +13,9 @@
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "supervisor/datacache/agentinfo.h"
 #include "sharedcore/framework/jsonconversion.h"
+#include "supervisor/bindings/bindingsmanager.h"
 #include "supervisor/datacache/cacherest.h"
+#include "supervisor/bindings/bindingsmanager.h"
 
 namespace {
 
@@ -54,7 +56,27 @@ CDataManager& CDataManager::GetInstance()
     return *g_instance.load();
 }
 
-CDataManager::CDataManager() = default;
+CDataManager::CDataManager()
+{
+    // The queue bindings expand groups through this cache's groups and
+    // count only agents it holds that are not deleted.
+    CBindingsManager& bindings = CBindingsManager::GetInstance();
+    bindings.SetGroups(&m_groups);
+    bindings.SetAgentUsable([this](int agentId) {
+        CAgentPtr agent = m_arrAgents.GetItemByID(agentId);
+        return agent && !agent->IsDeleted();
+    });
+}
+
+namespace {
+
+void RemoveQueueBindingsOf(const T_BindingEntity& entity)
+{
+    if (auto container = CBindingsManager::GetInstance().GetBindingsContainer())
+        container->RemoveAllBindings(entity);
+}
+
+}  // namespace
 
 CDataManager::~CDataManager()
 {
@@ -404,6 +426,7 @@ int CDataManager::RemoveGroup(int id)
     if (m_pauses.GetBindings())
         m_pauses.GetBindings()->RemoveAllBindings(group);
     m_arrProjects.GetBindings()->RemoveAllBindings(group);
+    RemoveQueueBindingsOf(group);
     m_groups.Touch();
     return -1;
 }
@@ -433,6 +456,7 @@ int CDataManager::RemoveProject(int id)
 int CDataManager::RemoveQueue(int id)
 {
     m_arrQueues.RemoveItemByID(id);
+    RemoveQueueBindingsOf(T_BindingEntity(id, BIND_ENTITY_QUEUE));
     m_arrQueues.Touch();
     return 2;
 }
@@ -445,6 +469,7 @@ int CDataManager::RemoveAgent(int id)
     m_arrProjects.GetBindings()->RemoveAllBindings(agent);
     if (m_pauses.GetBindings())
         m_pauses.GetBindings()->RemoveAllBindings(agent);
+    RemoveQueueBindingsOf(agent);
     return -1;
 }
 
@@ -553,10 +578,20 @@ std::vector<qorCache::CResyncKind> CDataManager::ResyncKinds()
                          return m_groups.LoadBindings(u.m_id, b) ? -1 : -2;
                      },
                      {}, {}, {}});
+    kinds.push_back({"QueueBindings", L"RestUpdateQueueBindings",
+                     [](const CNotificationUpdate& u, const JSONVALUE& b) {
+                         return CBindingsManager::GetInstance().LoadFromJson(b, u.m_id) ? -1 : -2;
+                     },
+                     {}, {}, {}});
     kinds.push_back({"Queue", L"RestUpdateQueues",
                      [this](const CNotificationUpdate& u, const JSONVALUE& b) { return LoadQueues(u, b); },
                      [this](const CNotificationUpdate& u) { return RemoveQueue(u.m_id); }, {},
                      [this](const CNotificationUpdate& u) { return RemoveQueue(u.m_id); }});
+    kinds.push_back({"QueueBindings", L"RestUpdateQueueBindings",
+                     [](const CNotificationUpdate& u, const JSONVALUE& b) {
+                         return CBindingsManager::GetInstance().LoadFromJson(b, u.m_id) ? -1 : -2;
+                     },
+                     {}, {}, {}});
     kinds.push_back({"Agent", L"RestUpdateAgents",
                      [this](const CNotificationUpdate& u, const JSONVALUE& b) { return LoadAgents(u, b); },
                      [this](const CNotificationUpdate& u) { return RemoveAgent(u.m_id); }, {},

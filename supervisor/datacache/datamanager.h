@@ -18,6 +18,7 @@
 
 #include "baselib/runtime/referencecount.h"
 #include "platform/msgqueue.h"
+#include "supervisor/bindings/bindingoperations.h"
 #include "supervisor/datacache/agent.h"
 #include "supervisor/datacache/callcodecache.h"
 #include "supervisor/datacache/entitycaches.h"
@@ -29,6 +30,7 @@
 class CAgentInfoMsg;
 class CQorTaskProgress;
 class CQorDBConnection;
+class CZunSystemSettings;
 
 // A window (or anything else) that hears of each full refresh of the cache.
 // Registered for exactly its own life, on the window thread.
@@ -244,6 +246,51 @@ public:
     // The rights value of the logged-on supervisor's class (0 without one).
     int GetOwnRightsValue(int right) const;
 
+    // Changes of bindings sent to the server (the cache follows from the
+    // notifications): new bindings grouped by owner (projects, pauses,
+    // groups; others ignored, ends unknown or deleted dropped; a failed group
+    // PUT is sent once more), and one binding removed.
+    bool AddBinding(const BindingPairs& requests, HWND parent);
+    bool RemoveBinding(const T_BindingEntity& owner, const T_BindingEntity& other, HWND parent);
+    // Copies of an entity's bindings to another (a new copy of it).
+    bool CopyEntityBindings(const T_BindingEntity& source, const T_BindingEntity& target, HWND parent);
+    void CopyGroupBindings(int sourceGroup, int targetGroup);
+    bool CopyAgentQueueBindings(int sourceAgent, int targetAgent, HWND parent);
+    bool CopyQueueBindings(int sourceQueue, int targetQueue, HWND parent);
+
+    // Agent groups: created (mode 9 copies a source group), renamed or
+    // moved, deleted or restored, an agent taken out.
+    bool AddGroup(int& id, const CString& name, int project, int mode, int sourceGroup);
+    bool CopyGroupQueuesAndMembers(int source, int target);
+    void RenameGroup(int id, const CString& name, int project);
+    bool ToggleGroupDeleted(int id, HWND parent);
+    bool RemoveAgentFromGroup(int group, int agent);
+    int GetGroupProjectID(int id) const;
+
+    // Queues: created (as a copy of a cached source, else with the new
+    // queue's defaults), deleted or restored, moved to another project with
+    // the project bindings their agents and groups need.
+    CQueuePtr CreateQueue(const CString& name, int project, int sourceQueue);
+    bool ToggleQueueDeleted(int id, HWND parent);
+    bool SaveQueue(int id, int project, int unused, CStringArray* errors);
+    bool PrepareQueueMigration(int oldProject, const std::vector<int>& queues, int newProject,
+                               CProjectBindingsOperations& operations);
+    bool SaveQueueMigration(const CProjectBindingsOperations& operations, const std::vector<int>& queues, int newProject,
+                            HWND parent, CStringArray* errors);
+    bool SaveProjectBindingOperations(const CProjectBindingsOperations& operations, HWND parent, CStringArray* errors);
+    void GetQueueGroupsWithProject(const CQueueBindingsContainer& bindings, const T_BindingEntity& queue,
+                                   std::vector<int>& ids) const;
+    void GetQueuesOverflowingTo(int queue, std::vector<int>& ids) const;
+
+    // Agents: created (mode 2 copies a source agent's bindings), deleted or
+    // restored.
+    CAgentPtr CreateAgent(const CAgentPtr& agent, int mode, int sourceAgent, HWND parent);
+    bool ToggleAgentDeleted(int id, HWND parent);
+    // Where the server's settings come from (none: their defaults), and what
+    // sends a copied agent's recording-rule bindings to the server.
+    void SetSystemSettings(const CZunSystemSettings* settings) { m_systemSettings = settings; }
+    void SetRecordingRulesCopied(std::function<void(int agentId)> copied) { m_recordingRulesCopied = std::move(copied); }
+
     // Removes the cached bindings that cannot be right (to entities not
     // cached, of a project's group to other projects); true when none.
     bool FixDataInconsistency();
@@ -284,6 +331,8 @@ private:
     std::atomic<unsigned int> m_fullRefreshes{0};
     std::vector<CDataItem*> m_vecDataItems;
     std::unordered_map<int, boost::intrusive_ptr<CAgentInfoMsg>> m_mapPendingAgentInfo;
+    const CZunSystemSettings* m_systemSettings = nullptr;
+    std::function<void(int)> m_recordingRulesCopied;
     int m_ownAgentId = -1;
     CString m_ownAgentName;
     CString m_serverAddress;

@@ -25,6 +25,9 @@ public:
     static unsigned int DistributionPriority(unsigned int priority, unsigned int maximum);
     // The predictive mode as the lists show it; empty when not predictive.
     CString GetPredictiveDescription() const;
+    // What a copy of a queue takes over besides its agent and group
+    // bindings (its call-code bindings); 1 when every step ran.
+    int CopyAllBindSettingsFromQueue(int sourceQueue);
 };
 using CQueuePtr = boost::intrusive_ptr<CQueue>;
 

@@ -4,8 +4,11 @@
 
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/zunlogger.h"
+#include "supervisor/bindings/bindingsmanager.h"
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/datamanager.h"
+#include "supervisor/datacache/retryingload.h"
+#include "supervisor/bindings/bindingsmanager.h"
 
 namespace qorCache {
 
@@ -42,8 +45,22 @@ std::vector<CRecacheStep> CRestRecache::Steps(CDataManager& cache, CQorDBConnect
          L"Failed loading Groups of Agents"},
         {7104, L"Loading Pauses", [&cache](const Progress& p) { return cache.m_pauses.LoadFromServer(p); },
          L"Failed loading Pauses"},
-        {6008, L"Loading Queues", [&cache](const Progress& p) { return cache.m_arrQueues.LoadFromServer(p); },
+        {6008, L"Loading Queues",
+         [&cache](const Progress& p) {
+             return cache.m_arrQueues.LoadFromServer(p) && CBindingsManager::GetInstance().LoadFromServer();
+         },
          L"Failed loading Queues"},
+        {0, L"Loading Queue Bindings",
+         [&cache](const Progress& p) {
+             // Who serves which queue: the tree, the lists and the binding
+             // editors expand group bindings through the cached groups.
+             CBindingsManager& bindings = CBindingsManager::GetInstance();
+             bindings.SetGroups(&cache.m_groups);
+             qorCache::CRetryingRestLoad load(L"v1/queues/-1/bindings",
+                                              [&bindings](const JSONVALUE& body) { return bindings.LoadFromJson(body, -1); }, p);
+             return load.Run() == qorCache::RetryOutcome::Loaded;
+         },
+         L"Failed loading Queue Bindings"},
         {0, L"Loading Call Codes", [&cache](const Progress& p) { return cache.LoadAllCallCodes(p); },
          L"Failed loading Call Codes"},
         {0, L"Loading Tree Call Codes", [&cache](const Progress& p) { return cache.LoadAllTreeCallCodes(p); },

@@ -14,6 +14,7 @@
 #include "sharedcoretestdb.h"
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/retryingload.h"
+#include "supervisor/rest/restrequests.h"
 
 namespace cachetest {
 
@@ -21,12 +22,16 @@ constexpr const char* kCredential = "c3VwOnJlc3Q=";  // sup:rest
 
 inline void PointCacheAt(int port)
 {
-    qorCache::SetRestGet({});
-    qorCache::SetRestConnection([port] {
+    auto connection = [port] {
         CString endpoint;
         endpoint.Format(L"127.0.0.1:%d", port);
         return qorRestFullShare::CRestAppData(endpoint, false, CString(), CString(), kCredential);
-    });
+    };
+    qorCache::SetRestGet({});
+    qorCache::SetRestSend({});
+    qorCache::SetRestConnection(connection);
+    // The queue bindings go through the program's REST requests.
+    SetRestConnectionSource(connection);
 }
 
 // Starts the double over the centre database; false (with the reason) when
