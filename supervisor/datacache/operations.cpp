@@ -111,45 +111,55 @@ bool CDataManager::AddBinding(const BindingPairs& requests, HWND parent)
     return result;
 }
 
+namespace {
+
+// The body that removes one cached binding (none cached: nothing to send,
+// `found` false); bind ids of owned bindings go as -1.
+template <class Container>
+bool RemovalBody(const boost::intrusive_ptr<Container>& bindings, const T_BindingEntity& owner,
+                 const T_BindingEntity& other, JSONVALUE& body, bool& found)
+{
+    auto cached = bindings ? bindings->FindBinding(owner, other) : nullptr;
+    found = cached != nullptr;
+    if (!found)
+        return true;
+    CBindingsOperationsBase<Container> operations;
+    auto binding = *cached;
+    if constexpr (requires { binding.SetBindID(-1); })
+        binding.SetBindID(-1);
+    operations.AddDeleted(binding);
+    return operations.ToJson(body, Container::kOwner);
+}
+
+}  // namespace
+
 bool CDataManager::RemoveBinding(const T_BindingEntity& owner, const T_BindingEntity& other, HWND parent)
 {
     JSONVALUE body;
+    bool found = false;
     bool written = false;
     switch (owner.GetEntityBindType()) {
     case BIND_ENTITY_GROUP: {
         auto cached = m_groups.GetBinding(owner.GetEntityID(), other.GetEntityID());
-        if (!cached || other.GetEntityBindType() != BIND_ENTITY_AGENT)
-            return true;
-        CAgentsGroupBindingsOperations operations;
-        operations.AddDeleted(*cached);
-        written = operations.ToJson(body, BIND_ENTITY_GROUP);
+        found = cached.has_value() && other.GetEntityBindType() == BIND_ENTITY_AGENT;
+        if (found) {
+            CAgentsGroupBindingsOperations operations;
+            operations.AddDeleted(*cached);
+            written = operations.ToJson(body, BIND_ENTITY_GROUP);
+        }
         break;
     }
-    case BIND_ENTITY_PROJECT: {
-        auto cached = m_arrProjects.GetBindings()->FindBinding(owner, other);
-        if (!cached)
-            return true;
-        CProjectBindingsOperations operations;
-        CQorProjectBinding binding = *cached;
-        binding.SetBindID(-1);
-        operations.AddDeleted(binding);
-        written = operations.ToJson(body, BIND_ENTITY_PROJECT);
+    case BIND_ENTITY_PROJECT:
+        written = RemovalBody(m_arrProjects.GetBindings(), owner, other, body, found);
         break;
-    }
-    case BIND_ENTITY_PAUSE: {
-        auto cached = m_pauses.GetBindings() ? m_pauses.GetBindings()->FindBinding(owner, other) : nullptr;
-        if (!cached)
-            return true;
-        CEventBindingsOperations operations;
-        CQorEventBinding binding = *cached;
-        binding.SetBindID(-1);
-        operations.AddDeleted(binding);
-        written = operations.ToJson(body, BIND_ENTITY_PAUSE);
+    case BIND_ENTITY_PAUSE:
+        written = RemovalBody(m_pauses.GetBindings(), owner, other, body, found);
         break;
-    }
     default:
         return false;
     }
+    if (!found)
+        return true;
     return written && qorCache::RestPut(body, OwnerPath(owner), parent, nullptr);
 }
 
