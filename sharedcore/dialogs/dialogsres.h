@@ -199,6 +199,14 @@ inline constexpr int IDC_ZUN_HISTORY_DISPLAY = 1046;
 inline constexpr int IDC_ZUN_HISTORY_BY_SOURCE = 1279;
 inline constexpr int IDC_ZUN_HISTORY_BY_TARGET = 1280;
 
+// --- connections
+inline constexpr UINT IDD_ZUN_SOCKETS_CHILD = 18107;
+inline constexpr UINT IDD_ZUN_SOCKETS_POPUP = 18108;
+inline constexpr int IDC_ZUN_SOCKETS_TOTAL = 1222;
+inline constexpr int IDC_ZUN_SOCKETS_KILL = 1223;
+inline constexpr int IDC_ZUN_SOCKETS_LIST = 1224;
+inline constexpr int IDC_ZUN_SOCKETS_SECOND = 1225;
+
 // --- caller edit
 inline constexpr UINT IDS_ZUN_CALLER_COPY = 18100;
 inline constexpr UINT IDS_ZUN_CALLER_DNC = 18101;

@@ -517,7 +517,28 @@ DialogTemplate MessageHistory()
     return d;
 }
 
+DialogTemplate Connections(UINT id, bool child)
+{
+    DialogTemplate d;
+    d.id = id;
+    d.caption = child ? L"" : L"Connections";
+    d.style = child ? (WS_CHILD | DS_CONTROL | DS_SETFONT) : kResizable;
+    d.cx = child ? 309 : 317;
+    d.cy = child ? 115 : 167;
+    const short width = static_cast<short>(d.cx - 8);
+    d.items = {
+        {.className = L"Static", .text = L"Total clients", .x = 4, .y = 6, .cx = 44, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_SOCKETS_TOTAL, .style = WS_BORDER | ES_READONLY, .x = 50, .y = 4, .cx = 30, .cy = 12},
+        {.className = L"Edit", .id = IDC_ZUN_SOCKETS_SECOND, .style = WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, .x = 84, .y = 4, .cx = static_cast<short>(width - 140), .cy = 12},
+        {.className = L"Button", .text = L"Kill socket", .id = IDC_ZUN_SOCKETS_KILL, .style = WS_TABSTOP | WS_DISABLED, .x = static_cast<short>(width - 50), .y = 3, .cx = 54, .cy = 14},
+        {.className = L"SysListView32", .id = IDC_ZUN_SOCKETS_LIST, .style = kReportList | LVS_OWNERDATA, .x = 4, .y = 20, .cx = width, .cy = static_cast<short>(d.cy - 24)},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
+    platform::ui::RegisterDialog(module, Connections(IDD_ZUN_SOCKETS_CHILD, true));
+    platform::ui::RegisterDialog(module, Connections(IDD_ZUN_SOCKETS_POPUP, false));
     platform::ui::RegisterDialog(module, MessageHistory());
     platform::ui::RegisterDialog(module, CompletionsList());
     platform::ui::RegisterDialog(module, FindServer());
