@@ -10,6 +10,7 @@
 
 #include "baselib/runtime/referencecount.h"
 #include "platform/cstring.h"
+#include "sharedcore/framework/zunutils.h"
 
 // A queue given either by its id or by its name (id -1 then).
 class CQueueIDOrName
@@ -83,12 +84,6 @@ public:
     CString m_strText;
     CString m_strRelativePath;
     CString m_strServerAddress;
-};
-
-struct CDBColumnDesc {
-    CString m_strName;
-    int m_nType = 0;
-    int m_nSize = 0;
 };
 
 // The extra columns of the agents' tables, one list per kind; a move takes

@@ -58,7 +58,9 @@ TEST(SharedRecords, CopiesShareSendParametersAndMovesEmptyTheSource)
     EXPECT_EQ(pack.m_pSendParams->GetRefCount(), 1);
 
     CDBExtraColumns columns;
-    columns.m_columns[CDBExtraColumns::COLUMN_TYPE_1].push_back({CString(L"Badge"), 11, 32});
+    CDBColumnDesc badge;
+    badge.m_name = L"Badge";
+    columns.m_columns[CDBExtraColumns::COLUMN_TYPE_1].push_back(badge);
     CDBExtraColumns copy(columns);
     EXPECT_EQ(copy.m_columns[1].size(), 1u);
     CDBExtraColumns moved(std::move(columns));

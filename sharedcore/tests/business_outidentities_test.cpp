@@ -128,7 +128,11 @@ TEST(OutIdentities, StoreAndAllowedNumbersLoadFromTheCentre)
     qortest::CentreLiteralDialect dialect;
     CDatabase db;
     ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
-    CShareFunctions::m_pfnExecuteSQLRead = &Read;
+    struct CReader {
+        CShareFunctions::ExecuteSQLReadFn saved = CShareFunctions::m_pfnExecuteSQLRead;
+        CReader() { CShareFunctions::m_pfnExecuteSQLRead = &Read; }
+        ~CReader() { CShareFunctions::m_pfnExecuteSQLRead = saved; }
+    } reader;
     for (const wchar_t* sql : {L"DELETE FROM OutIdentities", L"DELETE FROM lcr_ExtraDNIS",
                                L"DELETE FROM lcr_tblOperators", L"DELETE FROM lcr_tblOpSrcPatterns"})
         db.ExecuteSQL(sql);
