@@ -61,6 +61,22 @@ bool PutPerOwner(const Operations& operations, EN_BIND_ENTITY_TYPE ownerType, HW
     return all;
 }
 
+// Sends a set of changes, when it holds any, as one PUT to the path made
+// from the format and the id; the outcome is the PUT's (false: nothing sent
+// or refused).
+template <class Operations>
+bool PutOperations(const Operations& operations, EN_BIND_ENTITY_TYPE ownerType, const wchar_t* format, int id, HWND parent)
+{
+    if (operations.IsEmpty())
+        return false;
+    JSONVALUE body;
+    if (!operations.ToJson(body, ownerType))
+        return false;
+    CString path;
+    path.Format(format, id);
+    return qorCache::RestPut(body, path, parent, nullptr);
+}
+
 // The queue bindings the cache holds (the bindings manager's).
 CQueueBindingsContainer& QueueBindings()
 {
@@ -200,13 +216,7 @@ bool CDataManager::CopyAgentQueueBindings(int sourceAgent, int targetAgent, HWND
         operations.AddInserted(CQueueBinding(T_BindingEntity(targetAgent, BIND_ENTITY_AGENT),
                                              T_BindingEntity(binding->GetQID(), BIND_ENTITY_QUEUE), binding->getProps()));
     });
-    if (!operations.IsEmpty()) {
-        JSONVALUE body;
-        CString path;
-        path.Format(L"v1/agents/%d/bindings", targetAgent);
-        if (operations.ToJson(body, BIND_ENTITY_AGENT))
-            qorCache::RestPut(body, path, parent, nullptr);
-    }
+    PutOperations(operations, BIND_ENTITY_AGENT, L"v1/agents/%d/bindings", targetAgent, parent);
     return target->CopyAllBindSettingsFromAgent(sourceAgent);
 }
 
@@ -221,13 +231,7 @@ bool CDataManager::CopyQueueBindings(int sourceQueue, int targetQueue, HWND pare
         if (copy.SetNewQID(targetQueue))
             operations.AddInserted(copy);
     });
-    if (!operations.IsEmpty()) {
-        JSONVALUE body;
-        CString path;
-        path.Format(L"v1/queues/%d/bindings", targetQueue);
-        if (operations.ToJson(body, BIND_ENTITY_QUEUE))
-            qorCache::RestPut(body, path, parent, nullptr);
-    }
+    PutOperations(operations, BIND_ENTITY_QUEUE, L"v1/queues/%d/bindings", targetQueue, parent);
     return target->CopyAllBindSettingsFromQueue(sourceQueue) != 0;
 }
 
@@ -292,24 +296,12 @@ bool CDataManager::CopyGroupQueuesAndMembers(int source, int target)
     for (const CQueueBinding& copy : copies)
         replaced.push_back(new CQueueBinding(copy));
     qorBindings::SetBindings(QueueBindings(), T_BindingEntity(target, BIND_ENTITY_GROUP), replaced);
-    if (!queueOperations.IsEmpty()) {
-        JSONVALUE body;
-        CString path;
-        path.Format(L"v1/Agents/Groups/%d/queues", target);
-        if (queueOperations.ToJson(body, BIND_ENTITY_GROUP))
-            qorCache::RestPut(body, path, m_mainWindow, nullptr);
-    }
+    PutOperations(queueOperations, BIND_ENTITY_GROUP, L"v1/Agents/Groups/%d/queues", target, m_mainWindow);
     CAgentsGroupBindingsOperations members;
     for (int agent : m_groups.GetGroupAgents(source))
         if (m_arrAgents.GetItemByID(agent))
             members.AddInserted(CAgentsGroupBinding(target, agent, CAgentsGroupBindingsProps()));
-    if (!members.IsEmpty()) {
-        JSONVALUE body;
-        CString path;
-        path.Format(L"v1/agents/groups/%d/bindings", target);
-        if (members.ToJson(body, BIND_ENTITY_GROUP))
-            qorCache::RestPut(body, path, m_mainWindow, nullptr);
-    }
+    PutOperations(members, BIND_ENTITY_GROUP, L"v1/agents/groups/%d/bindings", target, m_mainWindow);
     return true;
 }
 
