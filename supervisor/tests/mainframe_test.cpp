@@ -12,6 +12,7 @@
 #include "platform/ini.h"
 #include "platform/registry.h"
 #include "platform/ui/testing.h"
+#include "sharedcore/dialogs/zuntracewnd.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supervisorcommands.h"
@@ -171,6 +172,25 @@ TEST_F(SupervisorMainFrame, TheViewMenuHidesAndShowsEachBar)
         ChooseFromMenu(1, c.command);
         EXPECT_TRUE(c.bar->IsVisible());
     }
+}
+
+TEST_F(SupervisorMainFrame, TheViewMenuShowsTheLogAndNarrowsTheListsToLoggedInAgents)
+{
+    ASSERT_NE(Open(), nullptr);
+    ASSERT_NE(m_frame->GetTraceWindow(), nullptr) << "an interactive run has its log view";
+    EXPECT_FALSE(m_frame->GetTraceWindow()->IsWindowVisible());
+    ChooseFromMenu(1, ID_LIST_LOG);
+    EXPECT_TRUE(m_frame->GetTraceWindow()->IsWindowVisible());
+    ChooseFromMenu(1, ID_LIST_LOG);
+    EXPECT_FALSE(m_frame->GetTraceWindow()->IsWindowVisible());
+
+    const bool before = m_app.m_bHideUnknownAgents;
+    ChooseFromMenu(1, ID_SHOW_ONLY_LOGGED);
+    EXPECT_NE(m_app.m_bHideUnknownAgents, before);
+    EXPECT_EQ(CSuperApp::GetIniInt(L"Local", L"ShowUnknAgents", -1), m_app.m_bHideUnknownAgents ? 0 : 1)
+        << "kept for the next start";
+    ChooseFromMenu(1, ID_SHOW_ONLY_LOGGED);
+    EXPECT_EQ(m_app.m_bHideUnknownAgents, before);
 }
 
 TEST_F(SupervisorMainFrame, TheLayoutComesBackAtTheNextStart)
