@@ -15,7 +15,6 @@
 #include "sharedcore/framework/jsonconversion.h"
 #include "supervisor/bindings/bindingsmanager.h"
 #include "supervisor/datacache/cacherest.h"
-#include "supervisor/bindings/bindingsmanager.h"
 
 namespace {
 
@@ -576,11 +575,6 @@ std::vector<qorCache::CResyncKind> CDataManager::ResyncKinds()
     kinds.push_back({"AgentsGroupBindings", L"RestUpdateAgentsGroupBindings",
                      [this](const CNotificationUpdate& u, const JSONVALUE& b) {
                          return m_groups.LoadBindings(u.m_id, b) ? -1 : -2;
-                     },
-                     {}, {}, {}});
-    kinds.push_back({"QueueBindings", L"RestUpdateQueueBindings",
-                     [](const CNotificationUpdate& u, const JSONVALUE& b) {
-                         return CBindingsManager::GetInstance().LoadFromJson(b, u.m_id) ? -1 : -2;
                      },
                      {}, {}, {}});
     kinds.push_back({"Queue", L"RestUpdateQueues",

@@ -8,7 +8,6 @@
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/retryingload.h"
-#include "supervisor/bindings/bindingsmanager.h"
 
 namespace qorCache {
 
@@ -45,10 +44,7 @@ std::vector<CRecacheStep> CRestRecache::Steps(CDataManager& cache, CQorDBConnect
          L"Failed loading Groups of Agents"},
         {7104, L"Loading Pauses", [&cache](const Progress& p) { return cache.m_pauses.LoadFromServer(p); },
          L"Failed loading Pauses"},
-        {6008, L"Loading Queues",
-         [&cache](const Progress& p) {
-             return cache.m_arrQueues.LoadFromServer(p) && CBindingsManager::GetInstance().LoadFromServer();
-         },
+        {6008, L"Loading Queues", [&cache](const Progress& p) { return cache.m_arrQueues.LoadFromServer(p); },
          L"Failed loading Queues"},
         {0, L"Loading Queue Bindings",
          [&cache](const Progress& p) {

@@ -11,6 +11,8 @@
 #include "platform/ui/tests/uitest.h"
 #include "supervisor/bindings/bindingsmanager.h"
 #include "supervisor/bindings/dlgbindalreadybound.h"
+#include "supervisor/bindings/namedlg.h"
+#include "supervisor/datacache/recache.h"
 #include "supervisor/maintree/mtreectrl.h"
 #include "supervisor/rest/restrequests.h"
 
@@ -411,4 +413,50 @@ TEST_F(MainTreeDragTest, WithTheQuestionOnAnAgentServingAnotherQueueIsBoundOnlyF
     DragNode(tree_.FindNode(MTREE_QUEUE_AGENT, 1011, queue1), tree_.FindNode(MTREE_AGENTS_FOLDER, -1));
     EXPECT_FALSE(Bound(1011, 1));
     CDlgBindAlreadyBoundAgs::ShowQuestion() = FALSE;
+}
+
+TEST_F(MainTreeTest, TheRecacheLoadsTheQueueBindingsTheTreeShows)
+{
+    CBindingsManager& bindings = CBindingsManager::GetInstance();
+    JSONVALUE none(rapidjson::kArrayType);
+    ASSERT_TRUE(bindings.LoadFromJson(none, -1));
+    tree_.SetLayout(MTREE_LAYOUT_QUEUING);
+    EXPECT_EQ(tree_.GetChildItem(tree_.FindNode(MTREE_QUEUE, 1)), nullptr) << "no bindings, no expand button";
+
+    bool ran = false;
+    for (const qorCache::CRecacheStep& step : qorCache::CRestRecache::Steps(CDataManager::GetInstance(), nullptr))
+        if (step.name && CString(step.name) == L"Loading Queue Bindings") {
+            ASSERT_TRUE(step.load(nullptr));
+            ran = true;
+        }
+    ASSERT_TRUE(ran);
+    EXPECT_FALSE(bindings.GetBindingsContainer()->OwnerGroups().empty());
+    ASSERT_TRUE(t::WaitFor([&] {
+        t::ProcessEvents(50);
+        tree_.OnRefreshTimer();
+        return tree_.GetChildItem(tree_.FindNode(MTREE_QUEUE, 1)) != nullptr;
+    }));
+}
+
+TEST(NameDialog, OkGivesTheNameAsTypedAndAnEmptyNameClosesAsCancel)
+{
+    struct Case {
+        const wchar_t* typed;
+        int result;
+    };
+    for (const Case& c : {Case{L"Morning shift", IDOK}, Case{L"   ", IDOK}, Case{L"", IDCANCEL}}) {
+        t::OnNextModal([&](CWnd* dialog) {
+            CString caption;
+            dialog->GetWindowText(caption);
+            EXPECT_EQ(caption, L"Supervisor - Insert a Name for Saving");
+            dialog->GetDlgItem(IDC_NAME_EDIT)->SetFocus();
+            t::TypeText(c.typed);
+            t::Click(dialog->GetDlgItem(IDOK)->GetSafeHwnd());
+        });
+        CNameDlg dialog;
+        EXPECT_EQ(dialog.DoModal(), c.result) << CStringA(c.typed).GetString();
+        if (c.result == IDOK) {
+            EXPECT_EQ(dialog.m_strName, c.typed);
+        }
+    }
 }
