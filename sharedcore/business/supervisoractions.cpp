@@ -1,10 +1,14 @@
 #include "sharedcore/business/supervisoractions.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #include "baselib/runtime/qortime.h"
 #include "baselib/sysinfo/utils.h"
 #include "dbaccess/manager/dbconnection.h"
+#include "dbaccess/odbc/database.h"
+#include "dbaccess/odbc/odbchelpers.h"
+#include "sharedcore/business/sharefunctions.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 
 namespace {
@@ -88,6 +92,19 @@ void CSupervisorActions::AddSupervisorAction(const CString& connect, const CStri
     AddSupervisorAction(connect, name, action.m_type, action.m_strTable, action.m_strSQL);
 }
 
+void CSupervisorActions::AddSupervisorAction(CDatabase* db, const CString& name, int type, const CString& table,
+                                             const CString& sql)
+{
+    if (db == nullptr)
+        return;
+    AddSupervisorAction(GetDBConnectString(*db), name, type, table, sql);
+}
+
+void CSupervisorActions::AddSupervisorAction(CDatabase* db, const CString& name, const CSupervisorAction& action)
+{
+    AddSupervisorAction(db, name, action.m_type, action.m_strTable, action.m_strSQL);
+}
+
 int CSupervisorActions::AddSupervisorAction(CQorDBConnection* db, const CString& name, int type,
                                             const CString& table, const CString& sql,
                                             const boost::intrusive_ptr<CCommandTarget>& target)
@@ -127,4 +144,47 @@ int CSupervisorActions::AddSupervisorAction(CQorDBConnection* db, const CString&
         pending += L";";
     }
     return AddSupervisorAction(db, name, type, table, pending, target);
+}
+
+// ---- CdbSnapshot
+
+namespace {
+
+std::atomic<CdbSnapshot*> g_snapshot{nullptr};
+CCriticalSection g_snapshotLock;
+
+}  // namespace
+
+CdbSnapshot& CdbSnapshot::GetInstance()
+{
+    if (CdbSnapshot* ready = g_snapshot.load(std::memory_order_acquire))
+        return *ready;
+    CSingleLock lock(&g_snapshotLock, TRUE);
+    if (g_snapshot.load() == nullptr) {
+        auto* created = new CdbSnapshot();
+        created->IncRefCount();
+        g_snapshot.store(created, std::memory_order_release);
+        std::atexit(&CdbSnapshot::DestroySingleton);
+    }
+    return *g_snapshot.load();
+}
+
+int CdbSnapshot::IsCreated()
+{
+    CSingleLock lock(&g_snapshotLock, TRUE);
+    return g_snapshot.load() != nullptr ? 1 : 0;
+}
+
+void CdbSnapshot::DestroySingleton()
+{
+    CSingleLock lock(&g_snapshotLock, TRUE);
+    if (CdbSnapshot* instance = g_snapshot.exchange(nullptr))
+        instance->DecRefCount();
+}
+
+bool CdbSnapshot::getSnapshot(CDatabase* db, eHistoryTable table)
+{
+    CString sql;
+    sql.Format(L"{call get_dbSnapshot(%d)}", table);
+    return CShareFunctions::ExecuteSQL(db, sql, CString(L"CdbSnapshot::getSnapshot"), 0) == 1;
 }

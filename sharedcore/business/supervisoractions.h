@@ -11,6 +11,7 @@
 #include "platform/cstring.h"
 #include "platform/sync.h"
 
+class CDatabase;
 class CQorDBConnection;
 class CCommandTarget;
 
@@ -39,6 +40,10 @@ public:
     void AddSupervisorAction(const CString& connect, const CString& name, int type, const CString& table,
                              const CString& sql);
     void AddSupervisorAction(const CString& connect, const CString& name, const CSupervisorAction& action);
+    // On a connection of its own to the open database's data source; nothing
+    // for a null database.
+    void AddSupervisorAction(CDatabase* db, const CString& name, int type, const CString& table, const CString& sql);
+    void AddSupervisorAction(CDatabase* db, const CString& name, const CSupervisorAction& action);
     // On the caller's open connection; 1 written (or queued with a target), 0 not.
     int AddSupervisorAction(CQorDBConnection* db, const CString& name, int type, const CString& table,
                             const CString& sql, const boost::intrusive_ptr<CCommandTarget>& target);
@@ -59,4 +64,23 @@ private:
     ~CSupervisorActions() override = default;
     static CSupervisorActions* m_pInstance;
     static CCriticalSection m_csInstance;
+};
+
+// Asks the database for a snapshot of one history table (the procedure
+// get_dbSnapshot decides what that means).
+class CdbSnapshot : public CReferenceCount
+{
+public:
+    using eHistoryTable = int;
+
+    static CdbSnapshot& GetInstance();
+    static int IsCreated();
+    static void DestroySingleton();
+
+    // Through the installed statement executor; false without one.
+    bool getSnapshot(CDatabase* db, eHistoryTable table);
+
+private:
+    CdbSnapshot() = default;
+    ~CdbSnapshot() override = default;
 };

@@ -9,6 +9,7 @@
 #include "sharedcore/business/lcroperators.h"
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/tests/entitiestest.h"
+#include "sharedcore/tests/businesstest.h"
 #include "sharedcore/tests/sharedcoretestdb.h"
 
 namespace {
@@ -47,16 +48,6 @@ public:
     int GetQueueIDFromName(const CString&) override { return -1; }
 };
 
-LONG Count(CDatabase& db, const wchar_t* sql)
-{
-    CQorDBRecordset rs(&db);
-    LONG n = -1;
-    int null = 0;
-    if (CRecordsetOpenForwardOnly(rs, sql).IsSuccess() && !rs.IsEOF())
-        CRecordsetGetFieldValue(rs, 0, n, null);
-    CRecordsetClose(rs);
-    return n;
-}
 
 }  // namespace
 
@@ -241,16 +232,16 @@ TEST(LcrOperators, LoadAndSaveOnTheCentre)
     ASSERT_NE(full.IsValid(index, error), ZUN_LCR_OPERATION_ERROR) << CStringA(error).GetString();
     ASSERT_EQ(full.SaveInDataBase(error, L"SUP1"), 1) << CStringA(error).GetString();
     EXPECT_EQ(full.GetOperatorsCount(), 2);
-    EXPECT_EQ(Count(db, L"SELECT COUNT(*) FROM lcr_tblOperators WHERE OperatorID = 7 AND IsDeleted = 1"), 1);
-    EXPECT_EQ(Count(db, L"SELECT COUNT(*) FROM lcr_tblOpBoards2 WHERE OperatorID = 7"), 1);
-    EXPECT_EQ(Count(db, L"SELECT COUNT(*) FROM lcr_tblOpPhoneAdjust WHERE OperatorID = 7"), 0);
-    EXPECT_EQ(Count(db, L"SELECT OperatorID FROM lcr_tblOperators WHERE OperatorName = 'O''Neil'"), 8);
-    EXPECT_EQ(Count(db, L"SELECT COUNT(*) FROM lcr_tblOpSrcPatterns WHERE OperatorID = 8"), 2);
-    EXPECT_EQ(Count(db, L"SELECT PatternOrder FROM lcr_tblOpSrcPatterns WHERE OperatorID = 8 AND SrcPattern = '2*'"), 1);
+    EXPECT_EQ(qortest::SingleNumber(db, L"SELECT COUNT(*) FROM lcr_tblOperators WHERE OperatorID = 7 AND IsDeleted = 1"), 1);
+    EXPECT_EQ(qortest::SingleNumber(db, L"SELECT COUNT(*) FROM lcr_tblOpBoards2 WHERE OperatorID = 7"), 1);
+    EXPECT_EQ(qortest::SingleNumber(db, L"SELECT COUNT(*) FROM lcr_tblOpPhoneAdjust WHERE OperatorID = 7"), 0);
+    EXPECT_EQ(qortest::SingleNumber(db, L"SELECT OperatorID FROM lcr_tblOperators WHERE OperatorName = 'O''Neil'"), 8);
+    EXPECT_EQ(qortest::SingleNumber(db, L"SELECT COUNT(*) FROM lcr_tblOpSrcPatterns WHERE OperatorID = 8"), 2);
+    EXPECT_EQ(qortest::SingleNumber(db, L"SELECT PatternOrder FROM lcr_tblOpSrcPatterns WHERE OperatorID = 8 AND SrcPattern = '2*'"), 1);
     // The row stored under id 0 was read as operator 1: the mark names 1, so
     // the old row goes with the rewrite.
-    EXPECT_EQ(Count(db, L"SELECT COUNT(*) FROM lcr_tblOperators WHERE OperatorID IN (0, 1)"), 0);
-    EXPECT_GE(Count(db, L"SELECT COUNT(*) FROM SupervisorActions WHERE TableName = 'lcr_tblOperators'"), 1);
+    EXPECT_EQ(qortest::SingleNumber(db, L"SELECT COUNT(*) FROM lcr_tblOperators WHERE OperatorID IN (0, 1)"), 0);
+    EXPECT_GE(qortest::SingleNumber(db, L"SELECT COUNT(*) FROM SupervisorActions WHERE TableName = 'lcr_tblOperators'"), 1);
 
     CLcrOperatorList again;
     ASSERT_EQ(again.LoadFromDataBase(db, error, 1, 0), 1);
