@@ -1,5 +1,12 @@
 #include "sharedcore/entities/projects.h"
 
+#include <cwctype>
+
+#include "baselib/buffers/archivebuff.h"
+#include "baselib/buffers/smartbuffer.h"
+#include "baselib/security/jsonhelpers.h"
+#include "baselib/sysinfo/separators.h"
+#include "baselib/sysinfo/utils.h"
 #include "corevalues/values/qorvalue.h"
 #include "sharedcore/entities/entitydbread.h"
 
@@ -313,4 +320,114 @@ bool JsonFromValue(JSONVALUE& out, const CQorEventBinding& b, EN_BIND_ENTITY_TYP
 bool JsonToValue(const JSONVALUE& in, CQorEventBinding& b, const T_BindingEntity& fixed)
 {
     return CQorEventBindingSerializator(fixed).JsonTo(&b, in);
+}
+
+// ---------------------------------------------------------------- event-type queries
+
+bool CEventType::AcceptName(const std::wstring& name)
+{
+    if (name.empty() || std::iswspace(name.front()) || std::iswspace(name.back()))
+        return false;
+    const CString text(name.c_str());
+    return CUtils::EnsureFileNameSafeString(text) == text;
+}
+
+std::optional<CEventType> CEventTypeArray::GetEventType(const CString& name) const
+{
+    std::optional<CEventType> found;
+    for_each([&](int, const CEventType& t) {
+        if (!found && t.GetName().Compare(name.GetString()) == 0)
+            found = t;
+    });
+    return found;
+}
+
+int CEventTypeArray::GetDefaultEventTypeID() const
+{
+    int best = -1;
+    for_each([&](int id, const CEventType& t) {
+        if (!t.IsEventTypeDeleted() && id >= 0 && (best < 0 || id < best))
+            best = id;
+    });
+    return best < 0 ? 1 : best;
+}
+
+CString CEventTypeArray::GetEventName(int id) const
+{
+    const std::optional<CEventType> t = find_copy(id);
+    return t ? t->GetName() : GetSpecialPauseName(id);
+}
+
+bool CEventTypeArray::IsEventTypeDeleted(int id) const
+{
+    const std::optional<CEventType> t = find_copy(id);
+    return t ? t->IsEventTypeDeleted() : true;
+}
+
+CString CEventTypeArray::FormatCompatibilityMode() const
+{
+    CString text;
+    for_each([&](int, const CEventType& t) {
+        if (t.IsEventTypeDeleted())
+            return;
+        if (!text.IsEmpty())
+            text += GetSeparator2W();
+        text += t.FormatCompatibilityMode();
+    });
+    return text;
+}
+
+bool CEventTypeArray::ParseCompatibilityMode(const CString& text)
+{
+    clear();
+    CStringArray pieces;
+    if (text.IsEmpty() || CUtils::SplitString(text, GetSeparator2W(), pieces, TRUE) == 0)
+        return false;
+    for (INT_PTR i = 0; i < pieces.GetSize(); ++i) {
+        CEventType t;
+        if (t.ParseCompatibilityMode(pieces[i]))
+            insertEvent(std::move(t));
+    }
+    return size() != 0;
+}
+
+CString CEventTypeArray::ToJson() const
+{
+    rapidjson::CrtAllocator a;
+    JSONVALUE list(rapidjson::kArrayType);
+    for_each([&](int id, const CEventType& t) {
+        JSONVALUE one(rapidjson::kObjectType);
+        one.AddMember("ID", id, a);
+        const CStringA name = CUtils::String2StringA(t.GetName(), CP_UTF8);
+        one.AddMember("Name", JSONVALUE(name.GetString(), static_cast<rapidjson::SizeType>(name.GetLength()), a), a);
+        one.AddMember("Deleted", t.IsEventTypeDeleted(), a);
+        list.PushBack(one, a);
+    });
+    return Json::ToString<CString>(list);
+}
+
+boost::intrusive_ptr<CSmartBuffer> CEventTypeArray::SerializeAllPauses()
+{
+    CEventTypeArray plain(false);
+    CEventTypeArray* source = this;
+    if (m_bindings) {
+        for_each([&](int, const CEventType& t) { plain.insertEvent(t); });
+        source = &plain;
+    }
+    boost::intrusive_ptr<CSmartBuffer> buffer(new CSmartBuffer(4096));
+    CQorError e;
+    {
+        CArchiveBuff ar(buffer, CArchive::store);
+        e = source->SerializeQor(ar);
+        ar.Close();
+    }
+    return e.IsSuccess() ? buffer : nullptr;
+}
+
+bool CEventTypeArray::LoadPauses(CSmartBuffer& buffer)
+{
+    CArchiveBuff ar(buffer, CArchive::load);
+    const CQorError e = SerializeQor(ar);
+    ar.Close();
+    return e.IsSuccess();
 }

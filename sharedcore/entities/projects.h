@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 // Projects and event types (the pause reasons agents choose), their
 // bindings to agents and agent groups, their containers, and the
 // serializers of "v1/projects", "v1/pauses" and the tables tblProjects,
@@ -9,6 +10,8 @@
 #include "sharedcore/entities/bindingtemplate.h"
 #include "sharedcore/entities/qorserializator.h"
 #include "sharedcore/framework/qorlockcontainer.h"
+
+class CSmartBuffer;
 
 // The props of project and event bindings: the binding's database key.
 struct CProjectsBindingsProps
@@ -177,6 +180,9 @@ public:
     bool IsEventTypeBuiltIn() const { return m_id == 0 || (m_id >= 50 && m_id <= 53); }
     CString FormatCompatibilityMode() const;
     bool ParseCompatibilityMode(const CString& text);
+    // Not empty, no white space at either end, nothing a file name cannot
+    // hold.
+    static bool AcceptName(const std::wstring& name);
     bool operator==(const CEventType& o) const
     {
         return m_id == o.m_id && m_name.Compare(o.m_name.GetString()) == 0 && m_deleted == o.m_deleted;
@@ -220,6 +226,26 @@ public:
 
     // Refused (not implemented) for an array that holds bindings.
     virtual CQorError SerializeQor(CArchive& ar);
+
+    std::optional<CEventType> GetEventType(int id) const { return find_copy(id); }
+    // The first type of that exact name.
+    std::optional<CEventType> GetEventType(const CString& name) const;
+    // The smallest id of a type not deleted (0 or more); 1 without one.
+    int GetDefaultEventTypeID() const;
+    // The type's name, else the built-in display name.
+    CString GetEventName(int id) const;
+    // True for an absent id.
+    bool IsEventTypeDeleted(int id) const;
+    // "name=id" of the types not deleted, joined by separator 2, and the
+    // reader (built-in and negative ids dropped); false when nothing read.
+    CString FormatCompatibilityMode() const;
+    bool ParseCompatibilityMode(const CString& text);
+    // [{"ID", "Name", "Deleted"}...], deleted types included.
+    CString ToJson() const;
+    // The archive form of the pauses (built-in ids dropped) in a new buffer;
+    // null on failure. LoadPauses reads it into an array without bindings.
+    boost::intrusive_ptr<CSmartBuffer> SerializeAllPauses();
+    bool LoadPauses(CSmartBuffer& buffer);
 
 private:
     BindingsPtr m_bindings;

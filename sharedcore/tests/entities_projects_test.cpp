@@ -7,6 +7,8 @@
 
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbwrite.h"
+#include "baselib/buffers/smartbuffer.h"
+#include "baselib/sysinfo/separators.h"
 #include "platform/file.h"
 #include "sharedcore/entities/entitydbread.h"
 #include "sharedcore/entities/projects.h"
@@ -127,6 +129,57 @@ TEST(EventTypes, ArrayRulesArchiveAndText)
     EXPECT_FALSE(parsed.ParseCompatibilityMode(L"no equals"));
     EXPECT_FALSE(parsed.ParseCompatibilityMode(L"x\x00ab=1"));
     EXPECT_STREQ(lunch.FormatCompatibilityMode().GetString(), L"Lunch \x00e9=12");
+}
+
+TEST(EventTypes, QueriesCompatibilityTextJsonAndPausesBuffer)
+{
+    const CString s2 = GetSeparator2W();
+    CEventTypeArray pauses(true);
+    pauses.insertEvent(CEventType(9, L"Training", false));
+    pauses.insertEvent(CEventType(7, L"Lunch", false));
+    pauses.insertEvent(CEventType(3, L"Old", true));
+    EXPECT_EQ(pauses.GetDefaultEventTypeID(), 7) << "the smallest id not deleted";
+    EXPECT_EQ(CEventTypeArray(false).GetDefaultEventTypeID(), 1);
+    EXPECT_STREQ(pauses.GetEventName(9).GetString(), L"Training");
+    EXPECT_STREQ(pauses.GetEventName(50).GetString(), L"ForcePause - no answer");
+    EXPECT_TRUE(pauses.GetEventName(77).IsEmpty());
+    EXPECT_TRUE(pauses.IsEventTypeDeleted(3));
+    EXPECT_TRUE(pauses.IsEventTypeDeleted(77)) << "absent counts as deleted";
+    EXPECT_FALSE(pauses.IsEventTypeDeleted(7));
+    ASSERT_TRUE(pauses.GetEventType(L"Lunch"));
+    EXPECT_EQ(pauses.GetEventType(L"Lunch")->GetID(), 7);
+    EXPECT_FALSE(pauses.GetEventType(L"lunch")) << "names match with case";
+    EXPECT_EQ(pauses.GetEventType(9)->GetName(), CString(L"Training"));
+
+    const CString text = pauses.FormatCompatibilityMode();
+    EXPECT_EQ(text.Find(L"Old"), -1) << "deleted types are left out";
+    EXPECT_NE(text.Find(L"Lunch=7"), -1);
+    EXPECT_NE(text.Find(s2), -1);
+    CEventTypeArray read(false);
+    EXPECT_TRUE(read.ParseCompatibilityMode(L" a=b=12 " + s2 + L"Login=0" + s2 + L"no equals" + s2 + L"Coffee=x" + s2 + L"Tea=14x"));
+    ASSERT_EQ(read.size(), 2u) << "built-in ids (a missing number reads 0) and items without = dropped";
+    EXPECT_EQ(read.GetEventName(14), CString(L"Tea"));
+    EXPECT_EQ(read.GetEventName(12), CString(L"a=b")) << "the last '=' splits";
+    EXPECT_TRUE(read.GetEventType(0 + 0) == std::nullopt);
+    EXPECT_FALSE(read.ParseCompatibilityMode(L""));
+
+    CEventTypeArray one(false);
+    one.insertEvent(CEventType(3, L"Old \"x\"", true));
+    EXPECT_STREQ(one.ToJson().GetString(), LR"([{"ID":3,"Name":"Old \"x\"","Deleted":true}])");
+    EXPECT_STREQ(CEventTypeArray(false).ToJson().GetString(), L"[]");
+
+    boost::intrusive_ptr<CSmartBuffer> buffer = pauses.SerializeAllPauses();
+    ASSERT_TRUE(buffer) << "an array with bindings writes a plain copy";
+    CEventTypeArray back(false);
+    ASSERT_TRUE(back.LoadPauses(*buffer));
+    EXPECT_EQ(back.size(), 3u);
+    EXPECT_TRUE(back.IsEventTypeDeleted(3));
+    EXPECT_FALSE(pauses.LoadPauses(*buffer)) << "an array with bindings does not read this form";
+
+    for (const wchar_t* good : {L"Lunch", L"Coffee break", L"a.b"})
+        EXPECT_TRUE(CEventType::AcceptName(good)) << CStringA(good).GetString();
+    for (const wchar_t* bad : {L"", L" Lunch", L"Lunch\t", L"a/b", L"a:b", L"a?b", L"a|b", L"a\"b", L"a\x01b"})
+        EXPECT_FALSE(CEventType::AcceptName(bad)) << CStringA(bad).GetString();
 }
 
 TEST(ProjectSerializators, JsonRightsAndDeletes)
