@@ -207,6 +207,14 @@ inline constexpr int IDC_ZUN_SOCKETS_KILL = 1223;
 inline constexpr int IDC_ZUN_SOCKETS_LIST = 1224;
 inline constexpr int IDC_ZUN_SOCKETS_SECOND = 1225;
 
+// --- stations
+inline constexpr UINT IDD_ZUN_STATIONS = 18167;
+inline constexpr UINT IDD_ZUN_STATION_INFO = 18168;
+inline constexpr int IDC_ZUN_STATIONS_FILTER_LABEL = 1014;
+inline constexpr int IDC_ZUN_STATIONS_FILTER = 1388;
+inline constexpr int IDC_ZUN_STATIONS_LIST = 1419;
+inline constexpr int IDC_ZUN_STATION_TEXT = 1420;
+
 // --- caller edit
 inline constexpr UINT IDS_ZUN_CALLER_COPY = 18100;
 inline constexpr UINT IDS_ZUN_CALLER_DNC = 18101;

@@ -536,7 +536,38 @@ DialogTemplate Connections(UINT id, bool child)
     return d;
 }
 
+DialogTemplate Stations()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_STATIONS;
+    d.caption = L"Stations";
+    d.style = kResizable;
+    d.cx = 279;
+    d.cy = 163;
+    d.items = {
+        {.className = L"Static", .text = L"Filter:", .id = IDC_ZUN_STATIONS_FILTER_LABEL, .x = 160, .y = 6, .cx = 24, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_STATIONS_FILTER, .style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, .x = 186, .y = 4, .cx = 88, .cy = 12},
+        {.className = L"SysListView32", .id = IDC_ZUN_STATIONS_LIST, .style = kReportList, .x = 4, .y = 20, .cx = 271, .cy = 139},
+    };
+    return d;
+}
+
+DialogTemplate StationInfo()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_STATION_INFO;
+    d.style = kResizable;
+    d.cx = 377;
+    d.cy = 231;
+    d.items = {{.className = L"Edit", .id = IDC_ZUN_STATION_TEXT,
+                .style = WS_BORDER | ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL | ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                .x = 4, .y = 4, .cx = 369, .cy = 223}};
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
+    platform::ui::RegisterDialog(module, Stations());
+    platform::ui::RegisterDialog(module, StationInfo());
     platform::ui::RegisterDialog(module, Connections(IDD_ZUN_SOCKETS_CHILD, true));
     platform::ui::RegisterDialog(module, Connections(IDD_ZUN_SOCKETS_POPUP, false));
     platform::ui::RegisterDialog(module, MessageHistory());
