@@ -57,6 +57,39 @@ TEST(Operations, BindingsAreSentPerOwnerAndRemovedOneByOne)
     EXPECT_FALSE(cache.RemoveBinding(T_BindingEntity(1, BIND_ENTITY_QUEUE), Agent(1001), nullptr));
 }
 
+TEST(Operations, ACopyTakesTheSourcesProjectPauseAndGroupBindings)
+{
+    QOR_REQUIRE_CACHE_DOUBLE(server);
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.GetAgents().Clear();
+    ASSERT_TRUE(cache.LoadAgentsFromServer(nullptr));
+    ASSERT_TRUE(cache.m_arrProjects.LoadFromServer(nullptr));
+    ASSERT_TRUE(cache.m_pauses.LoadFromServer(nullptr));
+    ASSERT_TRUE(cache.m_groups.LoadFromServer(nullptr));
+
+    // The first supervisor works with every project; the second only with
+    // the first one: after the copy he has all three, each once.
+    CDataManager::BindingPairs pairs;
+    cache.CollectProjectBindings(*cache.m_arrProjects.GetBindings(), Agent(1), pairs);
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_TRUE(cache.CopyEntityBindings(Agent(1), Agent(2), nullptr));
+    for (int project : {1, 2, 3})
+        EXPECT_EQ(Rows(connect_, project, 2, 1), 1u) << project;
+    // An agent of a group takes the group as well.
+    EXPECT_TRUE(cache.CopyEntityBindings(Agent(1001), Agent(2), nullptr));
+    EXPECT_EQ(cachetest::SeedRows(connect_, L"SELECT AGENTID FROM GroupsBindings WHERE AGENTID = 2").size(), 1u);
+
+    EXPECT_FALSE(cache.CopyAgentQueueBindings(1001, 987654, nullptr));
+    EXPECT_FALSE(cache.CopyQueueBindings(1, 987654, nullptr));
+    EXPECT_FALSE(cache.ToggleAgentDeleted(987654, nullptr));
+    EXPECT_FALSE(cache.ToggleQueueDeleted(987654, nullptr));
+    EXPECT_FALSE(cache.ToggleGroupDeleted(987654, nullptr));
+    EXPECT_EQ(cache.GetGroupProjectID(987654), -1);
+    CStringArray errors;
+    EXPECT_TRUE(cache.SaveQueue(987654, 3, 0, &errors));
+    EXPECT_EQ(errors.GetSize(), 0);
+}
+
 struct MigrationCase {
     const char* name;
     int oldProject;
