@@ -431,3 +431,8 @@ bool CEventTypeArray::LoadPauses(CSmartBuffer& buffer)
     ar.Close();
     return e.IsSuccess();
 }
+
+bool CQorProject::AcceptName(const std::wstring& name)
+{
+    return CEventType::AcceptName(name);
+}

@@ -99,6 +99,8 @@ public:
     CQorProject() = default;
     CQorProject(int id, const std::wstring& name) : m_id(id), m_name(name) {}
     virtual ~CQorProject() = default;
+    // The event types' name rule.
+    static bool AcceptName(const std::wstring& name);
     CQorProject(const CQorProject&) = default;
     CQorProject(CQorProject&&) = default;
     CQorProject& operator=(const CQorProject&) = default;

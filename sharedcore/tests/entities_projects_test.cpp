@@ -179,7 +179,7 @@ TEST(EventTypes, QueriesCompatibilityTextJsonAndPausesBuffer)
     for (const wchar_t* good : {L"Lunch", L"Coffee break", L"a.b"})
         EXPECT_TRUE(CEventType::AcceptName(good)) << CStringA(good).GetString();
     for (const wchar_t* bad : {L"", L" Lunch", L"Lunch\t", L"a/b", L"a:b", L"a?b", L"a|b", L"a\"b", L"a\x01b"})
-        EXPECT_FALSE(CEventType::AcceptName(bad)) << CStringA(bad).GetString();
+        EXPECT_FALSE(CEventType::AcceptName(bad) || CQorProject::AcceptName(bad)) << CStringA(bad).GetString();
 }
 
 TEST(ProjectSerializators, JsonRightsAndDeletes)
