@@ -37,6 +37,41 @@ bool CKwfmStaffReq::operator==(const CKwfmStaffReq& o) const
            wfm::Equal4(m_user.m_staffReq, o.m_user.m_staffReq);
 }
 
+namespace {
+
+bool SameData(const CKwfmStaffReq::CKwfmStaffReqData& a, const CKwfmStaffReq::CKwfmStaffReqData& b)
+{
+    return a.m_baseStaff == b.m_baseStaff && wfm::Equal4(a.m_staffReq, b.m_staffReq);
+}
+
+}  // namespace
+
+BOOL CKwfmStaffReq::SetComputedValue(const CKwfmStaffReqData& value)
+{
+    if (SameData(value, m_computed))
+        return FALSE;
+    m_computed = value;
+    return TRUE;
+}
+
+BOOL CKwfmStaffReq::SetUserValue(const CKwfmStaffReqData& value)
+{
+    if (SameData(value, m_computed))
+        return RemoveUserValue();
+    if (SameData(value, m_user))
+        return FALSE;
+    m_user = value;
+    return TRUE;
+}
+
+BOOL CKwfmStaffReq::RemoveUserValue()
+{
+    if (m_user.m_baseStaff == -1 && m_user.m_staffReq == -1.0)
+        return FALSE;
+    m_user = {};
+    return TRUE;
+}
+
 // --- CKwfmStaffReqCampaignOut
 
 CQorError CKwfmStaffReqCampaignOut::SerializeQor(CArchive& ar)
@@ -100,6 +135,57 @@ CKwfmStaffReqOut& CKwfmStaffReqOut::operator=(const CKwfmStaffReqOut& o)
     return *this;
 }
 
+namespace {
+
+bool SameCampaigns(const CKwfmStaffReqCampaignMap& a, const CKwfmStaffReqCampaignMap& b)
+{
+    if (&a == &b)
+        return true;
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (POSITION pos = a.GetStartPosition(); pos;) {
+        int id = 0;
+        boost::intrusive_ptr<CKwfmStaffReqCampaignOut> c;
+        a.GetNextAssoc(pos, id, c);
+        boost::intrusive_ptr<CKwfmStaffReqCampaignOut> d;
+        if (!b.Lookup(id, d) || (c != d && (!c || !d || !(*c == *d))))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL CKwfmStaffReqOut::SetComputedValue(const CKwfmStaffReqData& value, const CKwfmStaffReqCampaignMap& campaigns)
+{
+    if (SameData(value, GetComputedValue()) && SameCampaigns(m_campaigns, campaigns))
+        return FALSE;
+    CKwfmStaffReqCampaignMap copies;
+    CopyCampaigns(campaigns, copies);
+    CopyCampaigns(copies, m_campaigns);
+    CKwfmStaffReq::SetComputedValue(value);
+    return TRUE;
+}
+
+BOOL CKwfmStaffReqOut::SetCampaignStaffingData(int campaign, const CKwfmStaffReqCampaignPtr& record)
+{
+    CKwfmStaffReqCampaignPtr held;
+    if (!m_campaigns.Lookup(campaign, held) || !held) {
+        if (!record)
+            return FALSE;
+        m_campaigns.SetAt(campaign, record);
+        return TRUE;
+    }
+    if (!record) {
+        m_campaigns.RemoveKey(campaign);
+        return TRUE;
+    }
+    if (held == record || *held == *record)
+        return FALSE;
+    m_campaigns.SetAt(campaign, record);
+    return TRUE;
+}
+
 CQorError CKwfmStaffReqOut::SerializeQor(CArchive& ar)
 {
     CQorError err = CKwfmStaffReq::SerializeQor(ar);
@@ -140,17 +226,7 @@ CQorError CKwfmStaffReqOut::SerializeQor(CArchive& ar)
 
 bool CKwfmStaffReqOut::operator==(const CKwfmStaffReqOut& o) const
 {
-    if (!CKwfmStaffReq::operator==(o) || m_campaigns.GetCount() != o.m_campaigns.GetCount())
-        return false;
-    for (POSITION pos = m_campaigns.GetStartPosition(); pos;) {
-        int id = 0;
-        boost::intrusive_ptr<CKwfmStaffReqCampaignOut> c;
-        m_campaigns.GetNextAssoc(pos, id, c);
-        boost::intrusive_ptr<CKwfmStaffReqCampaignOut> d;
-        if (!o.m_campaigns.Lookup(id, d) || (c != d && (!c || !d || !(*c == *d))))
-            return false;
-    }
-    return true;
+    return this == &o || (CKwfmStaffReq::operator==(o) && SameCampaigns(m_campaigns, o.m_campaigns));
 }
 
 // --- CKwfmStatisticsOut
@@ -179,7 +255,55 @@ CQorError CKwfmStatisticsOut::Serialize1(CArchive& ar)
     return CQorErrorOKClass();
 }
 
+BOOL CKwfmStatisticsOut::Clear()
+{
+    if (m_callContactRatio == -1.0 && m_leadContactRatio == -1.0 && m_rightContactRatio == -1.0 &&
+        m_callsPerLead == -1.0)
+        return FALSE;
+    *this = CKwfmStatisticsOut();
+    return TRUE;
+}
+
 // --- CKwfmStatDataIntervalOut
+
+namespace {
+
+constexpr double CKwfmStatisticsOut::* kRatios[] = {
+    &CKwfmStatisticsOut::m_callContactRatio, &CKwfmStatisticsOut::m_leadContactRatio,
+    &CKwfmStatisticsOut::m_rightContactRatio, &CKwfmStatisticsOut::m_callsPerLead};
+
+}  // namespace
+
+BOOL CKwfmStatDataIntervalOut::SetOriginalStatistics(int workload, const CKwfmStatisticsOut& stats)
+{
+    BOOL changed = FALSE;
+    if (m_workload != workload) {
+        m_workload = workload;
+        changed = TRUE;
+    }
+    for (double CKwfmStatisticsOut::* field : kRatios) {
+        if (!wfm::Equal4(m_original.*field, stats.*field)) {
+            m_original.*field = stats.*field;
+            changed = TRUE;
+        }
+    }
+    return changed;
+}
+
+BOOL CKwfmStatDataIntervalOut::SetUser(double CKwfmStatisticsOut::* field, double v)
+{
+    double& user = m_user.*field;
+    if (wfm::Equal4(v, m_original.*field)) {
+        if (user == -1.0)
+            return FALSE;
+        user = -1.0;
+        return TRUE;
+    }
+    if (wfm::Equal4(v, user))
+        return FALSE;
+    user = v;
+    return TRUE;
+}
 
 CQorError CKwfmStatDataIntervalOut::SerializeQor(CArchive& ar)
 {
@@ -230,11 +354,48 @@ void CKwfmServiceStaffReq::CopyTotals(const CKwfmServiceStaffReq& o)
     m_staffWorking = o.m_staffWorking;
 }
 
+void CKwfmServiceStaffReq::SetServiceReq(int serviceId, CStaffReq&& req)
+{
+    const double inbound = std::max(req.m_staffReq, 0.0);
+    const double outbound = std::max(req.m_secondReq, 0.0);
+    m_sumStaffReq += inbound;
+    m_sumSecondReq += outbound;
+    m_totalBaseStaff += req.m_baseStaff;
+    m_services.emplace(serviceId, std::move(req));
+    m_totalServiceReq = m_totalServiceReq < 0.0 ? inbound + outbound : m_totalServiceReq + inbound + outbound;
+}
+
+void CKwfmServiceStaffReq::SetServiceReq(int serviceId, int baseStaff, double inbound, double outbound)
+{
+    SetServiceReq(serviceId, CStaffReq{baseStaff > 0 ? baseStaff : 0, inbound, outbound, 0.0});
+}
+
+int CKwfmServiceStaffReq::GetTotalBaseServiceReq(int serviceId) const
+{
+    const auto it = m_services.find(serviceId);
+    return it == m_services.end() ? 0 : it->second.m_baseStaff;
+}
+
+double CKwfmServiceStaffReq::GetTotalServiceReq(int serviceId) const
+{
+    const auto it = m_services.find(serviceId);
+    return it == m_services.end() ? 0.0
+                                  : std::max(it->second.m_staffReq, 0.0) + std::max(it->second.m_secondReq, 0.0);
+}
+
+double CKwfmServiceStaffReq::GetTotalServiceRemainingReq() const
+{
+    return std::max(m_totalServiceReq, 0.0) - std::max(m_staffWorking, 0.0);
+}
+
+double CKwfmServiceStaffReq::GetServiceWorking(int serviceId) const
+{
+    const auto it = m_services.find(serviceId);
+    return it == m_services.end() ? 0.0 : it->second.m_staffWorking;
+}
+
 double CKwfmServiceStaffReq::GetRemainingRequirements(int serviceId) const
 {
     const auto it = m_services.find(serviceId);
-    if (it == m_services.end())
-        return 0.0;
-    const CStaffReq& e = it->second;
-    return std::max(e.m_staffReq, 0.0) + std::max(e.m_secondReq, 0.0) - e.m_staffWorking;
+    return it == m_services.end() ? 0.0 : GetTotalServiceReq(serviceId) - it->second.m_staffWorking;
 }

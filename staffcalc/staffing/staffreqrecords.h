@@ -36,9 +36,20 @@ public:
     // The user's value unless unset, else the computed one.
     int GetBaseStaff() const { return m_user.m_baseStaff != -1 ? m_user.m_baseStaff : m_computed.m_baseStaff; }
     double GetStaffReq() const { return m_user.m_staffReq != -1.0 ? m_user.m_staffReq : m_computed.m_staffReq; }
-    void SetComputedValue(int baseStaff, double staffReq) { m_computed = {baseStaff, staffReq}; }
-    void SetUserValue(int baseStaff, double staffReq) { m_user = {baseStaff, staffReq}; }
-    void RemoveUserValue() { m_user = {}; }
+    // TRUE on change; the user part is not touched.
+    BOOL SetComputedValue(const CKwfmStaffReqData& value);
+    BOOL SetComputedValue(int baseStaff, double staffReq)
+    {
+        return SetComputedValue(CKwfmStaffReqData{baseStaff, staffReq});
+    }
+    // A value equal to the computed one unsets the user part; TRUE on change.
+    BOOL SetUserValue(const CKwfmStaffReqData& value);
+    BOOL SetUserValue(int baseStaff, double staffReq)
+    {
+        return SetUserValue(CKwfmStaffReqData{baseStaff, staffReq});
+    }
+    // FALSE when both user values are already unset.
+    BOOL RemoveUserValue();
     const CKwfmStaffReqData& GetComputedValue() const { return m_computed; }
     const CKwfmStaffReqData& GetUserValue() const { return m_user; }
     // All four values unset.
@@ -95,6 +106,14 @@ public:
     bool operator==(const CKwfmStaffReqOut& o) const;
     bool operator!=(const CKwfmStaffReqOut& o) const { return !(*this == o); }
 
+    using CKwfmStaffReq::SetComputedValue;
+    // FALSE when the value and the campaigns are equal; else takes copies of
+    // the campaign records and the value (the user part stays).
+    BOOL SetComputedValue(const CKwfmStaffReqData& value, const CKwfmStaffReqCampaignMap& campaigns);
+    // Stores the record (shared) when it differs; an empty one removes the
+    // campaign. TRUE on change.
+    BOOL SetCampaignStaffingData(int campaign, const CKwfmStaffReqCampaignPtr& record);
+
     CKwfmStaffReqCampaignMap m_campaigns;
 };
 
@@ -116,6 +135,8 @@ public:
     virtual CQorError SerializeQor(CArchive& ar);
     CQorError Serialize0(CArchive& ar);
     CQorError Serialize1(CArchive& ar);
+    // FALSE when all four are already unset.
+    BOOL Clear();
 
     double m_callContactRatio = -1.0;
     double m_leadContactRatio = -1.0;
@@ -136,9 +157,31 @@ public:
     virtual CQorError SerializeQor(CArchive& ar);
     CQorError Serialize0(CArchive& ar);
 
+    int GetWorkload() const { return m_workload; }
+    // The user's ratio unless unset, else the original one.
+    double GetCallContactRatio() const { return InForce(&CKwfmStatisticsOut::m_callContactRatio); }
+    double GetLeadContactRatio() const { return InForce(&CKwfmStatisticsOut::m_leadContactRatio); }
+    double GetRightContactRatio() const { return InForce(&CKwfmStatisticsOut::m_rightContactRatio); }
+    double GetCallsPerLeadRatio() const { return InForce(&CKwfmStatisticsOut::m_callsPerLead); }
+    // Stores what differs (ratios at four decimals); TRUE on change.
+    BOOL SetOriginalStatistics(int workload, const CKwfmStatisticsOut& stats);
+    // A value equal to the original one unsets the user ratio; TRUE on change.
+    BOOL SetUserCallCR(double v) { return SetUser(&CKwfmStatisticsOut::m_callContactRatio, v); }
+    BOOL SetUserLeadCR(double v) { return SetUser(&CKwfmStatisticsOut::m_leadContactRatio, v); }
+    BOOL SetUserRightCR(double v) { return SetUser(&CKwfmStatisticsOut::m_rightContactRatio, v); }
+    BOOL SetUserCallsPerLead(double v) { return SetUser(&CKwfmStatisticsOut::m_callsPerLead, v); }
+    BOOL RemoveUserStatistics() { return m_user.Clear(); }
+
     CKwfmStatisticsOut m_original;
     CKwfmStatisticsOut m_user;
     int m_workload = -1;
+
+private:
+    double InForce(double CKwfmStatisticsOut::* field) const
+    {
+        return m_user.*field != -1.0 ? m_user.*field : m_original.*field;
+    }
+    BOOL SetUser(double CKwfmStatisticsOut::* field, double v);
 };
 
 // Two day statistics (average base staff, average staff requirement).
@@ -152,6 +195,7 @@ struct CKwfmWorkloadStatistics
 {
     int m_first = -1;
     int m_second = -1;
+    void Clear() { m_first = m_second = -1; }
 };
 
 // The outbound campaign statistics of a day.
@@ -215,10 +259,24 @@ public:
     CKwfmServiceStaffReq& operator=(CKwfmServiceStaffReq&& o) noexcept;
     ~CKwfmServiceStaffReq() override = default;
 
+    // Adds to the totals; the entry goes in only for a service without one.
+    void SetServiceReq(int serviceId, CStaffReq&& req);
+    // Working 0; a base staff below 1 counts as 0.
+    void SetServiceReq(int serviceId, int baseStaff, double inbound, double outbound);
+
     int GetTotalBaseServiceReq() const { return m_totalBaseStaff; }
+    // 0 for a service without entry, here and below.
+    int GetTotalBaseServiceReq(int serviceId) const;
+    double GetTotalServiceReq() const { return m_totalServiceReq; }
+    // max(inbound, 0) + max(outbound, 0).
+    double GetTotalServiceReq(int serviceId) const;
+    // max(total requirement, 0) - max(total working, 0).
+    double GetTotalServiceRemainingReq() const;
     // max(requirement, 0) + max(second figure, 0) - staff working of the
-    // service's entry; 0 for a service without entry.
+    // service's entry.
     double GetRemainingRequirements(int serviceId) const;
+    double GetServiceWorking() const { return m_staffWorking; }
+    double GetServiceWorking(int serviceId) const;
 
     int m_totalBaseStaff = 0;
     double m_sumStaffReq = 0.0;
@@ -229,6 +287,14 @@ public:
 
 private:
     void CopyTotals(const CKwfmServiceStaffReq& o);
+};
+
+// The messages of a schedule rules check.
+class CKwfmSchedRulesCheckErrors
+{
+public:
+    virtual ~CKwfmSchedRulesCheckErrors() = default;
+    CArray<CString> m_errors;
 };
 
 // Defaults answered for intervals without an entry.
