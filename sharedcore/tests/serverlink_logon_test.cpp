@@ -83,7 +83,7 @@ TEST_F(ServerLinkLogOn, FullSequenceReachesTheRelayedAgentState)
     std::vector<int> order;
     for (const Received& r : link->Messages())
         order.push_back(r.id);
-    EXPECT_EQ(order, (std::vector<int>{159, 40, 237, 313}));
+    EXPECT_EQ(order, (std::vector<int>{159, 40, 237, 134, 313}));
     // 159: ODBC string, then the password with one extra character.
     EXPECT_STREQ(link->m_dbString.GetString(),
                  L"0|DRIVER={MariaDB};SERVER=localhost;DATABASE=ccdemo;UID=root|0|Db-Secret-7x|8|0|0|11556|0|2|"

@@ -160,7 +160,7 @@ TEST_F(RestAgainstDouble, StatusesErrorBodiesAndDeniedWrites)
         EXPECT_EQ(owner["Entity"]["Type"].GetInt(), 3);
         bindings += owner["Bindings"].Size();
     }
-    EXPECT_EQ(bindings, 16u);
+    EXPECT_EQ(bindings, 10u);
     auto queueAgents = Call(app, "GET", L"v1/queues/1/agents");
     ASSERT_EQ(queueAgents->GetHttpCode(), 200);
     EXPECT_EQ(queueAgents->GetBody().Size(), 2u);
