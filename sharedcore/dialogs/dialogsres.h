@@ -215,6 +215,17 @@ inline constexpr int IDC_ZUN_STATIONS_FILTER = 1388;
 inline constexpr int IDC_ZUN_STATIONS_LIST = 1419;
 inline constexpr int IDC_ZUN_STATION_TEXT = 1420;
 
+// --- CRM test
+inline constexpr UINT IDD_ZUN_CRM_TEST = 18165;
+inline constexpr int IDC_ZUN_CRM_URL = 1411;
+inline constexpr int IDC_ZUN_CRM_NAVIGATE = 1412;
+inline constexpr int IDC_ZUN_CRM_IP = 1413;
+inline constexpr int IDC_ZUN_CRM_COMMAND = 1414;
+inline constexpr int IDC_ZUN_CRM_PORT = 1415;
+inline constexpr int IDC_ZUN_CRM_SEND = 1416;
+inline constexpr int IDC_ZUN_CRM_PROGRAM = 1417;
+inline constexpr int IDC_ZUN_CRM_LAUNCH = 1418;
+
 // --- caller edit
 inline constexpr UINT IDS_ZUN_CALLER_COPY = 18100;
 inline constexpr UINT IDS_ZUN_CALLER_DNC = 18101;

@@ -565,7 +565,39 @@ DialogTemplate StationInfo()
     return d;
 }
 
+DialogTemplate CRMTest()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_CRM_TEST;
+    d.caption = L"CRM Integration Testing";
+    d.style = kResizable;
+    d.cx = 260;
+    d.cy = 150;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    d.items = {
+        {.className = L"Button", .text = L"Client Web", .style = BS_GROUPBOX, .x = 4, .y = 2, .cx = 252, .cy = 30},
+        {.className = L"Static", .text = L"URL:", .x = 10, .y = 16, .cx = 40, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CRM_URL, .style = edit, .x = 52, .y = 14, .cx = 140, .cy = 12},
+        {.className = L"Button", .text = L"Navigate", .id = IDC_ZUN_CRM_NAVIGATE, .style = WS_TABSTOP, .x = 198, .y = 13, .cx = 52, .cy = 14},
+        {.className = L"Button", .text = L"CRM Socket", .style = BS_GROUPBOX, .x = 4, .y = 36, .cx = 252, .cy = 48},
+        {.className = L"Static", .text = L"IP", .x = 10, .y = 50, .cx = 40, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CRM_IP, .style = edit, .x = 52, .y = 48, .cx = 80, .cy = 12},
+        {.className = L"Static", .text = L"PORT", .x = 138, .y = 50, .cx = 20, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CRM_PORT, .style = edit, .x = 160, .y = 48, .cx = 32, .cy = 12},
+        {.className = L"Static", .text = L"COMMAND", .x = 10, .y = 66, .cx = 40, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CRM_COMMAND, .style = edit, .x = 52, .y = 64, .cx = 140, .cy = 12},
+        {.className = L"Button", .text = L"Send", .id = IDC_ZUN_CRM_SEND, .style = WS_TABSTOP, .x = 198, .y = 63, .cx = 52, .cy = 14},
+        {.className = L"Button", .text = L"Launch Executable", .style = BS_GROUPBOX, .x = 4, .y = 88, .cx = 252, .cy = 30},
+        {.className = L"Static", .text = L"COMMAND", .x = 10, .y = 102, .cx = 40, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CRM_PROGRAM, .style = edit, .x = 52, .y = 100, .cx = 140, .cy = 12},
+        {.className = L"Button", .text = L"Launch", .id = IDC_ZUN_CRM_LAUNCH, .style = WS_TABSTOP, .x = 198, .y = 99, .cx = 52, .cy = 14},
+        {.className = L"Button", .text = L"Close", .id = IDCANCEL, .style = WS_TABSTOP, .x = 204, .y = 130, .cx = 52, .cy = 14},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
+    platform::ui::RegisterDialog(module, CRMTest());
     platform::ui::RegisterDialog(module, Stations());
     platform::ui::RegisterDialog(module, StationInfo());
     platform::ui::RegisterDialog(module, Connections(IDD_ZUN_SOCKETS_CHILD, true));
