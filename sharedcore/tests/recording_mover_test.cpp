@@ -8,6 +8,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "baselib/buffers/qorfile.h"
 #include "baselib/paths/cloudpath.h"
@@ -72,8 +74,10 @@ std::map<std::string, std::string> Files(const fs::path& folder)
 {
     std::map<std::string, std::string> files;
     std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error)) {
-        if (!entry.is_regular_file())
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::directory_entry& entry = *it;
+        std::error_code typeError;
+        if (!entry.is_regular_file(typeError))
             continue;
         const std::string name = fs::relative(entry.path(), folder).string();
         if (entry.path().extension() == ".qorfolder")
@@ -107,8 +111,8 @@ std::size_t CountRecordings(const fs::path& folder)
 {
     std::size_t count = 0;
     std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(folder, error))
-        if (entry.path().extension() == ".wav")
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".wav")
             ++count;
     return count;
 }
@@ -387,8 +391,12 @@ TEST(LocalStorageMoverChild, MovesUntilKilled)
     CRecPathDataArray destination = Checked(std::make_shared<CLocalPath>(Wide(remote)));
     ASSERT_TRUE(CLocalStorageMng::GetInstance().SetRemoteStorage(L"Audio", Wide(local), destination, 0));
     ASSERT_TRUE(CLocalStorageMng::GetInstance().StartProcessingLocalStorage(3600000).IsSuccess());
-    for (;;)
-        CLocalStorageMng::GetInstance().scanLocalStorages(100);
+    // Ends with the test process that started it, whatever happens there.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (;;) {
+        if (CLocalStorageMng::GetInstance().scanLocalStorages(100) == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 TEST_F(LocalStorageMover, AMoverKilledMidCopyLosesAndDuplicatesNothing)
@@ -409,11 +417,23 @@ TEST_F(LocalStorageMover, AMoverKilledMidCopyLosesAndDuplicatesNothing)
                 Put(m_local / name, bytes);
         const pid_t child = SpawnMover(m_local, m_remote);
         ASSERT_GT(child, 0);
+        // Killed and reaped however this attempt ends.
+        struct Reaper {
+            pid_t pid;
+            ~Reaper()
+            {
+                ::kill(pid, SIGKILL);
+                int status = 0;
+                ::waitpid(pid, &status, 0);
+            }
+        } reaper{child};
         // Kill it while a destination file is only partly written.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!caughtMidCopy && std::chrono::steady_clock::now() < end) {
             std::error_code error;
-            for (const auto& entry : fs::recursive_directory_iterator(m_remote, error)) {
+            // Files come and go while the mover works: the walk never throws.
+            for (fs::recursive_directory_iterator it(m_remote, error), end; !error && it != end; it.increment(error)) {
+                const fs::directory_entry& entry = *it;
                 std::error_code sizeError;
                 const auto name = fs::relative(entry.path(), m_remote).string();
                 auto found = expected.find(name);
@@ -429,9 +449,6 @@ TEST_F(LocalStorageMover, AMoverKilledMidCopyLosesAndDuplicatesNothing)
             if (CountRecordings(m_local) == 0)
                 break;  // it finished before a partial copy was seen
         }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
     }
     EXPECT_TRUE(caughtMidCopy) << "the mover always finished before it could be killed";
 
