@@ -308,6 +308,15 @@ public:
     // What the program does after supervisor rights classes changed.
     void SetSupervisorRightsChanged(std::function<void()> changed) { m_rightsChanged = std::move(changed); }
 
+    // An edited copy of a whole collection saved as one PATCH of what
+    // differs from the cache (the cache follows from the notifications).
+    // The rights saver says whether it was accepted (nothing to send:
+    // true); the others log a refusal. Tasks count as changed only when
+    // their id is among the marked ones.
+    bool SaveSupervisorRightsClasses(const CSupervisorRightsSup& edited);
+    void SaveSharedEmailAccounts(const CSharedEmailAccountsSup& edited);
+    void SaveScheduledTasks(const CScheduledTasksSup& edited, const std::set<int>& marked);
+
     // Agent-information broadcasts for agents not loaded yet: the newest per
     // agent is kept until the agents arrive (window thread only).
     void ParkAgentInfo(const boost::intrusive_ptr<CAgentInfoMsg>& info);

@@ -3,6 +3,7 @@
 // scheduled tasks, shared e-mail accounts): a lock container that reads a
 // value all-or-nothing, loads its collection with the retrying GET, merges
 // a freshly loaded temporary and drops what the server no longer has.
+#include <set>
 #include <vector>
 
 #include "baselib/security/jsonhelpers.h"
@@ -79,6 +80,73 @@ public:
 
 private:
     const wchar_t* m_source;
+};
+
+// The changes of a whole edited collection against the cached one, sent
+// as one body: {"Deleted": [...], "Inserted": [...]}, each list only when
+// it holds something, one element per id, each written whole.
+template <class T>
+class CEntityChangeSet
+{
+public:
+    std::vector<T> m_inserted;
+    std::set<int> m_insertedIds;
+    std::vector<T> m_deleted;
+    std::set<int> m_deletedIds;
+
+    static void AddUnique(std::vector<T>& list, std::set<int>& ids, const T& element)
+    {
+        if (ids.insert(element.GetID()).second)
+            list.push_back(element);
+    }
+    void AddInserted(const T& element) { AddUnique(m_inserted, m_insertedIds, element); }
+    void AddDeleted(const T& element) { AddUnique(m_deleted, m_deletedIds, element); }
+    bool IsEmpty() const { return m_inserted.empty() && m_deleted.empty(); }
+
+    static bool JsonArrayFromVector(JSONVALUE& out, const std::vector<T>& elements)
+    {
+        out.SetArray();
+        for (const T& element : elements) {
+            JSONVALUE value;
+            if (!JsonFromValue(value, element))
+                return false;
+            Json::PushBack(out, value);
+        }
+        return true;
+    }
+    bool WriteJson(JSONVALUE& out) const
+    {
+        for (auto [name, list] : {std::pair{"Deleted", &m_deleted}, std::pair{"Inserted", &m_inserted}}) {
+            if (list->empty())
+                continue;
+            Json::AssertAndMakeObject(out);
+            if (!JsonArrayFromVector(Json::getMember(out, std::string(name)), *list))
+                return false;
+        }
+        return true;
+    }
+
+    // Cached elements the edited collection lacks are deleted; edited ones
+    // that differ (and pass `consider`) or are new (negative id) are
+    // inserted.
+    template <class Cached, class Edited, class Consider>
+    void Compare(Cached& cached, const Edited& edited, const Consider& consider)
+    {
+        {
+            auto hold = cached.CreateLock();
+            cached.for_each([&](int id, const T& element) {
+                auto changed = edited.find_copy(id);
+                if (!changed)
+                    AddDeleted(element);
+                else if (*changed != element && consider(id))
+                    AddInserted(*changed);
+            });
+        }
+        edited.for_each([&](int id, const T& element) {
+            if (id < 0)
+                AddInserted(element);
+        });
+    }
 };
 
 class CSupervisorRightsSup : public CRestEntityCache<CSupervisorRights>

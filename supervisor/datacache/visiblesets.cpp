@@ -397,3 +397,57 @@ bool CDataManager::IsProtectedGlobalGroup(const T_BindingEntity& entity) const
     auto group = m_groups.find_copy(entity.GetEntityID());
     return group && group->GetProjectID() == -1;
 }
+
+// ------------------------------------------------------------ whole collections
+
+namespace {
+
+// One PATCH of the change set; each refusal text logged. True when there
+// was nothing to send or the server accepted.
+template <class T>
+bool SendChangeSet(const CEntityChangeSet<T>& changes, const wchar_t* path, const wchar_t* source, const wchar_t* format,
+                   HWND parent)
+{
+    if (changes.IsEmpty())
+        return true;
+    JSONVALUE body;
+    if (!changes.WriteJson(body))
+        return false;
+    CStringArray errors;
+    if (qorCache::SaveEntityJson(Json::ToString<std::string>(body), CString(path), parent, &errors, "PATCH"))
+        return true;
+    for (INT_PTR i = 0; i < errors.GetSize(); ++i) {
+        CString line;
+        line.Format(format, errors[i].GetString());
+        LogLine(source, 4, line);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CDataManager::SaveSupervisorRightsClasses(const CSupervisorRightsSup& edited)
+{
+    if (edited.empty() && m_supervisorRights.empty())
+        return true;
+    CEntityChangeSet<CSupervisorRights> changes;
+    changes.Compare(m_supervisorRights, edited, [](int) { return true; });
+    return SendChangeSet(changes, L"v1/supervisorrights/", L"CDataManager::SaveSupervisorRightsClasses",
+                         L"Supervisor Rights Rest Exception: %s", m_mainWindow);
+}
+
+void CDataManager::SaveSharedEmailAccounts(const CSharedEmailAccountsSup& edited)
+{
+    CEntityChangeSet<CQorEmailAccount> changes;
+    changes.Compare(m_sharedEmailAccounts, edited, [](int) { return true; });
+    SendChangeSet(changes, L"v1/sharedemailaccounts/", L"CDataManager::SaveSharedEmailAccounts",
+                  L"Shared Email Accounts Rest Exception: %s", m_mainWindow);
+}
+
+void CDataManager::SaveScheduledTasks(const CScheduledTasksSup& edited, const std::set<int>& marked)
+{
+    CEntityChangeSet<CQorScheduledTask> changes;
+    changes.Compare(m_scheduledTasks, edited, [&](int id) { return marked.count(id) != 0; });
+    SendChangeSet(changes, L"v1/scheduledtasks/", L"CDataManager::SaveScheduledTasks",
+                  L"Scheduled Tasks Rest Exception: %s", m_mainWindow);
+}
