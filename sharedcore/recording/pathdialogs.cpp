@@ -84,14 +84,11 @@ void CDlgQorStoragePath::OnOK()
     if (m_strHost.IsEmpty() || m_nPort == 0)
         return;
     m_strFolder.Replace(L'/', L'\\');
-    for (int i = 0; i < m_strFolder.GetLength(); ++i) {
-        if (CUtils::IsPathNotAllowableCharacter(m_strFolder[i])) {
-            AfxMessageBox(LoadSharedCoreString(IDS_INVALID_FOLDER_NAME, L"Invalid Folder Name!"), MB_OK);
-            return;
-        }
-    }
+    bool valid = true;
+    for (int i = 0; i < m_strFolder.GetLength() && valid; ++i)
+        valid = !CUtils::IsPathNotAllowableCharacter(m_strFolder[i]);
     // A folder must stay below the server's root: no climbing out of it.
-    if (!m_strFolder.IsEmpty() && !IsContainedRelativeName(m_strFolder)) {
+    if (!valid || (!m_strFolder.IsEmpty() && !IsContainedRelativeName(m_strFolder))) {
         AfxMessageBox(LoadSharedCoreString(IDS_INVALID_FOLDER_NAME, L"Invalid Folder Name!"), MB_OK);
         return;
     }
