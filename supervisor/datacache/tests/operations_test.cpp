@@ -90,6 +90,26 @@ TEST(Operations, ACopyTakesTheSourcesProjectPauseAndGroupBindings)
     EXPECT_EQ(errors.GetSize(), 0);
 }
 
+TEST(Operations, AQueueSaveSendsOnlyAChangedProject)
+{
+    // No server is reachable here: whatever is sent fails into the list.
+    qorCache::SetRestGet({});
+    qorCache::SetRestSend({});
+    qorCache::SetRestConnection({});
+    CDataManager& cache = CDataManager::GetInstance();
+    CQueuePtr queue(new CQueue(4711));
+    queue->SetProjectID(3);
+    cache.m_arrQueues.AddQueue(queue);
+    CStringArray errors;
+    EXPECT_TRUE(cache.SaveQueue(4711, 3, 0, &errors));
+    EXPECT_TRUE(cache.SaveQueue(4711, -1, 0, &errors));
+    EXPECT_EQ(errors.GetSize(), 0);
+    EXPECT_FALSE(cache.SaveQueue(4711, 2, 0, &errors));
+    EXPECT_EQ(errors.GetSize(), 1);
+    EXPECT_EQ(queue->GetProjectID(), 3);  // the cache waits for the server's word
+    cache.m_arrQueues.RemoveItemByID(4711);
+}
+
 struct MigrationCase {
     const char* name;
     int oldProject;
