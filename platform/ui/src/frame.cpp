@@ -241,12 +241,12 @@ void CFrameWnd::RecalcLayout(BOOL)
 
 void CFrameWnd::EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT)
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect)
 {
     if (!pBar || !pBar->m_hWnd)
         return;
     pBar->m_pDockSite = this;
-    DockBar(m_hWnd, pBar->m_hWnd, nDockBarID);
+    DockBar(m_hWnd, pBar->m_hWnd, nDockBarID, lpRect);
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL)

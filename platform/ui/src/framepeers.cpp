@@ -4,14 +4,17 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
+#include <limits>
 #include <mutex>
 
 #include "framework.h"
 #include "platform/ui/bars.h"
+#include "platform/ui/extbars.h"
 #include "platform/ui/menu.h"
 
 namespace platform::ui::detail {
@@ -67,8 +70,99 @@ public:
         return QMainWindow::eventFilter(o, e);
     }
 
+    // The docking bars of the top side, row by row from the top. Qt only
+    // knows one row per side unless the area is split, so the rows are kept
+    // here and the area is rebuilt from them whenever a bar joins it.
+    struct TopRow {
+        std::vector<QPointer<QDockWidget>> bars;
+        bool ownRow = false;  // a menu bar: no tool bar shares its row
+    };
+
+    void DockAtTop(QDockWidget* dock, bool ownRow, const RECT* rect)
+    {
+        ForgetTopBar(dock);
+        if (ownRow) {
+            m_topRows.insert(m_topRows.begin(), TopRow{{dock}, true});
+        } else if (m_topRows.empty() || m_topRows.back().ownRow ||
+                   (rect && rect->top >= RowBottom(m_topRows.back()))) {
+            m_topRows.push_back(TopRow{{dock}, false});
+        } else {
+            m_topRows.back().bars.push_back(dock);
+        }
+        RebuildTopRows();
+    }
+
+    void ForgetTopBar(QDockWidget* dock)
+    {
+        for (TopRow& row : m_topRows)
+            std::erase_if(row.bars, [&](const QPointer<QDockWidget>& d) {
+                return !d || d == dock || dockWidgetArea(d) != Qt::TopDockWidgetArea || d->isFloating();
+            });
+        std::erase_if(m_topRows, [](const TopRow& row) { return row.bars.empty(); });
+    }
+
+    // The lowest screen edge of the shown tool bars at the top (none: the
+    // lowest int, so any place starts a row below them).
+    int TopToolBarsBottom() const
+    {
+        return LowestEdge([this](QWidget* w) {
+            auto* tool = qobject_cast<QToolBar*>(w);
+            return tool && toolBarArea(tool) == Qt::TopToolBarArea;
+        });
+    }
+
+    std::vector<TopRow> m_topRows;
     QHash<QWidget*, HWND> m_managed;
     HMENU menu = nullptr;
+
+private:
+    // The lowest screen edge of the shown bars `keep` takes, as the window
+    // table has it.
+    template <class Keep>
+    int LowestEdge(Keep keep) const
+    {
+        int bottom = std::numeric_limits<int>::min();
+        for (auto it = m_managed.begin(); it != m_managed.end(); ++it) {
+            RECT r{};
+            if (!it.key()->isHidden() && keep(it.key()) && ::GetWindowRect(it.value(), &r))
+                bottom = std::max<int>(bottom, r.bottom);
+        }
+        return bottom;
+    }
+
+    int RowBottom(const TopRow& row) const
+    {
+        return LowestEdge([&row](QWidget* w) {
+            return std::any_of(row.bars.begin(), row.bars.end(),
+                               [w](const QPointer<QDockWidget>& d) { return d.data() == w; });
+        });
+    }
+
+    void RebuildTopRows()
+    {
+        std::vector<std::pair<QDockWidget*, bool>> bars;  // each bar and whether it was shown
+        for (const TopRow& row : m_topRows)
+            for (const QPointer<QDockWidget>& d : row.bars) {
+                bars.emplace_back(d.data(), !d->isHidden());
+                if (dockWidgetArea(d) != Qt::NoDockWidgetArea)
+                    removeDockWidget(d);
+            }
+        // The first bar of each row goes below the rows before it; the others
+        // of the row split its width.
+        std::size_t at = 0;
+        for (const TopRow& row : m_topRows) {
+            QDockWidget* previous = nullptr;
+            for (const QPointer<QDockWidget>& d : row.bars) {
+                if (previous)
+                    splitDockWidget(previous, d, Qt::Horizontal);
+                else
+                    addDockWidget(Qt::TopDockWidgetArea, d, Qt::Vertical);
+                previous = d;
+                if (bars[at++].second)
+                    d->show();
+            }
+        }
+    }
 };
 
 FramePeer* Frame(HWND hwnd)
@@ -280,7 +374,7 @@ DWORD BarStyle(HWND bar)
 
 }  // namespace
 
-void DockBar(HWND frame, HWND bar, UINT side)
+void DockBar(HWND frame, HWND bar, UINT side, const RECT* rect)
 {
     FramePeer* f = Frame(frame);
     WndState* s = State(bar);
@@ -288,14 +382,30 @@ void DockBar(HWND frame, HWND bar, UINT side)
         return;
     Qt::DockWidgetArea area = AreaOf(side, BarStyle(bar));
     if (auto* dock = dynamic_cast<DockPeer*>(s->peer)) {
-        f->addDockWidget(area, dock);
         f->Manage(bar, dock);
+        if (area == Qt::TopDockWidgetArea) {
+            f->DockAtTop(dock, dynamic_cast<CExtMenuControlBar*>(CWnd::FromHandlePermanent(bar)) != nullptr, rect);
+        } else {
+            f->ForgetTopBar(dock);
+            f->addDockWidget(area, dock);
+        }
     } else if (auto* tool = dynamic_cast<ToolBarPeer*>(s->peer)) {
         Qt::ToolBarArea toolArea = area == Qt::LeftDockWidgetArea    ? Qt::LeftToolBarArea
                                    : area == Qt::RightDockWidgetArea ? Qt::RightToolBarArea
                                    : area == Qt::BottomDockWidgetArea ? Qt::BottomToolBarArea
                                                                       : Qt::TopToolBarArea;
+        // A place below the tool bars at the top starts a row of its own.
+        bool newRow = false, shown = !tool->isHidden();
+        if (rect && toolArea == Qt::TopToolBarArea) {
+            if (f->toolBarArea(tool) == Qt::TopToolBarArea)
+                f->removeToolBar(tool);
+            newRow = rect->top >= f->TopToolBarsBottom();
+        }
+        if (newRow)
+            f->addToolBarBreak(toolArea);
         f->addToolBar(toolArea, tool);
+        if (rect && shown)
+            tool->show();
         f->Manage(bar, tool);
     }
 }

@@ -34,8 +34,10 @@ QMenuBar* FrameMenuBar(HWND frame);
 // (AFX_IDW_PANE_FIRST) in the centre, tool bars, the status bar and docking
 // bars around it. The window table follows Qt's placement from then on.
 void ArrangeFrame(HWND frame);
-// Docks bar `bar` at the side AFX_IDW_DOCKBAR_* (0: from its style).
-void DockBar(HWND frame, HWND bar, UINT side);
+// Docks bar `bar` at the side AFX_IDW_DOCKBAR_* (0: from its style). At the
+// top a menu bar keeps a row of its own above the tool bars; `rect` (screen
+// coordinates, may be null) below the last row of that side starts a new row.
+void DockBar(HWND frame, HWND bar, UINT side, const RECT* rect = nullptr);
 QToolBar* ToolBarWidget(HWND bar);
 QStatusBar* StatusBarWidget(HWND bar);
 

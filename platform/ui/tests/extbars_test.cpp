@@ -596,3 +596,62 @@ TEST_F(ExtBarsTest, AToolBarInADialogTemplateIsBoundByDataExchange)
 }
 
 }  // namespace
+
+TEST_F(ExtBarsTest, TheMenuBarKeepsARowOfItsOwnAboveWideToolBars)
+{
+    // Six top-level menus and a tool bar wider than the frame: the tool bars
+    // must not take the menu bar's width and push menus behind its chevron.
+    HMENU menu = ::CreateMenu();
+    for (LPCWSTR title : {L"&File", L"&Edit", L"&View", L"&Reports", L"&Database", L"&Help"}) {
+        HMENU popup = ::CreatePopupMenu();
+        ::AppendMenuW(popup, MF_STRING, ID_EB_CHOICE_A, L"A");
+        ::AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
+    }
+    CExtMenuControlBar menuBar;
+    ASSERT_TRUE(menuBar.Create(L"Menu", frame, ID_EB_MENUBAR));
+    ASSERT_TRUE(menuBar.SetMenuHandle(menu));
+    std::vector<UINT> many;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(i % 3 == 2 ? ID_EB_PRINT : ID_EB_SAVE);
+    CExtToolControlBar wide;
+    ASSERT_TRUE(wide.Create(L"Wide", frame, ID_EB_TOOLBAR + 1));
+    ASSERT_TRUE(wide.SetButtons(many.data(), static_cast<int>(many.size())));
+    frame->DockControlBar(&menuBar, AFX_IDW_DOCKBAR_TOP);
+    frame->DockControlBar(&wide, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    t::ProcessEvents(20);
+
+    CRect menuRect, wideRect, toolsRect, client;
+    menuBar.GetWindowRect(&menuRect);
+    wide.GetWindowRect(&wideRect);
+    frame->m_tools.GetWindowRect(&toolsRect);
+    EXPECT_LE(menuRect.bottom, wideRect.top);
+    EXPECT_LE(menuRect.bottom, toolsRect.top);
+    menuBar.GetClientRect(&client);
+    ASSERT_EQ(menuBar.GetButtonsCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        CRect r;
+        menuBar.GetButtonRect(i, &r);
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(r.IsRectEmpty());
+        EXPECT_LE(r.right, client.right);
+    }
+    // The last menu still drops its pop-up from a real click.
+    t::ChooseInNextPopupMenu(ID_EB_CHOICE_A);
+    t::Click(menuBar.m_hWnd, ButtonCenter(menuBar, 5));
+    EXPECT_EQ(frame->commands, std::vector<UINT>{ID_EB_CHOICE_A});
+
+    // A place below the tool bars' row starts a row of its own.
+    CRect below(wideRect.left, wideRect.bottom + 2, wideRect.left + 100, wideRect.bottom + 30);
+    frame->DockControlBar(&frame->m_tools, AFX_IDW_DOCKBAR_TOP, &below);
+    frame->RecalcLayout();
+    t::ProcessEvents(20);
+    wide.GetWindowRect(&wideRect);
+    frame->m_tools.GetWindowRect(&toolsRect);
+    EXPECT_GE(toolsRect.top, wideRect.bottom);
+    EXPECT_TRUE(frame->m_tools.IsVisible());
+
+    wide.DestroyWindow();
+    menuBar.DestroyWindow();
+    ::DestroyMenu(menu);
+}
