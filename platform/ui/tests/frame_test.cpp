@@ -568,3 +568,29 @@ TEST_F(LifecycleTest, CreateHandsTheCreationContextToOnCreate)
 }
 
 }  // namespace
+
+TEST_F(FrameTest, AToolBarDockedBelowTheTopRowStartsARowOfItsOwn)
+{
+    static const UINT buttons[] = {ID_CMD_TOGGLE, ID_CMD_DISABLED};
+    CToolBar second;
+    ASSERT_TRUE(second.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR + 1));
+    ASSERT_TRUE(second.SetButtons(buttons, 2));
+    frame->DockControlBar(&second, AFX_IDW_DOCKBAR_TOP);
+    frame->RecalcLayout();
+    t::ProcessEvents(20);
+    CRect first, beside;
+    frame->m_tools.GetWindowRect(&first);
+    second.GetWindowRect(&beside);
+    EXPECT_EQ(beside.top, first.top) << "without a place it joins the row";
+
+    CRect below(first.left, first.bottom + 2, first.left + 80, first.bottom + 26);
+    frame->DockControlBar(&second, AFX_IDW_DOCKBAR_TOP, &below);
+    frame->RecalcLayout();
+    t::ProcessEvents(20);
+    CRect moved;
+    frame->m_tools.GetWindowRect(&first);
+    second.GetWindowRect(&moved);
+    EXPECT_GE(moved.top, first.bottom);
+    EXPECT_TRUE(second.IsWindowVisible());
+    second.DestroyWindow();
+}
