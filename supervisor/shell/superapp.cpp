@@ -833,6 +833,11 @@ void CSuperApp::ReloadRestEntities()
     }
     m_bInRecache = true;
     CDataManager& cache = CDataManager::GetInstance();
+    // The refresh selects the projects of the supervisor's stored filter
+    // (all allowed ones when he never chose), kept per supervisor and server.
+    const T_NetInterfData net = GetNetData();
+    cache.SetSession(GetAgentID(), user, net.IP, static_cast<int>(net.Port));
+    cache.LoadProjectFilter();
     do {
         m_bRecachePending = false;
         if (!GetConnection())

@@ -20,6 +20,7 @@
 #include "platform/ui/testing.h"
 #include "sharedcore/serverlink/restclient.h"
 #include "sharedcoretestdb.h"
+#include "supervisor/datacache/datamanager.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/superapp.h"
@@ -186,6 +187,11 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     const int seeded = CountRows(connect, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0");
     EXPECT_TRUE(t::WaitFor([&] { return frame->GetEntityList().GetItemCount() == seeded; }, 10000))
         << frame->GetEntityList().GetItemCount() << " rows, " << seeded << " agents";
+
+    // SUP1 may see the three projects and never chose a filter: all three
+    // are selected.
+    EXPECT_EQ(CDataManager::GetInstance().m_arrAllowedProjects.size(), 3u);
+    EXPECT_EQ(CDataManager::GetInstance().m_arrSelectedProjects.size(), 3u);
 
     // The folder tree beside the list shows the queuing layout: the centre's
     // queues with the agents serving them.
