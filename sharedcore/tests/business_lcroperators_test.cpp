@@ -211,8 +211,16 @@ TEST(LcrOperators, LoadAndSaveOnTheCentre)
     ASSERT_EQ(full.LoadFromDataBase(db, error, 1, 0), 1);
     const CLcrOperator* f = full.GetOperatorByID(3);
     ASSERT_EQ(f->GetBoards().GetSize(), 2) << "the board of an unknown server is not read";
-    EXPECT_EQ(f->GetBoards()[0].GetDisplayName(), CString(L"SRV2: dtiB1"));
-    EXPECT_EQ(f->GetBoards()[0].GetNbUsedLines(), 6) << "a board listed twice keeps the last row";
+    // The query orders by operator only: the rows of one operator come in
+    // whatever order the join gives, so the board listed twice is read once
+    // with one of its rows (which row wins is tested without the database).
+    INT_PTR dtiB1 = -1;
+    for (INT_PTR i = 0; i < f->GetBoards().GetSize(); ++i)
+        if (f->GetBoards()[i].GetDisplayName() == CString(L"SRV2: dtiB1"))
+            dtiB1 = i;
+    ASSERT_GE(dtiB1, 0);
+    const int lines = f->GetBoards()[dtiB1].GetNbUsedLines();
+    EXPECT_TRUE(lines == 4 || lines == 6) << lines;
     CStringArray patterns;
     f->GetSrcPatternsStrings(patterns);
     ASSERT_EQ(patterns.GetSize(), 2);

@@ -79,7 +79,7 @@ std::map<std::string, std::string> Files(const fs::path& folder)
         std::error_code typeError;
         if (!entry.is_regular_file(typeError))
             continue;
-        const std::string name = fs::relative(entry.path(), folder).string();
+        const std::string name = entry.path().lexically_relative(folder).string();
         if (entry.path().extension() == ".qorfolder")
             continue;
         files[name] = qortest::ReadAll(entry.path());
@@ -435,7 +435,7 @@ TEST_F(LocalStorageMover, AMoverKilledMidCopyLosesAndDuplicatesNothing)
             for (fs::recursive_directory_iterator it(m_remote, error), end; !error && it != end; it.increment(error)) {
                 const fs::directory_entry& entry = *it;
                 std::error_code sizeError;
-                const auto name = fs::relative(entry.path(), m_remote).string();
+                const auto name = entry.path().lexically_relative(m_remote).string();
                 auto found = expected.find(name);
                 if (found == expected.end() || !entry.is_regular_file(sizeError))
                     continue;
