@@ -26,6 +26,31 @@ void QorNotifyEndLabelEdit(CQorEditableListCtrl* list, UINT editorId, int item, 
     target->SendMessage(WM_NOTIFY, static_cast<WPARAM>(list->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&info));
 }
 
+void QorEditorEnterOrEscape(CQorEditableListCtrl* list, int item, int subItem, bool escape, BOOL& cancel)
+{
+    if (list == nullptr)
+        return;
+    list->SetEditingMode(FALSE);
+    if (escape) {
+        cancel = TRUE;
+        list->SetFocus();
+    } else {
+        list->ActOnNextSubItem(item, subItem, CQorEditableListCtrl::DIR_RIGHT);
+    }
+}
+
+BOOL QorEditorTakeKey(MSG* msg)
+{
+    if (msg->message != WM_KEYDOWN)
+        return FALSE;
+    const bool cellKey = msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_DELETE;
+    if (!cellKey && ::GetKeyState(VK_CONTROL) < 0)
+        return FALSE;
+    ::TranslateMessage(msg);
+    ::DispatchMessageW(msg);
+    return TRUE;
+}
+
 // --- text edit
 
 CELEditItem::CELEditItem(int item, int subItem, const CString& initial, CQorEditableListCtrl::editType type)
@@ -98,19 +123,8 @@ void CELEditItem::OnCharacter(WPARAM wParam, LPARAM lParam)
 {
     CQorEditableListCtrl* list = List();
     const auto ch = static_cast<wchar_t>(wParam);
-    if (ch == VK_RETURN) {
-        if (list) {
-            list->SetEditingMode(FALSE);
-            list->ActOnNextSubItem(m_nItem, m_nSubItem, CQorEditableListCtrl::DIR_RIGHT);
-        }
-        return;
-    }
-    if (ch == VK_ESCAPE) {
-        if (list) {
-            list->SetEditingMode(FALSE);
-            m_bCancel = TRUE;
-            list->SetFocus();
-        }
+    if (ch == VK_RETURN || ch == VK_ESCAPE) {
+        QorEditorEnterOrEscape(list, m_nItem, m_nSubItem, ch == VK_ESCAPE, m_bCancel);
         return;
     }
     if (ch == L'\t')
@@ -325,12 +339,8 @@ void CELTimeItem::PostNcDestroy()
 
 BOOL CELTimeItem::PreTranslateMessage(MSG* msg)
 {
-    const bool cellKey = msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_DELETE;
-    if (msg->message == WM_KEYDOWN && (cellKey || ::GetKeyState(VK_CONTROL) >= 0)) {
-        ::TranslateMessage(msg);
-        ::DispatchMessageW(msg);
+    if (QorEditorTakeKey(msg))
         return TRUE;
-    }
     if (msg->message == WM_MOUSEWHEEL)
         return TRUE;
     return CDateTimeCtrl::PreTranslateMessage(msg);
@@ -355,15 +365,7 @@ LRESULT CELTimeItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_CHAR) {
         CQorEditableListCtrl* list = List();
         if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            if (list) {
-                list->SetEditingMode(FALSE);
-                if (wParam == VK_ESCAPE) {
-                    m_bCancel = TRUE;
-                    list->SetFocus();
-                } else {
-                    list->ActOnNextSubItem(m_nItem, m_nSubItem, CQorEditableListCtrl::DIR_RIGHT);
-                }
-            }
+            QorEditorEnterOrEscape(list, m_nItem, m_nSubItem, wParam == VK_ESCAPE, m_bCancel);
             return 0;
         }
         const LRESULT r = CDateTimeCtrl::WindowProc(message, wParam, lParam);
@@ -419,15 +421,7 @@ LONG CELColorItem::DecRefCount()
 BOOL CELColorItem::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE)) {
-        if (CQorEditableListCtrl* list = List()) {
-            list->SetEditingMode(FALSE);
-            if (msg->wParam == VK_ESCAPE) {
-                m_bCancel = TRUE;
-                list->SetFocus();
-            } else {
-                list->ActOnNextSubItem(m_nItem, m_nSubItem, CQorEditableListCtrl::DIR_RIGHT);
-            }
-        }
+        QorEditorEnterOrEscape(List(), m_nItem, m_nSubItem, msg->wParam == VK_ESCAPE, m_bCancel);
         return TRUE;
     }
     return CQorExtColorButton::PreTranslateMessage(msg);

@@ -19,6 +19,15 @@
 void QorNotifyEndLabelEdit(CQorEditableListCtrl* list, UINT editorId, int item, int subItem, const CString* text,
                            LPARAM param = 0, UINT mask = LVIF_TEXT);
 
+// Enter moves on to the next cell (which ends the editor with its text);
+// Escape marks the edit cancelled and gives the focus back to the list
+// (which ends it with none). Nothing without a list.
+void QorEditorEnterOrEscape(CQorEditableListCtrl* list, int item, int subItem, bool escape, BOOL& cancel);
+// Handles a key-down itself (translated and dispatched at once) when it is
+// Enter, Escape or Delete, or any key without Ctrl, so that a dialog around
+// the list never takes Enter and Escape for its buttons. TRUE when it did.
+BOOL QorEditorTakeKey(MSG* msg);
+
 class CELEditItem : public CExtEdit
 {
 public:
@@ -78,14 +87,8 @@ public:
     virtual CString GetEditText() const = 0;
     BOOL PreTranslateMessage(MSG* msg) override
     {
-        // Every key but a Ctrl chord belongs to the cell, so that a dialog
-        // around the list never takes Enter and Escape for its buttons.
-        const bool cellKey = msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_DELETE;
-        if (msg->message == WM_KEYDOWN && msg->hwnd == this->m_hWnd && (cellKey || ::GetKeyState(VK_CONTROL) >= 0)) {
-            ::TranslateMessage(msg);
-            ::DispatchMessageW(msg);
+        if (msg->hwnd == this->m_hWnd && QorEditorTakeKey(msg))
             return TRUE;
-        }
         if (msg->message == WM_MOUSEWHEEL)
             return TRUE;
         return T::PreTranslateMessage(msg);
@@ -121,15 +124,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_CHAR && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
-            if (CQorEditableListCtrl* list = List()) {
-                list->SetEditingMode(FALSE);
-                if (wParam == VK_ESCAPE) {
-                    m_bCancel = TRUE;
-                    list->SetFocus();
-                } else {
-                    list->ActOnNextSubItem(m_nItem, m_nSubItem, CQorEditableListCtrl::DIR_RIGHT);
-                }
-            }
+            QorEditorEnterOrEscape(List(), m_nItem, m_nSubItem, wParam == VK_ESCAPE, m_bCancel);
             return 0;
         }
         const HWND self = this->m_hWnd;
