@@ -381,7 +381,7 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
             }
         }
         QPoint p = ClientPos(hwnd, source, peerWidget, me->position().toPoint());
-        if (s->layerFrame && isPeer && ts.capture != hwnd) {
+        if ((s->layerFrame || s->ownNonClient) && isPeer && ts.capture != hwnd) {
             RECT client;
             ::GetClientRect(hwnd, &client);
             if (!::PtInRect(&client, POINT{p.x(), p.y()}))

@@ -407,6 +407,29 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     }
+    case WM_NCCALCSIZE: {
+        // The frame the styles give, and the scroll bars inside it.
+        RECT* r = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        if (!r)
+            return 0;
+        const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+        const RECT in = NonClientInsets(style, static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE)), s->topLevel);
+        r->left += in.left;
+        r->top += in.top;
+        r->right = std::max(r->left, r->right - in.right);
+        r->bottom = std::max(r->top, r->bottom - in.bottom);
+        if (style & WS_VSCROLL)
+            r->right = std::max<LONG>(r->left, r->right - ::GetSystemMetrics(SM_CXVSCROLL));
+        if (style & WS_HSCROLL)
+            r->bottom = std::max<LONG>(r->top, r->bottom - ::GetSystemMetrics(SM_CYHSCROLL));
+        return 0;
+    }
+    case WM_NCPAINT:
+        // Outside painting nothing drawn would be kept: the frame of a window
+        // that draws its own is painted by the paint this asks for.
+        if (s->ownNonClient && !CurrentPaint(window) && s->widget)
+            s->widget->update();
+        return 0;
     case WM_NCHITTEST: {
         POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         RECT wr;

@@ -52,6 +52,12 @@ struct WndState {
     // hears the non-client messages.
     bool layerFrame = false;
     int ncPressed = 0;             // the hit code a non-client press began on
+    // A child window whose client area its own WM_NCCALCSIZE decides; its
+    // widget covers the whole window rectangle, the frame is painted through
+    // WM_NCPAINT after the client, and the mouse over the frame arrives as
+    // non-client messages.
+    bool ownNonClient = false;
+    RECT ncClient{};               // window-relative, from the last WM_NCCALCSIZE
     RECT normalRect{};             // the restored rectangle while maximised
     bool hasNormalRect = false;
     SCROLLINFO scroll[2]{};
@@ -237,6 +243,9 @@ void PaintThroughMessages(HWND hwnd, QWidget* widget, QPaintEvent* event, QObjec
 // DefWindowProc's non-client handling for a window with a layer-drawn frame
 // (layerframe.cpp); false when the message is not one of them.
 bool LayerFrameDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+// Asks a window with its own non-client area where its client area lies
+// (WM_NCCALCSIZE) and keeps the answer; nothing for other windows.
+void RecalcOwnNonClient(WndState& s);
 // A DC drawing with `painter` (origin at the client area), or measuring only
 // when painter is null. Released with ReleaseDC.
 HDC CreateWindowDC(HWND hwnd, QPainter* painter, QPoint origin);

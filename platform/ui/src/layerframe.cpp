@@ -3,6 +3,7 @@
 // non-client messages; a window that keeps buttons of its own in its caption
 // asks for a frameless widget that covers its whole window rectangle, and
 // the layer then hit-tests, paints and handles the caption and border itself.
+#include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -212,11 +213,66 @@ bool LayerFrameDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LR
     }
 }
 
+void RecalcOwnNonClient(WndState& s)
+{
+    if (!s.ownNonClient)
+        return;
+    const HWND hwnd = s.hwnd;
+    NCCALCSIZE_PARAMS params{};
+    params.rgrc[0] = s.rect;
+    params.rgrc[1] = s.rect;
+    params.rgrc[2] = s.rect;
+    ::SendMessageW(hwnd, WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params));
+    WndState* now = State(hwnd);
+    if (!now)
+        return;
+    const RECT& c = params.rgrc[0];
+    now->ncClient = RECT{c.left - now->rect.left, c.top - now->rect.top, c.right - now->rect.left,
+                         c.bottom - now->rect.top};
+    // The widget still covers the window; what it shows keeps to the client.
+    if (auto* edit = qobject_cast<QLineEdit*>(now->widget.data())) {
+        const RECT in = ClientInWindow(*now);
+        const int w = now->rect.right - now->rect.left, h = now->rect.bottom - now->rect.top;
+        edit->setTextMargins(in.left, in.top, w - in.right, h - in.bottom);
+    }
+}
+
 }  // namespace platform::ui::detail
 
 namespace platform::ui {
 
 using namespace detail;
+
+bool SetOwnNonClientArea(HWND window, bool on)
+{
+    WndState* s = State(window);
+    if (!s || s->topLevel || !s->widget)
+        return false;
+    if (s->ownNonClient == on)
+        return true;
+    s->ownNonClient = on;
+    if (on) {
+        RecalcOwnNonClient(*s);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(s->widget.data())) {
+        edit->setTextMargins(0, 0, 0, 0);
+    }
+    if (!(s = State(window)))
+        return false;
+    for (HWND child : s->children)
+        if (WndState* c = State(child))
+            ApplyGeometry(*c);
+    if (s->widget)
+        s->widget->update();
+    return true;
+}
+
+bool HasOwnNonClientArea(HWND window)
+{
+    WndState* s = State(window);
+    return s && s->ownNonClient;
+}
+
+
 
 bool SetLayerDrawnFrame(HWND window, bool on)
 {

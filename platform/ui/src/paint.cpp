@@ -37,6 +37,10 @@ void PaintThroughMessages(HWND hwnd, QWidget* widget, QPaintEvent* event, QObjec
     ::SendMessageW(hwnd, WM_PAINT, 0, 0);
     if (auto it = std::find(ts.routed.begin(), ts.routed.end(), &re); it != ts.routed.end())
         ts.routed.erase(it);
+    // A child's own frame lies over its widget, which paints the whole
+    // window rectangle: it comes after the client.
+    if (WndState* s = State(hwnd); s && s->ownNonClient)
+        ::SendMessageW(hwnd, WM_NCPAINT, 1, 0);
     if (pc.painter) {
         if (pc.painter->isActive())
             pc.painter->end();

@@ -210,9 +210,16 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         wp.flags |= SWP_NOSIZE;
     if (moved || sized) {
         s->rect = RECT{wp.x, wp.y, wp.x + wp.cx, wp.y + wp.cy};
+        if (sized && !(wp.flags & SWP_FRAMECHANGED))
+            RecalcOwnNonClient(*s);
+        if (!(s = State(window)))
+            return FALSE;
         ApplyGeometry(*s);
     }
     if (wp.flags & SWP_FRAMECHANGED) {
+        RecalcOwnNonClient(*s);
+        if (!(s = State(window)))
+            return FALSE;
         ApplyGeometry(*s);
         RepositionChildren(*s);
         if (s->peer)

@@ -86,6 +86,15 @@ RECT NonClientInsets(DWORD style, DWORD exStyle, bool topLevel)
 
 RECT ClientInWindow(const WndState& s)
 {
+    if (s.ownNonClient) {
+        const LONG w = s.rect.right - s.rect.left, h = s.rect.bottom - s.rect.top;
+        RECT c = s.ncClient;
+        c.left = std::clamp<LONG>(c.left, 0, w);
+        c.top = std::clamp<LONG>(c.top, 0, h);
+        c.right = std::clamp<LONG>(c.right, c.left, w);
+        c.bottom = std::clamp<LONG>(c.bottom, c.top, h);
+        return c;
+    }
     DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(s.hwnd, GWL_STYLE));
     DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(s.hwnd, GWL_EXSTYLE));
     RECT in = NonClientInsets(style, exStyle, s.topLevel);

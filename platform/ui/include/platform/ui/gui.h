@@ -26,6 +26,15 @@ void PumpEvents(DWORD milliseconds = 0);
 bool SetLayerDrawnFrame(HWND window, bool on = true);
 bool HasLayerDrawnFrame(HWND window);
 
+// Lets a child window decide its own client area, as on Windows (false for
+// a top-level or an unknown window): the window hears WM_NCCALCSIZE now and
+// whenever its size or frame changes, WM_NCPAINT after its client is
+// painted (a window DC taken in it draws over the whole window), and
+// WM_NCHITTEST with the non-client mouse messages over what lies outside
+// its client area. For controls that keep a button beside their text.
+bool SetOwnNonClientArea(HWND window, bool on = true);
+bool HasOwnNonClientArea(HWND window);
+
 // The name message boxes show when a window gives no caption.
 void SetApplicationName(const wchar_t* name);
 LPCWSTR ApplicationName();
