@@ -289,6 +289,9 @@ Qt::Key QtKey(UINT vk)
     case VK_SHIFT: return Qt::Key_Shift;
     case VK_CONTROL: return Qt::Key_Control;
     case VK_MENU: return Qt::Key_Alt;
+    case VK_OEM_PERIOD:
+    case VK_DECIMAL: return Qt::Key_Period;
+    case VK_OEM_COMMA: return Qt::Key_Comma;
     default: return Qt::Key_unknown;
     }
 }
@@ -474,6 +477,8 @@ void Key(UINT virtualKey, bool shift, bool control, bool alt)
     Qt::Key key = QtKey(virtualKey);
     if (key == Qt::Key_Tab && shift)
         key = Qt::Key_Backtab;
+    if (virtualKey == VK_DECIMAL)
+        mods |= Qt::KeypadModifier;
     QTest::keyClick(target, key, mods);
 }
 
