@@ -1,8 +1,12 @@
 #include "uilists/editlist/celleditors.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cwchar>
 
+#include "platform/ui/dragdrop.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/gui.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/winuser.h"
 
@@ -37,6 +41,33 @@ void QorEditorEnterOrEscape(CQorEditableListCtrl* list, int item, int subItem, b
     } else {
         list->ActOnNextSubItem(item, subItem, CQorEditableListCtrl::DIR_RIGHT);
     }
+}
+
+void QorWidenEditorToText(CWnd* editor)
+{
+    CWnd* parent = editor ? editor->GetParent() : nullptr;
+    if (parent == nullptr)
+        return;
+    CString text;
+    editor->GetWindowText(text);
+    CClientDC dc(editor);
+    CFont* font = parent->GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const int needed = dc.GetTextExtent(text).cx + 5;
+    if (old)
+        dc.SelectObject(old);
+    CRect client, window, parentClient;
+    editor->GetClientRect(&client);
+    if (client.Width() >= needed)
+        return;
+    editor->GetWindowRect(&window);
+    parent->ScreenToClient(&window);
+    parent->GetClientRect(&parentClient);
+    // The frame (the path editor's button) keeps its width beside the text.
+    const int right = std::min<int>(window.left + needed + (window.Width() - client.Width()), parentClient.right);
+    if (right > window.right)
+        editor->SetWindowPos(nullptr, 0, 0, right - window.left, window.Height(),
+                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL QorEditorTakeKey(MSG* msg)
@@ -161,6 +192,7 @@ void CELEditItem::OnCharacter(WPARAM wParam, LPARAM lParam)
         return;
     }
     m_strLastAccepted = text;
+    QorWidenEditorToText(this);
 }
 
 void CELEditItem::End()
@@ -492,4 +524,292 @@ LRESULT CELColorItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return r;
     }
     return CQorExtColorButton::WindowProc(message, wParam, lParam);
+}
+
+// --- path editor
+
+CBrowseEditCtrl::CBrowseEditCtrl(int item, int subItem) : m_nItem(item), m_nSubItem(subItem) {}
+
+BOOL CBrowseEditCtrl::CreateEx(DWORD exStyle, LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    if (!CWnd::CreateEx(exStyle, L"EDIT", text, style, rect, parent, id))
+        return FALSE;
+    platform::ui::SetOwnNonClientArea(m_hWnd);
+    DragAcceptFiles(TRUE);
+    SetFocus();
+    if (parent && parent->GetSafeHwnd())
+        SendMessage(WM_SETFONT, parent->SendMessage(WM_GETFONT), TRUE);
+    return TRUE;
+}
+
+void CBrowseEditCtrl::PostNcDestroy()
+{
+    CEdit::PostNcDestroy();
+    delete this;
+}
+
+BOOL CBrowseEditCtrl::PreTranslateMessage(MSG* msg)
+{
+    // Enter, Escape, Delete and the Ctrl chords (Ctrl+period browses) are the
+    // editor's, not the dialog's around the list.
+    if (msg->hwnd == m_hWnd && msg->message == WM_KEYDOWN &&
+        (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE || msg->wParam == VK_DELETE ||
+         ::GetKeyState(VK_CONTROL) < 0)) {
+        ::TranslateMessage(msg);
+        ::DispatchMessageW(msg);
+        return TRUE;
+    }
+    if (msg->message == WM_MOUSEWHEEL)
+        return TRUE;
+    return CEdit::PreTranslateMessage(msg);
+}
+
+CString CBrowseEditCtrl::JoinDroppedNames(const std::vector<CString>& names)
+{
+    CString joined;
+    CString folder;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        CString name = names[i];
+        if (i == 0) {
+            const int slash = std::max(name.ReverseFind(L'/'), name.ReverseFind(L'\\'));
+            folder = name.Left(slash + 1);
+        } else {
+            joined += L"; ";
+            if (!folder.IsEmpty() && name.GetLength() > folder.GetLength() && name.Left(folder.GetLength()) == folder)
+                name = name.Mid(folder.GetLength());
+        }
+        joined += name;
+    }
+    return joined;
+}
+
+void CBrowseEditCtrl::NotifyParent(UINT code)
+{
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    NMBROWSEEDIT nm{};
+    nm.hdr.hwndFrom = m_hWnd;
+    nm.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    nm.hdr.code = code;
+    nm.pEdit = this;
+    parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()), reinterpret_cast<LPARAM>(&nm));
+}
+
+void CBrowseEditCtrl::Browse()
+{
+    const HWND self = m_hWnd;
+    m_bBrowsing = TRUE;
+    NotifyParent(QOR_BEN_BROWSE);
+    // The parent may have ended the edit meanwhile.
+    if (::IsWindow(self))
+        m_bBrowsing = FALSE;
+}
+
+bool CBrowseEditCtrl::OverButton(CPoint screen) const
+{
+    CRect window;
+    GetWindowRect(&window);
+    CRect button = m_rcButton;
+    button.OffsetRect(window.TopLeft());
+    return button.PtInRect(screen) != FALSE;
+}
+
+void CBrowseEditCtrl::DrawButton(int state)
+{
+    m_nButtonState = IsWindowEnabled() ? state : BS_DISABLED;
+    const int w = m_rcButton.Width(), h = m_rcButton.Height();
+    if (w < 3 || h < 3)
+        return;
+    CWindowDC windowDc(this);
+    CDC dc;
+    dc.CreateCompatibleDC(&windowDc);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&windowDc, w, h);
+    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+    CRect r(0, 0, w, h);
+    dc.FillSolidRect(r, ::GetSysColor(COLOR_BTNFACE));
+    const auto dots = [&](COLORREF colour, int shift) {
+        const int d = w / 10;
+        const int x0 = w / 2 - w / 4 - (w % 4 == 0 ? 1 : 0) + shift;
+        const int y = h / 2 - w / 20 + shift;
+        CBrush brush(colour);
+        CPen pen(PS_SOLID, 1, colour);
+        CBrush* oldBrush = dc.SelectObject(&brush);
+        CPen* oldPen = dc.SelectObject(&pen);
+        for (int i = 0; i < 3; ++i) {
+            const int x = x0 + i * (w / 4);
+            if (d <= 1)
+                dc.SetPixel(x, y, colour);
+            else
+                dc.Ellipse(x, y, x + d, y + d);
+        }
+        dc.SelectObject(oldBrush);
+        dc.SelectObject(oldPen);
+    };
+    if (m_nButtonState == BS_PRESSED) {
+        CBrush shadow(::GetSysColor(COLOR_BTNSHADOW));
+        dc.FrameRect(r, &shadow);
+        dots(::GetSysColor(COLOR_BTNTEXT), 1);
+    } else {
+        dc.DrawEdge(r, EDGE_RAISED, BF_RECT);
+        if (m_nButtonState == BS_DISABLED) {
+            dots(::GetSysColor(COLOR_BTNHIGHLIGHT), 1);
+            dots(::GetSysColor(COLOR_BTNSHADOW), 0);
+        } else {
+            dots(::GetSysColor(COLOR_BTNTEXT), 0);
+        }
+    }
+    windowDc.BitBlt(m_rcButton.left, m_rcButton.top, w, h, &dc, 0, 0, SRCCOPY);
+    dc.SelectObject(oldBitmap);
+}
+
+void CBrowseEditCtrl::OnDropFiles(HANDLE drop)
+{
+    if (GetCapture() == this)
+        ReleaseCapture();
+    std::vector<CString> names;
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring name(length + 1, L'\0');
+        ::DragQueryFileW(drop, i, name.data(), length + 1);
+        name.resize(length);
+        names.emplace_back(name.c_str());
+    }
+    ::DragFinish(drop);
+    SetWindowText(JoinDroppedNames(names));
+    NotifyParent(QOR_BEN_FILESDROPPED);
+}
+
+void CBrowseEditCtrl::End()
+{
+    if (m_bEnded)
+        return;
+    m_bEnded = true;
+    CString text;
+    GetWindowText(text);
+    QorNotifyEndLabelEdit(List(), static_cast<UINT>(GetDlgCtrlID()), m_nItem, m_nSubItem, m_bCancel ? nullptr : &text);
+    DestroyWindow();
+}
+
+LRESULT CBrowseEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_NCCALCSIZE: {
+        RECT* proposed = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        const CPoint windowOrigin = proposed ? CPoint(proposed->left, proposed->top) : CPoint();
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        if (proposed) {
+            const int w = (proposed->bottom - proposed->top) * 8 / 10;
+            CRect button(proposed->right - w, proposed->top, proposed->right, proposed->bottom);
+            proposed->right -= w;
+            button.OffsetRect(-windowOrigin);
+            button.NormalizeRect();
+            m_rcButton = button;
+        }
+        return r;
+    }
+    case WM_SIZE: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        SetWindowPos(nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return r;
+    }
+    case WM_NCPAINT: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        DrawButton(m_nButtonState);
+        return r;
+    }
+    case WM_NCHITTEST: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        return r == HTNOWHERE && OverButton(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) ? HTBORDER : r;
+    }
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (!OverButton(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))))
+            break;
+        SetFocus();
+        SetCapture();
+        m_bButtonPressed = TRUE;
+        m_nButtonState = BS_PRESSED;
+        SendMessage(WM_NCPAINT, 1, 0);
+        return 0;
+    case WM_MOUSEMOVE:
+        if (m_bButtonPressed) {
+            CPoint screen(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            ClientToScreen(&screen);
+            const int state = OverButton(screen) ? BS_PRESSED : BS_NORMAL;
+            if (state != m_nButtonState) {
+                m_nButtonState = state;
+                SendMessage(WM_NCPAINT, 1, 0);
+            }
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+        if (m_bButtonPressed) {
+            ReleaseCapture();
+            m_bButtonPressed = FALSE;
+            m_nButtonState = BS_NORMAL;
+            SendMessage(WM_NCPAINT, 1, 0);
+            CPoint screen(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            ClientToScreen(&screen);
+            if (OverButton(screen))
+                Browse();
+            return 0;
+        }
+        break;
+    case WM_KEYDOWN:
+        if ((wParam == VK_OEM_PERIOD || wParam == VK_DECIMAL) && ::GetKeyState(VK_CONTROL) < 0) {
+            Browse();
+            return 0;
+        }
+        break;
+    case WM_CHAR: {
+        if (wParam == VK_ESCAPE) {
+            m_bCancel = TRUE;
+            if (CWnd* parent = GetParent())
+                parent->SetFocus();
+            return 0;
+        }
+        if (wParam == VK_RETURN) {
+            if (CQorEditableListCtrl* list = List())
+                list->ActOnNextSubItem(m_nItem, m_nSubItem, CQorEditableListCtrl::DIR_RIGHT);
+            return 0;
+        }
+        // The period of Ctrl+period asked for the chooser; it is no text.
+        if ((wParam == L'.') && ::GetKeyState(VK_CONTROL) < 0)
+            return 0;
+        const HWND self = m_hWnd;
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        if (::IsWindow(self))
+            QorWidenEditorToText(this);
+        return r;
+    }
+    case WM_SETFOCUS: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        SetSel(0, -1);
+        return r;
+    }
+    case WM_KILLFOCUS: {
+        const HWND self = m_hWnd;
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        if (::IsWindow(self) && !m_bBrowsing)
+            End();
+        return r;
+    }
+    case WM_ENABLE: {
+        const LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+        m_nButtonState = wParam ? BS_NORMAL : BS_DISABLED;
+        SendMessage(WM_NCPAINT, 1, 0);
+        return r;
+    }
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HANDLE>(wParam));
+        return 0;
+    default:
+        break;
+    }
+    return CEdit::WindowProc(message, wParam, lParam);
 }

@@ -3,6 +3,8 @@
 // row and column, forwards navigation keys to the list and, when it loses
 // the focus, tells the list's parent the final text (null when cancelled
 // with Escape) and destroys itself.
+#include <vector>
+
 #include "platform/ui/controls.h"
 #include "platform/ui/extdatetime.h"
 #include "baselib/runtime/qortime.h"
@@ -27,6 +29,9 @@ void QorEditorEnterOrEscape(CQorEditableListCtrl* list, int item, int subItem, b
 // Enter, Escape or Delete, or any key without Ctrl, so that a dialog around
 // the list never takes Enter and Escape for its buttons. TRUE when it did.
 BOOL QorEditorTakeKey(MSG* msg);
+// Widens an editor whose text no longer fits its client area up to the
+// right edge of its parent's client area (frame width kept).
+void QorWidenEditorToText(CWnd* editor);
 
 class CELEditItem : public CExtEdit
 {
@@ -307,4 +312,58 @@ protected:
 
     int m_nItem;
     int m_nSubItem;
+};
+
+// What the path editor tells its parent: the header, then the editor.
+class CBrowseEditCtrl;
+struct NMBROWSEEDIT {
+    NMHDR hdr;
+    CBrowseEditCtrl* pEdit;
+};
+inline constexpr UINT QOR_BEN_BROWSE = 1;         // the user asks to browse
+inline constexpr UINT QOR_BEN_FILESDROPPED = 3;   // dropped files are the text now
+
+// The path editor over a cell: an edit with a small "..." button in its
+// non-client area, right of the text. The button, or Ctrl with the period
+// key, asks the parent to browse; files dropped on it become its text. The
+// edit ends when the focus leaves, unless that happens while the parent
+// browses.
+class CBrowseEditCtrl : public CEdit
+{
+public:
+    enum ButtonState : int { BS_NORMAL = 1, BS_PRESSED = 2, BS_DISABLED = 4 };
+
+    CBrowseEditCtrl(int item, int subItem);
+    using CEdit::CreateEx;
+    virtual BOOL CreateEx(DWORD exStyle, LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+    // Window-relative.
+    const CRect& GetButtonRect() const { return m_rcButton; }
+    int GetButtonState() const { return m_nButtonState; }
+    BOOL IsBrowsing() const { return m_bBrowsing; }
+    // The first name whole; each later one that starts with the first one's
+    // folder without that folder; joined with "; ".
+    static CString JoinDroppedNames(const std::vector<CString>& names);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+    CQorEditableListCtrl* List() const { return dynamic_cast<CQorEditableListCtrl*>(GetParent()); }
+    void Browse();
+    void NotifyParent(UINT code);
+    void DrawButton(int state);
+    bool OverButton(CPoint screen) const;
+    void WidenToText();
+    void OnDropFiles(HANDLE drop);
+    void End();
+
+    int m_nItem;
+    int m_nSubItem;
+    CRect m_rcButton;
+    int m_nButtonState = BS_NORMAL;
+    BOOL m_bButtonPressed = FALSE;
+    BOOL m_bCancel = FALSE;
+    BOOL m_bBrowsing = FALSE;
+    bool m_bEnded = false;
 };

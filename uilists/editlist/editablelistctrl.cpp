@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "baselib/sysinfo/utils.h"
 #include "corevalues/services/qoruihelpers.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/ui/winuser.h"
@@ -148,9 +149,10 @@ void CQorEditableListCtrl::Act(int item, int subItem)
     case CT_VALUE_COMBO:
         editor = CustomComboItemQorValueEdit(item, subItem, rect);
         break;
+    case CT_BROWSE:
+        editor = BrowseItem(item, subItem, rect);
+        break;
     default:
-        // The browse editor is not offered by this list; the cell stays
-        // read-only.
         break;
     }
     m_pEditableWnd = editor;
@@ -284,6 +286,58 @@ CWnd* CQorEditableListCtrl::ColorItem(int item, int subItem, CRect rect, COLORRE
     editor->OpenPopup();
     // The edit may already have ended (and the editor gone) with the pop-up.
     return ::IsWindow(window) ? editor : nullptr;
+}
+
+CWnd* CQorEditableListCtrl::BrowseItem(int item, int subItem, CRect rect)
+{
+    LVCOLUMN column{};
+    column.mask = LVCF_FMT;
+    GetColumn(subItem, &column);
+    DWORD style = 0x50000080;  // a visible child scrolling its text, without a border
+    if ((column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT)
+        style |= ES_RIGHT;
+    else if ((column.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER)
+        style |= ES_CENTER;
+    OnBeforeCellEdit(item, subItem);
+    auto* editor = new CBrowseEditCtrl(item, subItem);
+    if (!editor->CreateEx(0, GetItemText(item, subItem), style, rect, this, QOR_IDC_EL_EDIT)) {
+        delete editor;
+        return nullptr;
+    }
+    return editor;
+}
+
+void CQorEditableListCtrl::OnPreBrowse(NMHDR* nmhdr, LRESULT* result)
+{
+    auto* nm = reinterpret_cast<NMBROWSEEDIT*>(nmhdr);
+    CBrowseEditCtrl* editor = nm->pEdit;
+    const HWND window = editor ? editor->GetSafeHwnd() : nullptr;
+    if (!window)
+        return;
+    CString text;
+    editor->GetWindowText(text);
+    if (OnButtonBrowse(m_nEditItem, m_nEditSubItem, text) && ::IsWindow(window))
+        editor->SetWindowText(text);
+    if (::IsWindow(window))
+        editor->SetFocus();
+    *result = 1;
+}
+
+int CQorEditableListCtrl::OnButtonBrowse(int, int, CString& text)
+{
+    CString chosen = text;
+    if (m_dwBrowseFlags & 0x1) {
+        if (!CUtils::BrowseForFile(chosen, TRUE, nullptr, 0x2080000, L"All Files (*.*)|*.*||", nullptr, text, this))
+            return FALSE;
+    } else if (m_dwBrowseFlags & 0x4) {
+        if (!CUtils::BrowseForFolder(chosen, L"Select source folder", 80, &CUtils::QorBrowseFolderProc,
+                                     reinterpret_cast<LPARAM>(text.GetString()), GetSafeHwnd()))
+            return FALSE;
+    } else {
+        return FALSE;
+    }
+    text = chosen;
+    return TRUE;
 }
 
 CWnd* CQorEditableListCtrl::CreateCustomComboItemDropWnd(int, int, CRect) { return nullptr; }
@@ -543,6 +597,13 @@ BOOL CQorEditableListCtrl::PreTranslateMessage(MSG* msg)
 LRESULT CQorEditableListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_NOTIFY:
+        if (wParam == QOR_IDC_EL_EDIT && lParam && reinterpret_cast<NMHDR*>(lParam)->code == QOR_BEN_BROWSE) {
+            LRESULT result = 0;
+            OnPreBrowse(reinterpret_cast<NMHDR*>(lParam), &result);
+            return result;
+        }
+        break;
     case WM_SIZE:
         PositionEditableItem();
         break;

@@ -72,6 +72,9 @@ public:
     virtual void OnItemSelect(int item);
     virtual CRect GetEditableRect(int item, int subItem, eCellType type);
     virtual int HandleChildKeyDown(UINT vk, int item, int subItem);
+    // The path editor's button: a file chooser (m_dwBrowseFlags 0x1) or a
+    // folder chooser (0x4) from the text; TRUE with the chosen path in text.
+    virtual int OnButtonBrowse(int item, int subItem, CString& text);
     // Moves (or with Ctrl held copies) the selected rows to the drop row.
     virtual int OnDragDrop(int dragItem, int& dropItem);
     BOOL OnGetSubItemColors(int item, UINT subItem, COLORREF& text, COLORREF& background) const override;
@@ -121,6 +124,7 @@ public:
     CString m_strDateTimeFormat = L"%c";
     CString m_strTimeFormat;
     COLORREF m_clrEdit = 0;
+    DWORD m_dwBrowseFlags = 1;
     // The values the value combo offers, and how it shows them.
     CArray<boost::intrusive_ptr<CQorValue>> m_arrComboValues;
     boost::intrusive_ptr<CStringDataConvertor> m_spComboConvertor;
@@ -132,6 +136,8 @@ protected:
     CWnd* TimeItem(int item, int subItem, CRect rect, CString text);
     CWnd* TimeExtItem(int item, int subItem, CRect rect, const CQorTime& time);
     CWnd* ColorItem(int item, int subItem, CRect rect, COLORREF colour);
+    CWnd* BrowseItem(int item, int subItem, CRect rect);
+    void OnPreBrowse(NMHDR* nmhdr, LRESULT* result);
     // A custom combo whose drop-down CreateCustomComboItemDropWnd gives.
     virtual CWnd* CustomComboItem(int item, int subItem, CRect rect, CString text);
     virtual CWnd* CreateCustomComboItemDropWnd(int item, int subItem, CRect rect);

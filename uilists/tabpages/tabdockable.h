@@ -6,27 +6,50 @@
 
 class CQorTabDockableContainerWnd;
 
-struct CTabPageDisplaySettings {
-    CRect m_rect;
-    BOOL m_bFloating = FALSE;
-    BOOL m_bMaximized = FALSE;
-    BOOL m_bTopMost = FALSE;
-    BOOL m_bCaptionShown = TRUE;
-    BOOL m_bReserved = TRUE;
-};
+using CTabPageDisplaySettings = CQorTabPage::CDisplaySettings;
 
-// The window a floating page lives in.
+inline constexpr UINT QOR_ID_FLOATING_DOCK = 37507;
+inline constexpr UINT QOR_ID_FLOATING_TOPMOST = 37508;
+inline constexpr UINT QOR_ID_FLOATING_CAPTION = 37509;
+
+// The window a floating page lives in. Its system menu and frame follow the
+// page's rights (size, move, minimise, maximise, close), and it offers
+// docking, top-most and, with the right, hiding its caption.
 class CFloatingTabPageHolder : public CExtNCW<CPopupWindowHolder>
 {
 public:
     explicit CFloatingTabPageHolder(CQorTabDockableContainerWnd* container);
+    BOOL Create(const CRect& rect, CWnd* parent, CWnd* child, int show) override;
+    using CExtNCW<CPopupWindowHolder>::Create;
     void PositionComponents() override;
+    const CQorTabPage::CUserRights& GetRights() const { return m_rights; }
     BOOL m_bCaptionShown = TRUE;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    long PageIndex() const;
+    void ToggleCaption();
+    void ToggleTopMost();
+    void UpdateSystemMenuTexts(HMENU menu);
 
     CQorTabDockableContainerWnd* m_pContainer;
+    CQorTabPage::CUserRights m_rights;
+};
+
+// The strip of the dockable container: docked tabs from the left, floating
+// ones at the right end; a click on a floating tab raises its window.
+class CTabWndDockable : public CQorTabDragDropWnd
+{
+public:
+    using CQorTabDragDropWnd::CQorTabDragDropWnd;
+    bool OnTabWndClickedItem(LONG index, bool pressed, INT button, UINT flags) override;
+    void SetLayoutEnabled(bool on) { m_bLayout = on; }
+
+protected:
+    bool _RecalcLayoutImpl() override;
+    bool IsFloating(LONG index) const;
+
+    bool m_bLayout = true;
 };
 
 class CQorTabPageDockable : public CQorTabPage
@@ -41,8 +64,15 @@ public:
     BOOL CanActivatePage() const override { return m_pFloating == nullptr ? TRUE : FALSE; }
     void ClosePage() override;
     void SetPageName(const CString& name) override;
+    BOOL ActivateFloatingTabPage();
+    BOOL MinimizeFloatingTabPage();
     BOOL MaximizeFloatingTabPage();
+    BOOL RestoreFloatingTabPage();
     BOOL TopMostFloatingTabPage();
+    BOOL HasCaption() const;
+    BOOL IsMaximized() const;
+    BOOL IsTopMost() const;
+    BOOL GetFloatingRect(CRect& rect) const;
     BOOL ShowCaptionBar(int show);
     CTabPageDisplaySettings GetCurrentDisplay() const;
     CFloatingTabPageHolder* GetFloatingWindow() const { return m_pFloating; }
@@ -56,19 +86,28 @@ class CQorTabDockableContainerWnd : public CQorTabDragDropContainerWnd
 {
 public:
     // Floats the page; FALSE always (the page keeps its tab).
-    virtual BOOL FloatTabPage(UINT id, const CTabPageDisplaySettings* settings);
-    virtual BOOL DockTabPage(UINT id);
-    BOOL CanFloatTabPage(long index) const;
-    BOOL CanDockTabPage(long index) const;
+    BOOL FloatTabPage(UINT id, const CTabPageDisplaySettings* settings) override;
+    BOOL DockTabPage(UINT id) override;
+    BOOL CanFloatTabPage(long index) const override;
+    BOOL CanDockTabPage(long index) const override;
     BOOL IsTabPageFloating(long index) const { return CanDockTabPage(index); }
     CTabPageDisplaySettings GetCurrentDisplay(long index) const;
-    virtual CWnd* GetFloatingPagesParentWnd() { return this; }
+    // Adds the page and floats it at once.
+    BOOL AddFloatingPage(UINT id, const CQorTabPagePtr& page, int position, int activate,
+                         const CTabPageDisplaySettings* settings);
+    // A new page owning the window, with its name, icons and rights; not added.
+    virtual CQorTabPagePtr CreateTabPage(CWnd* window, const CString& name, UINT iconId,
+                                         const CQorTabPage::CUserRights& rights);
+    using CQorTabDragDropContainerWnd::CreateTabPage;
+    CWnd* GetFloatingPagesParentWnd() override { return this; }
 
     // A floating window asks to be closed: the page goes, after the
     // window's own message has returned.
     static constexpr UINT kRemoveFloatingPage = WM_USER + 0x251;
+    static constexpr UINT kDockFloatingPage = WM_USER + 0x252;
 
 protected:
     CQorTabPageDockable* Dockable(long index) const;
+    CQorTabDragDropWnd* AllocTabImpl() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -4,12 +4,27 @@
 #include <cstring>
 
 #include "platform/thread.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/shell.h"
+#include "uiparts/look/qorcolors.h"
 
 namespace {
 
 constexpr UINT_PTR kCleanerTimer = 15;
 constexpr std::size_t kPayloadBytes = 8;
+
+void RegisterTabMenu(HINSTANCE module)
+{
+    using Item = platform::ui::MenuItemTemplate;
+    platform::ui::RegisterMenu(module, platform::ui::MenuTemplate{
+                                           QOR_IDR_TAB_PAGE_MENU,
+                                           {Item{L"Page", 0, MF_POPUP,
+                                                 {Item{L"Close", QOR_ID_TAB_CLOSE}, Item{L"Floating", QOR_ID_TAB_FLOAT},
+                                                  Item{L"Docking", QOR_ID_TAB_DOCK}}}}});
+}
+
+const platform::ui::ResourceRegistrar g_tabMenu("uilists", &RegisterTabMenu);
 
 }  // namespace
 
@@ -41,6 +56,11 @@ void CQorTabDragDropWnd::UpdateDropTarget()
 
 LRESULT CQorTabDragDropWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_COMMAND && lParam == 0 && LOWORD(wParam) >= QOR_ID_TAB_CLOSE &&
+        LOWORD(wParam) <= QOR_ID_TAB_DOCK) {
+        OnMenuCommand(LOWORD(wParam));
+        return 0;
+    }
     const LRESULT result = CExtTabWnd::WindowProc(message, wParam, lParam);
     if (message == WM_CREATE && result != -1)
         UpdateDropTarget();
@@ -134,6 +154,14 @@ BOOL CQorTabDragDropWnd::Drop(COleDataObject* data, DROPEFFECT, CPoint point)
 bool CQorTabDragDropWnd::OnTabWndClickedItem(LONG index, bool pressed, INT button, UINT flags)
 {
     const bool result = CExtTabWnd::OnTabWndClickedItem(index, pressed, button, flags);
+    if (pressed && button == MK_RBUTTON && (m_nTabFlags & QOR_TAB_FLAG_POPUPMENU) && index >= 0 &&
+        index < ItemGetCount() && m_pOwner) {
+        m_nMenuPageIndex = static_cast<int>(index);
+        CPoint cursor;
+        ::GetCursorPos(&cursor);
+        DisplayPopupMenu(cursor);
+        return true;
+    }
     if (pressed && button == MK_LBUTTON && (m_nTabFlags & QOR_TAB_FLAG_DRAGDROP) && index >= 0 &&
         index < ItemGetCount() && m_pOwner && m_pOwner->CanDragTabPage(index)) {
         DragDropPage(index);
@@ -161,6 +189,124 @@ bool CQorTabDragDropWnd::OnTabWndSelectionChange(LONG oldIndex, LONG newIndex, b
     return true;
 }
 
+bool CQorTabDragDropWnd::OnTabWndClickedItemCloseButton(LONG index)
+{
+    const bool result = CExtTabWnd::OnTabWndClickedItemCloseButton(index);
+    if (m_pOwner && m_pOwner->CanCloseTabPage(index))
+        m_pOwner->RemovePageByIndex(index);
+    return result;
+}
+
+void CQorTabDragDropWnd::OnTabWndUpdateItemMeasure(TAB_ITEM_INFO* item, CDC& dc, CSize& size)
+{
+    CExtTabWnd::OnTabWndUpdateItemMeasure(item, dc, size);
+    if (m_nTabsHeight > 0)
+        size.cy = m_nTabsHeight;
+}
+
+bool CQorTabDragDropWnd::_RecalcLayoutImpl()
+{
+    if (!CExtTabWnd::_RecalcLayoutImpl())
+        return false;
+    const LONG count = ItemGetCount();
+    if (m_nNbRightPages <= 0 || count == 0)
+        return true;
+    // From the last tab backwards, each against the one placed before it.
+    const LONG first = count - std::min<LONG>(m_nNbRightPages, count);
+    int right = m_rcTabItemsArea.right;
+    for (LONG i = count - 1; i >= first; --i) {
+        TAB_ITEM_INFO* item = ItemGet(i);
+        if (item == nullptr || !item->VisibleGet())
+            continue;
+        CRect r = item->ItemRectGet();
+        const int width = r.Width();
+        r.right = right;
+        r.left = right - width;
+        item->ItemRectSet(r);
+        right = r.left;
+    }
+    return true;
+}
+
+void CQorTabDragDropWnd::OnTabWndEraseClientArea(CDC& dc, CRect& client, CRect& itemsArea, CRect& nearBorder,
+                                                 DWORD orientation, bool grouped)
+{
+    if (m_nTabFlags & QOR_TAB_FLAG_KIT_BACKGROUND) {
+        CExtTabWnd::OnTabWndEraseClientArea(dc, client, itemsArea, nearBorder, orientation, grouped);
+        return;
+    }
+    dc.FillSolidRect(client, QorGetSysColor(m_nBackgroundColor > 0 ? m_nBackgroundColor : COLOR_3DFACE));
+    const LONG selected = SelectionGet();
+    if (selected < 0)
+        return;
+    TAB_ITEM_INFO* item = ItemGet(selected);
+    if (item == nullptr || !item->VisibleGet())
+        return;
+    // The selected tab merges into a panel of the page colour.
+    CPen pen(PS_INSIDEFRAME, 1, QorGetSysColor(QPC_TAB_BORDER));
+    CBrush brush(QorGetSysColor(QPC_TAB_BACKGROUND));
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = dc.SelectObject(&brush);
+    dc.RoundRect(client.left, itemsArea.bottom - 1, client.right, client.bottom + 7, 7, 7);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+
+void CQorTabDragDropWnd::DisplayPopupMenu(const CPoint& screenPoint)
+{
+    if (m_nPopupMenuId == 0 || m_nMenuPageIndex < 0)
+        return;
+    CMenu menu;
+    if (!menu.LoadMenu(m_nPopupMenuId))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    if (popup != nullptr) {
+        PreparePopupMenu(popup);
+        if (popup->GetMenuItemCount() > 0) {
+            UpdateMenu(menu);
+            auto* kitMenu = new CExtPopupMenuWnd();
+            if (!kitMenu->UpdateFromMenu(GetSafeHwnd(), popup) ||
+                !kitMenu->TrackPopupMenu(0xD00, screenPoint.x, screenPoint.y))
+                delete kitMenu;
+        }
+    }
+    menu.DestroyMenu();
+}
+
+void CQorTabDragDropWnd::PreparePopupMenu(CMenu* menu)
+{
+    if (m_pOwner == nullptr || menu == nullptr || m_nMenuPageIndex < 0)
+        return;
+    const long index = m_nMenuPageIndex;
+    const CQorTabPage::CUserRights& rights = m_pOwner->GetUserRights(index);
+    if (!((m_nTabFlags & QOR_TAB_FLAG_FLOAT) && m_pOwner->CanFloatTabPage(index) && rights.m_bFloat))
+        menu->RemoveMenu(QOR_ID_TAB_FLOAT, MF_BYCOMMAND);
+    if (!(m_pOwner->CanDockTabPage(index) && rights.m_bDock))
+        menu->RemoveMenu(QOR_ID_TAB_DOCK, MF_BYCOMMAND);
+    if (!(m_pOwner->CanCloseTabPage(index) && rights.m_bClose))
+        menu->RemoveMenu(QOR_ID_TAB_CLOSE, MF_BYCOMMAND);
+}
+
+void CQorTabDragDropWnd::OnMenuCommand(UINT command)
+{
+    if (m_pOwner == nullptr)
+        return;
+    const long index = m_nMenuPageIndex;
+    switch (command) {
+    case QOR_ID_TAB_CLOSE: m_pOwner->TabPageClose(index); break;
+    case QOR_ID_TAB_FLOAT: m_pOwner->TabPageFloat(index); break;
+    case QOR_ID_TAB_DOCK: m_pOwner->TabPageDock(index); break;
+    default: break;
+    }
+}
+
+void CQorTabDragDropWnd::OnUngroupTabItem()
+{
+    const LONG selected = SelectionGet();
+    if (m_pOwner && selected >= 0)
+        m_pOwner->TabPageUngroup(selected);
+}
+
 // --- the container
 
 CQorTabDragDropContainerWnd::~CQorTabDragDropContainerWnd()
@@ -168,11 +314,66 @@ CQorTabDragDropContainerWnd::~CQorTabDragDropContainerWnd()
     DestroyAllPages();
 }
 
+CQorTabDragDropWnd* CQorTabDragDropContainerWnd::AllocTabImpl()
+{
+    return new CExtTWPC<CQorTabDragDropWnd>(this);
+}
+
 CExtTabWnd* CQorTabDragDropContainerWnd::OnTabWndGetTabImpl()
 {
-    auto* strip = new CExtTWPC<CQorTabDragDropWnd>(this);
+    CQorTabDragDropWnd* strip = AllocTabImpl();
+    strip->SetTabsHeight(m_nTabsHeight);
+    strip->SetNbRightPages(m_nNbRightPages);
+    if (m_nBackgroundColor >= 0)
+        strip->SetBackgroundColor(m_nBackgroundColor);
     strip->SetTabFlags(m_nTabFlags);
     return strip;
+}
+
+BOOL CQorTabDragDropContainerWnd::UpdatePageByID(UINT id, int show)
+{
+    CQorTabPagePtr page = GetPageByID(id);
+    const long index = page ? GetPageIndex(id) : -1;
+    CExtTabWnd* strip = GetSafeTabWindow();
+    if (!page || index < 0 || index >= PageGetCount() || strip == nullptr)
+        return FALSE;
+    if (PageHwndGetSafe(static_cast<int>(index)) != page->GetPageHwnd())
+        PageHwndSet(static_cast<int>(index), page->GetPageHwnd());
+    strip->ItemTooltipTextSet(index, page->GetPageToolTip());
+    strip->ItemTextSet(index, page->GetPageName());
+    strip->ItemIconSet(index, page->GetPageIcon_U(), true);
+    if (show == 0)
+        strip->Invalidate();
+    else if (PageSelectionGet() == index)
+        PageSelectionSet(static_cast<int>(index));
+    else
+        strip->ItemVisibleSet(index, true, true);
+    return TRUE;
+}
+
+BOOL CQorTabDragDropContainerWnd::TogglePage(UINT id)
+{
+    const long index = GetPageIndex(id);
+    CExtTabWnd* strip = GetSafeTabWindow();
+    if (index < 0 || strip == nullptr)
+        return FALSE;
+    return strip->ItemVisibleSet(index, !strip->ItemVisibleGet(index), true) ? TRUE : FALSE;
+}
+
+void CQorTabDragDropContainerWnd::RemoveAllPages()
+{
+    for (long i = PageGetCount() - 1; i >= 0; --i)
+        RemovePageByIndex(i);
+}
+
+void CQorTabDragDropContainerWnd::Initialize()
+{
+    if (m_bInitialized || !GetSafeHwnd())
+        return;
+    if (m_bDeferredDestruction)
+        m_nTimer = SetTimer(kCleanerTimer, CQorTabPagesCleaner::kDelayMs, nullptr);
+    CreatePages();
+    m_bInitialized = TRUE;
 }
 
 CQorTabDragDropWnd* CQorTabDragDropContainerWnd::GetStrip() const
@@ -270,9 +471,15 @@ LRESULT CQorTabDragDropContainerWnd::WindowProc(UINT message, WPARAM wParam, LPA
 {
     if (message == WM_CREATE) {
         const LRESULT r = CExtTabPageContainerFlatWnd::WindowProc(message, wParam, lParam);
-        if (r != -1 && m_bDeferredDestruction)
-            m_nTimer = SetTimer(kCleanerTimer, CQorTabPagesCleaner::kDelayMs, nullptr);
+        if (r != -1)
+            Initialize();
         return r;
+    }
+    switch (message) {
+    case WMU_TABPAGE_CLOSE: return TabPageClose(static_cast<long>(wParam));
+    case WMU_TABPAGE_FLOAT: return TabPageFloat(static_cast<long>(wParam));
+    case WMU_TABPAGE_UNGROUP: return TabPageUngroup(static_cast<long>(wParam));
+    default: break;
     }
     if (message == WM_TIMER && wParam == kCleanerTimer)
         CQorTabPagesCleaner::GetInstance().OnTimer();

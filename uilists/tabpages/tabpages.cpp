@@ -81,6 +81,33 @@ BOOL CQorTabPagesHolder::AddPage(UINT id, const CQorTabPagePtr& page, int, int)
     return TRUE;
 }
 
+BOOL CQorTabPagesHolder::TabPageFloat(long index)
+{
+    if (!FloatTabPage(GetPageID(index), nullptr))
+        return FALSE;
+    return TabPageClose(index);
+}
+
+BOOL CQorTabPagesHolder::UserCanCloseTabPage(long index) const
+{
+    CQorTabPagePtr page = GetPageByIndex(index);
+    return page ? page->GetUserRights().m_bClose : TRUE;
+}
+
+const CQorTabPage::CUserRights& CQorTabPagesHolder::GetUserRights(long index) const
+{
+    static const CQorTabPage::CUserRights defaults;
+    CQorTabPagePtr page = GetPageByIndex(index);
+    // The map holds the page, so its rights outlive this call.
+    return page ? page->GetUserRights() : defaults;
+}
+
+void CQorTabPagesHolder::SetUserRights(long index, const CQorTabPage::CUserRights& rights)
+{
+    if (CQorTabPagePtr page = GetPageByIndex(index))
+        page->SetUserRights(rights);
+}
+
 BOOL CQorTabPagesHolder::CanCloseTabPage(long index) const
 {
     CQorTabPagePtr page = GetPageByIndex(index);

@@ -28,6 +28,16 @@ public:
         BOOL m_bCaptionToggle = FALSE;
     };
 
+    // How a page's floating window shows: its screen rectangle and states.
+    struct CDisplaySettings {
+        CRect m_rect;
+        BOOL m_bFloating = FALSE;
+        BOOL m_bMaximized = FALSE;
+        BOOL m_bTopMost = FALSE;
+        BOOL m_bCaptionShown = TRUE;
+        BOOL m_bReserved = TRUE;
+    };
+
     CQorTabPage(CWnd* window, int externalWindow);
     CQorTabPage(const CQorTabPage& other);
     CQorTabPage& operator=(const CQorTabPage& other);
@@ -81,13 +91,27 @@ public:
     virtual ~CQorTabPagesHolder();
 
     virtual void DestroyAllPages();
+    virtual CWnd* GetFloatingPagesParentWnd() { return nullptr; }
     virtual int GetPagesCount() const { return static_cast<int>(m_pages.GetCount()); }
     virtual long GetPageIndex(UINT id) const = 0;
     virtual UINT GetPageID(long index) const = 0;
     virtual BOOL AddPage(UINT id, const CQorTabPagePtr& page, int position, int activate);
+    // A derived holder creates the page the id names (a page dropped from
+    // another container) and adds it at the position.
     virtual BOOL CreateTabPage(UINT, int, int) { return FALSE; }
+    virtual BOOL FloatTabPage(UINT, const CQorTabPage::CDisplaySettings*) { return FALSE; }
+    virtual BOOL DockTabPage(UINT) { return FALSE; }
     virtual BOOL TabPageClose(long index) { return RemovePageByIndex(index); }
+    // Floats the page; a holder whose float takes the page out loses the tab.
+    virtual BOOL TabPageFloat(long index);
+    virtual BOOL TabPageDock(long index) { return DockTabPage(GetPageID(index)); }
+    virtual BOOL TabPageUngroup(long) { return FALSE; }
     virtual BOOL CanCloseTabPage(long index) const;
+    // The page's close right; TRUE without a page.
+    virtual BOOL UserCanCloseTabPage(long index) const;
+    virtual BOOL CanFloatTabPage(long) const { return FALSE; }
+    virtual BOOL CanDockTabPage(long) const { return FALSE; }
+    virtual BOOL CanUngroupTabPage(long) const { return FALSE; }
     virtual BOOL CanDragTabPage(long) const { return TRUE; }
     virtual BOOL RemovePageByIndex(long index);
     virtual BOOL MovePage(long from, long to) = 0;
@@ -96,6 +120,10 @@ public:
     CQorTabPagePtr GetPageByIndex(long index) const { return GetPageByID(GetPageID(index)); }
     UINT GetPageIDFromHwnd(HWND window) const;
     BOOL RemovePageByID(UINT id) { return RemovePageByIndex(GetPageIndex(id)); }
+    BOOL RemovePage(HWND window) { return RemovePageByIndex(GetPageIndex(GetPageIDFromHwnd(window))); }
+    // The rights of the page at the index; without a page the defaults.
+    const CQorTabPage::CUserRights& GetUserRights(long index) const;
+    void SetUserRights(long index, const CQorTabPage::CUserRights& rights);
 
 protected:
     CMap<UINT, UINT, CQorTabPagePtr, const CQorTabPagePtr&> m_pages;

@@ -1,6 +1,14 @@
 // The editable list edited through real input: typed text filtered per cell
 // kind, Tab and arrows moving between cells, Escape cancelling, rows added
 // and deleted, and the end of every edit told to the parent.
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QImage>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -271,6 +279,18 @@ class KindsList : public CQorEditableListCtrl {
 public:
     eCellType kind = CT_COLOR;
     eCellType OnGetCellType(int, int) override { return kind; }
+    // The chooser a browse request opens: counted, and answered with
+    // browseAnswer (none when empty).
+    int OnButtonBrowse(int, int, CString& text) override
+    {
+        ++browses;
+        if (browseAnswer.IsEmpty())
+            return FALSE;
+        text = browseAnswer;
+        return TRUE;
+    }
+    int browses = 0;
+    CString browseAnswer;
 };
 
 class CellEditorsTest : public EditableListTest {
@@ -430,6 +450,186 @@ TEST_F(CellEditorsTest, TheValueComboReportsTheChosenValueAndEscapeCancels)
     EXPECT_FALSE(parent.ends[0].text.has_value());
     EXPECT_EQ(kinds.GetItemText(0, 0), L"Evening");
     ASSERT_TRUE(t::WaitFor([&] { return kinds.GetEditableWnd() == nullptr; }));
+}
+
+}  // namespace
+
+namespace {
+
+class BrowseEditorTest : public CellEditorsTest {
+protected:
+    void SetUp() override
+    {
+        CellEditorsTest::SetUp();
+        kinds.kind = CQorEditableListCtrl::CT_BROWSE;
+        kinds.CListCtrl::SetItemText(0, 0, L"/data/ring.wav");
+        kinds.Act(0, 0);
+        editor = dynamic_cast<CBrowseEditCtrl*>(kinds.GetEditableWnd());
+        ASSERT_NE(editor, nullptr);
+        window = editor->GetSafeHwnd();
+        t::ProcessEvents();
+    }
+    // The middle of the button, in the editor's client coordinates (the
+    // button lies right of the client area).
+    POINT OnButton() const
+    {
+        CRect windowRect, client;
+        editor->GetWindowRect(&windowRect);
+        editor->GetClientRect(&client);
+        POINT origin{0, 0};
+        editor->ClientToScreen(&origin);
+        const CPoint centre = editor->GetButtonRect().CenterPoint();
+        return POINT{windowRect.left + centre.x - origin.x, windowRect.top + centre.y - origin.y};
+    }
+    CString Text() const
+    {
+        CString text;
+        editor->GetWindowText(text);
+        return text;
+    }
+
+    CBrowseEditCtrl* editor = nullptr;
+    HWND window = nullptr;
+};
+
+TEST_F(BrowseEditorTest, TheButtonSitsRightOfTheTextAndIsDrawnThere)
+{
+    EXPECT_EQ(editor->GetDlgCtrlID(), static_cast<int>(QOR_IDC_EL_EDIT));
+    EXPECT_EQ(::GetFocus(), window);
+    EXPECT_EQ(Text(), L"/data/ring.wav");
+    CRect windowRect, client;
+    editor->GetWindowRect(&windowRect);
+    editor->GetClientRect(&client);
+    const CRect& button = editor->GetButtonRect();
+    EXPECT_EQ(button.Width(), windowRect.Height() * 8 / 10);
+    EXPECT_EQ(button.right, windowRect.Width());
+    EXPECT_EQ(client.Width(), windowRect.Width() - button.Width());
+
+    const COLORREF face = ::GetSysColor(COLOR_BTNFACE), ink = ::GetSysColor(COLOR_BTNTEXT);
+    ASSERT_TRUE(t::WaitFor([&] {
+        const QImage image = t::Grab(window);
+        return image.pixelColor(button.left + 2, button.top + 2) == QColor(GetRValue(face), GetGValue(face), GetBValue(face));
+    }));
+    // Three dots in the text colour across the button's middle.
+    const QImage image = t::Grab(window);
+    const QColor inkColour(GetRValue(ink), GetGValue(ink), GetBValue(ink));
+    int inked = 0;
+    for (int x = button.left; x < button.right; ++x)
+        for (int y = button.top; y < button.bottom; ++y)
+            inked += image.pixelColor(x, y) == inkColour ? 1 : 0;
+    EXPECT_GE(inked, 3);
+    QDir().mkpath(QStringLiteral(UILISTS_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(t::SavePng(kinds.GetSafeHwnd(), std::string(UILISTS_TEST_OUTPUT_DIR) + "/browse-editor.png"));
+
+}
+
+TEST_F(BrowseEditorTest, ADisabledEditorDrawsTheEmbossedButton)
+{
+    // A disabled window never has the focus, so its edit never ends.
+    auto* disabled = new CBrowseEditCtrl(0, 0);
+    ASSERT_TRUE(disabled->CreateEx(0, L"/x", WS_CHILD | WS_VISIBLE | WS_DISABLED, CRect(10, 150, 200, 170), &parent, 77));
+    const HWND window = disabled->GetSafeHwnd();
+    const CRect button = disabled->GetButtonRect();
+    const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+    ASSERT_TRUE(t::WaitFor([&] { return disabled->GetButtonState() == CBrowseEditCtrl::BS_DISABLED; }));
+    const QImage image = t::Grab(window);
+    int lit = 0, shaded = 0;
+    for (int x = button.left + 2; x < button.right - 2; ++x)
+        for (int y = button.top + 2; y < button.bottom - 2; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            lit += c == QColor(GetRValue(light), GetGValue(light), GetBValue(light)) ? 1 : 0;
+            shaded += c == QColor(GetRValue(shadow), GetGValue(shadow), GetBValue(shadow)) ? 1 : 0;
+        }
+    EXPECT_GE(lit, 1) << "the dots' light side";
+    EXPECT_GE(shaded, 3) << "the dots themselves";
+    ::DestroyWindow(window);
+}
+
+TEST_F(BrowseEditorTest, TheButtonAndCtrlPeriodAskTheListWhichMayChangeTheText)
+{
+    kinds.browseAnswer = L"/data/chosen.wav";
+    t::Click(window, OnButton());
+    EXPECT_EQ(kinds.browses, 1);
+    ASSERT_TRUE(::IsWindow(window)) << "browsing does not end the edit";
+    EXPECT_EQ(Text(), L"/data/chosen.wav");
+    EXPECT_EQ(::GetFocus(), window);
+    EXPECT_EQ(editor->GetButtonState(), CBrowseEditCtrl::BS_NORMAL);
+    EXPECT_TRUE(parent.ends.empty());
+
+    // A press on the button let go outside it asks nothing.
+    CRect client;
+    editor->GetClientRect(&client);
+    t::Drag(window, OnButton(), POINT{client.left + 3, client.CenterPoint().y});
+    EXPECT_EQ(kinds.browses, 1);
+    EXPECT_EQ(editor->GetButtonState(), CBrowseEditCtrl::BS_NORMAL);
+    EXPECT_EQ(::GetCapture(), nullptr);
+
+    // Ctrl with the period key (main keyboard or keypad) browses; the period
+    // is no text. A cancelled chooser leaves the text.
+    kinds.browseAnswer.Empty();
+    t::Key(VK_OEM_PERIOD, false, true);
+    t::Key(VK_DECIMAL, false, true);
+    EXPECT_EQ(kinds.browses, 3);
+    EXPECT_EQ(Text(), L"/data/chosen.wav");
+
+    // The focus leaving ends the edit with the text.
+    kinds.SetFocus();
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_EQ(parent.ends[0].text, std::wstring(L"/data/chosen.wav"));
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(kinds.GetEditableWnd(), nullptr);
+}
+
+TEST_F(BrowseEditorTest, EscapeCancelsAndTypingWidensUpToTheListsEdge)
+{
+    CRect before;
+    editor->GetWindowRect(&before);
+    t::Key(VK_END);
+    t::TypeText(std::wstring(120, L'x'));
+    CRect after, listClient;
+    editor->GetWindowRect(&after);
+    kinds.ScreenToClient(&after);
+    kinds.GetClientRect(&listClient);
+    EXPECT_GT(after.Width(), before.Width());
+    EXPECT_EQ(after.right, listClient.right) << "no wider than the list";
+
+    t::Key(VK_ESCAPE);
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_FALSE(parent.ends[0].text.has_value());
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(kinds.GetItemText(0, 0), L"/data/ring.wav");
+}
+
+TEST_F(BrowseEditorTest, DroppedFilesBecomeTheTextOneFolderWrittenOnce)
+{
+    struct Case {
+        std::vector<CString> names;
+        const wchar_t* joined;
+    };
+    const Case cases[] = {
+        {{L"/rec/a.wav"}, L"/rec/a.wav"},
+        {{L"/rec/a.wav", L"/rec/b.wav"}, L"/rec/a.wav; b.wav"},
+        {{L"/rec/a.wav", L"/other/b.wav", L"/rec/sub/c.wav"}, L"/rec/a.wav; /other/b.wav; sub/c.wav"},
+        {{L"C:\\rec\\a.wav", L"C:\\rec\\b.wav"}, L"C:\\rec\\a.wav; b.wav"},
+        {{L"/Rec/a.wav", L"/rec/b.wav"}, L"/Rec/a.wav; /rec/b.wav"},
+        {{}, L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CBrowseEditCtrl::JoinDroppedNames(c.names), c.joined) << c.joined;
+
+    // A real drop on the editor.
+    CRect windowRect;
+    editor->GetWindowRect(&windowRect);
+    QWidget* target = QApplication::widgetAt(windowRect.left + 4, windowRect.top + 4);
+    ASSERT_NE(target, nullptr);
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/rec/a.wav")), QUrl::fromLocalFile(QStringLiteral("/rec/b.wav"))});
+    QDragEnterEvent enter(QPoint(4, 4), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(4, 4), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_EQ(Text(), L"/rec/a.wav; b.wav");
+    ASSERT_TRUE(::IsWindow(window));
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The settings dialog with pages: sized for the largest page, a page with
 // invalid data cannot be left, every page agrees before OK, and read-only
 // disables every control.
+#include <utility>
+#include <vector>
+
 #include "platform/ui/resources.h"
 #include "platform/ui/tests/uitest.h"
 #include "uilists/widgets/dlgsettings.h"
@@ -48,10 +51,13 @@ public:
 
 class Settings : public CDlgQorSettingsBase {
 public:
-    explicit Settings(int readOnly) : CDlgQorSettingsBase(QOR_IDD_SETTINGS, readOnly, nullptr) {}
+    explicit Settings(int readOnly, std::vector<UINT> ids = {kSmallPage, kLargePage})
+        : CDlgQorSettingsBase(QOR_IDD_SETTINGS, readOnly, nullptr), pageIds(std::move(ids))
+    {
+    }
     void CreatePages() override
     {
-        for (UINT id : {kSmallPage, kLargePage}) {
+        for (UINT id : pageIds) {
             auto* page = new Page(id, this, m_bReadOnly != 0);
             page->Create(id, this);
             pages.push_back(page);
@@ -59,6 +65,7 @@ public:
         }
     }
     std::vector<Page*> pages;
+    std::vector<UINT> pageIds;
 };
 
 class SettingsDialogTest : public UiTest {};
@@ -99,13 +106,67 @@ TEST_F(SettingsDialogTest, InvalidPagesHoldTheSelectionAndOkNeedsEveryPage)
     dialog.DestroyWindow();
 }
 
-TEST_F(SettingsDialogTest, ReadOnlyDisablesEveryControl)
+TEST_F(SettingsDialogTest, ReadOnlyDisablesEveryControlButPagesStillSwitchAndOkEnds)
 {
     Settings dialog(TRUE);
     ASSERT_TRUE(dialog.Create(QOR_IDD_SETTINGS, nullptr));
     for (Page* page : dialog.pages)
         EXPECT_FALSE(page->GetDlgItem(1000)->IsWindowEnabled());
-    dialog.DestroyWindow();
+    EXPECT_TRUE(dialog.GetPageList().IsWindowEnabled());
+    dialog.GetPageList().SetCurSel(1);
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(QOR_IDC_SETTINGS_LIST, LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(dialog.GetPageList().GetSafeHwnd()));
+    EXPECT_EQ(dialog.GetCurrentPage(), 1);
+    EXPECT_TRUE(dialog.pages[1]->GetStyle() & WS_VISIBLE);
+    const HWND window = dialog.GetSafeHwnd();
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_FALSE(::IsWindowVisible(window)) << "the pages agree, so OK ends the dialog";
+    if (::IsWindow(window))
+        dialog.DestroyWindow();
+}
+
+TEST_F(SettingsDialogTest, ALargerPageGrowsTheDialogByTheDifferenceAndSetsItsMinimum)
+{
+    Settings small(FALSE, {kSmallPage});
+    ASSERT_TRUE(small.Create(QOR_IDD_SETTINGS, nullptr));
+    CRect smallWindow, smallArea;
+    small.GetWindowRect(&smallWindow);
+    small.GetDlgItem(QOR_IDC_SETTINGS_PAGES)->GetWindowRect(&smallArea);
+    EXPECT_EQ(small.pages[0]->missing, 42);
+
+    Settings large(FALSE);
+    ASSERT_TRUE(large.Create(QOR_IDD_SETTINGS, nullptr));
+    CRect largeWindow, largePage, largeArea;
+    large.GetWindowRect(&largeWindow);
+    large.pages[1]->GetWindowRect(&largePage);
+    large.GetDlgItem(QOR_IDC_SETTINGS_PAGES)->GetWindowRect(&largeArea);
+    ASSERT_GT(largePage.Width(), smallArea.Width());
+    EXPECT_EQ(largeWindow.Width() - smallWindow.Width(), largePage.Width() - smallArea.Width());
+    EXPECT_EQ(largeWindow.Height(), smallWindow.Height()) << "no page is taller than the area";
+    EXPECT_EQ(largeArea.Width(), largePage.Width());
+    CRect smallPageInLarge;
+    large.pages[0]->GetWindowRect(&smallPageInLarge);
+    EXPECT_EQ(smallPageInLarge, largePage) << "every page gets the whole area";
+
+    // The minimum shows the pages' controls and the buttons below them, and
+    // the window cannot be made smaller.
+    const CSize minimum = large.GetMinWindowSize();
+    EXPECT_GT(minimum.cx, 100);
+    EXPECT_GT(minimum.cy, 50);
+    EXPECT_LT(minimum.cx, largeWindow.Width());
+    large.SetWindowPos(nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER);
+    CRect shrunk;
+    large.GetWindowRect(&shrunk);
+    EXPECT_EQ(shrunk.Width(), minimum.cx);
+    EXPECT_EQ(shrunk.Height(), minimum.cy);
+    CRect edit, cancel;
+    large.pages[0]->GetDlgItem(1000)->GetWindowRect(&edit);
+    large.GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+    EXPECT_LE(edit.right, shrunk.right);
+    EXPECT_LE(cancel.bottom, shrunk.bottom);
+    EXPECT_GE(cancel.top, edit.bottom) << "the buttons stay below the page's controls";
+    small.DestroyWindow();
+    large.DestroyWindow();
 }
 
 }  // namespace

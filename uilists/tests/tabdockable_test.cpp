@@ -1,4 +1,7 @@
 // Tab pages floating out of their container and docking back.
+#include <algorithm>
+#include <vector>
+
 #include "platform/ui/tests/uitest.h"
 #include "uilists/tabpages/tabdockable.h"
 
@@ -76,6 +79,86 @@ TEST_F(TabDockableTest, ClosingTheFloatingWindowRemovesThePage)
     Page(2)->GetFloatingWindow()->SendMessage(WM_CLOSE);
     ASSERT_TRUE(t::WaitFor([&] { return container.PageGetCount() == 2; }));
     EXPECT_FALSE(container.GetPageByID(2));
+}
+
+TEST_F(TabDockableTest, FloatingWindowsFollowThePagesRights)
+{
+    CQorTabPage::CUserRights rights;
+    rights.m_bResize = FALSE;
+    rights.m_bMove = FALSE;
+    rights.m_bMinimize = FALSE;
+    rights.m_bMaximize = FALSE;
+    rights.m_bCaptionToggle = TRUE;
+    rights.m_bTopMost = FALSE;
+    container.SetUserRights(1, rights);
+    container.FloatTabPage(2, nullptr);
+    CFloatingTabPageHolder* floating = Page(2)->GetFloatingWindow();
+    ASSERT_NE(floating, nullptr);
+    HMENU menu = ::GetSystemMenu(floating->GetSafeHwnd(), FALSE);
+    ASSERT_NE(menu, nullptr);
+    std::vector<UINT> ids;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
+        ids.push_back(::GetMenuItemID(menu, i));
+    for (UINT gone : {UINT(SC_RESTORE), UINT(SC_MINIMIZE), UINT(SC_MAXIMIZE), UINT(SC_SIZE), UINT(SC_MOVE)})
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), gone), 0) << gone;
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), UINT(SC_CLOSE)), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), QOR_ID_FLOATING_CAPTION), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), QOR_ID_FLOATING_DOCK), 1);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), QOR_ID_FLOATING_TOPMOST), 1);
+    EXPECT_TRUE(::GetMenuState(menu, QOR_ID_FLOATING_TOPMOST, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_FALSE(floating->GetStyle() & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+
+    // Neither the caption moves nor the borders size.
+    CRect window;
+    floating->GetWindowRect(&window);
+    EXPECT_EQ(floating->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(window.CenterPoint().x, window.top + 8)), HTBORDER);
+    EXPECT_EQ(floating->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0), 1);
+
+    // The caption toggles from the system menu; docking goes back to the tab.
+    floating->SendMessage(WM_SYSCOMMAND, QOR_ID_FLOATING_CAPTION, 0);
+    EXPECT_FALSE(floating->GetStyle() & WS_CAPTION);
+    EXPECT_FALSE(Page(2)->HasCaption());
+    floating->SendMessage(WM_SYSCOMMAND, QOR_ID_FLOATING_CAPTION, 0);
+    EXPECT_TRUE(Page(2)->HasCaption());
+    floating->SendMessage(WM_SYSCOMMAND, QOR_ID_FLOATING_DOCK, 0);
+    ASSERT_TRUE(t::WaitFor([&] { return !Page(2)->IsTabPageFloating(); }));
+    EXPECT_EQ(container.PageSelectionGet(), 1);
+}
+
+TEST_F(TabDockableTest, FloatingTabsSitAtTheRightEndAndAClickRaisesTheirWindow)
+{
+    CWnd* pageWindow = CWnd::FromHandle(Page(1)->GetPageHwnd());
+    pageWindow->ShowWindow(SW_SHOW);
+    CRect shown(100, 100, 500, 400);
+    pageWindow->GetParent()->ScreenToClient(&shown);
+    pageWindow->MoveWindow(shown);
+    container.FloatTabPage(1, nullptr);
+    ASSERT_TRUE(Page(1)->IsTabPageFloating());
+    CRect floatingRect;
+    ASSERT_TRUE(Page(1)->GetFloatingRect(floatingRect));
+    EXPECT_EQ(floatingRect, CRect(105, 110, 490, 395)) << "the page's place, a little inside";
+
+    CQorTabDragDropWnd* strip = container.GetStrip();
+    strip->UpdateTabWnd(true);
+    const CRect items = strip->GetRectTabItemsArea();
+    const CRect floatingTab = strip->ItemGet(0)->ItemRectGet();
+    const CRect firstDocked = strip->ItemGet(1)->ItemRectGet();
+    EXPECT_EQ(floatingTab.right, items.right);
+    EXPECT_EQ(firstDocked.left, items.left);
+
+    // A click on the floating tab raises its window and selects nothing.
+    const LONG selected = strip->SelectionGet();
+    t::Click(strip->GetSafeHwnd(), floatingTab.CenterPoint());
+    EXPECT_EQ(strip->SelectionGet(), selected);
+    EXPECT_TRUE(Page(1)->GetFloatingWindow()->IsWindowVisible());
+
+    // Settings with an empty rectangle but maximised: the default place, then maximised.
+    container.DockTabPage(1);
+    CTabPageDisplaySettings settings;
+    settings.m_bMaximized = TRUE;
+    container.FloatTabPage(1, &settings);
+    EXPECT_TRUE(Page(1)->IsMaximized());
+    EXPECT_TRUE(container.GetCurrentDisplay(0).m_bMaximized);
 }
 
 }  // namespace

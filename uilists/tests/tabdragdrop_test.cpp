@@ -1,6 +1,7 @@
 // Tab pages moved between containers by their drag data: inside one
 // container the tab changes place, onto another container of the process
 // the page is created there; foreign or short data is ignored.
+#include <QDir>
 #include <QMimeData>
 
 #include <memory>
@@ -11,6 +12,8 @@
 #include "uilists/tabpages/tabdragdrop.h"
 
 namespace {
+
+namespace t = platform::ui::testing;
 
 class Host : public CWnd {
 public:
@@ -28,7 +31,7 @@ public:
     BOOL AddNamedPage(UINT id, const wchar_t* name, int position = -1, int activate = 0)
     {
         auto* window = new CWnd();
-        window->CreateEx(0, AfxRegisterWndClass(0), name, WS_CHILD, CRect(0, 0, 10, 10), this, 100 + id);
+        window->CreateEx(0, L"STATIC", name, WS_CHILD, CRect(0, 0, 10, 10), this, 100 + id);
         CQorTabPagePtr page(new CQorTabPage(window, 0));
         page->SetPageName(name);
         page->SetPageToolTip(CString(L"tip ") + name);
@@ -144,6 +147,102 @@ TEST_F(TabDragDropTest, RemovingTheSelectedLastTabSelectsTheNewLast)
     EXPECT_FALSE(a.GetPageByID(13));
     EXPECT_FALSE(a.RemovePageByID(13));
     EXPECT_EQ(a.GetPageID(5), QOR_TAB_PAGE_NONE);
+}
+
+TEST_F(TabDragDropTest, ThePageMenuOffersWhatTheOwnerAndThePageAllow)
+{
+    CQorTabDragDropWnd* strip = a.GetStrip();
+    auto menuOf = [&](long index) {
+        CMenu menu;
+        EXPECT_TRUE(menu.LoadMenu(QOR_IDR_TAB_PAGE_MENU));
+        CMenu* popup = menu.GetSubMenu(0);
+        std::vector<UINT> ids;
+        strip->SetMenuPageIndex(static_cast<int>(index));
+        strip->PreparePopupMenu(popup);
+        for (int i = 0; i < popup->GetMenuItemCount(); ++i)
+            ids.push_back(popup->GetMenuItemID(i));
+        menu.DestroyMenu();
+        return ids;
+    };
+    // The drag-and-drop container floats and docks nothing, so only Close.
+    EXPECT_EQ(menuOf(0), std::vector<UINT>{QOR_ID_TAB_CLOSE});
+    CQorTabPage::CUserRights rights;
+    rights.m_bClose = FALSE;
+    a.SetUserRights(1, rights);
+    EXPECT_TRUE(menuOf(1).empty());
+    EXPECT_FALSE(a.UserCanCloseTabPage(1));
+    EXPECT_TRUE(a.UserCanCloseTabPage(7)) << "no page: no right withheld";
+    EXPECT_TRUE(a.GetUserRights(7).m_bClose);
+    EXPECT_FALSE(a.GetUserRights(7).m_bCaptionToggle);
+
+    // A right click on a tab opens the menu; Close removes that page.
+    const CRect tab = strip->ItemGet(2)->ItemRectGet();
+    t::ChooseInNextPopupMenu(QOR_ID_TAB_CLOSE);
+    t::RightClick(strip->GetSafeHwnd(), tab.CenterPoint());
+    EXPECT_EQ(t::PendingPopupMenuChoices(), 0u);
+    EXPECT_EQ(strip->GetMenuPageIndex(), 2);
+    EXPECT_FALSE(a.GetPageByID(13));
+    EXPECT_EQ(a.PageGetCount(), 2);
+
+    // Without the menu flag a right click shows nothing.
+    a.GetStrip()->SetTabFlags(QOR_TAB_FLAG_DRAGDROP);
+    t::ChooseInNextPopupMenu(QOR_ID_TAB_CLOSE);
+    t::RightClick(strip->GetSafeHwnd(), strip->ItemGet(0)->ItemRectGet().CenterPoint());
+    EXPECT_EQ(t::PendingPopupMenuChoices(), 1u);
+    t::ClearPopupMenuChoices();
+    EXPECT_EQ(a.PageGetCount(), 2);
+}
+
+TEST_F(TabDragDropTest, PageOperationsByMessageAndFromThePage)
+{
+    EXPECT_FALSE(a.SendMessage(WMU_TABPAGE_FLOAT, 0)) << "nothing floats here";
+    EXPECT_FALSE(a.SendMessage(WMU_TABPAGE_UNGROUP, 0));
+    EXPECT_TRUE(a.SendMessage(WMU_TABPAGE_CLOSE, 0));
+    EXPECT_FALSE(a.GetPageByID(11));
+    EXPECT_FALSE(a.SendMessage(WMU_TABPAGE_CLOSE, 9));
+
+    // The tab follows the page's name and tip.
+    CQorTabPagePtr page = a.GetPageByID(12);
+    page->SetPageName(L"Renamed");
+    page->SetPageToolTip(L"new tip");
+    EXPECT_TRUE(a.UpdatePageByID(12, 0));
+    const long index = a.GetPageIndex(12);
+    EXPECT_EQ(a.GetStrip()->ItemTextGet(index), L"Renamed");
+    EXPECT_EQ(a.GetStrip()->ItemTooltipTextGet(index), L"new tip");
+    EXPECT_FALSE(a.UpdatePageByID(99, 1));
+
+    EXPECT_TRUE(a.TogglePage(12));
+    EXPECT_FALSE(a.GetStrip()->ItemVisibleGet(index));
+    a.TogglePage(12);
+    EXPECT_TRUE(a.GetStrip()->ItemVisibleGet(index));
+    EXPECT_FALSE(a.TogglePage(99));
+
+    EXPECT_TRUE(a.RemovePage(page->GetPageHwnd()));
+    a.RemoveAllPages();
+    EXPECT_EQ(a.PageGetCount(), 0);
+    EXPECT_EQ(a.GetPagesCount(), 0);
+}
+
+TEST_F(TabDragDropTest, TheLastTabsSitAtTheRightEndWithoutGaps)
+{
+    Container c;
+    c.SetNbRightPages(2);
+    c.SetTabsHeight(30);
+    ASSERT_TRUE(c.Create(&host, CRect(0, 0, 600, 190), 3));
+    for (UINT id = 1; id <= 5; ++id)
+        c.AddNamedPage(id, L"Page", -1, id == 1 ? 1 : 0);
+    CQorTabDragDropWnd* strip = c.GetStrip();
+    strip->UpdateTabWnd(true);
+    const CRect items = strip->GetRectTabItemsArea();
+    const CRect t2 = strip->ItemGet(2)->ItemRectGet(), t3 = strip->ItemGet(3)->ItemRectGet(),
+                t4 = strip->ItemGet(4)->ItemRectGet();
+    EXPECT_EQ(t4.right, items.right) << "the last tab is rightmost";
+    EXPECT_EQ(t3.right, t4.left) << "no gap";
+    EXPECT_LT(t2.right, t3.left) << "the others stay on the left";
+    EXPECT_EQ(t4.Height(), 30);
+    QDir().mkpath(QStringLiteral(UILISTS_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(t::SavePng(c.GetSafeHwnd(), std::string(UILISTS_TEST_OUTPUT_DIR) + "/tab-container.png"));
+    c.DestroyWindow();
 }
 
 }  // namespace

@@ -78,6 +78,12 @@ void CDlgQorSettingsPageBase::DDX_InternalText(CDataExchange* pDX, UINT id, int&
         DDX_Text(pDX, static_cast<int>(id), value);
 }
 
+void CDlgQorSettingsPageBase::DDX_InternalText(CDataExchange* pDX, UINT id, float& value)
+{
+    if (GetDlgItem(static_cast<int>(id)))
+        DDX_Text(pDX, static_cast<int>(id), value);
+}
+
 void CDlgQorSettingsPageBase::DDX_InternalText(CDataExchange* pDX, UINT id, double& value)
 {
     if (GetDlgItem(static_cast<int>(id)))
@@ -105,10 +111,68 @@ CWnd* CDlgQorSettingsBase::GetPage(int index) const
     return CWnd::FromHandle(m_pageList.GetItemWindow(index));
 }
 
-void CDlgQorSettingsBase::AddPage(CDlgQorSettingsPageBase* page, const CString& name)
+void CDlgQorSettingsBase::AddPage(CDlgQorSettingsPageBase* page, const CString& name, HICON icon)
 {
-    CExtCmdIcon icon;
-    m_pageList.AddIcon(icon, name, page->GetSafeHwnd());
+    CExtCmdIcon image;
+    if (icon)
+        image.AssignFromHICON(icon, true);
+    m_pageList.AddIcon(image, name, page->GetSafeHwnd());
+}
+
+namespace {
+
+// The largest right and bottom edges of the window's descendants, in the
+// client coordinates of `frame`.
+void GrowToDescendants(CWnd* window, CWnd* frame, CSize& extent)
+{
+    for (CWnd* child = window->GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+        CRect r;
+        child->GetWindowRect(&r);
+        frame->ScreenToClient(&r);
+        extent.cx = std::max<LONG>(extent.cx, r.right);
+        extent.cy = std::max<LONG>(extent.cy, r.bottom);
+        GrowToDescendants(child, frame, extent);
+    }
+}
+
+}  // namespace
+
+CSize CDlgQorSettingsBase::ComputeMinWindowSize()
+{
+    if (!m_pageList.GetSafeHwnd())
+        return CSize(0, 0);
+    // Shrunk as far as it may go, the anchored controls sit where they are
+    // closest; the margins below hold at any size the client area keeps.
+    CRect saved;
+    GetWindowRect(&saved);
+    constexpr UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(nullptr, 0, 0, 10, 10, flags);
+    CSize margin(10, 10);
+    if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
+        CRect window, client, button;
+        GetWindowRect(&window);
+        GetClientRect(&client);
+        cancel->GetWindowRect(&button);
+        ScreenToClient(&button);
+        margin.cx = window.Width() - button.right;
+        margin.cy = window.Height() + client.Height() - button.top - button.bottom;
+    }
+    CSize extent(0, 0);
+    for (int i = 0; i < GetPageCount(); ++i)
+        if (CWnd* page = GetPage(i))
+            GrowToDescendants(page, this, extent);
+    SetWindowPos(nullptr, 0, 0, saved.Width(), saved.Height(), flags);
+    return extent + margin;
+}
+
+bool CDlgQorSettingsBase::NcFrameImpl_GetMinMaxInfo(LPMINMAXINFO pMMI)
+{
+    bool handled = CZunNcwIconDialogBase::NcFrameImpl_GetMinMaxInfo(pMMI);
+    if (m_sizeMin.cx >= 1 && m_sizeMin.cy >= 1) {
+        pMMI->ptMinTrackSize = POINT{m_sizeMin.cx, m_sizeMin.cy};
+        handled = true;
+    }
+    return handled;
 }
 
 BOOL CDlgQorSettingsBase::OnInitDialog()
@@ -143,6 +207,7 @@ BOOL CDlgQorSettingsBase::OnInitDialog()
         if (m_bReadOnly)
             DisableChildren(page);
     }
+    m_sizeMin = ComputeMinWindowSize();
     m_nCurrentPage = 0;
     m_pageList.SetCurSel(0);
     OnSelchangeList();
@@ -161,7 +226,7 @@ void CDlgQorSettingsBase::OnSelchangeList()
 {
     if (auto* current = dynamic_cast<CDlgQorSettingsPageBase*>(GetPage(m_nCurrentPage))) {
         CString text;
-        if (m_pageList.GetCurSel() != m_nCurrentPage && !current->CheckValidData(text)) {
+        if (!current->CheckValidData(text)) {
             m_pageList.SetCurSel(m_nCurrentPage);
             AfxMessageBox(text, MB_ICONERROR);
             return;
@@ -177,9 +242,12 @@ BOOL CDlgQorSettingsBase::UpdateInternalData(int save)
         auto* page = dynamic_cast<CQorResizableDialog*>(GetPage(i));
         if (page == nullptr || page->UpdateData(save))
             continue;
-        m_pageList.SetCurSel(i);
+        // Shown, then gone through the way a user's choice goes, so its own
+        // check runs and may say what is wrong.
         m_nCurrentPage = i;
+        m_pageList.SetCurSel(i);
         ShowPage(i);
+        OnSelchangeList();
         return FALSE;
     }
     return TRUE;

@@ -26,6 +26,7 @@ protected:
     void DDX_InternalCheck(CDataExchange* pDX, UINT id, int& value);
     void DDX_InternalText(CDataExchange* pDX, UINT id, CString& value);
     void DDX_InternalText(CDataExchange* pDX, UINT id, int& value);
+    void DDX_InternalText(CDataExchange* pDX, UINT id, float& value);
     void DDX_InternalText(CDataExchange* pDX, UINT id, double& value);
 
     bool m_bReadOnly;
@@ -43,11 +44,16 @@ public:
     int GetPageCount() const { return m_pageList.GetCount(); }
     CWnd* GetPage(int index) const;
     CQorIconListBox& GetPageList() { return m_pageList; }
+    // The smallest window that shows every page's controls and the buttons;
+    // (0, 0) until the dialog has started.
+    CSize GetMinWindowSize() const { return m_sizeMin; }
 
 protected:
     virtual void CreatePages() = 0;
-    // Adds a created page to the list.
-    void AddPage(CDlgQorSettingsPageBase* page, const CString& name);
+    virtual CSize ComputeMinWindowSize();
+    // Adds a created page to the list, with its icon (none when null).
+    void AddPage(CDlgQorSettingsPageBase* page, const CString& name, HICON icon = nullptr);
+    bool NcFrameImpl_GetMinMaxInfo(LPMINMAXINFO pMMI) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -58,4 +64,5 @@ protected:
     CQorIconListBox m_pageList;
     int m_bReadOnly;
     int m_nCurrentPage = -1;
+    CSize m_sizeMin{0, 0};
 };
