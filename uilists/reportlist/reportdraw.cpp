@@ -23,6 +23,50 @@ bool AsDouble(const CQorValue* v, double& out)
 
 }  // namespace
 
+CCustomReportDrawGeneralData::CCustomReportDrawGeneralData()
+{
+    CreateGdiObjects(nullptr);
+}
+
+void CCustomReportDrawGeneralData::CreateGdiObjects(CFont* font)
+{
+    m_margin = CSize(5, 5);
+    m_boxSize = CSize(8, 8);
+    m_nTextFlags = 0x100024;
+    if (!m_framePen.GetSafeHandle()) {
+        m_framePen.CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+        m_signPen.CreatePen(PS_SOLID, 1, RGB(96, 96, 96));
+        m_treePen.CreatePen(PS_DOT, 1, RGB(128, 128, 128));
+        m_focusPen.CreatePen(PS_DOT, 1, RGB(90, 90, 90));
+    }
+    LOGFONT lf{};
+    if (font && font->GetSafeHandle())
+        font->GetLogFont(&lf);
+    else
+        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    m_normalFont.DeleteObject();
+    m_boldFont.DeleteObject();
+    lf.lfWeight = FW_NORMAL;
+    m_normalFont.CreateFontIndirect(&lf);
+    lf.lfWeight = FW_BOLD;
+    m_boldFont.CreateFontIndirect(&lf);
+}
+
+CDrawCustomReportDC::CDrawCustomReportDC(CDC& target, const CRect& rect, COLORREF background)
+    : m_target(target), m_rect(rect)
+{
+    m_memory.CreateCompatibleDC(&target);
+    m_bitmap.CreateCompatibleBitmap(&target, std::max<LONG>(rect.Width(), 1), std::max<LONG>(rect.Height(), 1));
+    m_pOldBitmap = m_memory.SelectObject(&m_bitmap);
+    m_memory.FillSolidRect(0, 0, rect.Width(), rect.Height(), background);
+}
+
+CDrawCustomReportDC::~CDrawCustomReportDC()
+{
+    m_target.BitBlt(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height(), &m_memory, 0, 0, SRCCOPY);
+    m_memory.SelectObject(m_pOldBitmap);
+}
+
 CDrawCustomReportListCtrl::CDrawCustomReportListCtrl() = default;
 CDrawCustomReportListCtrl::~CDrawCustomReportListCtrl()
 {
@@ -48,6 +92,9 @@ void CDrawCustomReportListCtrl::SetListData(CListCtrl* list, const CCustomReport
     if (m_settings)
         m_converter.SetDisplayProp(m_settings->GetDisplaySection().GetDisplayProp());
     m_general.m_bCheckBoxes = list && list->GetSafeHwnd() && (list->GetExtendedStyle() & LVS_EX_CHECKBOXES) ? 1 : 0;
+    m_general.m_bGridLines = m_settings && m_settings->HasGridLines() ? TRUE : FALSE;
+    if (list && list->GetSafeHwnd())
+        m_general.CreateGdiObjects(list->GetFont());
     UpdateParamTotals();
 }
 
@@ -132,89 +179,217 @@ CString CDrawCustomReportListCtrl::GetCellText(int line, int column)
     return GetText(info, cell, param.get());
 }
 
-int CDrawCustomReportListCtrl::DrawTreeColumn(CDC& dc, const CRect& rect, const CRepListLineInfo& line, COLORREF text)
+namespace {
+
+void Line(CDC& dc, int x1, int y1, int x2, int y2)
 {
-    const int bw = m_general.m_boxSize.cx, bh = m_general.m_boxSize.cy, mx = m_general.m_margin.cx;
-    const int indent = bw + std::max(m_general.m_imageSize.cx, 8) / 2;
-    const int level = std::max(line.m_nLevel, 0);
-    int x0 = rect.left + level * indent;
+    dc.MoveTo(x1, y1);
+    dc.LineTo(x2, y2);
+}
+
+}  // namespace
+
+void CDrawCustomReportListCtrl::DrawTreeColumn(CDC& dc, CRect& w, const CRepListLineInfo& line,
+                                               const CCustomReportCellInfo& cell, COLORREF background)
+{
+    const int level = line.m_nLevel;
+    if (level < 1 || cell.m_eColumnType != REPORTLIST_COLUMN_TITLE)
+        return;
+    const CCustomReportDrawGeneralData& g = m_general;
+    const int iw = g.m_imageSize.cx, ih = g.m_imageSize.cy, bw = g.m_boxSize.cx, bh = g.m_boxSize.cy;
+    const int mx = g.m_margin.cx, my = g.m_margin.cy;
+    constexpr int a = 4;
+    const bool checkBoxes = g.m_bCheckBoxes != FALSE;
+    const bool data = line.m_lineType == REPORTLIST_LINE_DATA;
+    const bool automatic = IsReportAutoComputedLine(line.m_lineType) != 0;
+    const int cellLeft = w.left;
+    int indent = bw + iw / 2;
+    if (level == 1 && (data || checkBoxes)) {
+        if (checkBoxes) {
+            w.left -= iw + bw / 2;
+            if (line.m_lineType != REPORTLIST_LINE_SEPARATOR)
+                indent += bw;
+        } else {
+            w.left -= bw;
+            indent += bw;
+        }
+    }
+    const int x0 = w.left + level * indent;
+    const int y0 = w.top + (w.Height() - ih) / 2;
+    dc.FillSolidRect(cellLeft, w.top, std::max(0, x0 + iw - cellLeft), w.Height(), background);
+    // A check box stands in for the image on data lines of a list with them.
+    int reduction = 0;
+    if (cell.m_nKey < 0 && data && checkBoxes) {
+        CRect box(x0 + 1, y0 + 1, x0 + iw - 1, y0 + ih - 1);
+        const bool checked = line.m_bag && line.m_bag->IsFlagSet(REPORTLIST_FLAG_CHECKED);
+        dc.DrawFrameControl(&box, DFC_BUTTON, DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0));
+        reduction = iw - a;
+    }
+    CPen* oldPen = dc.SelectObject(&m_general.m_treePen);
     if (line.m_lineType == REPORTLIST_LINE_TITLE) {
-        const int bx = x0 - mx - bw + indent / 2;
-        const int by = rect.top + (rect.Height() - bh) / 2;
-        CPen pen(PS_SOLID, 1, text);
-        CPen* old = dc.SelectObject(&pen);
-        dc.MoveTo(bx, by);
-        dc.LineTo(bx + bw, by);
+        const int bx = x0 - mx - bw, by = w.top + (w.bottom - bh - w.top) / 2;
+        const int midY = by + bh / 2, midX = bx + bw / 2;
+        dc.SelectObject(&m_general.m_framePen);
+        Line(dc, bx, by, bx + bw, by);
         dc.LineTo(bx + bw, by + bh);
         dc.LineTo(bx, by + bh);
         dc.LineTo(bx, by);
-        const int my = by + bh / 2, mxc = bx + bw / 2;
+        dc.SelectObject(&m_general.m_signPen);
         if (!line.CanExpand()) {
-            dc.MoveTo(bx + 2, by + 2);
-            dc.LineTo(bx + bw - 1, by + bh - 1);
-            dc.MoveTo(bx + bw - 2, by + 2);
-            dc.LineTo(bx + 1, by + bh - 1);
+            Line(dc, bx + 2, by + 2, bx + bw - 1, by + bh - 1);
+            Line(dc, bx + bw - 2, by + 2, bx + 1, by + bh - 1);
         } else {
-            dc.MoveTo(bx + 2, my);
-            dc.LineTo(bx + bw - 1, my);
-            if (line.IsCollapsed()) {
-                dc.MoveTo(mxc, by + 2);
-                dc.LineTo(mxc, by + bh - 1);
-            }
+            Line(dc, bx + 2, midY, bx + bw - 1, midY);
+            if (line.IsCollapsed())
+                Line(dc, midX, by + 2, midX, by + bh - 1);
         }
-        dc.SelectObject(old);
+        dc.SelectObject(&m_general.m_treePen);
+        Line(dc, bx + bw, midY, bx + bw + mx, midY);
+        Line(dc, midX, by + bh, midX, w.bottom);
     }
-    return x0 + indent;
+    const int midY = (w.top + w.bottom) / 2;
+    if ((data || automatic) && !checkBoxes) {
+        if (level >= 2) {
+            const int x = w.left + (level - 1) * indent - bw / 2 - mx;
+            Line(dc, x, midY, x + indent, midY);
+        } else {
+            const int x = x0 - bw / 2 - mx;
+            Line(dc, x, w.top, x, w.bottom);
+            Line(dc, x, midY, x + indent - reduction - bw, midY);
+        }
+    }
+    if (line.m_lineType == REPORTLIST_LINE_SEPARATOR && !checkBoxes) {
+        const int x = x0 - mx - bw / 2;
+        Line(dc, x, w.top, x, midY);
+        dc.LineTo(x + my, midY);
+    }
+    // The lines of the ancestors.
+    for (int i = 0, x = w.left + (level - 1) * indent - bw / 2 - mx; i < level - 1; ++i, x -= indent)
+        Line(dc, x, w.top, x, w.bottom);
+    dc.SelectObject(oldPen);
+    const int step = (level == 1 && data) ? indent - bw / 2 : indent;
+    w.left += (level + 1) * step;
+    if (automatic)
+        w.left -= indent + bw;
+}
+
+void CDrawCustomReportListCtrl::DrawText(CDC& dc, const CRect& cell, CRect w, const CString& text, int justify,
+                                         bool automatic, bool fill, bool hatched, const CTextDispProp& colours)
+{
+    const int textCellLeft = w.left;
+    w.left += m_general.m_margin.cx;
+    dc.SetTextColor(colours.m_crText);
+    if (fill) {
+        dc.SetBkColor(colours.m_crBackground);
+        dc.SetBkMode(OPAQUE);
+    } else {
+        dc.SetBkMode(TRANSPARENT);
+    }
+    CFont* font = automatic ? &m_general.m_boldFont : &m_general.m_normalFont;
+    CFont* oldFont = font->GetSafeHandle() ? dc.SelectObject(font) : nullptr;
+    const CRect textCell(textCellLeft, w.top, cell.right, w.bottom);
+    UINT flags = m_general.m_nTextFlags;
+    if (text.IsEmpty()) {
+        if (fill && !hatched)
+            dc.FillSolidRect(&textCell, colours.m_crBackground);
+    } else if (flags & DT_SINGLELINE) {
+        CRect measured(0, 0, 0, 0);
+        dc.DrawText(text, &measured, flags | DT_CALCRECT);
+        CRect r;
+        r.left = std::max<LONG>(w.left, textCellLeft);
+        r.right = std::min<LONG>(r.left + measured.Width(), cell.right);
+        r.top = w.top + (w.Height() - measured.Height()) / 2;
+        r.bottom = r.top + measured.Height();
+        int shift = 0;
+        if (justify == 1)
+            shift = cell.right - r.right;
+        else if (justify == 2)
+            shift = ((cell.right - r.right) + (r.left - textCellLeft)) / 2;
+        r.OffsetRect(std::max(shift, 0), 0);
+        dc.DrawText(text, &r, flags);
+        if (fill && !hatched) {
+            // The bands around the text.
+            dc.FillSolidRect(textCell.left, textCell.top, r.left - textCell.left, textCell.Height(),
+                             colours.m_crBackground);
+            dc.FillSolidRect(r.right, textCell.top, textCell.right - r.right, textCell.Height(), colours.m_crBackground);
+            dc.FillSolidRect(r.left, textCell.top, r.Width(), r.top - textCell.top, colours.m_crBackground);
+            dc.FillSolidRect(r.left, r.bottom - 1, r.Width(), textCell.bottom - r.bottom + 1, colours.m_crBackground);
+        }
+    } else {
+        flags |= justify == 1 ? DT_RIGHT : justify == 2 ? DT_CENTER : 0;
+        if (fill)
+            dc.FillSolidRect(&textCell, colours.m_crBackground);
+        CRect r(w.left, w.top, cell.right, w.bottom);
+        dc.DrawText(text, &r, flags);
+    }
+    if (oldFont)
+        dc.SelectObject(oldFont);
 }
 
 void CDrawCustomReportListCtrl::DrawOneCell(CDC& dc, const CRect& rect, const CRepListLineInfo& line,
                                             const CCustomReportCellInfo& cell, const CTextDispProp& colours, bool grid)
 {
-    dc.FillSolidRect(&rect, colours.m_crBackground);
+    CRect w = rect;
+    const bool automatic = IsReportAutoComputedLine(line.m_lineType) != 0;
+    if (grid && (m_general.m_bGridLines || automatic)) {
+        dc.FillSolidRect(rect.left, rect.top, 1, rect.Height(), QOR_REPORT_GRID_COLOUR);
+        dc.FillSolidRect(rect.left, rect.top, rect.Width(), 1, QOR_REPORT_GRID_COLOUR);
+        w.top += 1;
+        if (m_general.m_bGridLines)
+            w.left += 1;
+    }
     CListParamDescPtr param = m_settings ? m_settings->GetHeaderDesc().GetParamDesc(cell.m_strName) : nullptr;
-    const bool nameParam = m_data && cell.m_strName == m_data->GetDataName();
-    if (IsReportAutoComputedLine(line.m_lineType) && !nameParam && param && !param->MustDisplayLine(line.m_lineType))
+    if (!param) {
+        dc.FillSolidRect(&w, colours.m_crBackground);
         return;
-    CRect text = rect;
-    if (cell.m_eColumnType == REPORTLIST_COLUMN_TITLE && line.m_nLevel >= 1)
-        text.left = DrawTreeColumn(dc, rect, line, colours.m_crText);
+    }
+    const bool nameParam = m_data && cell.m_strName == m_data->GetDataName();
+    bool hatched = false;
+    if (!m_strHighlightName.IsEmpty() && m_strHighlightName == param->m_strParamName &&
+        (m_dHighlightKey == 0.0 ||
+         m_dHighlightKey == RTMonGetDataSectionNbKey(line.m_bag.get(), line.m_lineType, nullptr))) {
+        CBrush hatch;
+        hatch.CreateHatchBrush(HS_DIAGCROSS, QOR_REPORT_GRID_COLOUR);
+        dc.SetBkColor(colours.m_crBackground);
+        dc.SetBkMode(OPAQUE);
+        dc.FillRect(&w, &hatch);
+        hatched = true;
+    }
+    if (automatic && !nameParam && !param->MustDisplayLine(line.m_lineType)) {
+        dc.FillSolidRect(&w, colours.m_crBackground);
+        return;
+    }
     // Value bar: a share of the column total.
+    bool bar = false;
     double d = 0.0;
-    const int justify = param ? param->m_nJustify : 0;
-    if (param && line.m_lineType == REPORTLIST_LINE_DATA && (param->m_dwDisplayMode & REPORTLIST_DISPLAY_BAR) &&
-        AsDouble(cell.m_value ? cell.m_value.get() : param->m_paramDesc.GetDefaultValue().get(), d)) {
+    const int justify = param->m_nJustify;
+    const CQorValue* value = cell.m_value ? cell.m_value.get()
+                             : param->m_bShowDefaultValue ? param->m_paramDesc.GetDefaultValue().get()
+                                                          : nullptr;
+    if (line.m_lineType == REPORTLIST_LINE_DATA && (param->m_dwDisplayMode & REPORTLIST_DISPLAY_BAR) &&
+        AsDouble(value, d)) {
         const double total = GetTotal(param->m_strParamName);
         const double ratio = (d == 0.0 || total == 0.0) ? 0.0 : d / total;
-        const int w = rect.Width();
-        int b = static_cast<int>(w * ratio);
+        const int width = rect.Width();
+        int b = static_cast<int>(width * ratio);
         if (ratio != 0.0 && b == 0)
             b = 1;
-        const int offset = justify == 1 ? w - b : justify == 2 ? (w - b) / 2 : 0;
-        if (b > 0) {
-            CRect bar(rect.left + offset, rect.top + 2, rect.left + offset + b, rect.bottom - 2);
-            dc.FillSolidRect(&bar, param->m_paramDesc.m_crChartColor);
+        const double offset = justify == 1 ? width - b : justify == 2 ? (width - b) * 0.5 : 0.0;
+        CRect box(rect.left + static_cast<int>(offset), rect.top, rect.left + static_cast<int>(offset) + b,
+                  rect.bottom);
+        if (!box.IsRectEmpty()) {
+            dc.FillSolidRect(&w, colours.m_crBackground);
+            dc.DrawEdge(&box, EDGE_RAISED, BF_RECT);
+            box.DeflateRect(2, 2);
+            dc.FillSolidRect(&box, param->m_paramDesc.m_crChartColor);
+            bar = true;
         }
     }
-    const CString value = GetText(line, cell, param.get());
-    if (!value.IsEmpty()) {
-        text.left += m_general.m_margin.cx;
-        text.right -= 2;
-        UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-        if (justify == 1)
-            flags |= DT_RIGHT;
-        else if (justify == 2)
-            flags |= DT_CENTER;
-        dc.SetTextColor(colours.m_crText);
-        dc.SetBkMode(TRANSPARENT);
-        dc.DrawText(value, &text, flags);
-    }
-    DrawTrend(dc, CRect(text.left - m_general.m_margin.cx, rect.top, rect.right, rect.bottom), cell.m_nTrend,
-              justify);
-    if (grid) {
-        const COLORREF line3d = ::GetSysColor(COLOR_3DLIGHT);
-        dc.FillSolidRect(rect.left, rect.top, 1, rect.Height(), line3d);
-        dc.FillSolidRect(rect.left, rect.top, rect.Width(), 1, line3d);
-    }
+    DrawTreeColumn(dc, w, line, cell, colours.m_crBackground);
+    const int textCellLeft = w.left;
+    const CString text = GetText(line, cell, param.get());
+    DrawText(dc, rect, w, text, justify, automatic, !bar, hatched, colours);
+    DrawTrend(dc, CRect(textCellLeft, rect.top, rect.right, rect.bottom), cell.m_nTrend, justify);
 }
 
 void CDrawCustomReportListCtrl::DrawTrend(CDC& dc, const CRect& cell, int trend, int justify)
@@ -251,23 +426,37 @@ void CDrawCustomReportListCtrl::DrawLine(CDC& dc, int line, const CRect& rect, B
     CHeaderCtrl* header = m_pList->GetHeaderCtrl();
     static const CRepListLineInfo emptyLine(nullptr, REPORTLIST_LINE_DATA, 0);
     const CRepListLineInfo& info = m_data ? m_data->GetLineInfo(line) : emptyLine;
-    const bool grid = m_settings && m_settings->HasGridLines();
-    for (int column = 0; column < header->GetItemCount(); ++column) {
+    const int count = header->GetItemCount();
+    for (int i = 0; i < count; ++i) {
+        const int column = i < static_cast<int>(m_columnOrder.size()) ? m_columnOrder[static_cast<std::size_t>(i)] : i;
         CRect item;
         if (!header->GetItemRect(column, &item))
             continue;
         CRect cellRect(item.left + rect.left, rect.top, item.right + rect.left, rect.bottom);
-        if (cellRect.right < 0 || cellRect.bottom < 0)
+        if (!dc.IsPrinting() && (cellRect.right < 0 || cellRect.bottom < 0))
             continue;
         const CCustomReportCellInfo& cell = info.GetCellInfo(column);
         CTextDispProp colours;
         if (m_settings)
             colours = m_settings->GetDispInfo(info, cell, selected);
-        DrawOneCell(dc, cellRect, info, cell, colours, grid);
+        DrawOneCell(dc, cellRect, info, cell, colours, true);
     }
+    const bool gridLines = m_general.m_bGridLines != FALSE;
     if (focus) {
-        CRect f = rect;
-        dc.DrawFocusRect(&f);
+        CRect f(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+        if (gridLines)
+            f.TopLeft() += CPoint(1, 1);
+        CPen* old = dc.SelectObject(&m_general.m_focusPen);
+        Line(dc, f.left, f.top, f.right, f.top);
+        dc.LineTo(f.right, f.bottom);
+        dc.LineTo(f.left, f.bottom);
+        dc.LineTo(f.left, f.top);
+        dc.SelectObject(old);
+    }
+    if (gridLines) {
+        dc.FillSolidRect(rect.right, rect.top, 1, rect.Height(), QOR_REPORT_GRID_COLOUR);
+        if (m_pList->GetItemCount() == line + 1)
+            dc.FillSolidRect(rect.left, rect.bottom, rect.Width(), 1, QOR_REPORT_GRID_COLOUR);
     }
 }
 

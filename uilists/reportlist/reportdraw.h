@@ -10,13 +10,49 @@
 
 class CListCtrl;
 
-// Metrics and options shared by every cell of a list.
+// Every grid and separator line, and the hatch over a parameter whose alarm
+// is being edited.
+inline constexpr COLORREF QOR_REPORT_GRID_COLOUR = RGB(214, 211, 206);
+
+// Metrics, pens, fonts and options shared by every cell of a list.
 struct CCustomReportDrawGeneralData {
+    CCustomReportDrawGeneralData();
+    // The pens and the fonts (from `font`, the list's; none: the GUI font).
+    void CreateGdiObjects(CFont* font);
+
+    CPen m_framePen;
+    CPen m_signPen;
+    CPen m_treePen;
+    CPen m_focusPen;
+    CFont m_normalFont;
+    CFont m_boldFont;
     CSize m_margin{5, 5};
     CSize m_boxSize{8, 8};
     CSize m_imageSize{0, 0};
-    UINT m_nTextFlags = 0x100024;  // DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX-like single-line flags
+    UINT m_nTextFlags = 0x100024;  // DT_SINGLELINE | DT_VCENTER | DT_HIDEPREFIX
     BOOL m_bCheckBoxes = FALSE;
+    BOOL m_bGridLines = FALSE;
+};
+
+// One line drawn off the screen first: the line goes into a bitmap of its
+// rectangle, copied onto the target when this object goes.
+class CDrawCustomReportDC
+{
+public:
+    // `background` fills what the line leaves undrawn.
+    CDrawCustomReportDC(CDC& target, const CRect& rect, COLORREF background);
+    ~CDrawCustomReportDC();
+    CDrawCustomReportDC(const CDrawCustomReportDC&) = delete;
+    CDrawCustomReportDC& operator=(const CDrawCustomReportDC&) = delete;
+    // The memory DC, its origin at the rectangle's top-left corner.
+    CDC& GetDC() { return m_memory; }
+
+private:
+    CDC& m_target;
+    CRect m_rect;
+    CBitmap m_bitmap;
+    CBitmap* m_pOldBitmap = nullptr;
+    CDC m_memory;
 };
 
 class CDrawCustomReportListCtrl
@@ -29,6 +65,17 @@ public:
                      const CCustomReportListSettingsPtr& settings);
     void UpdateParamTotals();
     CCustomReportDrawGeneralData& GetGeneralData() { return m_general; }
+    // Cells of this parameter are hatched while its alarm is edited, on
+    // every line (key 0) or on the lines of one section key.
+    void SetHighlight(const CString& name, double sectionKey)
+    {
+        m_strHighlightName = name;
+        m_dHighlightKey = sectionKey;
+    }
+    const CString& GetHighlightName() const { return m_strHighlightName; }
+    // Whether the list draws each line through CDrawCustomReportDC.
+    void SetOffScreen(BOOL on) { m_bOffScreen = on; }
+    BOOL IsOffScreen() const { return m_bOffScreen; }
     // The text a cell shows.
     CString GetCellText(int line, int column);
     CString GetHeaderColumnName(int headerItem) const;
@@ -41,9 +88,17 @@ protected:
     void DrawOneCell(CDC& dc, const CRect& rect, const CRepListLineInfo& line, const CCustomReportCellInfo& cell,
                      const CTextDispProp& colours, bool grid);
     void DrawTrend(CDC& dc, const CRect& cell, int trend, int justify);
-    int DrawTreeColumn(CDC& dc, const CRect& rect, const CRepListLineInfo& line, COLORREF text);
+    // Tree decorations of the first title column; W.left moves to where
+    // the text starts.
+    void DrawTreeColumn(CDC& dc, CRect& w, const CRepListLineInfo& line, const CCustomReportCellInfo& cell,
+                        COLORREF background);
+    void DrawText(CDC& dc, const CRect& cell, CRect w, const CString& text, int justify, bool automatic, bool fill,
+                  bool hatched, const CTextDispProp& colours);
     double GetTotal(const CString& name) const;
 
+    double m_dHighlightKey = 0.0;
+    CString m_strHighlightName;
+    BOOL m_bOffScreen = FALSE;
     CListCtrl* m_pList = nullptr;
     CCustomReportListDataPtr m_data;
     CCustomReportListSettingsPtr m_settings;

@@ -395,8 +395,17 @@ void CCustomReportListCtrl::DrawItem(LPDRAWITEMSTRUCT item)
     if (item->CtlType == ODT_HEADER)
         return;
     CDC* dc = CDC::FromHandle(item->hDC);
-    m_drawing.DrawLine(*dc, static_cast<int>(item->itemID), CRect(item->rcItem),
-                       (item->itemState & ODS_SELECTED) ? TRUE : FALSE, (item->itemState & ODS_FOCUS) ? TRUE : FALSE);
+    const BOOL selected = (item->itemState & ODS_SELECTED) ? TRUE : FALSE;
+    const BOOL focus = (item->itemState & ODS_FOCUS) ? TRUE : FALSE;
+    const CRect rect(item->rcItem);
+    if (m_drawing.IsOffScreen() && !dc->IsPrinting()) {
+        // The line and the grid lines just right of and below it.
+        CDrawCustomReportDC offScreen(*dc, CRect(rect.left, rect.top, rect.right + 1, rect.bottom + 1), GetBkColor());
+        CRect local(CPoint(0, 0), rect.Size());
+        m_drawing.DrawLine(offScreen.GetDC(), static_cast<int>(item->itemID), local, selected, focus);
+        return;
+    }
+    m_drawing.DrawLine(*dc, static_cast<int>(item->itemID), rect, selected, focus);
 }
 
 void CCustomReportListCtrl::DrawSubItem(CDC& dc, const CRect& cell, int item, int column)

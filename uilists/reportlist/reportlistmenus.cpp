@@ -283,8 +283,17 @@ void CCustomReportListCtrl::EditSelectParameters(const CString& name)
 
 void CCustomReportListCtrl::EditParameterSettings(const CString& name)
 {
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WMU_REPORTLIST_PARAMETER_SETTINGS, reinterpret_cast<WPARAM>(&name), 0);
+    CWnd* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    // The parameter's cells stay marked while the parent edits it.
+    m_drawing.SetHighlight(name, 0.0);
+    Invalidate(FALSE);
+    parent->SendMessage(WMU_REPORTLIST_PARAMETER_SETTINGS, reinterpret_cast<WPARAM>(&name), 0);
+    if (!GetSafeHwnd())
+        return;
+    m_drawing.SetHighlight(CString(), 0.0);
+    Invalidate(FALSE);
 }
 
 LRESULT CCustomReportListCtrl::SendAlarmMessage(UINT message, const CString& name, const CRepListLineInfo& line,
@@ -294,9 +303,14 @@ LRESULT CCustomReportListCtrl::SendAlarmMessage(UINT message, const CString& nam
     if (parent == nullptr)
         return 0;
     double key = allSections ? 0.0 : RTMonGetDataSectionNbKey(line.m_bag.get(), line.m_lineType, nullptr);
+    m_drawing.SetHighlight(name, key);
+    Invalidate(FALSE);
     const LRESULT reply =
         parent->SendMessage(message, reinterpret_cast<WPARAM>(&name), reinterpret_cast<LPARAM>(&key));
-    Invalidate(FALSE);
+    if (GetSafeHwnd()) {
+        m_drawing.SetHighlight(CString(), 0.0);
+        Invalidate(FALSE);
+    }
     return reply;
 }
 

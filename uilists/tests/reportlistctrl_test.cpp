@@ -1,9 +1,11 @@
 // The report list window fed with real-time data bags: refreshes, sorting by
 // header clicks, expansion by mouse and keys, check marks and line removal
 // reported to the parent.
+#include <QDir>
 #include <QImage>
 
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "corevalues/values/qorvaluesimple.h"
@@ -29,6 +31,8 @@ public:
         }
         if (message == WMU_REPORTLIST_REMOVE_LINE)
             removed.push_back(reinterpret_cast<CQorPropertyBag*>(wParam));
+        if (message == WMU_REPORTLIST_EDIT_ALARMS && onEditAlarms)
+            return onEditAlarms();
         return CWnd::WindowProc(message, wParam, lParam);
     }
     struct Check {
@@ -37,6 +41,7 @@ public:
     };
     std::vector<Check> checks;
     std::vector<CQorPropertyBag*> removed;
+    std::function<LRESULT()> onEditAlarms;
 };
 
 class ReportListCtrlTest : public UiTest {
@@ -375,6 +380,128 @@ TEST_F(ReportListCtrlTest, TitleColumnsCannotBeDragged)
     };
     EXPECT_NE(begin(Column(L"Agent")), 0) << "the title column stays";
     EXPECT_EQ(begin(Column(L"P2")), 0);
+}
+
+}  // namespace
+
+namespace {
+
+const QColor kGrid(214, 211, 206);
+
+// How many pixels of a row, across a column, have the colour.
+int CountInCell(const QImage& image, const CRect& column, const CRect& row, const QColor& colour)
+{
+    int n = 0;
+    for (int x = column.left + 2; x < column.right - 2; ++x)
+        for (int y = row.top + 1; y < row.bottom - 1; ++y)
+            n += image.pixelColor(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+TEST_F(ReportListCtrlTest, TheParameterWhoseAlarmIsEditedIsHatchedOnItsSectionsLines)
+{
+    list.ExpandAll();
+    CRect p1, p2;
+    list.GetHeaderCtrl()->GetItemRect(Column(L"P1"), &p1);
+    list.GetHeaderCtrl()->GetItemRect(Column(L"P2"), &p2);
+    // Lines 1 (a row of section 0) and 7 (a row of section 1).
+    ASSERT_EQ(list.GetDisplayData()->GetLineType(1), REPORTLIST_LINE_DATA);
+    int secondSection = -1;
+    for (int i = 2; i < list.GetItemCount() && secondSection < 0; ++i)
+        if (list.GetDisplayData()->GetLineType(i) == REPORTLIST_LINE_TITLE)
+            secondSection = i + 1;
+    ASSERT_GT(secondSection, 0);
+    CRect first, second;
+    list.GetItemRect(1, &first, LVIR_BOUNDS);
+    list.GetItemRect(secondSection, &second, LVIR_BOUNDS);
+
+    struct Seen {
+        int p1First, p1Second, p2First;
+    };
+    std::vector<Seen> seen;
+    host.onEditAlarms = [&] {
+        const QImage image = t::Grab(list.GetSafeHwnd());
+        seen.push_back({CountInCell(image, p1, first, kGrid), CountInCell(image, p1, second, kGrid),
+                        CountInCell(image, p2, first, kGrid)});
+        return LRESULT(1);
+    };
+    const CRepListLineInfo& line = list.GetDisplayData()->GetLineInfo(1);
+    EXPECT_EQ(list.EditAlarmSettings(L"P1", line, 1), 1);
+    EXPECT_EQ(list.EditAlarmSettings(L"P1", line, 0), 1);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_GT(seen[0].p1First, 10) << "every section";
+    EXPECT_GT(seen[0].p1Second, 10);
+    EXPECT_EQ(seen[0].p2First, 0) << "only the edited parameter";
+    EXPECT_GT(seen[1].p1First, 10) << "the line's own section";
+    EXPECT_EQ(seen[1].p1Second, 0) << "not another section";
+    // Cleared once the parent is done.
+    EXPECT_TRUE(list.GetDrawing().GetHighlightName().IsEmpty());
+    EXPECT_EQ(CountInCell(t::Grab(list.GetSafeHwnd()), p1, first, kGrid), 0);
+}
+
+TEST_F(ReportListCtrlTest, GridLinesAndTheAutomaticLinesSeparator)
+{
+    CRect p1;
+    list.GetHeaderCtrl()->GetItemRect(Column(L"P1"), &p1);
+    // Line 1 is the first section's total, line 0 its title.
+    ASSERT_TRUE(IsReportAutoComputedLine(list.GetDisplayData()->GetLineType(1)));
+    CRect title, total;
+    list.GetItemRect(0, &title, LVIR_BOUNDS);
+    list.GetItemRect(1, &total, LVIR_BOUNDS);
+    CReportListDisplaySectionPtr display = list.GetListSettings()->GetDisplaySettings();
+    display->SetHasGridLines(FALSE);
+    list.SetDisplaySettings(display.get());
+    QImage image = t::Grab(list.GetSafeHwnd());
+    EXPECT_EQ(image.pixelColor(p1.CenterPoint().x, total.top), kGrid) << "an automatic line keeps its top line";
+    EXPECT_NE(image.pixelColor(p1.left, title.CenterPoint().y), kGrid) << "no grid lines";
+
+    display->SetHasGridLines(TRUE);
+    list.SetDisplaySettings(display.get());
+    image = t::Grab(list.GetSafeHwnd());
+    EXPECT_EQ(image.pixelColor(p1.left, title.CenterPoint().y), kGrid);
+    EXPECT_EQ(image.pixelColor(p1.CenterPoint().x, title.top), kGrid);
+    CRect last;
+    list.GetItemRect(list.GetItemCount() - 1, &last, LVIR_BOUNDS);
+    EXPECT_EQ(image.pixelColor(p1.CenterPoint().x, last.bottom), kGrid) << "below the last line";
+
+    // Drawn off the screen first, the lines look the same.
+    list.GetDrawing().SetOffScreen(TRUE);
+    list.Invalidate();
+    const QImage offScreen = t::Grab(list.GetSafeHwnd());
+    int differ = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != offScreen.pixelColor(x, y)) {
+                if (differ++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+    EXPECT_EQ(differ, 0) << "first at " << firstX << "," << firstY;
+    offScreen.save(QStringLiteral(UILISTS_TEST_OUTPUT_DIR) + "/report-list-offscreen.png");
+    QDir().mkpath(QStringLiteral(UILISTS_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(t::SavePng(list.GetSafeHwnd(), std::string(UILISTS_TEST_OUTPUT_DIR) + "/report-list-grid.png"));
+}
+
+TEST_F(ReportListCtrlTest, TitleBoxesShowWhetherTheSectionOpens)
+{
+    CRect title;
+    list.GetItemRect(0, &title, LVIR_BOUNDS);
+    CRect column;
+    list.GetHeaderCtrl()->GetItemRect(0, &column);
+    auto signPixels = [&] {
+        const QImage image = t::Grab(list.GetSafeHwnd());
+        int n = 0;
+        for (int x = column.left; x < column.left + 40; ++x)
+            for (int y = title.top; y < title.bottom; ++y)
+                n += image.pixelColor(x, y) == QColor(96, 96, 96) ? 1 : 0;
+        return n;
+    };
+    const int plus = signPixels();
+    list.ExpandItem(0);
+    const int minus = signPixels();
+    EXPECT_GT(plus, minus) << "a collapsed section shows a plus, an open one a minus";
+    EXPECT_GT(minus, 0);
 }
 
 }  // namespace
