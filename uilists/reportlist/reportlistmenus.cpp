@@ -1,6 +1,7 @@
 // The line and header menus of the report list and the commands behind
 // them; what only the monitor window can do goes to it as a message.
 #include "platform/ui/menu.h"
+#include "platform/ui/resources.h"
 #include "platform/ui/winuser.h"
 #include "uilists/reportlist/reportlistctrl.h"
 #include "uilists/uilistsres.h"
@@ -28,6 +29,23 @@ enum : UINT {
     kHdrParameterAlarms = 37503,
     kHdrParameterSettings = 37504,
 };
+
+constexpr UINT kHeaderMenu = 15007;
+
+void RegisterHeaderMenu(HINSTANCE module)
+{
+    using Item = platform::ui::MenuItemTemplate;
+    platform::ui::RegisterMenu(module, platform::ui::MenuTemplate{
+                                           kHeaderMenu,
+                                           {Item{L"Header", 0, MF_POPUP,
+                                                 {Item{L"Double-Height Header", kHdrDoubleHeight},
+                                                  Item{L"Parameter Settings ...", kHdrParameterSettings},
+                                                  Item{L"Parameter Alarms ...", kHdrParameterAlarms},
+                                                  Item{L"Display Settings ...", kHdrDisplaySettings},
+                                                  Item{L"Select Parameters ...", kHdrSelectParameters}}}}});
+}
+
+const platform::ui::ResourceRegistrar g_headerMenu("uilists", &RegisterHeaderMenu);
 
 void Separator(CMenu& menu)
 {
@@ -188,26 +206,39 @@ BOOL CCustomReportListCtrl::OnNMRclick(NMHDR* nmhdr, LRESULT* result)
 
 void CCustomReportListCtrl::BuildHeaderMenu(CMenu& menu, const CString& column)
 {
-    menu.CreatePopupMenu();
+    // The first pop-up of the library's header menu, taken out of its bar.
+    CMenu resource;
+    HMENU popup = nullptr;
+    if (resource.LoadMenu(kHeaderMenu) && (popup = ::GetSubMenu(resource.GetSafeHmenu(), 0)) != nullptr)
+        ::RemoveMenu(resource.GetSafeHmenu(), 0, MF_BYPOSITION);
+    resource.DestroyMenu();
+    if (popup == nullptr || !menu.Attach(popup)) {
+        if (popup)
+            ::DestroyMenu(popup);
+        menu.CreatePopupMenu();
+    }
     CCustomReportHeaderDesc& header = m_settings->GetHeaderDesc();
     const DWORD f = m_dwDisplayFlags;
-    menu.AppendMenu(MF_STRING | (header.IsDoubleHeaderHeight() ? MF_CHECKED : 0), kHdrDoubleHeight,
-                    L"Double-Height Header");
-    CListColumnDescPtr desc = column.IsEmpty() ? nullptr : header.GetColumnDesc(column);
-    if (f & REPORTLIST_DF_PARAMETER_SETTINGS)
-        menu.AppendMenu(MF_STRING | ((!desc || desc->IsTitle()) ? MF_GRAYED : 0), kHdrParameterSettings,
-                        L"Parameter Settings ...");
-    if (CanEditAlarmForParam(column))
-        menu.AppendMenu(MF_STRING, kHdrParameterAlarms, L"Parameter Alarms ...");
-    else if (f & REPORTLIST_DF_ALARMS)
-        menu.AppendMenu(MF_STRING | MF_GRAYED, kHdrParameterAlarms, L"Parameter Alarms ...");
+    menu.CheckMenuItem(kHdrDoubleHeight,
+                       MF_BYCOMMAND | (header.IsDoubleHeaderHeight() ? MF_CHECKED : MF_UNCHECKED));
     if ((f & (REPORTLIST_DF_PARAMETER_SETTINGS | REPORTLIST_DF_ALARMS)) &&
         (f & (REPORTLIST_DF_SELECT_PARAMETERS | REPORTLIST_DF_DISPLAY_SETTINGS)))
-        menu.AppendMenu(MF_SEPARATOR);
-    if (f & REPORTLIST_DF_DISPLAY_SETTINGS)
-        menu.AppendMenu(MF_STRING, kHdrDisplaySettings, L"Display Settings ...");
-    if (f & REPORTLIST_DF_SELECT_PARAMETERS)
-        menu.AppendMenu(MF_STRING, kHdrSelectParameters, L"Select Parameters ...");
+        menu.InsertMenu(kHdrDisplaySettings, MF_BYCOMMAND | MF_SEPARATOR);
+    if (!(f & REPORTLIST_DF_SELECT_PARAMETERS))
+        menu.RemoveMenu(kHdrSelectParameters, MF_BYCOMMAND);
+    if (!(f & REPORTLIST_DF_DISPLAY_SETTINGS))
+        menu.RemoveMenu(kHdrDisplaySettings, MF_BYCOMMAND);
+    CListColumnDescPtr desc = column.IsEmpty() ? nullptr : header.GetColumnDesc(column);
+    if (!(f & REPORTLIST_DF_PARAMETER_SETTINGS))
+        menu.RemoveMenu(kHdrParameterSettings, MF_BYCOMMAND);
+    else if (!desc || desc->IsTitle())
+        menu.EnableMenuItem(kHdrParameterSettings, MF_BYCOMMAND | MF_GRAYED);
+    if (!CanEditAlarmForParam(column)) {
+        if (f & REPORTLIST_DF_ALARMS)
+            menu.EnableMenuItem(kHdrParameterAlarms, MF_BYCOMMAND | MF_GRAYED);
+        else
+            menu.RemoveMenu(kHdrParameterAlarms, MF_BYCOMMAND);
+    }
     if (HeaderItems() > 0)
         header.UpdateHeaderInfo(GetHeaderCtrl());
     if (!header.IsTimeline() && (f & REPORTLIST_DF_HEADER_COLUMNS_MENU)) {

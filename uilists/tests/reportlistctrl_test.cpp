@@ -335,6 +335,32 @@ TEST_F(ReportListCtrlTest, HeaderMenuHidesAColumn)
     EXPECT_TRUE(list.IsDoubleHeaderHeight());
 }
 
+TEST_F(ReportListCtrlTest, TheHeaderMenuComesFromTheLibrarysMenuTrimmedByTheFlags)
+{
+    list.InitializeControl(L"Agents", REPORTLIST_DF_HEADER_MENU | REPORTLIST_DF_HEADER_COLUMNS_MENU |
+                                          REPORTLIST_DF_PARAMETER_SETTINGS | REPORTLIST_DF_ALARMS |
+                                          REPORTLIST_DF_DISPLAY_SETTINGS | REPORTLIST_DF_SELECT_PARAMETERS);
+    struct Case {
+        const wchar_t* column;
+        bool settingsGreyed;
+    };
+    for (const Case c : {Case{L"P1", false}, Case{L"Agent", true}, Case{L"", true}}) {
+        CMenu menu;
+        list.BuildHeaderMenu(menu, c.column);
+        std::vector<UINT> ids;
+        for (int i = 0; i < menu.GetMenuItemCount(); ++i)
+            ids.push_back(menu.GetMenuItemID(i));
+        // Without an alarms container the alarms entry stays, greyed.
+        const std::vector<UINT> expected{37500, 37504, 37503, 0, 37502, 37501, 0, 2, 3, 4};
+        EXPECT_EQ(ids, expected) << c.column;
+        EXPECT_EQ((menu.GetMenuState(37504, MF_BYCOMMAND) & MF_GRAYED) != 0, c.settingsGreyed) << c.column;
+        EXPECT_TRUE(menu.GetMenuState(37503, MF_BYCOMMAND) & MF_GRAYED);
+        wchar_t text[64] = {};
+        ::GetMenuStringW(menu.GetSafeHmenu(), 37500, text, 64, MF_BYCOMMAND);
+        EXPECT_STREQ(text, L"Double-Height Header");
+    }
+}
+
 }  // namespace
 
 namespace {
