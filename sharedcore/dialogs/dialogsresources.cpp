@@ -596,7 +596,116 @@ DialogTemplate CRMTest()
     return d;
 }
 
+DialogTemplate VoIPSupervisorLogon()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_VOIP_SUPERVISOR_LOGON;
+    d.caption = L"Supervisor Login";
+    d.style = kPopup;
+    d.cx = 220;
+    d.cy = 112;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    d.items = {
+        {.className = L"Static",
+         .text = L"To chage VoIP module settings, you must have Supervisor rights. You can temporary log on as Supervisor:",
+         .x = 7, .y = 7, .cx = 206, .cy = 20},
+        {.className = L"Static", .text = L"&Supervisor Name:", .x = 7, .y = 35, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LOGIN_NAME, .style = edit, .x = 80, .y = 33, .cx = 133, .cy = 12},
+        {.className = L"Static", .text = L"&Password:", .x = 7, .y = 52, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_LOGIN_PASSWORD, .style = edit | ES_PASSWORD, .x = 80, .y = 50, .cx = 133, .cy = 12},
+        {.className = L"Static", .text = L"&Domain:", .id = IDC_ZUN_LOGIN_DOMAIN_LABEL, .x = 7, .y = 69, .cx = 70, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_LOGIN_DOMAIN, .style = CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP,
+         .x = 80, .y = 67, .cx = 133, .cy = 80},
+        {.className = L"Button", .text = L"OK", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 107, .y = 91, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 163, .y = 91, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
+// The flag pictures of the trunk list (20 x 12): a tick in a box for a set
+// flag, an empty box for a clear one; the view-script button's page (32 x 32).
+struct TrunkImages {
+    DWORD set[20 * 12];
+    DWORD clear[20 * 12];
+    DWORD script[32 * 32];
+    TrunkImages()
+    {
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool frame = x >= 4 && x <= 15 && (y == 0 || y == 11 || x == 4 || x == 15);
+                const bool inside = x > 4 && x < 15 && y > 0 && y < 11;
+                // The tick: down from (6,5) to (9,8), then up to (13,3).
+                const bool tick = (x >= 6 && x <= 9 && (y == x - 1 || y == x)) || (x >= 9 && x <= 13 && (y == 17 - x || y == 18 - x));
+                set[y * 20 + x] = frame ? 0xFF404040 : (inside && tick) ? 0xFF008000 : 0xFFFFFFFF;
+                clear[y * 20 + x] = frame ? 0xFFA0A0A0 : 0xFFFFFFFF;
+            }
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const bool page = x >= 6 && x <= 25 && y >= 2 && y <= 29;
+                const bool edge = page && (x == 6 || x == 25 || y == 2 || y == 29);
+                const bool line = page && !edge && x >= 9 && x <= 22 && y >= 7 && y <= 25 && y % 4 == 3;
+                script[y * 32 + x] = edge ? 0xFF303030 : line ? 0xFF2050B0 : page ? 0xFFFFFFFF : 0;
+            }
+    }
+};
+
+const TrunkImages& TrunkPictures()
+{
+    static const TrunkImages images;
+    return images;
+}
+
+DialogTemplate Trunks()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_TRUNKS;
+    d.caption = L"DNIS and Lines";
+    d.style = kResizable;
+    d.cx = 525;
+    d.cy = 342;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    const DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
+    const DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    d.items = {
+        {.className = L"Button", .text = L"Enabled/Active", .id = IDC_ZUN_TRUNK_ENABLED, .style = check, .x = 7, .y = 7, .cx = 80, .cy = 10},
+        {.className = L"Static", .text = L"DNIS Pattern:", .x = 7, .y = 25, .cx = 86, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_TRUNK_DNIS, .style = edit, .x = 96, .y = 23, .cx = 150, .cy = 12},
+        {.className = L"Button", .text = L"Personal Calls", .id = IDC_ZUN_TRUNK_PERSONAL, .style = check, .x = 252, .y = 24, .cx = 70, .cy = 10},
+        {.className = L"Static", .text = L"ANI Pattern:", .x = 7, .y = 41, .cx = 86, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_TRUNK_ANI, .style = edit, .x = 96, .y = 39, .cx = 150, .cy = 12},
+        {.className = L"Button", .text = L"Extension Calls", .id = IDC_ZUN_TRUNK_EXTENSION, .style = check, .x = 252, .y = 40, .cx = 70, .cy = 10},
+        {.className = L"Static", .text = L"Max Simultaneous Calls:", .x = 7, .y = 57, .cx = 86, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_TRUNK_MAX_CALLS, .style = edit | ES_NUMBER, .x = 96, .y = 55, .cx = 50, .cy = 12},
+        {.className = L"Static", .text = L"Action before script:", .x = 7, .y = 73, .cx = 86, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_TRUNK_ACTION, .style = list, .x = 96, .y = 71, .cx = 150, .cy = 80},
+        {.className = L"Static", .text = L"Queue/Campaign:", .x = 7, .y = 89, .cx = 86, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_TRUNK_QUEUE, .style = list | CBS_SORT, .x = 96, .y = 87, .cx = 150, .cy = 120},
+        {.className = L"Static", .text = L"Telephony Script:", .x = 7, .y = 105, .cx = 86, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_TRUNK_SCRIPT, .style = list | CBS_SORT, .x = 96, .y = 103, .cx = 150, .cy = 120},
+        {.className = L"Button", .id = IDC_ZUN_TRUNK_VIEW_SCRIPT, .style = BS_ICON | WS_TABSTOP, .x = 252, .y = 98, .cx = 24, .cy = 22},
+        {.className = L"Button", .text = L"All time available", .id = IDC_ZUN_TRUNK_ALL_TIME, .style = check, .x = 340, .y = 24, .cx = 90, .cy = 10},
+        {.className = L"Button", .text = L"Restriction times", .id = IDC_ZUN_TRUNK_TIME, .style = WS_TABSTOP | WS_DISABLED, .x = 340, .y = 38, .cx = 90, .cy = 14},
+        {.className = L"Static", .text = L"Rule's Priority:", .x = 340, .y = 59, .cx = 56, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_TRUNK_ORDER, .style = edit | ES_NUMBER | ES_READONLY, .x = 398, .y = 57, .cx = 26, .cy = 12},
+        {.className = L"msctls_updown32", .id = IDC_ZUN_TRUNK_SPIN_ORDER, .style = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, .x = 424, .y = 57, .cx = 10, .cy = 12},
+        {.className = L"Button", .text = L"Digital line", .id = IDC_ZUN_TRUNK_DIGITAL, .style = check, .x = 340, .y = 74, .cx = 90, .cy = 10},
+        {.className = L"Button", .text = L"Add", .id = IDC_ZUN_TRUNK_ADD, .style = WS_TABSTOP | WS_DISABLED, .x = 460, .y = 7, .cx = 58, .cy = 14},
+        {.className = L"Button", .text = L"Modify", .id = IDC_ZUN_TRUNK_MODIFY, .style = WS_TABSTOP | WS_DISABLED, .x = 460, .y = 25, .cx = 58, .cy = 14},
+        {.className = L"Button", .text = L"Delete", .id = IDC_ZUN_TRUNK_DELETE, .style = WS_TABSTOP, .x = 460, .y = 43, .cx = 58, .cy = 14},
+        {.className = L"Static", .text = L"Rules:", .x = 7, .y = 124, .cx = 60, .cy = 8},
+        {.className = L"SysListView32", .id = IDC_ZUN_TRUNK_LIST,
+         .style = LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+         .x = 7, .y = 134, .cx = 511, .cy = 201},
+    };
+    return d;
+}
+
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
+    platform::ui::RegisterDialog(module, Trunks());
+    platform::ui::RegisterDialog(module, VoIPSupervisorLogon());
+    platform::ui::RegisterBitmap(module, {IDB_ZUN_TRUNK_FLAG_SET, 20, 12, TrunkPictures().set});
+    platform::ui::RegisterBitmap(module, {IDB_ZUN_TRUNK_FLAG_CLEAR, 20, 12, TrunkPictures().clear});
+    platform::ui::RegisterBitmap(module, {IDI_ZUN_TRUNK_VIEW_SCRIPT, 32, 32, TrunkPictures().script});
     platform::ui::RegisterDialog(module, CRMTest());
     platform::ui::RegisterDialog(module, Stations());
     platform::ui::RegisterDialog(module, StationInfo());
@@ -663,6 +772,31 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_CALLER_DNC, L"Do not call again"},
         {IDS_ZUN_CALLER_PERSONAL, L"Add to personal phonebook"},
         {IDS_ZUN_CALLER_GLOBAL, L"Add to global phonebook"},
+        {IDS_ZUN_VOIP_LOGON_FAILED, L"Login as Supervisor failed!\nPlease provide a valid user name and password."},
+        {IDS_ZUN_VOIP_LOGON_TOO_MANY, L"Maximum number of trials reached! Please contact your administrator"},
+        {IDS_ZUN_VOIP_LOGON_EMPTY, L"Please fill in the Supervisor name and the password!"},
+        {IDS_ZUN_CONFIRM_DELETE_SELECTED, L"Are you sure you want to delete selected item(s)?"},
+        {IDS_ZUN_TRUNK_NONE, L"NONE"},
+        {IDS_ZUN_TRUNK_SCRIPT_NOT_FOUND, L"Script not found %s "},
+        {IDS_ZUN_TRUNK_QUEUE_NOT_FOUND, L"Queue not found (for QueueID = %d)"},
+        {IDS_ZUN_TRUNK_YES, L"Yes"},
+        {IDS_ZUN_TRUNK_COL_DNIS, L"DNIS"},
+        {IDS_ZUN_TRUNK_COL_PATTERN, L"Pattern"},
+        {IDS_ZUN_TRUNK_COL_SCRIPT, L"Script"},
+        {IDS_ZUN_TRUNK_COL_MAX, L"MaxSimultaneous"},
+        {IDS_ZUN_TRUNK_COL_RESTR, L"Restr."},
+        {IDS_ZUN_TRUNK_COL_ORDER, L"Order"},
+        {IDS_ZUN_TRUNK_INSERT_FAILED, L"Failed to insert into database! Please see the log file for details!"},
+        {IDS_ZUN_TRUNK_UPDATE_FAILED, L"Couldn't update the database! Please see the log file!"},
+        {IDS_ZUN_TRUNK_DELETE_FAILED, L"Couldn't delete from database! Please see the log file for details!"},
+        {IDS_ZUN_TRUNK_SCRIPT_ERROR, L"Error script : %s"},
+        {IDS_ZUN_TRUNK_QUEUE_ERROR, L"Error queueID=%d"},
+        {IDS_ZUN_TRUNK_ACCEPT, L"Accept Call"},
+        {IDS_ZUN_TRUNK_ACCEPT_VOICE, L"Accept Call And Try To Open Voice"},
+        {IDS_ZUN_TRUNK_ANSWER, L"Answer Call (Default)"},
+        {IDS_ZUN_TRUNK_NOTHING, L"Do Nothing"},
+        {IDS_ZUN_TRUNK_COL_ENABLED, L"Enabled"},
+        {IDS_ZUN_TRUNK_COL_DIGITAL, L"Digital"},
         {IDS_ZUN_FO_CONFIRM_REMOVE, L"Are you sure you want to remove server(s) from cluster?\nAll related settings will be lost!"},
         {IDS_ZUN_FO_CONFIRM_SWITCH, L"Changing these values can cause server activation/switch.\nAll active calls may be lost!\nAre you sure you want to continue?"},
     });
