@@ -1,14 +1,12 @@
 #include "sharedcore/dialogs/dlgagentlogin.h"
 
-#include <netdb.h>
-#include <unistd.h>
-
 #include "baselib/sysinfo/appversion.h"
 #include "baselib/sysinfo/utils.h"
 #include "platform/ini.h"
 #include "platform/timeutil.h"
 #include "platform/ui/msgmap.h"
 #include "sharedcore/dialogs/dlgchangepassword.h"
+#include "sharedcore/dialogs/logonhelpers.h"
 #include "sharedcore/framework/zunappinterface.h"
 #include "sharedcore/framework/zunutils.h"
 
@@ -21,27 +19,6 @@ CString ReadIni(const wchar_t* key)
     wchar_t buffer[512] = {};
     ::GetPrivateProfileStringW(kSection, key, L"", buffer, 512, CCurrentAppVersion::GetInstance().GetIniFullPath());
     return buffer;
-}
-
-// The machine's DNS domain: its canonical name without the host part.
-CString ComputerDnsDomain()
-{
-    char host[256] = {};
-    if (::gethostname(host, sizeof(host) - 1) != 0)
-        return CString();
-    addrinfo hints{};
-    hints.ai_flags = AI_CANONNAME;
-    addrinfo* info = nullptr;
-    CString domain;
-    if (::getaddrinfo(host, nullptr, &hints, &info) == 0 && info != nullptr && info->ai_canonname != nullptr) {
-        const CString canonical(info->ai_canonname);
-        const int dot = canonical.Find(L'.');
-        if (dot > 0)
-            domain = canonical.Mid(dot + 1);
-    }
-    if (info != nullptr)
-        ::freeaddrinfo(info);
-    return domain;
 }
 
 }  // namespace
@@ -161,7 +138,7 @@ BOOL CDlgAgentLogin::OnInitDialog()
     CExtNCW<CQorResizableDialog>::OnInitDialog();
     LoadPausesInCombo();
     if (m_directory.GetUsesActiveDirectory()) {
-        const CString domain = ComputerDnsDomain();
+        const CString domain = QorComputerDnsDomain();
         if (!domain.IsEmpty())
             m_comboDomain.AddString(domain);
     }
@@ -175,13 +152,7 @@ BOOL CDlgAgentLogin::OnInitDialog()
         if (CWnd* control = GetDlgItem(id))
             control->ShowWindow(directory ? SW_SHOW : SW_HIDE);
 
-    m_editName.SetLimitText(255);
-    m_editName.NullableModeSet(false);
-    m_editName.InsertModeSet(false);
-    m_editName.m_arrRules.RemoveAll();
-    m_editName.m_arrRules.Add(CExtEditMasked::CharRule(
-        L'#', [](wchar_t ch) { return CZunUtils::IsAgentNameAllowableCharacter(ch) != FALSE; }));
-    m_editName.MaskSet(CString(L'#', 255));
+    QorSetupAgentNameEdit(m_editName);
     UpdateData(FALSE);
     m_nInitialFocus = m_data.Data().m_strAgentName.IsEmpty() ? IDC_ZUN_LOGIN_NAME : IDC_ZUN_LOGIN_PASSWORD;
     GetDlgItem(m_nInitialFocus)->SetFocus();
