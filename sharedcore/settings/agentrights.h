@@ -115,6 +115,7 @@ public:
     void SetCustomTools(const CAgentCustomToolDescArray& tools);
     void AddCustomTool(const CAgentCustomToolDesc& tool) { m_customTools.Add(tool); }
     void GetCustomTools(CAgentCustomToolDescArray& tools) const { tools = m_customTools; }
+    INT_PTR GetCustomToolCount() const { return m_customTools.GetSize(); }
 
     // Id 0, "Default": every right 1 except 12, 25, 27 and 28.
     static CAgentRights ConstructDefAgentRights();

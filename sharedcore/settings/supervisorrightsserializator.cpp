@@ -4,6 +4,7 @@
 
 #include "baselib/sysinfo/utils.h"
 #include "dbaccess/ops/dbread.h"
+#include "sharedcore/settings/rightsclassrows.h"
 
 namespace {
 
@@ -189,31 +190,8 @@ CQorDBStructure CQorSupervisorRightsSerializator::GetDBStructure(const CSupervis
 CQorError CQorSupervisorRightsSerializator::DBTo(CSupervisorRights* scratch, CQorDBRead* read,
                                                  CSupervisorRightsContainer& container) const
 {
-    int id = 0;
-    bool null = false;
-    CQorError e = ReadIntColumn(read, L"RightsClassID", id, null);
-    if (e.IsFailed() || null)
-        return e;
-    short index = -1;
-    e = read->GetFieldIndexByName(L"RightClassName", index);
-    if (e.IsFailed())
-        return e;
-    CString name;
-    int nameNull = 0;
-    e = read->GetFieldValue(index, name, nameNull);
-    if (e.IsFailed())
-        return e;
-    if (!container.exists(id)) {
-        CSupervisorRights local;
-        CSupervisorRights& fresh = scratch != nullptr ? *scratch : local;
-        fresh.SetID(id);
-        fresh.SetName(name);
-        container.insert_or_assign(id, fresh);
-    }
-    auto entry = container.find(id);
-    if (!entry)
-        return CQorError(L"The rights class was not stored.");
-    return DBToMembers(entry.get(), read);
+    return ReadRightsClassRow(read, scratch, container,
+                              [&](CSupervisorRights* entry) { return DBToMembers(entry, read); });
 }
 
 bool JsonFromValue(JSONVALUE& out, const CSupervisorRights& rights)
