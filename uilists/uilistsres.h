@@ -42,6 +42,11 @@ inline constexpr UINT QOR_IDS_TITLE_COLUMNS = 15148;
 inline constexpr UINT QOR_IDS_TITLE_COLUMNS_DESC = 15149;
 inline constexpr UINT QOR_IDS_HDR_FORMAT = 15150;
 inline constexpr UINT QOR_IDS_HDR_FORMAT_DESC = 15151;
+// Alarm rules in the bag editor.
+inline constexpr UINT QOR_IDS_APPEND_ALARM_RULE = 15009;
+inline constexpr UINT QOR_IDS_ALARM_RULES_DESC = 15010;
+inline constexpr UINT QOR_IDS_ALARM_RULE = 15017;
+inline constexpr UINT QOR_IDS_ALARM_RULE_DESC = 15018;
 
 // A text of this library's string table (the id itself when it is missing).
 #include "platform/cstring.h"

@@ -10,6 +10,7 @@
 #include "corevalues/values/qorvalueoptionarray.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "uilists/reportlist/baghelpers.h"
+#include "uilists/reportlist/reportdefs.h"
 #include "uilists/reportlist/rtparamdesc.h"
 #include "uilists/uilistsres.h"
 
@@ -27,8 +28,8 @@ void AddUnique(CArray<CQorFileLocation>& out, const CQorFileLocation& location)
 }  // namespace
 
 CRTParameterAlarmSection::CRTParameterAlarmSection(const CQorValueType& type, int id)
-    : CQorPropertyBag(QORPROPERTY_CLASS_SECTION, QOR_PROPERTY_TYPE_ALARM_RULES, id, L"Alarm Rules", nullptr,
-                      kSectionFlags)
+    : CQorPropertyBag(QORPROPERTY_CLASS_SECTION, QOR_PROPERTY_TYPE_ALARM_RULES, id, L"Alarm Rules",
+                      QorListString(QOR_IDS_ALARM_RULES_DESC), kSectionFlags)
 {
     SetPropValue(new CQorValueSimple(static_cast<unsigned int>(type.GetId())));
 }
@@ -124,10 +125,29 @@ void CRTParameterAlarmSection::AppendAlarm(CQorValue* alarmValue, CQorValueTextD
     rule->AddValue(shown ? static_cast<CQorValue*>(shown->Clone()) : new CQorValueTextDispProp(RGB(255, 255, 255), 0),
                    L"Display", nullptr);
     rule->AddValue(new CQorValueFileLocation(sound, kWaveFilter, 1), L"Sound File", nullptr);
-    auto* property = new CQorProperty(0, rule, caption.IsEmpty() ? L"Alarm Rule" : caption.GetString());
+    const CString name = caption.IsEmpty() ? QorListString(QOR_IDS_ALARM_RULE) : caption;
+    auto* property = new CQorProperty(0, rule, name, QorListString(QOR_IDS_ALARM_RULE_DESC));
     if (locked)
         property->SetFlags(0x1);
     AddProperty(property, GetNrProperties());
+}
+
+int CRTParameterAlarmSection::GetInterfaceCommands(CArray<COptionPair>& commands)
+{
+    if (GetFlags() & 0x1)
+        return 0;
+    commands.Add(COptionPair(QorListString(QOR_IDS_APPEND_ALARM_RULE), 1));
+    return 1;
+}
+
+int CRTParameterAlarmSection::ExecuteInterfaceCommand(DWORD command)
+{
+    if (command != 1)
+        return 0;
+    AppendAlarm(nullptr, nullptr, ALARM_OP_EQUAL, CString(), 0);
+    // The bag editor shows the section open after its refresh.
+    SetFlags(REPORTLIST_FLAG_EXPANDED);
+    return 1;
 }
 
 BOOL CRTParameterAlarmSection::GetAlarmByIndex(int index, int& op, CQorValue*& alarmValue,

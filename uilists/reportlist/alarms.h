@@ -35,6 +35,10 @@ public:
 
     static boost::intrusive_ptr<CQorProperty> ConstructRTParameterAlarmSection();
     boost::intrusive_ptr<CQorProperty> CloneProperty(CQorPropertyBag* parent) const override;
+    // The bag editor's commands: "Append New Alarm Rule" (1), unless the
+    // section is locked (flag 0x1).
+    int GetInterfaceCommands(CArray<COptionPair>& commands) override;
+    int ExecuteInterfaceCommand(DWORD command) override;
 
     CQorValueType GetValueType() const;
     // Converts every rule's alarm value to the new type (the old one when

@@ -7,9 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include "corevalues/values/qorvalueoptionarray.h"
 #include "corevalues/values/qorvaluesimple.h"
 #include "platform/textconv.h"
 #include "uilists/reportlist/alarms.h"
+#include "uilists/reportlist/reportdefs.h"
 #include "uilists/reportlist/rtparamdesc.h"
 
 namespace {
@@ -159,6 +161,33 @@ TEST(AlarmRulesTest, AlarmValuesFollowANewType)
     EXPECT_TRUE(rules->GetDispProp(&current)) << "10.5 > 10.0";
     const CQorValueSimple ten(10.0);
     EXPECT_FALSE(rules->GetDispProp(&ten));
+}
+
+TEST(AlarmRulesTest, TheBagEditorAppendsRulesUnlessTheSectionIsLocked)
+{
+    const CQorValueType intType(QOR_TYPEID_SIMPLE, QORVALUE_SIMPLE_INT);
+    CRTParameterAlarmSectionPtr rules(new CRTParameterAlarmSection(intType, -1));
+    EXPECT_EQ(rules->GetPropDescription(),
+              L"Define alarm conditions and display settings. Right click to add a new rule");
+    CArray<COptionPair> commands;
+    ASSERT_EQ(rules->GetInterfaceCommands(commands), 1);
+    ASSERT_EQ(commands.GetSize(), 1);
+    EXPECT_EQ(commands[0].GetDescription(), L"Append New Alarm Rule");
+    EXPECT_EQ(commands[0].GetValue(), 1);
+
+    EXPECT_EQ(rules->ExecuteInterfaceCommand(2), 0);
+    EXPECT_EQ(rules->GetNrProperties(), 0);
+    EXPECT_EQ(rules->ExecuteInterfaceCommand(1), 1);
+    ASSERT_EQ(rules->GetNrProperties(), 1);
+    EXPECT_EQ(rules->GetPropertyByIdx(0)->GetPropName(), L"Alarm Rule");
+    EXPECT_TRUE(rules->GetFlags() & REPORTLIST_FLAG_EXPANDED) << "shown open after the editor's refresh";
+    const CQorValueSimple any(3);
+    EXPECT_FALSE(rules->GetDispProp(&any)) << "a new rule holds no value to match yet";
+
+    rules->SetFlags(0x1);
+    commands.RemoveAll();
+    EXPECT_EQ(rules->GetInterfaceCommands(commands), 0);
+    EXPECT_EQ(commands.GetSize(), 0);
 }
 
 }  // namespace
