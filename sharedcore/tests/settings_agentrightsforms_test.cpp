@@ -6,9 +6,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "ccservertest.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
+#include "sharedcore/serverlink/restclient.h"
 #include "sharedcore/settings/agentrightsserializator.h"
 #include "sharedcore/tests/sharedcoretestdb.h"
 
@@ -364,4 +366,28 @@ TEST(AgentRightsForms, ClassesReadBackFromTheirRows)
     EXPECT_EQ(n, CString(L"0"));
     read->Close();
     db->Close();
+}
+
+TEST(AgentRightsForms, TheDoubleServesTheClassesInThisForm)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    qortest::CcServer server;
+    std::string failure;
+    ASSERT_TRUE(server.Start({"--db", std::string(CStringA(connect).GetString())}, failure)) << failure;
+    CString endpoint;
+    endpoint.Format(L"127.0.0.1:%d", server.Port());
+    const qorRestFullShare::CRestAppData app(endpoint, false, CString(), CString(), "c3VwOnJlc3Q=");
+    auto response =
+        qorRestFullShare::RestFullRequest(qorRestFullShare::CRestRequestData("GET", CString(L"v1/agentrights"), {}, {}), app)
+            .get();
+    ASSERT_EQ(response->GetHttpCode(), 200);
+    const JSONVALUE& body = response->GetBody();
+    ASSERT_TRUE(body.IsArray());
+    ASSERT_GE(body.Size(), 3u);
+    CAgentRights first;
+    ASSERT_TRUE(JsonToValue(body[0], first));
+    EXPECT_EQ(first.GetID(), 1);
+    EXPECT_EQ(first.GetName(), CString(L"Standard Agent"));
+    EXPECT_EQ(first.GetValue(1), 1);
+    EXPECT_EQ(first.GetValue(12), 0);
 }

@@ -12,6 +12,7 @@
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
 #include "platform/textconv.h"
+#include "sharedcore/settings/agentrightsserializator.h"
 #include "sharedcore/settings/supervisorrightsserializator.h"
 
 namespace entitybodies {
@@ -61,6 +62,32 @@ void SupervisorRights(const std::wstring& connection, const std::string& id, int
 }
 
 const bool g_rights = RegisterCollection("v1/supervisorrights", SupervisorRights);
+
+// Agent rights classes: rows of the class's rights, then of its tools.
+void AgentRights(const std::wstring& connection, const std::string& id, int& status, std::string& body)
+{
+    CAgentRightsContainer classes;
+    const std::wstring sql =
+        L"SELECT d.RightsClassID, d.RightClassName, r.PropID, r.PropName, r.PropValue, NULL AS CUSTOMTOOLTYPE, "
+        L"NULL AS CUSTOMTOOLNAME, NULL AS CUSTOMTOOLDATA FROM agentrightsclassdesc d LEFT JOIN agentrightsclasses2 r "
+        L"ON r.RightsClassID = d.RightsClassID UNION ALL SELECT d.RightsClassID, d.RightClassName, NULL, NULL, NULL, "
+        L"t.CUSTOMTOOLTYPE, t.CUSTOMTOOLNAME, t.CUSTOMTOOLDATA FROM agentrightsclassdesc d JOIN AgentRightCustomTools t "
+        L"ON t.RIGHTSCLASSID = d.RightsClassID";
+    CQorError e = ForEachRow(connection, sql, [&](CQorDBRead* read) {
+        return CQorAgentRightsSerializator::GetSerializator().DBTo(nullptr, read, classes);
+    });
+    if (e.IsFailed()) {
+        status = 500;
+        body = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()));
+        return;
+    }
+    std::vector<CAgentRights> items;
+    classes.for_each([&](int, const CAgentRights& r) { items.push_back(r); });
+    std::sort(items.begin(), items.end(), [](const CAgentRights& a, const CAgentRights& b) { return a.GetID() < b.GetID(); });
+    ListOrOne(items, id, [](JSONVALUE& out, const CAgentRights& r) { return JsonFromValue(out, r); }, status, body);
+}
+
+const bool g_agentRights = RegisterCollection("v1/agentrights", AgentRights);
 
 }  // namespace
 
