@@ -7,6 +7,7 @@
 #include "netlink/protocol/socksettings.h"
 
 #include "chatrelay.h"
+#include "filetransfer.h"
 #include "platform/textconv.h"
 #include "scenario.h"
 #include "sharedcore/framework/workforceparams.h"
@@ -161,7 +162,8 @@ void CLinkSession::InterpretServerMessage(const CServerLinkPayload& payload)
         break;
     }
     default:
-        chatrelay::Handle(this, payload.id, payload.text);
+        if (!filetransfer::Handle(this, payload.id, payload.text))
+            chatrelay::Handle(this, payload.id, payload.text);
         break;
     }
 }

@@ -10,6 +10,7 @@
 //            [--rest-credential BASIC] [--deny-write RESOURCE.MEMBER]...
 //            [--fault PATH=STATUS]... [--slow-ms N] [--poll-seconds N] [--inject-notifications]
 //            [--scenario] [--seed N] [--tick-ms N] [--udp-target ADDRESS:PORT]
+//            [--recordings FOLDER] [--transfer-max-bytes N] [--transfer-name NAME]
 //
 // The database password is read from a file (never from the command line,
 // where other users could see it). Once listening it prints
@@ -30,6 +31,7 @@
 #include "corevalues/services/observer.h"
 #include "centrestore.h"
 #include "chatrelay.h"
+#include "filetransfer.h"
 #include "linksession.h"
 #include "netlink/connect/sockhttp.h"
 #include "platform/textconv.h"
@@ -67,6 +69,7 @@ int main(int argc, char** argv)
     CServerSettings settings;
     CRestSettings rest;
     CScenarioSettings scenario;
+    filetransfer::Settings transfers;
     std::string address = "127.0.0.1";
     std::string logPath;
     int port = 0;
@@ -128,6 +131,12 @@ int main(int argc, char** argv)
             scenario.udpTarget = text;
             settings.udpTarget = text;
         }
+        else if (arg == "--recordings" && value(text))
+            transfers.root = text;
+        else if (arg == "--transfer-max-bytes" && value(text))
+            transfers.maxBytes = std::atoll(text.c_str());
+        else if (arg == "--transfer-name" && value(text))
+            transfers.forcedName = text;
         else if (arg == "--log" && value(text))
             logPath = text;
         else
@@ -150,6 +159,7 @@ int main(int argc, char** argv)
             CServerLog::Instance().Note("no database for REST: " + failure);
     }
     chatrelay::SetStore(&store);
+    filetransfer::Configure(transfers);
 
     sigset_t stop;
     sigemptyset(&stop);
