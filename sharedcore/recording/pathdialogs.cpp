@@ -53,10 +53,29 @@ DialogTemplate NetworkPathTemplate()
     return d;
 }
 
-const platform::ui::ResourceRegistrar g_templates("sharedcore-recording", [](HINSTANCE module) {
+DialogTemplate NetworkUsersTemplate()
+{
+    DialogTemplate d;
+    d.id = IDD_NETWORK_USERS;
+    d.caption = L"Network Share Users";
+    d.style = kPopup;
+    d.cx = 240;
+    d.cy = 150;
+    d.items = {
+        {.className = L"SysListView32", .id = static_cast<int>(IDC_NETWORK_USERS_LIST),
+         .style = WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS, .x = 7, .y = 7, .cx = 226, .cy = 114},
+        {.className = L"Button", .text = L"OK", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 127, .y = 129, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 183, .y = 129, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
+const platform::ui::ResourceRegistrar g_templates(RECORDING_MODULE_NAME, [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, StoragePathTemplate());
     platform::ui::RegisterDialog(module, NetworkPathTemplate());
+    platform::ui::RegisterDialog(module, NetworkUsersTemplate());
 });
+
 
 const CQorStringTableRegistrar g_strings(SHAREDCORE_MODULE_NAME, 1033,
                                          {{IDS_INVALID_FOLDER_NAME, L"Invalid Folder Name!"}});
@@ -137,11 +156,24 @@ BOOL CDlgNetworkPath::OnInitDialog()
 void CDlgNetworkPath::OnUserChanged()
 {
     const int previous = m_nSelected;
+    const CUserAccount remembered = m_users[previous];
     UpdateData(TRUE);
     if (m_nSelected < 0 || static_cast<int>(m_cbUsers.GetItemData(m_nSelected)) != -1)
         return;
-    // The users editor is not part of this window yet: the choice stays.
-    m_nSelected = previous;
+    CDlgNetworkPathUsersEdit editor(m_sharedUsers, m_usersInUse);
+    if (editor.DoModal() == IDOK) {
+        m_sharedUsers = editor.GetUsers();
+        m_users = m_sharedUsers;
+        m_users.Add(m_defaultUser);
+        m_nSelected = previous;
+        const CString wanted = remembered.GetUserDomain();
+        for (int i = 0; i < m_users.GetCount(); ++i)
+            if (m_users[i].GetUserDomain().CompareNoCase(wanted) == 0)
+                m_nSelected = i;
+        FillUsers();
+    } else {
+        m_nSelected = previous;
+    }
     UpdateData(FALSE);
 }
 
@@ -153,4 +185,89 @@ void CDlgNetworkPath::OnOK()
         return;
     m_user = m_users[m_nSelected];
     CQorResizableDialog::OnOK();
+}
+
+// ---- the accounts of network shares
+
+int CEditUsersListCtrl::SetOwnItemText(int item, int subItem, const CString& text)
+{
+    return CQorEditableListCtrl::SetOwnItemText(item, subItem, subItem == 1 ? QorMaskedText(text.GetLength()) : text);
+}
+
+CQorEditableListCtrl::eCellType CEditUsersListCtrl::OnGetCellType(int item, int subItem)
+{
+    if (subItem == 0)
+        return CT_EDIT;
+    if (subItem == 1) {
+        m_strPasswordText = item < m_users.GetCount() ? m_users[item].GetPassword() : CString();
+        return CT_PASSWORD;
+    }
+    return CT_NONE;
+}
+
+int CEditUsersListCtrl::OnCellEditComplete(int item, int subItem, CString& text)
+{
+    if (item < 0)
+        return FALSE;
+    CUserAccount account = m_users[item];
+    if (subItem == 1) {
+        account.SetPassword(text);
+    } else if (subItem == 0) {
+        CStringArray parts;
+        const int count = CUtils::SplitString(text, CString(L"@"), parts);
+        if (count == 1) {
+            account.SetUser(parts[0]);
+            account.SetDomain(CString());
+        } else if (count == 2) {
+            account.SetUser(parts[0]);
+            account.SetDomain(parts[1]);
+        } else {
+            return FALSE;
+        }
+    }
+    return m_users.SetAt(item, account);
+}
+
+int CEditUsersListCtrl::OnMayDeleteItem(int item)
+{
+    if (item < 0 || item >= m_users.GetCount() || m_usersInUse.Find(m_users[item]) >= 0)
+        return FALSE;
+    m_users.RemoveAt(item);
+    return TRUE;
+}
+
+CDlgNetworkPathUsersEdit::CDlgNetworkPathUsersEdit(const CUserAccountArray& users, const CUserAccountArray& inUse,
+                                                   CWnd* parent)
+    : CQorResizableDialog(IDD_NETWORK_USERS, parent), m_sharedUsers(users), m_usersInUse(inUse)
+{
+}
+
+CDlgNetworkPathUsersEdit::~CDlgNetworkPathUsersEdit() = default;
+
+void CDlgNetworkPathUsersEdit::DoDataExchange(CDataExchange* pDX)
+{
+    CQorResizableDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_NETWORK_USERS_LIST, m_list);
+}
+
+BOOL CDlgNetworkPathUsersEdit::OnInitDialog()
+{
+    CQorResizableDialog::OnInitDialog();
+    AddAnchor(IDC_NETWORK_USERS_LIST, CSize(0, 0), CSize(100, 100));
+    AddAnchor(IDOK, CSize(100, 100));
+    AddAnchor(IDCANCEL, CSize(100, 100));
+    m_list.InsertColumn(0, L"User@Domain", LVCFMT_LEFT, 100);
+    m_list.InsertColumn(1, L"Password", LVCFMT_LEFT, 100);
+    m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    m_list.SetCustomStyle(ELCS_ACT_ON_DBLCLK | ELCS_ALLOW_ADD_ITEMS | ELCS_ALLOW_DELETE_ITEMS);
+    m_list.ModifyStyle(LVS_SINGLESEL, 0);
+    m_list.SetAutoFitColumn(0);
+    m_list.m_users = m_sharedUsers;
+    m_list.m_usersInUse = m_usersInUse;
+    for (int i = 0; i < m_list.m_users.GetCount(); ++i) {
+        const CUserAccount user = m_list.m_users[i];
+        m_list.InsertItem(i, user.GetUserDomain());
+        m_list.SetOwnItemText(i, 1, user.GetPassword());
+    }
+    return TRUE;
 }

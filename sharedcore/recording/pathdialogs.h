@@ -1,10 +1,12 @@
 #pragma once
 // The location dialogs of the storage path editor: a storage-server
-// location (host, port, folder) and a network-share location (path and the
-// account it is reached with). They edit values; the editor makes the path.
+// location (host, port, folder), a network-share location (path and the
+// account it is reached with) and the editor of the accounts known for
+// network shares. They edit values; the editor makes the path.
 #include "baselib/paths/qorpathutil.h"
 #include "baselib/security/useraccount.h"
 #include "sharedcore/recording/recordingres.h"
+#include "uilists/editlist/editablelistctrl.h"
 #include "uiparts/controls/qorcombobox.h"
 #include "uiparts/dialogs/qorresizabledialog.h"
 
@@ -48,4 +50,39 @@ protected:
     void OnUserChanged();
     void FillUsers();
     DECLARE_MESSAGE_MAP()
+};
+
+// The accounts known for network shares, edited in place: "user@domain" and
+// a password that is never shown (one bullet per character). Accounts that
+// a path of the editor uses cannot be deleted; two rows never name the same
+// user and domain.
+class CEditUsersListCtrl : public CQorEditableListCtrl
+{
+public:
+    CUserAccountArray m_users;
+    CUserAccountArray m_usersInUse;
+
+    int SetOwnItemText(int item, int subItem, const CString& text) override;
+    eCellType OnGetCellType(int item, int subItem) override;
+    int OnCellEditComplete(int item, int subItem, CString& text) override;
+    int OnMayDeleteItem(int item) override;
+};
+
+class CDlgNetworkPathUsersEdit : public CQorResizableDialog
+{
+public:
+    CDlgNetworkPathUsersEdit(const CUserAccountArray& users, const CUserAccountArray& inUse, CWnd* parent = nullptr);
+    ~CDlgNetworkPathUsersEdit() override;
+
+    // The edited accounts, after OK.
+    const CUserAccountArray& GetUsers() const { return m_list.m_users; }
+    CEditUsersListCtrl m_list;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    CUserAccountArray m_sharedUsers;
+    CUserAccountArray m_usersInUse;
 };

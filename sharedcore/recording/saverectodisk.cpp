@@ -11,6 +11,7 @@
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/zunlogger.h"
 #include "platform/file.h"
+#include "uiparts/propedit/stringdataconvertor.h"
 
 namespace {
 
@@ -21,14 +22,11 @@ const UINT kReadFlags = CFile::modeRead | CFile::shareDenyWrite | CFile::modeNoT
 
 bool ParseInt64(const CString& text, LONGLONG& value)
 {
-    CString trimmed = text;
-    trimmed.Trim();
-    if (trimmed.IsEmpty())
+    long long parsed = 0;
+    if (!QorParseInt64Text(text, parsed))
         return false;
-    wchar_t* end = nullptr;
-    errno = 0;
-    value = std::wcstoll(trimmed.GetString(), &end, 10);
-    return errno == 0 && end && *end == L'\0';
+    value = parsed;
+    return true;
 }
 
 }  // namespace

@@ -1,0 +1,98 @@
+#pragma once
+// CDlgFileStorage: the base of the dialogs that list recordings and bring
+// them onto the local disk. From the server, the dialog sends the list of
+// wanted files and receives them as one chunked transfer behind a modal
+// status window (the server link hands the transfer messages to the open
+// dialog: OnServerTransferMessage, or the three entry points), then copies
+// the files that its storage paths reach directly. One recording can also
+// be opened in place on the storage paths.
+//
+// Playing a recording needs the screen player, which this build does not
+// have: CanDisplayRecordings answers FALSE and derived dialogs keep their
+// Play commands disabled.
+#include <memory>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "baselib/buffers/qorfile.h"
+#include "sharedcore/recording/dlgsaverecfilestatus.h"
+#include "sharedcore/recording/saverectodisk.h"
+#include "sharedcore/recording/storagepathmng.h"
+#include "uiparts/dialogs/qorresizabledialog.h"
+
+// How the server ended a transfer job.
+enum SAVE_RECORD_JOB_RESULT : int {
+    SAVE_RECORD_JOB_OK = 0,
+    SAVE_RECORD_JOB_FILES_MISSING = 1,
+    SAVE_RECORD_JOB_TOO_BIG = 3,
+};
+
+// Posted to the dialog when the server ends a transfer (transfer id, job
+// result), and sent by the recording display to its owner when it closes.
+inline constexpr UINT WMU_END_SAVE_REC_FILE = 0x8013;
+inline constexpr UINT WMU_RECORDING_DISPLAY_CLOSED = 0x8012;
+
+class CDlgFileStorage : public CZunNcwIconDialogBase
+{
+public:
+    CDlgFileStorage(UINT templateId, CWnd* parent);
+    ~CDlgFileStorage() override;
+
+    // The server route: asks the server for `files` and waits for them
+    // behind the status window. On return `files` holds the saved files'
+    // paths, `folder` the folder used and `directFiles` the copies made of
+    // the files the storage paths reach. FALSE when cancelled or failed; with
+    // request FALSE nothing is sent.
+    BOOL SaveLocalFiles(CStringArray& files, CStringArray& directFiles, CString& folder, BOOL request);
+    // One file from the server into the temp folder; its local path, or empty.
+    CString GetLocalFilePath(const CString& file, BOOL request);
+    // A recording opened for reading on the storage paths; empty on failure.
+    std::shared_ptr<CQorFile> OpenFile(const CString& relativePath);
+
+    // The transfer's entry points, on the user-interface thread.
+    void StartSaveRecFile(const CString& descriptors, DWORD transferId, DWORD totalSize);
+    void ChunkSaveRecFile(DWORD transferId, const BYTE* data, int length);
+    void EndSaveRecFile(DWORD transferId, SAVE_RECORD_JOB_RESULT result);
+    // Routes one transfer message of the server link (start and end as text,
+    // a chunk as bytes: the transfer id, 32-bit little-endian, then the
+    // data); FALSE for another message or a malformed body.
+    BOOL OnServerTransferMessage(int message, const CString& text, const BYTE* bytes, int length);
+
+    // The storage paths the direct copies and OpenFile use; `owns`: the
+    // dialog detaches the manager from its processor when it goes.
+    void SetPathManager(const boost::intrusive_ptr<CStoragePathMng>& manager, BOOL owns);
+    // The ini section under which the destination folder is remembered.
+    void SetSettingsSection(const CString& section) { m_strSettingsSection = section; }
+    const CString& GetSettingsSection() const { return m_strSettingsSection; }
+    // Local copies waiting to be deleted.
+    const CStringArray& GetTempFiles() const { return m_tempFiles; }
+    DWORD GetTransferId() const { return m_dwTransferId; }
+
+    static BOOL CanDisplayRecordings() { return FALSE; }
+
+protected:
+    CString BrowseForDestFolder();
+    void DeleteTempFiles();
+    void DestroyRecordingDlg() {}
+    void OnDestroy();
+    LRESULT OnEndSaveRecFile(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVideoCapDisplayWndClosed(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // A current transfer with that id whose status window is up.
+    bool IsCurrent(DWORD transferId, bool needWindow) const;
+    void FailTransfer(int endCode, UINT messageId);
+    void SendToServer(int message, const CString& body);
+    BOOL CopyDirectFiles(CStringArray& directFiles, const CString& folder);
+    void DeleteStatusWindow();
+
+    DWORD m_dwTransferId = 0;
+    boost::intrusive_ptr<CSaveRecToDisk> m_transfer;
+    CStringArray m_tempFiles;
+    CDlgSaveRecFileStatus* m_pStatus = nullptr;
+    BOOL m_bOwnsPathManager = TRUE;
+    boost::intrusive_ptr<CStoragePathMng> m_pathManager;
+    CString m_strSettingsSection = L"CDlgFileStorage";
+    CString m_strUsedFolder;  // where the last transfer saved its files
+};
