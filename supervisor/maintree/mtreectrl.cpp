@@ -776,6 +776,18 @@ LRESULT CMTreeCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case WM_RBUTTONDOWN:
+        m_rightClickPoint = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        break;
+    case WM_CONTEXTMENU:
+        // A mouse click reaches the menu through NM_RCLICK (which posts this
+        // message once the node is selected); the menu key comes directly.
+        if (lParam == -1 || m_contextMenuPosted) {
+            m_contextMenuPosted = false;
+            OnContextMenu(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)),
+                          CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        }
+        return 0;
     case WM_DESTROY:
         DeleteAllNodes();
         break;
@@ -799,6 +811,20 @@ BOOL CMTreeCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESU
             if (pResult)
                 *pResult = 0;
             return TRUE;
+        }
+        if (hdr->code == NM_RCLICK) {
+            CPoint at = m_rightClickPoint;
+            ClientToScreen(&at);
+            m_contextMenuPosted = true;
+            PostMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(GetSafeHwnd()), MAKELPARAM(at.x, at.y));
+            if (pResult)
+                *pResult = 1;
+            return TRUE;
+        }
+        if (hdr->code == TVN_SELCHANGEDW && m_env.selectionChanged) {
+            const BOOL handled = CTreeCtrlMultiSelect::OnChildNotify(message, wParam, lParam, pResult);
+            m_env.selectionChanged();
+            return handled;
         }
         if (hdr->code == TVN_ITEMEXPANDINGW) {
             CTreeCtrlMultiSelect::OnChildNotify(message, wParam, lParam, pResult);

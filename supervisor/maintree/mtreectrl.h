@@ -54,6 +54,8 @@ enum MTREE_LAYOUT : int {
 
 // The main window's request to refill the tree keeping its selection.
 inline constexpr UINT WM_REFRESH_ENTITY_VIEWS = 0x816E;
+// The main window's request to show the current entity list again.
+inline constexpr UINT WM_REFRESH_ENTITY_LIST = 0x80AA;
 inline constexpr UINT MTREE_CONTROL_ID = 20001;
 inline constexpr UINT_PTR MTREE_REFRESH_TIMER = 1001;
 inline constexpr UINT MTREE_REFRESH_PERIOD_MS = 3000;
@@ -106,6 +108,8 @@ public:
         std::function<bool(int agentId)> askAlreadyBound;
         // A refused drop.
         std::function<void()> beep;
+        // The selected node changed (the entity list beside the tree follows).
+        std::function<void()> selectionChanged;
     };
 
     CMTreeCtrl();
@@ -169,6 +173,13 @@ public:
     int RestoreViewState();
     void CheckSelectTarget(HTREEITEM item, const CMTreeCtrlItemDataPtr& data);
 
+    // --- the context menu of a node (right click, or the menu key)
+    void OnContextMenu(CWnd* wnd, CPoint point);
+    // True while a context menu of any tree is being handled.
+    static bool IsHandlingContextMenu();
+    // The queue's property sheet on its first page, then a refill on it.
+    void OpenQueueProperties(int queueId);
+
     int GetItemImage(const CMTreeCtrlItemDataPtr& data) const;
     BOOL InitImageList();
 
@@ -201,6 +212,11 @@ private:
     bool Ask(int agentId, bool alreadyBound) const;
     int RefuseDeletedQueue() const;
     int BindDropped(int agentId, int queueId, HTREEITEM target, const CQueueBindingsProps& props);
+    struct MenuNode;
+    HMENU BuildNodeMenu(MenuNode& node);
+    void RunNodeCommand(UINT command, MenuNode& node);
+    void CloseNodeCommand(const MenuNode& node);
+    void SiblingRecord(const MenuNode& node, CMTreeSelection& record, bool withParent) const;
 
     std::unordered_map<HTREEITEM, CMTreeCtrlItemDataPtr> m_nodes;
     // Expanded nodes remembered across a refill.
@@ -215,5 +231,7 @@ private:
     Environment m_env;
     MTREE_LAYOUT m_layout = MTREE_LAYOUT_EMPTY;
     bool m_refreshPosted = false;
+    bool m_contextMenuPosted = false;
+    CPoint m_rightClickPoint;
     unsigned int m_fills = 0;
 };

@@ -1,0 +1,156 @@
+// The main tree's context menu through real right clicks against the server
+// double: what each node offers, the questions before deleting, the PUT a
+// removal sends, and the list beside the tree that follows the selection.
+#include "maintreefixture.h"
+#include "sharedcore/framework/zunconstants.h"
+#include "supervisor/maintree/entitylists.h"
+#include "supervisor/maintree/mtreelisthandler.h"
+
+using namespace maintreetest;
+
+TEST_F(MainTreeMenuTest, NodesWithoutAMenuShowNone)
+{
+    tree_.SetLayout(MTREE_LAYOUT_STATUS);
+    const HTREEITEM root = tree_.GetRootItem();
+    ASSERT_EQ(tree_.GetItemType(root), MTREE_STATUS_ROOT);
+    t::ChooseInNextPopupMenu(ID_AGENT_PROPERTIES);
+    t::RightClick(tree_.GetSafeHwnd(), Centre(root));
+    t::ProcessEvents();
+    EXPECT_EQ(t::PendingPopupMenuChoices(), 1u);
+    t::ClearPopupMenuChoices();
+}
+
+TEST_F(MainTreeMenuTest, DeletingAQueueAsksFirstAndSelectsTheNextQueueWhateverTheAnswer)
+{
+    tree_.SetLayout(MTREE_LAYOUT_QUEUES);
+    CDataManager& cache = CDataManager::GetInstance();
+    const HTREEITEM queue = tree_.FindNode(MTREE_QUEUE, 9);
+    ASSERT_TRUE(queue);
+    HTREEITEM next = tree_.GetNextSiblingItem(queue);
+    if (!next)
+        next = tree_.GetPrevSiblingItem(queue);
+    const int nextId = tree_.GetItemID(next);
+
+    messageBoxAnswer = IDNO;
+    Choose(queue, ID_QUEUE_DELETE);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_NE(LastQuestion().find(L"delete the selected queue"), std::wstring::npos);
+    EXPECT_EQ(messageBoxes.back().type & MB_YESNO, static_cast<UINT>(MB_YESNO));
+    EXPECT_FALSE(cache.m_arrQueues.GetItemByID(9)->IsDeleted());
+    EXPECT_EQ(tree_.GetItemID(tree_.GetSelectedItem()), nextId);
+
+    messageBoxAnswer = IDYES;
+    Choose(tree_.FindNode(MTREE_QUEUE, 9), ID_QUEUE_DELETE);
+    EXPECT_TRUE(cache.m_arrQueues.GetItemByID(9)->IsDeleted());
+    EXPECT_EQ(Rows(L"SELECT IsDeleted FROM Queues WHERE QueueID = 9")[0][0], CString(L"1"));
+    EXPECT_EQ(tree_.GetItemID(tree_.GetSelectedItem()), nextId);
+
+    // Restored for the other tests of this process.
+    ASSERT_TRUE(cache.ToggleQueueDeleted(9, nullptr));
+    EXPECT_EQ(Rows(L"SELECT IsDeleted FROM Queues WHERE QueueID = 9")[0][0], CString(L"0"));
+}
+
+TEST_F(MainTreeMenuTest, WithoutTheRemoveRightDeletingAQueueIsRefused)
+{
+    tree_.SetLayout(MTREE_LAYOUT_QUEUES);
+    rights_->Revoke(15);
+    // The item is greyed: choosing it does nothing at all.
+    Choose(tree_.FindNode(MTREE_QUEUE, 9), ID_QUEUE_DELETE);
+    EXPECT_TRUE(messageBoxes.empty());
+    EXPECT_FALSE(CDataManager::GetInstance().m_arrQueues.GetItemByID(9)->IsDeleted());
+}
+
+TEST_F(MainTreeMenuTest, OnTheQueuesFolderTheCommandsOfOneQueueAreGreyedWhileTheWizardsRunForNoQueue)
+{
+    tree_.SetLayout(MTREE_LAYOUT_QUEUES);
+    const HTREEITEM folder = tree_.FindNode(MTREE_QUEUES_FOLDER, -1);
+    for (UINT command : {ID_QUEUE_PROPERTIES, ID_QUEUE_DELETE, ID_QUEUE_QUERY_CLIENTS, ID_QUEUE_COPY, ID_QUEUE_BINDINGS,
+                         ID_QUEUE_AUTO_RECORD_BINDINGS})
+        Choose(folder, command);
+    EXPECT_TRUE(messageBoxes.empty());
+    EXPECT_TRUE(opened_.empty());
+    Choose(folder, ID_QUEUE_IMPORT_CLIENTS);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].first, static_cast<UINT>(ID_QUEUE_IMPORT_CLIENTS));
+    EXPECT_EQ(opened_[0].second, T_BindingEntity(-1, BIND_ENTITY_QUEUE));
+}
+
+TEST_F(MainTreeMenuTest, TakingAnAgentOutOfAQueueAsksWithBothNamesAndSendsOnePut)
+{
+    HTREEITEM queue1 = tree_.FindNode(MTREE_QUEUE, 1);
+    tree_.Expand(queue1, TVE_EXPAND);
+    const CString agentName = CDataManager::GetInstance().GetAgents().GetItemByID(1001)->GetDisplayName(
+        tree_.GetEnvironment().displayType);
+
+    // Without the bindings right: refused, nothing sent.
+    rights_->Revoke(21);
+    Choose(tree_.FindNode(MTREE_QUEUE_AGENT, 1001, queue1), ID_ENTITY_REMOVE);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(LastQuestion(), L"You do not have permission to use this functionality!");
+    EXPECT_TRUE(puts_.empty());
+
+    rights_->Grant(21);
+    messageBoxAnswer = IDYES;
+    Choose(tree_.FindNode(MTREE_QUEUE_AGENT, 1001, queue1), ID_ENTITY_REMOVE);
+    ASSERT_EQ(messageBoxes.size(), 2u);
+    EXPECT_EQ(LastQuestion(), std::wstring(L"Are you sure you want to delete Agent \"") + agentName.GetString() +
+                                  L"\" from Queue \"Care General\"?");
+    ASSERT_EQ(puts_.size(), 1u);
+    EXPECT_EQ(puts_[0].first, L"v1/Agents/1001/bindings");
+    EXPECT_EQ(puts_[0].second, "{\"Deleted\":[{\"Entity\":{\"ID\":1,\"Type\":0},\"Skill\":8,\"IsManualOutgoing\":0}]}");
+    EXPECT_FALSE(Bound(1001, 1));
+
+    // Bound again as it was, for the other tests of this process.
+    EXPECT_EQ(CBindingsManager::GetInstance().AddBinding(CQueueBindingPtr(new CQueueBinding(
+                  T_BindingEntity(1, BIND_ENTITY_QUEUE), T_BindingEntity(1001, BIND_ENTITY_AGENT), CQueueBindingsProps(8, 0)))),
+              1);
+    EXPECT_TRUE(Bound(1001, 1));
+}
+
+TEST_F(MainTreeMenuTest, AgentMenusFollowTheSupervisorsProjectFilter)
+{
+    const HTREEITEM agent = tree_.FindNode(MTREE_AGENT, 1011);
+    Choose(agent, ID_AGENT_QUEUE_BINDINGS);
+    Choose(agent, ID_AGENT_CHAT);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].first, static_cast<UINT>(ID_AGENT_QUEUE_BINDINGS));
+    EXPECT_EQ(opened_[0].second, T_BindingEntity(1011, BIND_ENTITY_AGENT));
+    ASSERT_EQ(chats_.size(), 1u);
+    EXPECT_EQ(chats_[0], std::make_pair(static_cast<UINT>(ID_AGENT_CHAT), 1011));
+
+    // Outside the filter the bindings, recording rules and chat are gone.
+    CDataManager::GetInstance().m_arrInSelectedProjects.RemoveAll();
+    for (UINT command : {ID_AGENT_QUEUE_BINDINGS, ID_PROJECT_BINDINGS, ID_AGENT_AUTO_RECORD_BINDINGS, ID_AGENT_CHAT})
+        Choose(tree_.FindNode(MTREE_AGENT, 1011), command);
+    EXPECT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(chats_.size(), 1u);
+}
+
+TEST_F(MainTreeMenuTest, ProjectBindingsOnTheAgentsFolderOpenAllAgentsAndChatOnAProjectsAgentsGoesToEverybody)
+{
+    Choose(tree_.FindNode(MTREE_AGENTS_FOLDER, -1), ID_PROJECT_BINDINGS);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].second, T_BindingEntity(-1, BIND_ENTITY_GROUP));
+
+    tree_.SetLayout(MTREE_LAYOUT_PROJECTS);
+    const HTREEITEM project = tree_.FindNode(MTREE_PROJECT, 1);
+    ASSERT_TRUE(project);
+    tree_.Expand(project, TVE_EXPAND);
+    Choose(tree_.FindNode(MTREE_PROJECT_AGENTS, 1), ID_AGENT_CHAT);
+    ASSERT_EQ(chats_.size(), 1u);
+    EXPECT_EQ(chats_[0].second, -1);
+    Choose(tree_.FindNode(MTREE_PROJECT_AGENTS, 1), ID_PROJECT_BINDINGS);
+    ASSERT_EQ(opened_.size(), 2u);
+    EXPECT_EQ(opened_[1].second, T_BindingEntity(1, BIND_ENTITY_PROJECT));
+}
+
+TEST_F(MainTreeMenuTest, TheGroupAllAgentsCannotBeDeleted)
+{
+    EXPECT_EQ(MTreeListHandler(&tree_, nullptr).HandleGroupCommand(-1, ID_GROUP_DELETE), 0);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(LastQuestion(), std::wstring(L"You are not allowed to delete '") + GROUP_NAME_ALL_AGENT.GetString() +
+                                  L"' group!");
+    rights_->Revoke(8);
+    EXPECT_EQ(MTreeListHandler(&tree_, nullptr).HandleGroupCommand(3, ID_GROUP_DELETE), 0);
+    EXPECT_EQ(LastQuestion(), L"You do not have permission to use this functionality!");
+}
