@@ -223,14 +223,17 @@ CQorSharedTreeCallCodesNodePtr CQorSharedTreeCallCodesArray::GetTreeCallCodesByN
 void CQorSharedTreeCallCodesArray::GetUsedCallCodeIDs(int id, std::set<int>& ids) const
 {
     std::lock_guard hold(m_lock);
-    CQorSharedTreeCallCodesNodePtr tree = GetTreeCallCodesByID(id);
-    if (!tree)
-        return;
-    std::vector<CTreeNodeData> rows;
-    tree->GetTreeStructure(rows);
-    for (const CTreeNodeData& row : rows)
-        if (row.m_data.m_nCallCodeID > 0)
-            ids.insert(row.m_data.m_nCallCodeID);
+    if (CQorSharedTreeCallCodesNodePtr tree = GetTreeCallCodesByID(id))
+        tree->GetUsedCallCodeIDs(ids);
+}
+
+CQorSharedQueueCallCodesPtr CQorSharedTreeCallCodesArray::ConstructAllCallCodesTree() const
+{
+    std::lock_guard hold(m_lock);
+    CQorSharedQueueCallCodesPtr list(new CQorSharedQueueCallCodes);
+    for (const auto& tree : m_trees)
+        list->m_arrTreeCallCodes.Add(tree);
+    return list;
 }
 
 namespace {
@@ -466,6 +469,29 @@ int CQorSharedCallCodeBindingsArray::DeleteTreeCallCodes(int tree, int)
         return b.GetBindingType() == CALLCODE_BINDING_TREE && b.GetCodeID() == tree;
     });
     return 1;
+}
+
+CQorSharedQueueCallCodesPtr CQorSharedCallCodeBindingsArray::ConstructQueueTree(int queue) const
+{
+    if (m_trees == nullptr || m_codes == nullptr || queue <= 0)
+        return nullptr;
+    std::lock_guard hold(m_lock);
+    CQorSharedQueueCallCodesPtr list(new CQorSharedQueueCallCodes);
+    m_trees->LockTreeCallCodes();
+    m_codes->LockArray();
+    for (const auto& b : m_items) {
+        if (b->GetQueueID() != queue)
+            continue;
+        if (b->GetBindingType() == CALLCODE_BINDING_TREE) {
+            if (CQorSharedTreeCallCodesNodePtr tree = m_trees->GetTreeCallCodesByID(b->GetCodeID()))
+                list->m_arrTreeCallCodes.Add(tree);
+        } else if (CQorSharedCallCodePtr code = m_codes->GetCallCode(b->GetCodeID())) {
+            list->m_arrCallCodes.Add(code);
+        }
+    }
+    m_codes->UnlockArray();
+    m_trees->UnlockTreeCallCodes();
+    return list;
 }
 
 void CQorSharedCallCodeBindingsArray::GetQueueCallCodeIDs(int queue, std::set<int>& ids) const

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sharedcore/entities/callcodes.h"
+#include "sharedcore/entities/queuecallcodes.h"
 
 class CQorSharedCallCodesArray
 {
@@ -73,6 +74,8 @@ public:
     CQorSharedTreeCallCodesNodePtr GetTreeCallCodesByName(const CString& name) const;
     // The call codes the tree's leaves use (none for an unknown tree).
     void GetUsedCallCodeIDs(int id, std::set<int>& ids) const;
+    // Every tree, shared, in array order, and no single call codes.
+    CQorSharedQueueCallCodesPtr ConstructAllCallCodesTree() const;
     // Rebuilds (or adds) the tree from rows in pre-order, each after its
     // parent; a row whose parent is not yet placed is dropped. 1 when a
     // root exists.
@@ -138,6 +141,10 @@ public:
     // The call codes a queue offers: its codes and those its trees use.
     void GetQueueCallCodeIDs(int queue, std::set<int>& ids) const;
     int IsTreeBoundOnQueue(int tree, int queue) const;
+    // The queue's trees and call codes in binding order, shared with their
+    // arrays (deleted codes too); what the arrays no longer hold is left
+    // out. Null without both arrays or for a queue id of 0 or below.
+    CQorSharedQueueCallCodesPtr ConstructQueueTree(int queue) const;
     void ForEach(const std::function<void(const CQorSharedCallCodeBindingPtr&)>& fn) const;
     void LockArray() const { m_lock.lock(); }
     void UnlockArray() const { m_lock.unlock(); }

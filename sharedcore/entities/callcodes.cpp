@@ -160,6 +160,189 @@ void CQorSharedTreeCallCodesNode::GetTreeStructure(std::vector<CTreeNodeData>& o
             m_children[i]->GetTreeStructure(out);
 }
 
+CQorSharedTreeCallCodesNode::Ptr CQorSharedTreeCallCodesNode::AddCallCode(const CCallCodeDesc& desc)
+{
+    if (!IsFolder())
+        return nullptr;
+    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+        if (m_children[i] && m_children[i]->m_nCallCodeID == desc.m_nCallCodeID)
+            return nullptr;
+    CTreeNodeData row;
+    row.m_nTreeID = m_nTreeID;
+    row.m_nParentNodeID = m_nNodeID;
+    row.m_data = desc;
+    Ptr child(new CQorSharedTreeCallCodesNode(row));
+    m_children.Add(child);
+    return child;
+}
+
+CQorSharedTreeCallCodesNode::Ptr CQorSharedTreeCallCodesNode::CreateChildNode(const CString& name)
+{
+    Ptr child(new CQorSharedTreeCallCodesNode());
+    m_children.Add(child);
+    SetChildNodeName(child, name.IsEmpty() ? CString(L"<Unknown>") : name);
+    return child;
+}
+
+int CQorSharedTreeCallCodesNode::DeleteChildNode(const Ptr& child)
+{
+    if (!child)
+        return 0;
+    for (INT_PTR i = 0; i < m_children.GetSize(); ++i) {
+        if (m_children[i] == child) {
+            m_children.RemoveAt(i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CQorSharedTreeCallCodesNode::SetChildNodeName(const Ptr& child, const CString& name)
+{
+    if (!child || !child->IsFolder())
+        return 0;
+    bool direct = false;
+    for (INT_PTR i = 0; i < m_children.GetSize() && !direct; ++i)
+        direct = m_children[i] == child;
+    if (!direct) {
+        for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+            if (m_children[i] && m_children[i]->SetChildNodeName(child, name))
+                return 1;
+        return 0;
+    }
+    auto taken = [&](const CString& candidate) {
+        for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+            if (m_children[i] && m_children[i] != child && m_children[i]->m_strName == candidate)
+                return true;
+        return false;
+    };
+    constexpr int kCandidates = 1000;
+    for (int n = 0; n < kCandidates; ++n) {
+        CString candidate = name;
+        if (n > 0)
+            candidate.Format(L"%s %d", name.GetString(), n);
+        if (!taken(candidate)) {
+            child->m_strName = candidate;
+            break;
+        }
+    }
+    return 1;
+}
+
+int CQorSharedTreeCallCodesNode::SetNodeName(const Ptr& node, const CString& name)
+{
+    if (node.get() == this) {
+        m_strName = name;
+        return 1;
+    }
+    return SetChildNodeName(node, name);
+}
+
+int CQorSharedTreeCallCodesNode::OnCallCodeDeleted(int callCodeID)
+{
+    int removed = 0;
+    for (INT_PTR i = m_children.GetSize() - 1; i >= 0; --i) {
+        const Ptr child = m_children[i];
+        if (!child)
+            continue;
+        if (child->m_nCallCodeID == callCodeID) {
+            m_children.RemoveAt(i);
+            removed = 1;
+        } else if (child->OnCallCodeDeleted(callCodeID)) {
+            removed = 1;
+        }
+    }
+    return removed;
+}
+
+int CQorSharedTreeCallCodesNode::OnCallCodeChanged(const CCallCodeDesc& desc)
+{
+    if (desc.m_nCallCodeID < 1)
+        return 0;
+    int changed = 0;
+    if (m_nCallCodeID == desc.m_nCallCodeID) {
+        m_strName = desc.m_strName;
+        m_nDecisionFlags = desc.m_nDecisionFlags;
+        changed = 1;
+    }
+    for (INT_PTR i = m_children.GetSize() - 1; i >= 0; --i)
+        if (m_children[i] && m_children[i]->OnCallCodeChanged(desc))
+            changed = 1;
+    return changed;
+}
+
+void CQorSharedTreeCallCodesNode::GetUsedCallCodeIDs(std::set<int>& ids) const
+{
+    if (!IsFolder())
+        ids.insert(m_nCallCodeID);
+    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+        if (m_children[i])
+            m_children[i]->GetUsedCallCodeIDs(ids);
+}
+
+int CQorSharedTreeCallCodesNode::HasCallCodeID(int callCodeID) const
+{
+    if (!IsFolder())
+        return m_nCallCodeID == callCodeID ? 1 : 0;
+    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+        if (m_children[i] && m_children[i]->HasCallCodeID(callCodeID))
+            return 1;
+    return 0;
+}
+
+int CQorSharedTreeCallCodesNode::ToJson(JSONVALUE& out, int withDetails) const
+{
+    auto& a = rapidjson::GetJSONAllocator();
+    out.SetObject();
+    JSONVALUE name;
+    qorserial::ValueForm<CString>::ToJson(m_strName, name);
+    if (m_nCallCodeID == -1) {
+        out.AddMember("NodeID", JSONVALUE(m_nNodeID), a);
+        out.AddMember("Name", name, a);
+    } else {
+        out.AddMember("ID", JSONVALUE(m_nCallCodeID), a);
+        if (withDetails) {
+            out.AddMember("ActionFlag", JSONVALUE(m_nDecisionFlags), a);
+            out.AddMember("Name", name, a);
+        }
+    }
+    if (m_children.GetSize() == 0)
+        return 1;
+    JSONVALUE folder(rapidjson::kArrayType);
+    int ok = 1;
+    for (INT_PTR i = 0; i < m_children.GetSize() && ok; ++i) {
+        if (!m_children[i])
+            continue;
+        JSONVALUE child;
+        ok = m_children[i]->ToJson(child, withDetails);
+        folder.PushBack(child, a);
+    }
+    out.AddMember("Folder", folder, a);
+    return ok;
+}
+
+int CQorSharedTreeCallCodesNode::FormatXMLMessage(CQorXmlDocument* doc, CQorXmlElement* parent, int withNodeID) const
+{
+    if (!doc || !parent)
+        return 0;
+    CQorXmlElementPtr element = doc->CreateElement(m_nCallCodeID == -1 ? L"Folder" : L"CallCode");
+    if (!element)
+        return 0;
+    if (withNodeID)
+        element->SetAttribute(L"NodeID", m_nNodeID);
+    element->SetAttribute(L"Name", m_strName);
+    if (m_nCallCodeID != -1) {
+        element->SetAttribute(L"ID", m_nCallCodeID);
+        element->SetAttribute(L"ActionFlag", m_nDecisionFlags);
+    }
+    if (!parent->AppendChild(element))
+        return 0;
+    for (INT_PTR i = 0; i < m_children.GetSize(); ++i)
+        if (m_children[i] && !m_children[i]->FormatXMLMessage(doc, element.get(), withNodeID))
+            return 0;
+    return 1;
+}
+
 namespace {
 void Number(CQorSharedTreeCallCodesNode& node, int tree, int parent, int& counter)
 {

@@ -5,6 +5,7 @@
 // "v1/callcodes", "v1/treecallcodes", "v1/callcodesbindings" and the tables
 // CALLCODES, TBLTREECALLCODES and CALLCODESBINDINGS.
 #include <functional>
+#include <set>
 #include <string>
 
 #include <boost/intrusive_ptr.hpp>
@@ -12,6 +13,7 @@
 #include "baselib/runtime/referencecount.h"
 #include "platform/collections.h"
 #include "sharedcore/entities/qorserializator.h"
+#include "sharedcore/entities/xmldom.h"
 
 enum ENUM_CALLCODE_BINDING_TYPE : int {
     CALLCODE_BINDING_NONE = -1,
@@ -126,6 +128,39 @@ public:
     // The tree in pre-order, one record per node.
     void GetTreeStructure(std::vector<CTreeNodeData>& out) const;
     CTreeNodeData GetNodeData() const;
+
+    // Edits of a tree; none locks (whoever holds the tree guards it).
+    // A new leaf for the call code, or null on a leaf or when a direct child
+    // already stands for that code.
+    Ptr AddCallCode(const CCallCodeDesc& desc);
+    // A new folder named uniquely among its siblings ("<Unknown>" for an
+    // empty name); its tree and parent ids stay -1 until numbered.
+    Ptr CreateChildNode(const CString& name);
+    // 1 when the child was a direct child of this node and is gone.
+    int DeleteChildNode(const Ptr& child);
+    // Names the child (found anywhere below) with the first of "name",
+    // "name 1" ... "name 999" that no sibling has; 0 for a leaf, a null
+    // child or a child not found.
+    int SetChildNodeName(const Ptr& child, const CString& name);
+    // This node itself takes the name as it stands; any other node goes
+    // through SetChildNodeName.
+    int SetNodeName(const Ptr& node, const CString& name);
+    // Removes every leaf of the call code below; 1 when any went.
+    int OnCallCodeDeleted(int callCodeID);
+    // Every leaf of the call code takes the new name and flags; 1 when any
+    // changed.
+    int OnCallCodeChanged(const CCallCodeDesc& desc);
+    // The call codes of the leaves below (ids above 0).
+    void GetUsedCallCodeIDs(std::set<int>& ids) const;
+    int HasCallCodeID(int callCodeID) const;
+    bool IsFolder() const { return m_nCallCodeID < 1; }
+
+    // A folder {"NodeID","Name"}; a leaf {"ID"} or, with details,
+    // {"ID","ActionFlag","Name"}; children under "Folder".
+    int ToJson(JSONVALUE& out, int withDetails) const;
+    // A "Folder" or "CallCode" element under the parent, then the children
+    // under it; 0 at the first failure (what was appended stays).
+    int FormatXMLMessage(CQorXmlDocument* doc, CQorXmlElement* parent, int withNodeID) const;
 
     int operator>(const CQorSharedTreeCallCodesNode& o) const
     {
