@@ -27,6 +27,14 @@ struct WriteReply;
 // written in the program's JSON form; false for any other path or method.
 // denied holds "<resource>.<member>" (lower case) refused to the caller.
 // On a stored entity, entityType names it for the notification.
+namespace entitybodies {
+struct CollectionReply;
+}
+// The collection writers above; false when none takes the path and method.
+bool CollectionWrite(const std::string& method, const std::string& path, const std::string& body,
+                     const std::wstring& connection, const std::set<std::string>& denied,
+                     entitybodies::CollectionReply& reply, std::string& entityType);
+
 bool EntityWrite(const std::string& method, const std::string& path, const std::string& body,
                  const std::wstring& connection, const std::set<std::string>& denied, entitybodies::WriteReply& reply,
                  std::string& entityType);
@@ -59,6 +67,25 @@ bool RegisterBindings(const std::string& base, BindingsGetter getter);
 bool RegisterView(const std::string& base, const std::string& tail, BindingsGetter getter);
 
 std::string Text(const JSONVALUE& value);
+// {"error": error, "details": [details]}
+std::string ErrorBody(const std::string& error, const std::vector<std::string>& details);
+std::string Utf8(const CQorError& e);
+// The statements in order, as one transaction (rolled back on a failure).
+CQorError RunStatements(const std::wstring& connection, const std::vector<std::wstring>& statements);
+// MAX(key) + 1 of the table (1 when empty).
+CQorError NextId(const std::wstring& connection, const std::wstring& table, const std::wstring& key, int& id);
+
+// A write on a collection itself ("<base>", a trailing "/" allowed): a
+// change set {"Deleted": [...], "Inserted": [...]} with PATCH, a list of
+// records with POST or DELETE. The writer answers false for a method it
+// does not take; `changed` tells whether a notification is due.
+struct CollectionReply {
+    int status = 0;
+    std::string body;
+    bool changed = false;
+};
+using CollectionWriter = std::function<bool(const std::string& method, const WriteRequest& request, CollectionReply& reply)>;
+bool RegisterCollectionWriter(const std::string& base, const std::string& entityType, CollectionWriter writer);
 // A decimal id of at most 10 characters, "-" first allowed.
 bool IsIdText(const std::string& text);
 // {"error": "Database error", "details": [failure]}

@@ -16,21 +16,13 @@
 #include "platform/textconv.h"
 #include "sharedcore/entities/agentgroups.h"
 #include "sharedcore/entities/agentserializator.h"
+#include "sharedcore/entities/callcodes.h"
 #include "sharedcore/entities/entitydbread.h"
 #include "sharedcore/entities/projects.h"
 #include "sharedcore/entities/queues.h"
 #include "sharedcore/framework/zunenums.h"
 
-namespace {
-
-using entitybodies::Text;
-
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+namespace entitybodies {
 
 std::string ErrorBody(const std::string& error, const std::vector<std::string>& details)
 {
@@ -82,6 +74,23 @@ CQorError NextId(const std::wstring& connection, const std::wstring& table, cons
                                         int null = 0;
                                         return read->GetFieldValueT(0, id, null, 0);
                                     });
+}
+
+}  // namespace entitybodies
+
+namespace {
+
+using entitybodies::ErrorBody;
+using entitybodies::NextId;
+using entitybodies::RunStatements;
+using entitybodies::Utf8;
+using entitybodies::Text;
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
 }
 
 // One resource: its serializer, the table and key column that number new
@@ -209,6 +218,11 @@ const bool g_registered = [] {
         MakeWriter<CQorSharedAgent>({CQorAgentSerializator::g_Serializator, L"Agents", L"AgentID",
                                      [](CQorSharedAgent& a, int id) { a.SetID(id); }, CQorSharedAgent()},
                                     "v1/agents"));
+    entitybodies::RegisterWriter(
+        "v1/callcodes", "CallCode",
+        MakeWriter<CQorSharedCallCode>({CQorCallCodeSerializator::g_Serializator, L"CallCodes", L"CALLCODE",
+                                        [](CQorSharedCallCode& c, int id) { c.SetID(id); }, CQorSharedCallCode()},
+                                       "v1/callcodes"));
     entitybodies::RegisterWriter(
         "v1/queues", "Queue",
         MakeWriter<CQorSharedQueue>({CQorQueueSerializator::g_Serializator, L"Queues", L"QueueID",

@@ -298,6 +298,20 @@ CRestService::Reply CRestService::Handle(const CQorHttpRequest& request, const s
     }
 
     if (!m_settings.connection.empty()) {
+        entitybodies::CollectionReply collection;
+        std::string collectionType;
+        if (CollectionWrite(method, path, BodyOf(request), m_settings.connection, m_settings.deniedWrites, collection,
+                            collectionType)) {
+            std::string base = path;
+            if (!base.empty() && base.back() == '/')
+                base.pop_back();
+            if (collection.changed)
+                Notify("Update", collectionType, -1, base);
+            return {collection.status, collection.body, {}};
+        }
+    }
+
+    if (!m_settings.connection.empty()) {
         entitybodies::WriteReply written;
         std::string writtenType;
         if (EntityWrite(method, path, BodyOf(request), m_settings.connection, m_settings.deniedWrites, written,
