@@ -480,6 +480,10 @@ void Key(UINT virtualKey, bool shift, bool control, bool alt)
     if (virtualKey == VK_DECIMAL)
         mods |= Qt::KeypadModifier;
     QTest::keyClick(target, key, mods);
+    // A click lets the key go, even when the window that had the focus went
+    // with the press and never heard the release.
+    auto& keys = Thread().keysDown;
+    keys.erase(std::remove(keys.begin(), keys.end(), static_cast<int>(virtualKey)), keys.end());
 }
 
 void TypeText(const std::wstring& text)
