@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <vector>
 
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/qoruihelpers.h"
 #include "corevalues/values/qorvaluesimple.h"
+#include "platform/ui/imagelist.h"
 #include "platform/ui/winuser.h"
 #include "uilists/editlist/celleditors.h"
+#include "uiparts/controls/innertoolbar.h"
 
 BEGIN_MESSAGE_MAP(CQorEditableListCtrl, CQorReportListCtrl)
     ON_NOTIFY_REFLECT_EX(LVN_ENDLABELEDITW, &CQorEditableListCtrl::OnEndlabeledit)
@@ -677,6 +680,48 @@ BOOL CQorEditableListCtrl::OnGetSubItemColors(int item, UINT subItem, COLORREF& 
     return TRUE;
 }
 
+void CQorEditableListCtrl::DrawColorItem(int item, UINT subItem, CDC* dc, const CRect& rect, COLORREF colour) const
+{
+    if (dc == nullptr)
+        return;
+    HICON swatch = QorCreateColorIconBox(colour, CSize(16, 16), CSize(16, 16), nullptr, CSize(0, 0));
+    if (swatch == nullptr)
+        return;
+    COLORREF text = RGB(0, 0, 0), background = RGB(255, 255, 255);
+    OnGetSubItemColors(item, subItem, text, background);
+    CRect face = rect;
+    dc->FillSolidRect(&face, background);
+    dc->DrawEdge(&face, EDGE_RAISED, BF_RECT);
+    const int y = (rect.top + rect.bottom) / 2 - 8;
+    dc->DrawIcon(rect.left + 3, y, swatch);
+    LVCOLUMN column{};
+    wchar_t name[128] = {};
+    column.mask = LVCF_TEXT;
+    column.pszText = name;
+    column.cchTextMax = 128;
+    const_cast<CQorEditableListCtrl*>(this)->GetColumn(static_cast<int>(subItem), &column);
+    CRect label(rect.left + 22, rect.top, rect.right - 2, rect.bottom);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(text);
+    dc->DrawText(name, &label, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    ::DestroyIcon(swatch);
+}
+
+void CQorEditableListCtrl::DrawCheckboxItem(int item, UINT subItem, CDC* dc, const CRect& rect, int state) const
+{
+    if (dc == nullptr)
+        return;
+    const UINT id = state == 1 ? 10025 : state == 2 ? 10026 : 10024;
+    HICON icon = QorLoadIcon(id, 16, 16, TRUE);
+    if (icon == nullptr)
+        return;
+    COLORREF text = 0, background = 0;
+    if (OnGetSubItemColors(item, subItem, text, background))
+        dc->FillSolidRect(&rect, background);
+    ::DrawIconEx(dc->GetSafeHdc(), (rect.left + rect.right) / 2 - 8, (rect.top + rect.bottom) / 2 - 8, icon, 16, 16, 0,
+                 nullptr, DI_NORMAL);
+}
+
 int CQorEditableListCtrl::OnDragDrop(int, int& dropItem)
 {
     struct CRow {
@@ -740,7 +785,7 @@ void CQorEditableListCtrl::DropRows(int dragItem, int dropItem)
     }
     SetRedraw(FALSE);
     if (OnDragDrop(dragItem, dropItem)) {
-        for (int i = 0; i < GetItemCount(); ++i) {
+            for (int i = 0; i < GetItemCount(); ++i) {
             const bool in = i >= dropItem && i < dropItem + count;
             SetItemState(i, in ? (LVIS_SELECTED | LVIS_FOCUSED) : 0, LVIS_SELECTED | LVIS_FOCUSED);
         }
@@ -754,25 +799,88 @@ void CQorEditableListCtrl::OnLvnBegindrag(NMHDR* nmhdr, LRESULT* result)
 {
     *result = 0;
     const auto* info = reinterpret_cast<const NMLISTVIEW*>(nmhdr);
-    if (!(m_dwCustomStyle & ELCS_ALLOW_DRAG_DROP) || info->iItem < 0 || GetNextItem(-1, LVNI_SELECTED) < 0)
+    if (!(m_dwCustomStyle & ELCS_ALLOW_DRAG_DROP) || info->iItem < 0)
         return;
     m_nDragItem = info->iItem;
     m_nDropItem = -1;
+    // No picture of the rows, no drag.
+    std::unique_ptr<CImageList> image(CreateDragImageEx(info->iItem));
+    if (!image)
+        return;
+    image->BeginDrag(0, CPoint(0, 0));
+    CImageList::DragEnter(this, info->ptAction);
     SetCapture();
     m_bDragging = TRUE;
+}
+
+CImageList* CQorEditableListCtrl::CreateDragImageEx(int item)
+{
+    std::vector<int> selected;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
+        selected.push_back(i);
+    CRect row;
+    if (selected.empty() || !GetItemRect(item, &row, LVIR_BOUNDS))
+        return nullptr;
+    const int bandHeight = std::max<LONG>(row.Height(), 1);
+    const int width = std::max(GetColumnWidth(0), 1);
+    const int height = bandHeight * static_cast<int>(selected.size());
+    CClientDC screen(this);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, width, height);
+    CBitmap* oldBitmap = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, width, height, ::GetSysColor(COLOR_WINDOW));
+    CFont* oldFont = GetFont() ? dc.SelectObject(GetFont()) : nullptr;
+    int imageWidth = 0;
+    if (CImageList* images = GetImageList(LVSIL_SMALL)) {
+        IMAGEINFO info{};
+        LVITEM lvi{};
+        lvi.mask = LVIF_IMAGE;
+        lvi.iItem = item;
+        if (GetItem(&lvi) && lvi.iImage >= 0 && images->GetImageInfo(lvi.iImage, &info)) {
+            imageWidth = info.rcImage.right - info.rcImage.left;
+            images->Draw(&dc, lvi.iImage, CPoint(0, 0), ILD_TRANSPARENT);
+        }
+    }
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+    for (std::size_t k = 0; k < selected.size(); ++k) {
+        CRect band(imageWidth + 4, static_cast<int>(k) * bandHeight, width, static_cast<int>(k + 1) * bandHeight);
+        dc.DrawText(GetItemText(selected[k], 0), &band, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    if (oldFont)
+        dc.SelectObject(oldFont);
+    dc.SelectObject(oldBitmap);
+    auto* list = new CImageList();
+    if (!list->Create(width, height, ILC_COLOR24 | ILC_MASK, 0, 1) || list->Add(&bitmap, RGB(255, 255, 255)) < 0) {
+        delete list;
+        return nullptr;
+    }
+    return list;
 }
 
 void CQorEditableListCtrl::OnMouseMove(UINT flags, CPoint point)
 {
     if (m_bDragging) {
+        KillTimer(1);
         const bool stop = CWnd::GetCapture() != this || flags == MK_RBUTTON || flags == MK_MBUTTON ||
                           (::GetKeyState(VK_ESCAPE) & 0x8000);
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
         if (stop) {
             m_bDragging = FALSE;
+            if (m_nDropItem >= 0)
+                SetItemState(m_nDropItem, 0, LVIS_DROPHILITED);
+            CImageList::DragLeave(this);
+            CImageList::EndDrag();
             ::ReleaseCapture();
-            Invalidate();
+            RedrawWindow();
         } else {
+            CImageList::DragMove(point);
             m_nDropItem = HitTest(point);
+            for (int i = GetNextItem(-1, LVNI_DROPHILITED); i >= 0; i = GetNextItem(i, LVNI_DROPHILITED))
+                if (i != m_nDropItem)
+                    SetItemState(i, 0, LVIS_DROPHILITED);
         }
     }
     CQorReportListCtrl::OnMouseMove(flags, point);
@@ -784,14 +892,52 @@ void CQorEditableListCtrl::OnLButtonUp(UINT flags, CPoint point)
         CQorReportListCtrl::OnLButtonUp(flags, point);
         return;
     }
+    KillTimer(1);
+    CImageList::DragLeave(this);
+    CImageList::EndDrag();
     ::ReleaseCapture();
     m_bDragging = FALSE;
+    if (m_nDropItem >= 0)
+        SetItemState(m_nDropItem, 0, LVIS_DROPHILITED);
     m_nDropItem = HitTest(point);
     DropRows(m_nDragItem, m_nDropItem);
 }
 
+BEGIN_MESSAGE_MAP(CQorEditableListCtrlOwnData, CQorEditableListCtrl)
+    ON_NOTIFY_REFLECT(LVN_GETDISPINFOW, &CQorEditableListCtrlOwnData::OnGetDispInfo)
+END_MESSAGE_MAP()
+
+BOOL CQorEditableListCtrlOwnData::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style |= LVS_OWNERDATA | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+    return CQorEditableListCtrl::PreCreateWindow(cs);
+}
+
+// The rows' texts and images come from the derived list.
+void CQorEditableListCtrlOwnData::OnGetDispInfo(NMHDR* nmhdr, LRESULT* result)
+{
+    *result = 0;
+    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(nmhdr)->item;
+    if ((item.mask & LVIF_TEXT) && item.pszText != nullptr && item.cchTextMax > 0) {
+        const CString text = GetOwnItemText(item.iItem, item.iSubItem);
+        const int n = std::min(text.GetLength(), item.cchTextMax - 1);
+        std::wmemcpy(item.pszText, text.GetString(), static_cast<std::size_t>(n));
+        item.pszText[n] = L'\0';
+    }
+    if (item.mask & LVIF_IMAGE) {
+        if (GetExtendedStyle() & LVS_EX_CHECKBOXES) {
+            item.mask |= LVIF_STATE;
+            item.stateMask |= 0xF000;
+            item.state = (item.state & ~0xF000u) | (GetItemCheck(item.iItem) ? 0x2000u : 0x1000u);
+        }
+        int indent = 0;
+        item.iImage = GetOwnItemImageIdx(item.iItem, indent);
+    }
+}
+
 LRESULT CQorEditableListCtrlOwnData::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+
     if (message == LVM_GETITEMTEXTW && lParam != 0) {
         auto* item = reinterpret_cast<LVITEMW*>(lParam);
         const CString text = GetOwnItemText(static_cast<int>(wParam), item->iSubItem);

@@ -78,6 +78,14 @@ public:
     // Moves (or with Ctrl held copies) the selected rows to the drop row.
     virtual int OnDragDrop(int dragItem, int& dropItem);
     BOOL OnGetSubItemColors(int item, UINT subItem, COLORREF& text, COLORREF& background) const override;
+    // For derived lists that paint their own cells: a colour swatch on a
+    // button face with the column's text, and a check box (state 1 checked,
+    // 2 undetermined, otherwise empty) centred in the cell.
+    virtual void DrawColorItem(int item, UINT subItem, CDC* dc, const CRect& rect, COLORREF colour) const;
+    virtual void DrawCheckboxItem(int item, UINT subItem, CDC* dc, const CRect& rect, int state) const;
+    // One band per selected row (column 0's text, the row's small image);
+    // null without a selected row. The caller deletes it.
+    CImageList* CreateDragImageEx(int item);
 
     // Sort by one column (-1: none), kept in a settings bag.
     void QorSortItems(int column, bool ascending);
@@ -189,5 +197,9 @@ public:
     void SwapItems(LONG, LONG) override {}
 
 protected:
+    // Owner data, a report with one selection always shown.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnGetDispInfo(NMHDR* nmhdr, LRESULT* result);
+    DECLARE_MESSAGE_MAP()
 };

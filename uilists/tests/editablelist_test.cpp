@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -210,6 +211,34 @@ TEST_F(EditableListTest, DraggedRowsLandAfterTheTarget)
     EXPECT_EQ(Names(list), (std::vector<CString>{L"Bob", L"keep", L"Ann"}));
 }
 
+TEST_F(EditableListTest, ARowDraggedWithTheMouseCarriesItsPictureAndLandsAfterTheTarget)
+{
+    list.SetCustomStyle(ELCS_ALLOW_DRAG_DROP);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    // One band per selected row, column 0 wide.
+    std::unique_ptr<CImageList> image(list.CreateDragImageEx(0));
+    ASSERT_TRUE(image);
+    IMAGEINFO info{};
+    ASSERT_TRUE(image->GetImageInfo(0, &info));
+    CRect row;
+    list.GetItemRect(0, &row, LVIR_BOUNDS);
+    EXPECT_EQ(info.rcImage.right - info.rcImage.left, list.GetColumnWidth(0));
+    EXPECT_EQ(info.rcImage.bottom - info.rcImage.top, 2 * row.Height());
+    list.SetItemState(-1, 0, LVIS_SELECTED);
+    EXPECT_FALSE(list.CreateDragImageEx(0)) << "nothing selected, nothing to carry";
+
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    CRect target;
+    list.GetItemRect(2, &target, LVIR_BOUNDS);
+    // Pressed on the read-only column, so no editor opens.
+    t::Drag(list.GetSafeHwnd(), Cell(0, 2), CPoint(Cell(0, 2).x, target.CenterPoint().y));
+    EXPECT_EQ(Names(list), (std::vector<CString>{L"Bob", L"keep", L"Ann"}));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_DROPHILITED), -1);
+    EXPECT_EQ(::GetCapture(), nullptr);
+}
+
 class NumbersList : public CQorEditableListCtrlOwnData {
 public:
     CString GetOwnItemText(int item, int subItem) override
@@ -217,6 +246,11 @@ public:
         CString text;
         text.Format(L"%d:%d", item, subItem);
         return text;
+    }
+    int GetOwnItemImageIdx(int item, int& indent) const override
+    {
+        indent = 0;
+        return item * 3;
     }
 };
 
@@ -229,7 +263,27 @@ TEST_F(EditableListTest, OwnerDataTextsComeFromTheDerivedList)
     numbers.SetItemCount(3);
     EXPECT_EQ(numbers.GetItemText(2, 1), L"2:1");
     EXPECT_FALSE(numbers.SetItemText(1, 1, L"x"));
+    // The list view asks for texts and images by notification too.
+    wchar_t buffer[4] = {};
+    LVITEM item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = 2;
+    item.iSubItem = 1;
+    item.pszText = buffer;
+    item.cchTextMax = 4;
+    ASSERT_TRUE(numbers.GetItem(&item));
+    EXPECT_STREQ(buffer, L"2:1");
+    item.iSubItem = 0;
+    ASSERT_TRUE(numbers.GetItem(&item));
+    EXPECT_STREQ(buffer, L"2:0");
+    EXPECT_EQ(item.iImage, 6);
     numbers.DestroyWindow();
+
+    // Made without the owner-data style, it still has it.
+    NumbersList plain;
+    ASSERT_TRUE(plain.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &parent, 11));
+    EXPECT_TRUE(plain.GetStyle() & LVS_OWNERDATA);
+    plain.DestroyWindow();
 }
 
 }  // namespace
