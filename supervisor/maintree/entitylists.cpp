@@ -810,15 +810,13 @@ void CAgentsGroupListCtrl::RefreshData()
 
 void CAgentsGroupListCtrl::CustomizeContextMenu(HMENU menu, int row)
 {
-    // The group's own "Remove" takes the agent out of the group.
     MListCtrl::CustomizeContextMenu(menu, row);
     const CAgentPtr agent = GetAgent(row);
     if (!agent)
         return;
     if (OwnAgentIsSupervisor()) {
+        RemoveMenuItem(menu, ID_ENTITY_REMOVE);
         AddAgentMenuItems(*agent, menu, false);
-        if (!HasSupervisorRight(&CSupervisorRights::CanManageAgents))
-            GreyMenuItem(menu, ID_ENTITY_REMOVE);
     } else {
         RemoveMenuItem(menu, ID_ENTITY_REMOVE);
         RemoveMenuItem(menu, ID_AGENT_PROPERTIES);
@@ -884,8 +882,9 @@ void CBindingsListCtrl::CustomizeContextMenu(HMENU menu, int row)
     if (!agent)
         return;
     if (OwnAgentIsSupervisor()) {
-        // "Remove" here takes the agent out of the queue, not out of the
-        // centre.
+        // The supervision items take the place of "Remove", as on the
+        // tree's agent under a queue.
+        RemoveMenuItem(menu, ID_ENTITY_REMOVE);
         AddAgentMenuItems(*agent, menu, false);
     } else {
         RemoveMenuItem(menu, ID_AGENT_PROPERTIES);

@@ -154,3 +154,67 @@ TEST_F(MainTreeMenuTest, TheGroupAllAgentsCannotBeDeleted)
     EXPECT_EQ(MTreeListHandler(&tree_, nullptr).HandleGroupCommand(3, ID_GROUP_DELETE), 0);
     EXPECT_EQ(LastQuestion(), L"You do not have permission to use this functionality!");
 }
+
+TEST_F(MainTreeMenuTest, TheListBesideTheTreeFollowsTheSelectionAndRunsItsMenuCommands)
+{
+    host_.MoveWindow(0, 0, 900, Height());
+    CEntityListsPane pane;
+    ASSERT_TRUE(pane.CreatePane(&host_, CRect(300, 0, 900, Height()), 30000, &tree_));
+    auto select = [&](HTREEITEM item) {
+        ASSERT_TRUE(item);
+        tree_.EnsureVisible(item);
+        t::Click(tree_.GetSafeHwnd(), Centre(item));
+        t::ProcessEvents();
+    };
+    auto rowIds = [&] {
+        std::set<int> ids;
+        for (int row = 0; row < pane.GetCurrentList()->GetRowCount(); ++row)
+            ids.insert(pane.GetCurrentList()->GetItemID(row));
+        return ids;
+    };
+
+    // An agent: the queues it serves, directly or through its groups.
+    select(tree_.FindNode(MTREE_AGENT, 1011));
+    ASSERT_TRUE(pane.GetCurrentList());
+    EXPECT_EQ(pane.GetCurrentList()->GetListState(), LIST_STATE_AGENT_QUEUES);
+    std::set<int> expected;
+    for (const auto& row : Rows(L"SELECT QueueID FROM newAgentBindings WHERE (EntityType = 1 AND EntityID = 1011) OR "
+                                L"(EntityType = 2 AND EntityID IN (SELECT GROUPID FROM GroupsBindings WHERE AGENTID = "
+                                L"1011))"))
+        expected.insert(static_cast<int>(std::wcstol(row[0].GetString(), nullptr, 10)));
+    EXPECT_EQ(rowIds(), expected);
+    EXPECT_EQ(pane.GetCurrentList()->GetCellText(0, 1000),
+              CDataManager::GetInstance().GetAgents().GetItemByID(1011)->GetDisplayName(ZUN_AGENT_DISPLAY_AD_NAME));
+
+    // A queue: that queue alone.
+    select(tree_.FindNode(MTREE_QUEUE, 1));
+    EXPECT_EQ(pane.GetCurrentList()->GetListState(), LIST_STATE_QUEUE);
+    EXPECT_EQ(rowIds(), std::set<int>{1});
+    EXPECT_EQ(pane.GetCurrentList()->GetCellText(0, 0), CString(L"Care General"));
+
+    // The queue deleted from the list's menu, after the question.
+    MListCtrl* list = pane.GetCurrentList();
+    t::SavePng(host_.GetSafeHwnd(), OutputDir() + "/tree-and-list.png");
+    CRect rect;
+    ASSERT_TRUE(list->GetItemRect(0, &rect, LVIR_BOUNDS));
+    messageBoxAnswer = IDYES;
+    t::ChooseInNextPopupMenu(ID_QUEUE_DELETE);
+    t::RightClick(list->GetSafeHwnd(), rect.CenterPoint());
+    ASSERT_TRUE(t::WaitFor([] { return CDataManager::GetInstance().m_arrQueues.GetItemByID(1)->IsDeleted(); }));
+    EXPECT_NE(LastQuestion().find(L"delete the selected queue"), std::wstring::npos);
+    EXPECT_EQ(Rows(L"SELECT IsDeleted FROM Queues WHERE QueueID = 1")[0][0], CString(L"1"));
+    ASSERT_TRUE(CDataManager::GetInstance().ToggleQueueDeleted(1, nullptr));
+
+    // An agent's queue row offers the supervision items instead of "Remove".
+    select(tree_.FindNode(MTREE_AGENT, 1001));
+    list = pane.GetCurrentList();
+    ASSERT_EQ(list->GetListState(), LIST_STATE_AGENT_QUEUES);
+    ASSERT_GT(list->GetRowCount(), 0);
+    ASSERT_TRUE(list->GetItemRect(0, &rect, LVIR_BOUNDS));
+    const size_t asked = messageBoxes.size();
+    t::ChooseInNextPopupMenu(ID_ENTITY_REMOVE);
+    t::RightClick(list->GetSafeHwnd(), rect.CenterPoint());
+    t::ProcessEvents();
+    EXPECT_EQ(messageBoxes.size(), asked);
+    EXPECT_TRUE(puts_.empty());
+}
