@@ -18,7 +18,23 @@ void RegisterComponent(HINSTANCE module)
     platform::ui::RegisterDialog(module, t);
 }
 
+constexpr UINT kControlComponent = 30012;
+constexpr UINT kEmbeddedControl = 2000;
+
+void RegisterControlComponent(HINSTANCE module)
+{
+    platform::ui::DialogTemplate t;
+    t.id = kControlComponent;
+    t.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    t.cx = 150;
+    t.cy = 80;
+    t.items = {{.className = L"Edit", .id = static_cast<int>(kEmbeddedControl), .style = WS_BORDER, .x = 0, .y = 0,
+                .cx = 150, .cy = 80}};
+    platform::ui::RegisterDialog(module, t);
+}
+
 const platform::ui::ResourceRegistrar g_component("uilists", &RegisterComponent);
+const platform::ui::ResourceRegistrar g_controlComponent("uilists", &RegisterControlComponent);
 
 class Component : public CDialogComponent {
 public:
@@ -89,6 +105,50 @@ TEST_F(DialogComponentsTest, ListBoxesFollowAndARefusingComponentStays)
     dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(dialog.GetSafeHwnd()) << "Cancel is refused as well";
     dialog.parts[1]->leave = TRUE;
+    dialog.DestroyWindow();
+}
+
+class ControlComponents : public CDialogMultiComponents {
+public:
+    void CreateComponents() override
+    {
+        control = new CDialogComponentAX(kControlComponent, this);
+        control->SetActiveXControlID(kEmbeddedControl);
+        control->Create(kControlComponent, this);
+        control->SetCaption(L"Embedded");
+        AddComponent(control.get(), 0, 0);
+        plain = new Component(this);
+        plain->Create(kComponent, this);
+        plain->SetCaption(L"Plain");
+        AddComponent(plain.get(), 0, 0);
+    }
+    boost::intrusive_ptr<CDialogComponentAX> control;
+    boost::intrusive_ptr<Component> plain;
+};
+
+TEST_F(DialogComponentsTest, AnEmbeddedControlFillsItsComponentAndFollowsTheDialogsSize)
+{
+    ControlComponents dialog;
+    ASSERT_TRUE(dialog.Create(QOR_IDD_COMPONENTS, nullptr));
+    CWnd& control = dialog.control->GetControl();
+    ASSERT_TRUE(control.GetSafeHwnd()) << "bound to its id";
+    EXPECT_EQ(control.GetDlgCtrlID(), static_cast<int>(kEmbeddedControl));
+    EXPECT_TRUE(dialog.control->GetStyle() & WS_VISIBLE);
+    CRect before;
+    control.GetWindowRect(&before);
+    CRect window;
+    dialog.GetWindowRect(&window);
+    dialog.SetWindowPos(nullptr, 0, 0, window.Width() + 60, window.Height() + 40, SWP_NOMOVE | SWP_NOZORDER);
+    CRect after;
+    control.GetWindowRect(&after);
+    EXPECT_EQ(after.Width(), before.Width() + 60);
+    EXPECT_EQ(after.Height(), before.Height() + 40);
+
+    // Another component shown: the embedded one is hidden.
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(QOR_IDC_COMPONENTS_FIRST_BOX + 1, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(dialog.GetCheckBox(1)->GetSafeHwnd()));
+    EXPECT_EQ(dialog.GetCurrentIndex(), 1);
+    EXPECT_FALSE(dialog.control->GetStyle() & WS_VISIBLE);
     dialog.DestroyWindow();
 }
 

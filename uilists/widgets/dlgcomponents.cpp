@@ -286,3 +286,20 @@ LRESULT CDialogMultiComponents::WindowProc(UINT message, WPARAM wParam, LPARAM l
     }
     return CQorResizableDialog::WindowProc(message, wParam, lParam);
 }
+
+// --- a component holding one control
+
+void CDialogComponentAX::DoDataExchange(CDataExchange* pDX)
+{
+    CDialogComponent::DoDataExchange(pDX);
+    if (m_nControlId != 0 && !m_control.GetSafeHwnd() && GetDlgItem(static_cast<int>(m_nControlId)))
+        DDX_Control(pDX, static_cast<int>(m_nControlId), m_control);
+}
+
+BOOL CDialogComponentAX::OnInitDialog()
+{
+    CDialogComponent::OnInitDialog();
+    if (m_control.GetSafeHwnd())
+        AddAnchor(m_control.GetSafeHwnd(), CSize(0, 0), CSize(100, 100));
+    return TRUE;
+}

@@ -43,6 +43,26 @@ protected:
     CDialogMultiComponents* m_pOwner = nullptr;
 };
 
+// A component filled by one embedded control, named by its id in the
+// component's template; the control stretches with the component. Controls
+// here have no OLE site, so activating and deactivating show and hide the
+// component's window only.
+class CDialogComponentAX : public CDialogComponent
+{
+public:
+    CDialogComponentAX(UINT templateId, CWnd* parent) : CDialogComponent(templateId, parent) {}
+    void SetActiveXControlID(UINT id) { m_nControlId = id; }
+    UINT GetActiveXControlID() const { return m_nControlId; }
+    CWnd& GetControl() { return m_control; }
+    BOOL OnInitDialog() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    UINT m_nControlId = 0;
+    CWnd m_control;
+};
+
 class CDialogMultiComponents : public CQorResizableDialog
 {
 public:
