@@ -9,7 +9,10 @@
 #include "corevalues/services/zunlogger.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
+#include "sharedcore/dialogs/dlgchangepassword.h"
 #include "sharedcore/dialogs/dlgldapprofiles.h"
+#include "sharedcore/dialogs/dlgmessages.h"
+#include "sharedcore/dialogs/dlgstations.h"
 #include "sharedcore/dialogs/dlgsystemsettings.h"
 #include "sharedcore/dialogs/zuntracewnd.h"
 #include "sharedcore/framework/zunhelpers.h"
@@ -20,7 +23,9 @@
 #include "supervisor/shell/dlgabout.h"
 #include "supervisor/shell/mainresources.h"
 #include "supervisor/shell/reconnectmanager.h"
+#include "supervisor/shell/serverviewers.h"
 #include "supervisor/shell/superapp.h"
+#include "supervisor/shell/suptrunks.h"
 #include "supervisor/shell/supervisorcommands.h"
 #include "supervisor/shell/supervisormessages.h"
 #include "supervisor/shell/supstatusbar.h"
@@ -44,6 +49,9 @@ constexpr DWORD kDynamicBarStyle = 0x5640283C;
 
 constexpr int kRightManageServerResources = 46;
 constexpr int kRightEditSystemSettings = 45;
+constexpr int kRightViewServerResources = 47;
+constexpr int kRightManageAgents = 8;
+constexpr int kRightEditServerRoutes = 2;
 constexpr UINT ID_SYSTEM_SETTINGS = 32924;
 
 }  // namespace
@@ -399,7 +407,10 @@ void CMainFrame::CreateClientPanes()
     for (const auto& [list, page] : lists) {
         list->m_pFrame = this;
         list->m_nPage = page;
-        list->Create(&m_wndPageContainer, CRect(0, 0, 150, 150), 0, WS_CHILD | WS_VISIBLE | WS_BORDER);
+        // The administrative list shows only once the rights give it its
+        // page; until then it must not lie over the other pages.
+        const DWORD visible = list == &m_wndAdminList ? 0 : WS_VISIBLE;
+        list->Create(&m_wndPageContainer, CRect(0, 0, 150, 150), 0, WS_CHILD | visible | WS_BORDER);
     }
     for (LPCWSTR item : {L"Queuing", L"Agents", L"Queues", L"Groups", L"Projects"})
         m_wndStatusList.ItemInsert(-1, item);
@@ -496,6 +507,7 @@ void CMainFrame::UpdateAdministrativePage()
     } else if (page >= 0) {
         m_wndAdminList.ItemRemoveAll();
         m_wndPageContainer.PageRemove(page, 1, false);
+        m_wndAdminList.ShowWindow(SW_HIDE);
         m_wndPageContainer.PageExpand(0, true);
     }
     m_wndPageContainer.UpdatePageContainerWnd();
@@ -664,6 +676,8 @@ void CMainFrame::OnRelayedBroadcast(LPARAM lParam)
         return;
     CSockMessagePtr message(raw, false);
     const UINT id = message->GetMsgID();
+    if (CServerViewers::GetInstance().OnBroadcast(message.get()))
+        return;
     if (id == BCAST_AGENT_INFO || id == BCAST_AGENT_INFO_ENC) {
         CAgentInfoMsgPtr info(new CAgentInfoMsg);
         if (info->InitFromSockMessage(message.get())) {
@@ -678,6 +692,9 @@ void CMainFrame::OnClose()
     CSuperApp::SetMainWindowHandle(nullptr);
     SupApp().Stop();
     m_agentsStatus.Destroy();
+    CServerViewers::GetInstance().DestroyAll();
+    CSupTrunks::GetInstance().Destroy();
+    SupApp().DestroyMessagesWindow();
     CloseTraceWindow();
     DestroyWindow();
 }
@@ -734,11 +751,40 @@ bool CMainFrame::IsCommandEnabled(UINT id, int& check)
         const auto rights = SupApp().GetSupervisorRights();
         return rights && rights->GetValue(kRightEditSystemSettings) != 0;
     }
+    case ID_VIEW_LINES:
+    case ID_VIEW_EXTENSIONS:
+    case ID_VIEW_CONNECTIONS: {
+        const auto rights = SupApp().GetSupervisorRights();
+        check = CServerViewers::GetInstance().IsVisible(ViewerOfCommand(id)) ? 1 : 0;
+        return rights && rights->GetValue(kRightViewServerResources) != 0 && SupApp().GetConnection();
+    }
+    case ID_STATIONS_DETAILS:
+        return true;
+    case ID_ROUTES: {
+        const auto rights = SupApp().GetSupervisorRights();
+        return rights && rights->GetValue(kRightEditServerRoutes) != 0;
+    }
+    case ID_MESSAGES: {
+        CDlgMessages* chat = SupApp().GetMessagesWindow();
+        check = chat != nullptr && chat->IsWindowVisible() ? 1 : 0;
+        return chat != nullptr;
+    }
+    case ID_CHANGE_PASSWORD: {
+        const auto rights = SupApp().GetSupervisorRights();
+        return SupApp().MayChangeOwnPassword() && rights && rights->GetValue(kRightManageAgents) != 0;
+    }
     default:
         if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST)
             return IsLanguageEnabled(id, check);
         return false;
     }
+}
+
+CServerViewers::Kind CMainFrame::ViewerOfCommand(UINT id)
+{
+    return id == ID_VIEW_LINES ? CServerViewers::LINES
+           : id == ID_VIEW_EXTENSIONS ? CServerViewers::EXTENSIONS
+                                      : CServerViewers::CONNECTIONS;
 }
 
 bool CMainFrame::CanControlServerEngine()
@@ -849,6 +895,26 @@ bool CMainFrame::RunCommand(UINT id)
         return true;
     case ID_SYSTEM_SETTINGS:
         EditSystemSettings();
+        return true;
+    case ID_VIEW_LINES:
+    case ID_VIEW_EXTENSIONS:
+    case ID_VIEW_CONNECTIONS:
+        CServerViewers::GetInstance().Show(ViewerOfCommand(id), this);
+        return true;
+    case ID_STATIONS_DETAILS: {
+        CDlgSystemInfoMng stations(this);
+        stations.DoModal();
+        return true;
+    }
+    case ID_ROUTES:
+        CSupTrunks::GetInstance().ShowTrunks(true, SupApp().GetTrunks());
+        return true;
+    case ID_MESSAGES:
+        if (CDlgMessages* chat = SupApp().GetMessagesWindow())
+            chat->ShowWindow(chat->IsWindowVisible() ? SW_HIDE : SW_SHOW);
+        return true;
+    case ID_CHANGE_PASSWORD:
+        SupApp().ChangeOwnPassword(this);
         return true;
     default:
         if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST) {
