@@ -9,13 +9,17 @@
 #include "corevalues/services/zunlogger.h"
 #include "netlink/protocol/socksettings.h"
 #include "platform/textconv.h"
+#include "sharedcore/dialogs/dlgmessages.h"
 #include "sharedcore/framework/zundbsettings.h"
 #include "sharedcore/framework/zunkeys.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/failover.h"
 #include "sharedcore/serverlink/linkprotocol.h"
 #include "supervisor/shell/mainframe.h"
+#include "supervisor/shell/serverviewers.h"
 #include "supervisor/shell/superapp.h"
+#include "supervisor/shell/suptrunks.h"
+#include "supervisor/shell/supsystemsettings.h"
 
 namespace {
 
@@ -192,6 +196,7 @@ CQorError CConnectSocket::OnConnectionDown()
     SupApp().ClearConnections();
     if (CMainFrame* frame = SupApp().GetMainFrame())
         frame->UpdateConnectionStatus();
+    CServerViewers::GetInstance().OnConnectionDown();
     SupApp().PostMainWndMessage(WMS_SERVER_CONNECTION_DOWN, 0, 0);
     return CQorErrorOKClass();
 }
@@ -248,6 +253,17 @@ CConnectSocketBase::MSG_RET CConnectSocket::InterpretMessage(int id, const CStri
     }
     case NETMSG_PING_REQ:
         SendPingAck();
+        return MSG_RET_HANDLED;
+    case NETMSG_INFORM_TRUNK_MODIFIED:
+        CSupTrunks::GetInstance().OnTrunkModified(SupApp().GetTrunks(), body);
+        return MSG_RET_HANDLED;
+    case NETMSG_CHAT_TARGETS_RESPONSE_STRING:
+        if (CDlgMessages* chat = SupApp().GetMessagesWindow())
+            chat->OnReceivedChatTargets(body);
+        return MSG_RET_HANDLED;
+    case NETMSG_CHAT_INDIVIDUAL_MESSAGE:
+        if (CDlgMessages* chat = SupApp().GetMessagesWindow())
+            chat->OnReceivedIndividualMessage(body);
         return MSG_RET_HANDLED;
     case NETMSG_SYSTEM_SETTINGS_UPDATE:
         if (CMainFrame* frame = SupApp().GetMainFrame())
@@ -337,6 +353,11 @@ void CConnectSocket::OnReceiveLoginData(const CString& body)
     frame->ResetReconnectDelay();
     // Without a soft phone the init-done body is empty.
     SendString(NETMSG_SUPER_INIT_DONE, CString());
+    if (app.m_nMode & SUP_MODE_INTERACTIVE) {
+        // The chat window, and what was written to the supervisor while away.
+        if (CDlgMessages* chat = app.CreateMessagesWindow())
+            chat->SendRequestOfflineMessages(CSupervisorSystemSettings::GetInstance().GetSavesChatHistory());
+    }
     app.ReloadRestEntities();
     app.StartNotificationLoop();
     if (app.m_nMode & SUP_MODE_WORKFORCE)
@@ -396,7 +417,10 @@ void CConnectSocket::OnReceiveDBConnectString(const CString& body)
         return;
     if (app.GetDatabase().IsOpen())
         app.GetDatabase().Close();
-    if (app.OpenDatabase(app.GetDatabase()) && app.CacheDB_Logon_Caching()) {
+    if (app.OpenDatabase(app.GetDatabase())) {
+        // A refused password change closes the program.
+        if (!app.CacheDB_Logon_Caching())
+            return;
         app.CheckBroadcastNetwork();
         app.SendRealTimeInterests();
         SendString(NETMSG_STORAGE_PATHS_REQ, CString());

@@ -14,6 +14,7 @@
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/maintree/mtreectrl.h"
 #include "supervisor/shell/agentsstatus.h"
+#include "supervisor/shell/serverviewers.h"
 #include "uiframe/frame/qorframewnd.h"
 #include "uiparts/controls/qorcontrolbars.h"
 #include "uiparts/controls/qorpagecontainer.h"
@@ -106,6 +107,8 @@ public:
     // Whether the logged-in supervisor may stop and start the server's
     // engine (and there is a server to tell).
     bool CanControlServerEngine();
+    // The viewer a server tool bar command opens.
+    static CServerViewers::Kind ViewerOfCommand(UINT id);
     // Page numbers present, in order.
     std::vector<int> GetPageNumbers() const;
     static CString AgentStatusText(int status);

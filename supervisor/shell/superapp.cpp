@@ -20,11 +20,14 @@
 #include "platform/ui/resources.h"
 #include "sharedcore/dialogs/dlgchangepassword.h"
 #include "sharedcore/dialogs/dlgfindserver.h"
+#include "sharedcore/dialogs/dlgmessages.h"
 #include "sharedcore/dialogs/dlgnetworksettings.h"
+#include "sharedcore/framework/zunutils.h"
 #include "sharedcore/serverlink/failover.h"
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/recache.h"
+#include "supervisor/datacache/savers.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "supervisor/rest/restrequests.h"
 #include "supervisor/shell/connectsocket.h"
@@ -329,6 +332,7 @@ void CSuperApp::Stop()
 int CSuperApp::ExitInstance()
 {
     Stop();
+    DestroyMessagesWindow();
     SaveIniSettings();
     CString text;
     text.Format(L"<<<<<< Supervisor app v.%s stopped >>>>>>", m_strVersion.GetString());
@@ -776,7 +780,135 @@ void CSuperApp::LoadSystemSettings()
 BOOL CSuperApp::CacheDB_Logon_Caching()
 {
     LogLine(L"CSuperApp::CacheDB_Logon_Caching", kDebug, L"After-login database load");
+    if (!m_trunks.CacheFromDB(m_database))
+        LogLine(L"CSuperApp::CacheDatabase", kError, L"Failed on caching table \"Trunks\"");
+    return CheckSupervisorPassword();
+}
+
+bool CSuperApp::MayChangeOwnPassword() const
+{
+    return (m_nMode & SUP_MODE_INTERACTIVE) && !(m_nMode & SUP_MODE_CMDLINE_LOGIN) &&
+           !CZunUtils::IsADUser(m_strLoginName);
+}
+
+void CSuperApp::SetLoginPassword(const CString& password)
+{
+    QorWipeString(m_strPassword);
+    m_strPassword = password;
+    m_strPasswordHash = QorSupervisorPinHash(password);
+}
+
+namespace {
+
+// The cached agent of the logged-in supervisor and the policy his agent
+// rights class names; false when the agent is not cached.
+bool OwnAgentAndPolicy(CSuperApp& app, CAgentPtr& agent, CPasswordPolicy& policy)
+{
+    if (app.GetAgentID() == -1)
+        return false;
+    agent = CDataManager::GetInstance().GetAgents().GetItemByID(app.GetAgentID());
+    if (!agent)
+        return false;
+    CQorError read = QorReadAgentPasswordPolicy(app.GetDatabase(), agent->GetAgentRightsID(), policy);
+    if (read.IsFailed()) {
+        app.LogLine(L"CDataManager::CachePasswordPolicies", kError, read.GetDisplayName());
+        policy = CPasswordPolicy::NO_RESTRICTION();
+    }
+    return true;
+}
+
+}  // namespace
+
+BOOL CSuperApp::CheckSupervisorPassword()
+{
+    if (!MayChangeOwnPassword() || GetAgentID() == -1)
+        return TRUE;
+    // This runs before the agents are cached: the agents table tells.
+    int rightsClass = 0;
+    CPasswordInstance current;
+    CQorError read;
+    if (!QorReadAgentPasswordState(m_database, GetAgentID(), rightsClass, current, read)) {
+        if (read.IsFailed())
+            LogLine(L"CSuperApp::CheckSupervisorPassword", kError, read.GetDisplayName());
+        return TRUE;
+    }
+    CPasswordPolicy policy;
+    read = QorReadAgentPasswordPolicy(m_database, rightsClass, policy);
+    if (read.IsFailed())
+        LogLine(L"CDataManager::CachePasswordPolicies", kError, read.GetDisplayName());
+    CString newPassword;
+    CPasswordInstance newInstance;
+    if (!DoVerifyChangePassword(m_strPassword, policy, current, newPassword, newInstance, GetMainFrame())) {
+        CString text;
+        if (!text.LoadString(6005) || text.IsEmpty())
+            text = L"You Canceled while trying to log in.\n The application will now close";
+        MessageBoxLogged(text, MB_OK);
+        PostMainWndMessage(WM_CLOSE, 0, 0);
+        return FALSE;
+    }
+    SetLoginPassword(newPassword);
+    QorWipeString(newPassword);
+    if (newInstance != current) {
+        newInstance.SaveToDB(GetFullServerConnectionString(), GetAgentID(), m_strLoginName);
+        if (CAgentPtr agent = CDataManager::GetInstance().GetAgents().GetItemByID(GetAgentID())) {
+            agent->GetSettings().SetPasswordInstance(newInstance);
+            SendString(NETMSG_APP_SETTINGS_CHANGED, agent->GetSettings().FormatMessageW(agent->GetID()));
+        }
+    }
     return TRUE;
+}
+
+void CSuperApp::ChangeOwnPassword(CWnd* parent)
+{
+    if (!MayChangeOwnPassword())
+        return;
+    CAgentPtr agent;
+    CPasswordPolicy policy;
+    if (!OwnAgentAndPolicy(*this, agent, policy))
+        return;
+    const CPasswordInstance current = agent->GetSettings().GetPasswordInstance();
+    CString newPassword;
+    CPasswordInstance newInstance;
+    if (!DoDlgChangePassword(m_strPassword, policy, current, newPassword, newInstance, parent,
+                             PASSWORD_VERIFY_OK) ||
+        newInstance == current) {
+        QorWipeString(newPassword);
+        return;
+    }
+    CAgent old(agent->GetID());
+    old.CopySettingsFrom(agent->GetSettings(), 0);
+    agent->GetSettings().SetPasswordInstance(newInstance);
+    if (qorCache::SaveAgent(*agent, old, parent != nullptr ? parent->GetSafeHwnd() : nullptr))
+        SetLoginPassword(newPassword);
+    QorWipeString(newPassword);
+}
+
+CDlgMessages* CSuperApp::GetMessagesWindow() const
+{
+    return m_pMessagesDlg != nullptr && ::IsWindow(m_pMessagesDlg->GetSafeHwnd()) ? m_pMessagesDlg : nullptr;
+}
+
+CDlgMessages* CSuperApp::CreateMessagesWindow()
+{
+    if (CDlgMessages* chat = GetMessagesWindow())
+        return chat;
+    delete m_pMessagesDlg;
+    m_pMessagesDlg = new CDlgMessages(nullptr, CDlgMessages::SGetID());
+    if (!m_pMessagesDlg->Create(CDlgMessages::SGetID(), CWnd::GetDesktopWindow())) {
+        delete m_pMessagesDlg;
+        m_pMessagesDlg = nullptr;
+        return nullptr;
+    }
+    m_pMessagesDlg->ShowWindow(SW_HIDE);
+    return m_pMessagesDlg;
+}
+
+void CSuperApp::DestroyMessagesWindow()
+{
+    if (CDlgMessages* chat = GetMessagesWindow())
+        chat->DestroyWindow();
+    delete m_pMessagesDlg;
+    m_pMessagesDlg = nullptr;
 }
 
 void CSuperApp::CheckBroadcastNetwork()

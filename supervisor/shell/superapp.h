@@ -14,6 +14,7 @@
 #include "baselib/runtime/commandprocessor.h"
 #include "baselib/runtime/qorlogtextfile.h"
 #include "dbaccess/odbc/database.h"
+#include "sharedcore/business/trunks.h"
 #include "sharedcore/entities/supervisorrights.h"
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/framework/zunserverdesc.h"
@@ -21,6 +22,7 @@
 #include "supervisor/shell/supervisormessages.h"
 
 class CConnectSocket;
+class CDlgMessages;
 class CMainFrame;
 class CMultiSockConnectManager;
 class CNotificationLoop;
@@ -86,8 +88,27 @@ public:
     void StopNotificationLoop(const wchar_t* caller);
     void CheckBroadcastNetwork();
     void ExitAfterCancelledLogin();
+    // The supervisor's own password: changed by him only in an interactive
+    // run whose credentials were typed, for a database (not directory) user.
+    bool MayChangeOwnPassword() const;
+    // After the log-on: a password the policy no longer accepts (expired,
+    // first log-on) must be changed before the program goes on; false when
+    // the supervisor cancelled (the program then closes).
+    BOOL CheckSupervisorPassword();
+    // The change-password command: the new password instance is saved to the
+    // server and, once saved, becomes the log-on password.
+    void ChangeOwnPassword(CWnd* parent);
+    // The login password and its PIN hash.
+    void SetLoginPassword(const CString& password);
+    // The chat window: made hidden at the first log-on of an interactive
+    // run; null before and after.
+    CDlgMessages* GetMessagesWindow() const;
+    CDlgMessages* CreateMessagesWindow();
+    void DestroyMessagesWindow();
     std::shared_ptr<CSupervisorRights> GetSupervisorRights();
     CDatabase& GetDatabase() { return m_database; }
+    // The centre's inbound routing rules, read after each log-on.
+    CQorTrunkBaseArray& GetTrunks() { return m_trunks; }
 
     // The server's network data (REST endpoint, broadcast settings).
     T_NetInterfData GetNetData();
@@ -150,6 +171,8 @@ private:
     boost::intrusive_ptr<CConnectSocket> m_pSocket;
     std::recursive_mutex m_socketLock;
     std::shared_ptr<CSupervisorRights> m_pSupervisorRights;
+    CDlgMessages* m_pMessagesDlg = nullptr;
+    CQorTrunkBaseArray m_trunks;
     std::shared_ptr<CNotificationLoop> m_pNotificationLoop;
     boost::intrusive_ptr<CQorDBConnection> m_pCacheDb;
     std::mutex m_dataLock;

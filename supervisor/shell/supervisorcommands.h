@@ -54,6 +54,7 @@ inline constexpr UINT ID_VIEW_LINES = 32943;
 inline constexpr UINT ID_VIEW_EXTENSIONS = 32948;
 inline constexpr UINT ID_VIEW_CONNECTIONS = 32950;
 inline constexpr UINT ID_VIEW_RECORDED_PATHS = 32958;
+inline constexpr UINT ID_STATIONS_DETAILS = 32979;
 
 // Application settings.
 inline constexpr UINT ID_GENERAL_SETTINGS = 32882;
@@ -65,6 +66,9 @@ inline constexpr UINT ID_THEME_OBSIDIAN = 29759;
 inline constexpr UINT ID_THEME_SILVER = 29760;
 inline constexpr UINT ID_LANGUAGE_FIRST = 32984;
 inline constexpr UINT ID_LANGUAGE_LAST = 33085;
+
+// Server resources (Admin Tools).
+inline constexpr UINT ID_ROUTES = 32772;
 
 // Database.
 inline constexpr UINT ID_DATABASE_CONFIGURATION = 32803;

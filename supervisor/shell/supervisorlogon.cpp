@@ -2,6 +2,8 @@
 
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "sharedcore/entities/agentsettings.h"
+#include "sharedcore/entities/passwordinstance.h"
+#include "sharedcore/settings/passwordpolicies.h"
 
 namespace {
 
@@ -111,4 +113,71 @@ CQorError QorReadSupervisorRights(CDatabase& database, int rightsClassID, std::v
         return FromException(e);
     }
     return CQorErrorOKClass();
+}
+
+CQorError QorReadAgentPasswordPolicy(CDatabase& database, int agentRightsClassID, CPasswordPolicy& policy)
+{
+    constexpr int kPasswordPolicyValue = 33;
+    policy = CPasswordPolicy::NO_RESTRICTION();
+    int policyID = 0;
+    try {
+        CQorDBRecordset rs(&database);
+        rs.SetInputParam({CQorDBVariantPtr(new CQorDBVariant(agentRightsClassID)),
+                          CQorDBVariantPtr(new CQorDBVariant(kPasswordPolicyValue))});
+        rs.Open(CRecordset::forwardOnly,
+                L"SELECT PropValue FROM agentrightsclasses2 WHERE RightsClassID = ? AND PropID = ?",
+                CRecordset::readOnly);
+        if (rs.IsOpen() && !rs.IsEOF()) {
+            CQorDBVariant value;
+            rs.GetFieldValue(static_cast<short>(0), value);
+            policyID = CDBVariant2intDef(value, 0);
+        }
+        rs.Close();
+    } catch (CException* e) {
+        return FromException(e);
+    }
+    if (policyID == 0)
+        return CQorErrorOKClass();
+    CZunPasswordPolicyArray policies;
+    CQorError loaded = policies.LoadFromDatabase(database);
+    if (loaded.IsFailed())
+        return loaded;
+    for (INT_PTR i = 0; i < policies.GetSize(); ++i)
+        if (policies[i] && policies[i]->GetID() == policyID) {
+            policy = policies[i]->GetPasswordPolicy();
+            break;
+        }
+    return CQorErrorOKClass();
+}
+
+bool QorReadAgentPasswordState(CDatabase& database, int agentID, int& agentRightsClassID, CPasswordInstance& instance,
+                               CQorError& error)
+{
+    bool found = false;
+    error = CQorErrorOKClass();
+    try {
+        CQorDBRecordset rs(&database);
+        rs.SetInputParam({CQorDBVariantPtr(new CQorDBVariant(agentID))});
+        rs.Open(CRecordset::forwardOnly, L"SELECT RIGHTS, PasswordInstance, AgentPin FROM Agents WHERE AgentID = ?",
+                CRecordset::readOnly);
+        if (rs.IsOpen() && !rs.IsEOF()) {
+            found = true;
+            CQorDBVariant rights, json, pin;
+            rs.GetFieldValue(static_cast<short>(0), rights);
+            rs.GetFieldValue(static_cast<short>(1), json);
+            rs.GetFieldValue(static_cast<short>(2), pin);
+            agentRightsClassID = CDBVariant2intDef(rights, 0);
+            instance = CPasswordInstance();
+            const CString text = CDBVariant2StringDef(json, CString());
+            if (text.IsEmpty() || !instance.FromJsonString(text)) {
+                instance = CPasswordInstance();
+                instance.CurrentPasswordHash = CStringA(CDBVariant2StringDef(pin, CString()));
+            }
+        }
+        rs.Close();
+    } catch (CException* e) {
+        error = FromException(e);
+        return false;
+    }
+    return found;
 }

@@ -10,6 +10,8 @@
 #include "platform/cstring.h"
 
 class CDatabase;
+class CPasswordInstance;
+class CPasswordPolicy;
 
 // The right that makes an agent a supervisor, and the one that allows the
 // automatic directory log-on.
@@ -49,3 +51,14 @@ CQorError QorFindSupervisor(CDatabase& database, const CSupervisorLogonQuery& qu
 // The rights (PropID) the class grants (PropValue 1), read from
 // SupervisorRightsClasses2.
 CQorError QorReadSupervisorRights(CDatabase& database, int rightsClassID, std::vector<int>& granted);
+
+// The password policy of an agent-rights class (the policy id is the class's
+// value 33) read from the database; the unrestricted policy when the class
+// names none or a policy that does not exist.
+CQorError QorReadAgentPasswordPolicy(CDatabase& database, int agentRightsClassID, CPasswordPolicy& policy);
+
+// An agent's agent-rights class and password instance as the agents table
+// holds them (rows without an instance give one of the stored PIN hash);
+// false when there is no such agent.
+bool QorReadAgentPasswordState(CDatabase& database, int agentID, int& agentRightsClassID, CPasswordInstance& instance,
+                               CQorError& error);

@@ -22,7 +22,10 @@
 #include "sharedcoretestdb.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/shell/connectsocket.h"
+#include "sharedcore/dialogs/dlgmessages.h"
 #include "supervisor/shell/mainframe.h"
+#include "supervisor/shell/serverviewers.h"
+#include "supervisor/shell/suptrunks.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supervisorcommands.h"
 #include "supervisor/shell/supsystemsettings.h"
@@ -289,6 +292,45 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     t::Click(menuBar->GetSafeHwnd(), button.CenterPoint());
     EXPECT_TRUE(t::WaitFor([&] { return settingsShown; }, 10000));
     EXPECT_TRUE(Boxes().empty());
+
+    // The chat window was made at log-on, hidden; the Messages command shows
+    // it, it asks the server whom the supervisor may write to, and the answer
+    // reaches it.
+    CDlgMessages* chat = app.GetMessagesWindow();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->IsWindowVisible());
+    frame->SendMessage(WM_COMMAND, supcmd::ID_MESSAGES, 0);
+    EXPECT_TRUE(chat->IsWindowVisible());
+    EXPECT_TRUE(t::WaitFor([&] { return chat->GetOwnSupervisorID() != -1; }, 5000)) << server.Transcript();
+    EXPECT_NE(server.Transcript().find("recv 173"), std::string::npos);
+    frame->SendMessage(WM_COMMAND, supcmd::ID_MESSAGES, 0);
+    EXPECT_FALSE(chat->IsWindowVisible());
+
+    // The server tool bar's viewers open, each once, on the live link.
+    for (UINT id : {supcmd::ID_VIEW_CONNECTIONS, supcmd::ID_VIEW_LINES, supcmd::ID_VIEW_EXTENSIONS}) {
+        SCOPED_TRACE(id);
+        frame->SendMessage(WM_COMMAND, id, 0);
+        EXPECT_TRUE(CServerViewers::GetInstance().IsVisible(CMainFrame::ViewerOfCommand(id)));
+    }
+    EXPECT_TRUE(t::WaitFor([&] { return server.Transcript().find("recv 309") != server.Transcript().rfind("recv 309"); },
+                           5000))
+        << "the viewers' broadcast interests go to the server";
+    EXPECT_TRUE(t::SavePng(CServerViewers::GetInstance().GetConnectionsView()->GetSafeHwnd(),
+                           OutputPng("supervisor-connections")));
+
+    // "Routes...": the centre's routing rules, read at log-on, in their window;
+    // the command again hides it.
+    frame->SendMessage(WM_COMMAND, supcmd::ID_ROUTES, 0);
+    CDlgTrunks* routes = CSupTrunks::GetInstance().GetWindow();
+    ASSERT_NE(routes, nullptr);
+    EXPECT_TRUE(routes->IsWindowVisible());
+    const int rules = CountRows(connect, L"SELECT COUNT(*) FROM Trunks");
+    EXPECT_EQ(app.GetTrunks().GetSize(), rules);
+    EXPECT_EQ(routes->GetList().GetItemCount(), rules);
+    t::ProcessEvents(30);
+    EXPECT_TRUE(t::SavePng(routes->GetSafeHwnd(), OutputPng("supervisor-routes")));
+    frame->SendMessage(WM_COMMAND, supcmd::ID_ROUTES, 0);
+    EXPECT_FALSE(routes->IsWindowVisible());
 
     // A change on the server reaches the program through the long poll.
     CString endpoint;

@@ -13,7 +13,10 @@
 #include "platform/registry.h"
 #include "platform/ui/testing.h"
 #include "sharedcore/dialogs/zuntracewnd.h"
+#include "netlink/protocol/sockmessage.h"
+#include "sharedcore/serverlink/agentserverconnect.h"
 #include "supervisor/shell/mainframe.h"
+#include "supervisor/shell/serverviewers.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supervisorcommands.h"
 #include "supervisor/shell/supstatusbar.h"
@@ -304,6 +307,156 @@ TEST(SupervisorMainFrameText, ASavedPlacementIsPulledBackOntoTheScreen)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CRect(CMainFrame::PullOntoScreen(c.saved, screen)), CRect(c.placed));
+    }
+}
+
+// What a command's update handler says: enabled, and the check mark (-1 for
+// none set).
+struct CommandState {
+    bool enabled = false;
+    int check = -1;
+};
+
+CommandState StateOf(CMainFrame& frame, UINT id)
+{
+    class Recorder : public CCmdUI
+    {
+    public:
+        void Enable(BOOL on) override { m_state.enabled = on != FALSE; }
+        void SetCheck(int check) override { m_state.check = check; }
+        CommandState m_state;
+    } recorder;
+    recorder.m_nID = id;
+    frame.OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &recorder, nullptr);
+    return recorder.m_state;
+}
+
+TEST_F(SupervisorMainFrame, WithoutALogOnTheServerWindowsStayShutAndStationsOpen)
+{
+    ASSERT_NE(Open(), nullptr);
+    for (UINT id : {ID_VIEW_LINES, ID_VIEW_EXTENSIONS, ID_VIEW_CONNECTIONS, ID_MESSAGES, ID_CHANGE_PASSWORD}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(StateOf(*m_frame, id).enabled);
+        m_frame->SendMessage(WM_COMMAND, id, 0);
+    }
+    EXPECT_FALSE(CServerViewers::GetInstance().IsVisible(CServerViewers::CONNECTIONS));
+    EXPECT_EQ(m_app.GetMessagesWindow(), nullptr);
+
+    // The stations window needs nobody logged on.
+    EXPECT_TRUE(StateOf(*m_frame, ID_STATIONS_DETAILS).enabled);
+    bool shown = false;
+    t::OnNextModal([&](CWnd* dialog) {
+        shown = dialog->GetDlgCtrlID() >= 0;
+        static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+    });
+    m_frame->SendMessage(WM_COMMAND, ID_STATIONS_DETAILS, 0);
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(SupervisorMainFrame, NoChildOfTheLeftPaneShowsWithoutItsPage)
+{
+    ASSERT_NE(Open(), nullptr);
+    CQorPageContainer& pages = m_frame->GetPageContainer();
+    EXPECT_EQ(m_frame->GetPageNumbers(), (std::vector<int>{SUP_PAGE_STATUS, SUP_PAGE_MONITORING}))
+        << "nobody logged on: no administrative page";
+    int children = 0;
+    for (CWnd* child = pages.GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
+        ++children;
+        if (child->IsWindowVisible())
+            EXPECT_GE(pages.PageFind(child->GetSafeHwnd()), 0) << "a list without a page lies over the pages";
+    }
+    EXPECT_GE(children, 3);
+}
+
+TEST_F(SupervisorMainFrame, LineAndExtensionBroadcastsReachTheOpenViewersUntilTheLinkDrops)
+{
+    ASSERT_NE(Open(), nullptr);
+    CServerViewers& viewers = CServerViewers::GetInstance();
+    std::vector<std::pair<int, std::wstring>> sent;
+    viewers.SetSender([&](ENUM_NETWORK_MESSAGES message, const CString& body) {
+        sent.emplace_back(message, body.GetString());
+        return true;
+    });
+    // Broadcasts come relayed over the link, one reference handed over.
+    auto relay = [&](const CSockMessagePtr& message) {
+        CSockMessagePtr copy(message);
+        m_frame->SendMessage(WMS_RELAYED_BROADCAST, 0, reinterpret_cast<LPARAM>(copy.detach()));
+    };
+    for (int line : {7, 3}) {
+        CLineInputStateBase state;
+        state.m_nLineNumber = line;
+        state.m_strLineName.Format(L"L%d", line);
+        relay(state.FormatMessage());
+    }
+    CLineInputStateBase changed;
+    changed.m_nLineNumber = 7;
+    changed.m_strLineName = L"L7";
+    changed.m_strScriptCommand = L"PlayFile";
+    relay(changed.FormatMessage());
+    CExtensionStateBase extension(2001, 1, L"L3", 4, L"", 0, L"AG01", 0);
+    relay(CExtensionStateBase::FormatExtensionState(extension, 0));
+    ASSERT_EQ(viewers.GetLineStates().GetSize(), 2) << "one state per line, the latest kept";
+    EXPECT_EQ(viewers.GetLineStates()[1]->m_strScriptCommand, CString(L"PlayFile"));
+    EXPECT_EQ(viewers.GetExtensionStates().GetSize(), 1);
+
+    // Opened later, the lines view shows what is kept; later states go to it.
+    ASSERT_TRUE(viewers.Show(CServerViewers::LINES, m_frame));
+    CDlgViewLines* lines = viewers.GetLinesView();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->GetList().GetItemCount(), 2);
+    CLineInputStateBase added;
+    added.m_nLineNumber = 5;
+    relay(added.FormatMessage());
+    EXPECT_EQ(lines->GetList().GetItemCount(), 3);
+
+    // Row commands name the line; a reset takes every selected line.
+    lines->GetList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    lines->GetList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    lines->OnPopupCommand(ZUN_LINE_CMD_BLOCK_BOARD, 0);
+    lines->OnPopupCommand(ZUN_LINE_CMD_RESET, 0);
+    lines->OnPopupCommand(ZUN_LINE_CMD_FORCE_CLOSE, 2);
+    const std::wstring s1(1, NETMSG_SEPARATOR1);
+    EXPECT_EQ(sent, (std::vector<std::pair<int, std::wstring>>{{NETMSG_USER_BLOCK_LINE, L"3" + s1 + L"1"},
+                                                                {NETMSG_USER_DEBUG_RESET_CHANNEL, L"3" + s1 + L"7"},
+                                                                {NETMSG_USER_FORCE_CLOSE_CHANNEL, L"7"}}));
+
+    // The link drops: the views and the kept states empty.
+    viewers.OnConnectionDown();
+    EXPECT_EQ(lines->GetList().GetItemCount(), 0);
+    EXPECT_EQ(viewers.GetLineStates().GetSize(), 0);
+    EXPECT_EQ(viewers.GetExtensionStates().GetSize(), 0);
+    viewers.SetSender({});
+    viewers.DestroyAll();
+}
+
+TEST(SupervisorServerViewers, AKillRequestNamesTheChosenConnectionsButNeverTheSupervisorsOwn)
+{
+    auto state = [](int id, int type, const wchar_t* name) {
+        CSocketStatePtr s(new CSocketState);
+        s->m_nConnectionID = id;
+        s->m_nConnectionType = type;
+        s->m_strName = name;
+        return s;
+    };
+    const CString s1(NETMSG_SEPARATOR1), s2(NETMSG_SEPARATOR2);
+    struct Case {
+        const char* what;
+        std::vector<CSocketStatePtr> chosen;
+        CString body;
+    };
+    const Case cases[] = {
+        {"agents", {state(11, 1, L"AG01"), state(12, 1, L"AG02")}, L"4" + s1 + L"11" + s2 + L"12"},
+        {"own supervisor link left out", {state(11, 1, L"SUP1"), state(13, 2, L"SUP1"), state(14, 2, L"SUP2")},
+         L"4" + s1 + L"11" + s2 + L"14"},
+        {"only the own link: nothing to send", {state(13, 2, L"SUP1")}, L""},
+        {"nothing chosen", {}, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSocketStateArraySorted chosen;
+        for (const CSocketStatePtr& s : c.chosen)
+            chosen.Add(s);
+        EXPECT_STREQ(CDlgSocketState::FormatKillBody(4, L"SUP1", chosen).GetString(), c.body.GetString());
     }
 }
 
