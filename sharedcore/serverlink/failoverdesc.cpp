@@ -76,7 +76,8 @@ bool CFailOverServerDesc::operator==(const CFailOverServerDesc& o) const
            m_strUpdateAddress.CompareNoCase(o.m_strUpdateAddress.GetString()) == 0 &&
            m_wUpdatePort == o.m_wUpdatePort && m_bUseZunServerSocket == o.m_bUseZunServerSocket &&
            m_strWfmAddress.CompareNoCase(o.m_strWfmAddress.GetString()) == 0 && m_wWfmPort == o.m_wWfmPort &&
-           m_nKeepAliveInterval == o.m_nKeepAliveInterval && m_nKeepAliveTimeout == o.m_nKeepAliveTimeout;
+           m_nKeepAliveInterval == o.m_nKeepAliveInterval && m_nKeepAliveTimeout == o.m_nKeepAliveTimeout &&
+           m_VoIP == o.m_VoIP;
 }
 
 void CFailOverServerDesc::Clear()

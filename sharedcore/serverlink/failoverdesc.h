@@ -19,6 +19,7 @@
 #include "platform/cstring.h"
 #include "sharedcore/framework/workforceparams.h"
 #include "sharedcore/framework/zunserverdesc.h"
+#include "sharedcore/settings/voiprecords.h"
 
 class CArchive;
 class CQorDBRead;
@@ -103,6 +104,8 @@ public:
 
     int m_nKeepAliveInterval = 2000;
     int m_nKeepAliveTimeout = 60000;
+    // The server's SIP registrar settings.
+    CSystemSettingsVoIP m_VoIP;
 
 private:
     WORD m_wID = 0;

@@ -7,6 +7,7 @@
 #include <rapidjson/writer.h>
 
 #include "ccservertest.h"
+#include "entitiestest.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
@@ -16,14 +17,7 @@
 
 namespace {
 
-JSONVALUE Parse(const char* text)
-{
-    JSONVALUE v;
-    rapidjson::Document doc;
-    doc.Parse(text);
-    v.CopyFrom(doc, rapidjson::GetJSONAllocator());
-    return v;
-}
+using qortest::Parse;
 
 CAgentCustomToolDesc Tool(const wchar_t* name, const wchar_t* data, int type)
 {
@@ -47,15 +41,6 @@ boost::intrusive_ptr<CQorDBRead> Query(CQorDBConnection& db, const wchar_t* sql)
     if (!read || read->Execute(nullptr, 0x7fffffff, 0).IsFailed())
         return nullptr;
     return read;
-}
-
-bool Execute(CQorDBConnection& db, const std::vector<std::wstring>& statements)
-{
-    boost::intrusive_ptr<CQorDBWrite> write = db.CreateDBWrite(statements, CString(), 0);
-    const bool ok = write && write->Execute(nullptr, 0x7fffffff, 0).IsSuccess();
-    if (write)
-        write->Close();
-    return ok;
 }
 
 }  // namespace
@@ -325,13 +310,13 @@ TEST(AgentRightsForms, ClassesReadBackFromTheirRows)
     stored.SetValue(32, 0);
     stored.AddCustomTool(Tool(L"CRM 50%", L"http://crm/?q=a+b&x='y'", 1));
     stored.AddCustomTool(Tool(L"Notes", L"", 0));
-    ASSERT_TRUE(Execute(*db, s.getDBInsert(stored)));
+    ASSERT_TRUE(qortest::RunSql(*db, s.getDBInsert(stored)).IsSuccess());
     CAgentRights edited(stored);
     edited.SetValue(3, 0);
     CAgentCustomToolDescArray one;
     one.Add(Tool(L"Only", L"data", 1));
     edited.SetCustomTools(one);
-    ASSERT_TRUE(Execute(*db, s.getDBUpdate(edited, stored)));
+    ASSERT_TRUE(qortest::RunSql(*db, s.getDBUpdate(edited, stored)).IsSuccess());
 
     auto read = Query(*db, L"SELECT d.RightsClassID, d.RightClassName, r.PropID, r.PropName, r.PropValue, "
                            L"NULL AS CUSTOMTOOLTYPE, NULL AS CUSTOMTOOLNAME, NULL AS CUSTOMTOOLDATA FROM "
@@ -357,7 +342,7 @@ TEST(AgentRightsForms, ClassesReadBackFromTheirRows)
     EXPECT_TRUE(Tools(*back) == one);
     EXPECT_TRUE(s.getDBUpdate(*back, edited).empty());
 
-    ASSERT_TRUE(Execute(*db, s.getDBDelete(stored)));
+    ASSERT_TRUE(qortest::RunSql(*db, s.getDBDelete(stored)).IsSuccess());
     read = Query(*db, L"SELECT COUNT(*) AS N FROM AgentRightCustomTools WHERE RIGHTSCLASSID = 4712");
     ASSERT_TRUE(read);
     CString n;

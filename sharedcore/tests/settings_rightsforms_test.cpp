@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dbaccess/manager/dbconnection.h"
+#include "entitiestest.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/settings/supervisorrightsserializator.h"
@@ -11,14 +12,7 @@
 
 namespace {
 
-JSONVALUE Parse(const char* text)
-{
-    JSONVALUE v;
-    rapidjson::Document doc;
-    doc.Parse(text);
-    v.CopyFrom(doc, rapidjson::GetJSONAllocator());
-    return v;
-}
+using qortest::Parse;
 
 }  // namespace
 
