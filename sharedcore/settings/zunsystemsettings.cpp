@@ -6,15 +6,13 @@
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
 #include "sharedcore/business/supervisoractions.h"
+#include "sharedcore/entities/fieldinfo.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 
 namespace {
 
 constexpr DWORD kNotInitialised = 0xA0C80205;
 constexpr DWORD kNoRead = 0xA0C80206;
-// The type code of a narrow-text column (ParamValue): its text is
-// percent-decoded.
-constexpr DWORD kNarrowTextTypeCode = 10;
 
 void LogLoad(const CString& text)
 {
@@ -47,6 +45,9 @@ CQorError CZunSystemSettings::LoadSystemSettings(int computeServerOffset)
 {
     if (m_pDBSettings == nullptr)
         return CQorError(kNotInitialised);
+    // The older narrow column is decoded by its column type (a wide column
+    // holds the text as it is, any other percent-encoded).
+    const DWORD narrowType = CQorFieldInfoArray::m_Instance.GetInfo(L"systemsettings2", L"paramvalue").m_dwType;
     CSystemSettings working = GetALLSystemSettings();
 
     boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
@@ -91,7 +92,7 @@ CQorError CZunSystemSettings::LoadSystemSettings(int computeServerOffset)
                 message.Format(L"FAIL to read %s for ParamID:%d error:'%s'", field, id,
                                error.GetDisplayName().GetString());
             else
-                working.LoadValueByID(id, narrow, binaryNull ? nullptr : binary, wide, kNarrowTextTypeCode);
+                working.LoadValueByID(id, narrow, binaryNull ? nullptr : binary, wide, narrowType);
         }
         if (!message.IsEmpty()) {
             read->Close();
