@@ -70,6 +70,12 @@ void QorWidenEditorToText(CWnd* editor)
                              SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+BOOL QorEditorContextMenu(CQorEditableListCtrl* list, CWnd* editor, LPARAM screenPoint, int item, int subItem)
+{
+    return list && list->HandleChildContextMenu(editor, CPoint(GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)),
+                                                item, subItem);
+}
+
 BOOL QorEditorTakeKey(MSG* msg)
 {
     if (msg->message != WM_KEYDOWN)
@@ -224,6 +230,10 @@ LRESULT CELEditItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (CQorEditableListCtrl* list = List())
             list->SetEditingMode(TRUE);
         break;
+    case WM_CONTEXTMENU:
+        if (QorEditorContextMenu(List(), this, lParam, m_nItem, m_nSubItem))
+            return 0;
+        break;
     case WM_KILLFOCUS: {
         const LRESULT r = CExtEdit::WindowProc(message, wParam, lParam);
         End();
@@ -306,6 +316,12 @@ LRESULT CELComboItem::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             End();
         return r;
     }
+    if (message == WM_KEYDOWN)
+        if (CQorEditableListCtrl* list = List())
+            if (list->HandleChildKeyDown(static_cast<UINT>(wParam), m_nItem, m_nSubItem))
+                return 0;
+    if (message == WM_CONTEXTMENU && QorEditorContextMenu(List(), this, lParam, m_nItem, m_nSubItem))
+        return 0;
     return CComboBox::WindowProc(message, wParam, lParam);
 }
 

@@ -29,6 +29,9 @@ void QorEditorEnterOrEscape(CQorEditableListCtrl* list, int item, int subItem, b
 // Enter, Escape or Delete, or any key without Ctrl, so that a dialog around
 // the list never takes Enter and Escape for its buttons. TRUE when it did.
 BOOL QorEditorTakeKey(MSG* msg);
+// Offers an editor's context menu (WM_CONTEXTMENU's point) to the list;
+// TRUE when the list showed its own.
+BOOL QorEditorContextMenu(CQorEditableListCtrl* list, CWnd* editor, LPARAM screenPoint, int item, int subItem);
 // Widens an editor whose text no longer fits its client area up to the
 // right edge of its parent's client area (frame width kept).
 void QorWidenEditorToText(CWnd* editor);

@@ -17,6 +17,8 @@ BEGIN_MESSAGE_MAP(CQorEditableListCtrl, CQorReportListCtrl)
     ON_NOTIFY_REFLECT_EX(LVN_ENDLABELEDITW, &CQorEditableListCtrl::OnEndlabeledit)
     ON_NOTIFY_REFLECT(NM_CLICK, &CQorEditableListCtrl::OnClick)
     ON_NOTIFY_REFLECT(NM_DBLCLK, &CQorEditableListCtrl::OnDblClick)
+    ON_NOTIFY_REFLECT_EX(NM_RCLICK, &CQorEditableListCtrl::OnRClick)
+    ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, &CQorEditableListCtrl::OnLvnItemchanged)
     ON_WM_KEYDOWN()
     ON_NOTIFY_REFLECT(LVN_BEGINDRAG, &CQorEditableListCtrl::OnLvnBegindrag)
     ON_WM_LBUTTONUP()
@@ -74,6 +76,51 @@ int CQorEditableListCtrl::OnMayDeleteItem(int)
 void CQorEditableListCtrl::OnBeforeCellEdit(int, int) {}
 void CQorEditableListCtrl::OnAfterItemAdded(int) {}
 void CQorEditableListCtrl::OnItemSelect(int) {}
+
+int CQorEditableListCtrl::HandleChildContextMenu(CWnd*, CPoint, int, int)
+{
+    return FALSE;
+}
+
+void CQorEditableListCtrl::ShowContextMenu(int, int, CPoint) {}
+
+CWnd* CQorEditableListCtrl::CustomItem(int, int, CRect)
+{
+    return nullptr;
+}
+
+BOOL CQorEditableListCtrl::OnRClick(NMHDR* nmhdr, LRESULT* result)
+{
+    *result = 0;
+    if (CWnd::GetFocus() != this)
+        SetFocus();
+    const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(nmhdr);
+    if (click->iItem >= 0 && click->iSubItem >= 0 && (m_dwCustomStyle & ELCS_ACT_ON_RCLK) &&
+        OnGetCellType(click->iItem, click->iSubItem) != CT_NONE) {
+        CPoint screen = click->ptAction;
+        ClientToScreen(&screen);
+        ShowContextMenu(click->iItem, click->iSubItem, screen);
+    }
+    return FALSE;
+}
+
+BOOL CQorEditableListCtrl::OnLvnItemchanged(NMHDR* nmhdr, LRESULT* result)
+{
+    return OnEditItemChanged(nmhdr, result);
+}
+
+int CQorEditableListCtrl::OnEditItemChanged(NMHDR* nmhdr, LRESULT* result)
+{
+    *result = 0;
+    const auto* change = reinterpret_cast<const NMLISTVIEW*>(nmhdr);
+    if (change->uChanged & LVIF_STATE) {
+        if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED))
+            OnItemSelect(change->iItem);
+        else if (!(change->uNewState & LVIS_SELECTED) && (change->uOldState & LVIS_SELECTED))
+            OnItemSelect(-1);
+    }
+    return FALSE;
+}
 
 int CQorEditableListCtrl::OnIsItemEmpty(int item)
 {
@@ -154,6 +201,9 @@ void CQorEditableListCtrl::Act(int item, int subItem)
         break;
     case CT_BROWSE:
         editor = BrowseItem(item, subItem, rect);
+        break;
+    case CT_CUSTOM:
+        editor = CustomItem(item, subItem, rect);
         break;
     default:
         break;

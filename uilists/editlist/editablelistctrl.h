@@ -72,6 +72,16 @@ public:
     virtual void OnItemSelect(int item);
     virtual CRect GetEditableRect(int item, int subItem, eCellType type);
     virtual int HandleChildKeyDown(UINT vk, int item, int subItem);
+    // An editor's context menu; TRUE when the list showed one of its own
+    // (else the editor shows its control's).
+    virtual int HandleChildContextMenu(CWnd* editor, CPoint screenPoint, int item, int subItem);
+    // A right click on an editable cell with ELCS_ACT_ON_RCLK.
+    virtual void ShowContextMenu(int item, int subItem, CPoint screenPoint);
+    // The editor of a CT_CUSTOM cell, made by the derived list.
+    virtual CWnd* CustomItem(int item, int subItem, CRect rect);
+    // Follows the selection: OnItemSelect with the row that became selected,
+    // or -1 when one lost it.
+    virtual int OnEditItemChanged(NMHDR* nmhdr, LRESULT* result);
     // The path editor's button: a file chooser (m_dwBrowseFlags 0x1) or a
     // folder chooser (0x4) from the text; TRUE with the chosen path in text.
     virtual int OnButtonBrowse(int item, int subItem, CString& text);
@@ -161,6 +171,8 @@ protected:
     BOOL OnEndlabeledit(NMHDR* nmhdr, LRESULT* result);
     void OnClick(NMHDR* nmhdr, LRESULT* result);
     void OnDblClick(NMHDR* nmhdr, LRESULT* result);
+    BOOL OnRClick(NMHDR* nmhdr, LRESULT* result);
+    BOOL OnLvnItemchanged(NMHDR* nmhdr, LRESULT* result);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
     void OnLvnBegindrag(NMHDR* nmhdr, LRESULT* result);
     void OnLButtonUp(UINT flags, CPoint point);

@@ -55,6 +55,19 @@ public:
         return kinds[subItem];
     }
     int OnMayDeleteItem(int item) override { return GetItemText(item, 0) != L"keep"; }
+    void ShowContextMenu(int item, int subItem, CPoint) override { menus.push_back({item, subItem}); }
+    int HandleChildContextMenu(CWnd* editor, CPoint, int item, int subItem) override
+    {
+        childMenus.push_back({item, subItem});
+        return editor != nullptr;
+    }
+    void OnItemSelect(int item) override { selects.push_back(item); }
+    struct Cell {
+        int item, subItem;
+        bool operator==(const Cell&) const = default;
+    };
+    std::vector<Cell> menus, childMenus;
+    std::vector<int> selects;
 };
 
 class EditableListTest : public UiTest {
@@ -122,6 +135,32 @@ TEST_F(EditableListTest, TypedTextIsFilteredAndTabMovesOn)
     EXPECT_EQ(parent.ends[1].text, std::wstring(L"False"));
     EXPECT_EQ(list.GetItemText(0, 3), L"False");
     EXPECT_FALSE(list.GetLastBooleanValue());
+}
+
+TEST_F(EditableListTest, RightClicksAndEditorMenusGoToTheListAndSelectionIsFollowed)
+{
+    // Without the style a right click opens nothing.
+    t::RightClick(list.GetSafeHwnd(), Cell(1, 1));
+    EXPECT_TRUE(list.menus.empty());
+    list.SetCustomStyle(list.GetCustomStyles() | ELCS_ACT_ON_RCLK);
+    t::RightClick(list.GetSafeHwnd(), Cell(1, 1));
+    t::RightClick(list.GetSafeHwnd(), Cell(1, 2));  // a read-only cell: nothing
+    ASSERT_EQ(list.menus.size(), 1u);
+    EXPECT_EQ(list.menus[0], (AgentsList::Cell{1, 1}));
+
+    // An editor's context menu is the list's first.
+    t::Click(list.GetSafeHwnd(), Cell(0, 0));
+    ASSERT_NE(list.GetEditableWnd(), nullptr);
+    CWnd* editor = list.GetEditableWnd();
+    editor->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(editor->GetSafeHwnd()), MAKELPARAM(20, 20));
+    ASSERT_EQ(list.childMenus.size(), 1u);
+    EXPECT_EQ(list.childMenus[0], (AgentsList::Cell{0, 0}));
+
+    list.SetFocus();
+    list.selects.clear();
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(2, 0, LVIS_SELECTED);
+    EXPECT_EQ(list.selects, (std::vector<int>{2, -1}));
 }
 
 TEST_F(EditableListTest, EscapeCancelsAndArrowsMoveBeforeTyping)
