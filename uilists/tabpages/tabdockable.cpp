@@ -371,6 +371,60 @@ CQorTabPageDockable* CQorTabDockableContainerWnd::Dockable(long index) const
     return dynamic_cast<CQorTabPageDockable*>(GetPageByIndex(index).get());
 }
 
+CQorTabPageDockable* CQorTabDockableContainerWnd::Floating(long index) const
+{
+    CQorTabPageDockable* page = Dockable(index);
+    return page && page->GetPageHwnd() && page->IsTabPageFloating() ? page : nullptr;
+}
+
+template <class Operation>
+BOOL CQorTabDockableContainerWnd::OnFloating(long index, Operation operation) const
+{
+    CQorTabPageDockable* page = Floating(index);
+    return page ? (page->*operation)() : FALSE;
+}
+
+BOOL CQorTabDockableContainerWnd::GetFloatingTabPageRect(long index, CRect& rect) const
+{
+    CQorTabPageDockable* page = Floating(index);
+    return page ? page->GetFloatingRect(rect) : FALSE;
+}
+
+BOOL CQorTabDockableContainerWnd::IsFloatingTabPageMaximized(long index) const
+{
+    return OnFloating(index, &CQorTabPageDockable::IsMaximized);
+}
+
+BOOL CQorTabDockableContainerWnd::IsFloatingTabPageTopMost(long index) const
+{
+    return OnFloating(index, &CQorTabPageDockable::IsTopMost);
+}
+
+BOOL CQorTabDockableContainerWnd::ActivateFloatingTabPage(long index)
+{
+    return OnFloating(index, &CQorTabPageDockable::ActivateFloatingTabPage);
+}
+
+BOOL CQorTabDockableContainerWnd::MinimizeFloatingTabPage(long index)
+{
+    return OnFloating(index, &CQorTabPageDockable::MinimizeFloatingTabPage);
+}
+
+BOOL CQorTabDockableContainerWnd::MaximizeFloatingTabPage(long index)
+{
+    return OnFloating(index, &CQorTabPageDockable::MaximizeFloatingTabPage);
+}
+
+BOOL CQorTabDockableContainerWnd::RestoreFloatingTabPage(long index)
+{
+    return OnFloating(index, &CQorTabPageDockable::RestoreFloatingTabPage);
+}
+
+BOOL CQorTabDockableContainerWnd::TopMostFloatingTabPage(long index)
+{
+    return OnFloating(index, &CQorTabPageDockable::TopMostFloatingTabPage);
+}
+
 BOOL CQorTabDockableContainerWnd::CanFloatTabPage(long index) const
 {
     CQorTabPageDockable* page = Dockable(index);

@@ -91,6 +91,15 @@ public:
     BOOL CanFloatTabPage(long index) const override;
     BOOL CanDockTabPage(long index) const override;
     BOOL IsTabPageFloating(long index) const { return CanDockTabPage(index); }
+    // The floating page at the index (FALSE when docked, missing or windowless).
+    BOOL GetFloatingTabPageRect(long index, CRect& rect) const;
+    BOOL IsFloatingTabPageMaximized(long index) const;
+    BOOL IsFloatingTabPageTopMost(long index) const;
+    BOOL ActivateFloatingTabPage(long index);
+    BOOL MinimizeFloatingTabPage(long index);
+    BOOL MaximizeFloatingTabPage(long index);
+    BOOL RestoreFloatingTabPage(long index);
+    BOOL TopMostFloatingTabPage(long index);
     CTabPageDisplaySettings GetCurrentDisplay(long index) const;
     // Adds the page and floats it at once.
     BOOL AddFloatingPage(UINT id, const CQorTabPagePtr& page, int position, int activate,
@@ -108,6 +117,11 @@ public:
 
 protected:
     CQorTabPageDockable* Dockable(long index) const;
+    // The page at the index while it floats with a window; null otherwise.
+    CQorTabPageDockable* Floating(long index) const;
+    // The page operation on that page; FALSE without one.
+    template <class Operation>
+    BOOL OnFloating(long index, Operation operation) const;
     CQorTabDragDropWnd* AllocTabImpl() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

@@ -161,4 +161,31 @@ TEST_F(TabDockableTest, FloatingTabsSitAtTheRightEndAndAClickRaisesTheirWindow)
     EXPECT_TRUE(container.GetCurrentDisplay(0).m_bMaximized);
 }
 
+TEST_F(TabDockableTest, IndexOperationsActOnlyOnFloatingPages)
+{
+    CRect untouched(1, 2, 3, 4);
+    EXPECT_FALSE(container.MinimizeFloatingTabPage(0)) << "docked";
+    EXPECT_FALSE(container.TopMostFloatingTabPage(7)) << "no page";
+    EXPECT_FALSE(container.GetFloatingTabPageRect(0, untouched));
+
+    container.FloatTabPage(3, nullptr);
+    const long index = container.GetPageIndex(3);
+    EXPECT_TRUE(container.TopMostFloatingTabPage(index));
+    EXPECT_TRUE(container.IsFloatingTabPageTopMost(index));
+    EXPECT_TRUE(container.GetCurrentDisplay(index).m_bTopMost);
+    EXPECT_TRUE(container.MaximizeFloatingTabPage(index));
+    EXPECT_TRUE(container.IsFloatingTabPageMaximized(index));
+    EXPECT_TRUE(container.RestoreFloatingTabPage(index));
+    EXPECT_FALSE(container.IsFloatingTabPageMaximized(index));
+
+    // Minimised: still floating, but no rectangle to tell.
+    EXPECT_TRUE(container.MinimizeFloatingTabPage(index));
+    EXPECT_TRUE(container.GetFloatingTabPageRect(index, untouched));
+    EXPECT_EQ(untouched, CRect(1, 2, 3, 4));
+    const CTabPageDisplaySettings display = container.GetCurrentDisplay(index);
+    EXPECT_TRUE(display.m_bFloating);
+    EXPECT_TRUE(display.m_rect.IsRectEmpty());
+    EXPECT_TRUE(container.ActivateFloatingTabPage(index));
+}
+
 }  // namespace
