@@ -622,6 +622,96 @@ DialogTemplate VoIPSupervisorLogon()
     return d;
 }
 
+// The call-back list's icons (16 x 16): a clock face coloured by how near
+// the call is (green far, yellow soon, orange due, red late, dark red
+// overdue), paler for call-backs marked done, and a padlock for one an agent
+// holds.
+struct CallBackImages {
+    DWORD icons[11][16 * 16];
+    CallBackImages()
+    {
+        const DWORD faces[5] = {0xFF20A040, 0xFFC8C020, 0xFFF09020, 0xFFE03020, 0xFF901010};
+        for (int k = 0; k < 11; ++k)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    DWORD& p = icons[k][y * 16 + x];
+                    if (k == 10) {
+                        const bool body = x >= 3 && x <= 12 && y >= 7 && y <= 14;
+                        const bool shackle = y >= 2 && y < 7 && (x == 5 || x == 10 || (y == 2 && x >= 5 && x <= 10));
+                        p = body ? 0xFFB08020 : shackle ? 0xFF606060 : 0;
+                        continue;
+                    }
+                    const int dx = 2 * x - 15, dy = 2 * y - 15;
+                    const int r2 = dx * dx + dy * dy;
+                    const bool hands = (x == 7 || x == 8) ? (y >= 3 && y <= 8) : (y == 7 || y == 8) && x >= 7 && x <= 11;
+                    DWORD face = faces[k % 5];
+                    if (k >= 5)  // done: the colour washed out toward grey
+                        face = 0xFF000000 | ((((face >> 16 & 0xFF) + 0xC0) / 2) << 16) | ((((face >> 8 & 0xFF) + 0xC0) / 2) << 8) |
+                               (((face & 0xFF) + 0xC0) / 2);
+                    p = r2 > 225 ? 0 : r2 > 169 ? 0xFF303030 : hands ? 0xFF202020 : face;
+                }
+    }
+};
+
+const CallBackImages& CallBackPictures()
+{
+    static const CallBackImages images;
+    return images;
+}
+
+DialogTemplate CallBackEditor()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_CALLBACK;
+    d.caption = L"Manage CallBacks";
+    d.style = kResizable;
+    d.cx = 260;
+    d.cy = 190;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    const DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
+    d.items = {
+        {.className = L"Static", .text = L"Created At:", .x = 7, .y = 9, .cx = 60, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CB_CREATED_AT, .style = edit | ES_READONLY, .x = 70, .y = 7, .cx = 110, .cy = 12},
+        {.className = L"Static", .text = L"Created By:", .x = 7, .y = 25, .cx = 60, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CB_CREATED_BY, .style = edit | ES_READONLY, .x = 70, .y = 23, .cx = 110, .cy = 12},
+        {.className = L"Static", .text = L"Client No:", .x = 7, .y = 41, .cx = 60, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CB_CLIENT, .style = edit | ES_NUMBER, .x = 70, .y = 39, .cx = 110, .cy = 12},
+        {.className = L"Button", .text = L"Call", .id = IDC_ZUN_CB_CALL, .style = WS_TABSTOP, .x = 186, .y = 38, .cx = 50, .cy = 14},
+        {.className = L"Static", .text = L"Description:", .x = 7, .y = 57, .cx = 60, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CB_DESCRIPTION, .style = WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL,
+         .x = 70, .y = 55, .cx = 183, .cy = 40},
+        {.className = L"Static", .text = L"Queue:", .x = 7, .y = 102, .cx = 60, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_CB_QUEUE, .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 70, .y = 100, .cx = 110, .cy = 100},
+        {.className = L"Button", .text = L"Show all Queues", .id = IDC_ZUN_CB_ALL_QUEUES, .style = check, .x = 186, .y = 101, .cx = 70, .cy = 10},
+        {.className = L"Static", .text = L"To Call On:", .x = 7, .y = 119, .cx = 60, .cy = 8},
+        {.className = L"ProfUIS-DurationWnd", .id = IDC_ZUN_CB_DATE, .style = WS_TABSTOP, .x = 70, .y = 117, .cx = 110, .cy = 14},
+        {.className = L"Button", .text = L"Personal Callback", .id = IDC_ZUN_CB_PERSONAL, .style = check, .x = 70, .y = 136, .cx = 90, .cy = 10},
+        {.className = L"Button", .text = L"Is For Last LeadID", .id = IDC_ZUN_CB_FOR_LAST_LEAD, .style = check | WS_DISABLED, .x = 163, .y = 136, .cx = 90, .cy = 10},
+        {.className = L"Button", .text = L"Add", .id = IDC_ZUN_CB_UPDATE, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 7, .y = 169, .cx = 55, .cy = 14},
+        {.className = L"Button", .text = L"Remove", .id = IDC_ZUN_CB_REMOVE, .style = WS_TABSTOP, .x = 68, .y = 169, .cx = 55, .cy = 14},
+        {.className = L"Button", .text = L"Clear", .id = IDC_ZUN_CB_CLEAR, .style = WS_TABSTOP, .x = 129, .y = 169, .cx = 55, .cy = 14},
+        {.className = L"Button", .text = L"Close", .id = IDCANCEL, .style = WS_TABSTOP, .x = 198, .y = 169, .cx = 55, .cy = 14},
+    };
+    return d;
+}
+
+DialogTemplate CallBacksPage()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_CALLBACKS_PAGE;
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.cx = 306;
+    d.cy = 147;
+    d.items = {
+        {.className = L"Static", .text = L"Call Back Types:", .x = 2, .y = 4, .cx = 56, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_CBP_TYPES, .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 60, .y = 2, .cx = 90, .cy = 60},
+        {.className = L"Static", .text = L"String Filter:", .x = 156, .y = 4, .cx = 46, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_CBP_FILTER, .style = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, .x = 204, .y = 2, .cx = 100, .cy = 12},
+        {.className = L"SysListView32", .id = IDC_ZUN_CBP_LIST, .style = kReportList | LVS_OWNERDATA, .x = 0, .y = 17, .cx = 306, .cy = 130},
+    };
+    return d;
+}
+
 // The flag pictures of the trunk list (20 x 12): a tick in a box for a set
 // flag, an empty box for a clear one; the view-script button's page (32 x 32).
 struct TrunkImages {
@@ -702,6 +792,10 @@ DialogTemplate Trunks()
 
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, Trunks());
+    platform::ui::RegisterDialog(module, CallBackEditor());
+    platform::ui::RegisterDialog(module, CallBacksPage());
+    for (UINT k = 0; k < 11; ++k)
+        platform::ui::RegisterBitmap(module, {IDI_ZUN_CALLBACK_FIRST + k, 16, 16, CallBackPictures().icons[k]});
     platform::ui::RegisterDialog(module, VoIPSupervisorLogon());
     platform::ui::RegisterBitmap(module, {IDB_ZUN_TRUNK_FLAG_SET, 20, 12, TrunkPictures().set});
     platform::ui::RegisterBitmap(module, {IDB_ZUN_TRUNK_FLAG_CLEAR, 20, 12, TrunkPictures().clear});
@@ -775,6 +869,28 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_VOIP_LOGON_FAILED, L"Login as Supervisor failed!\nPlease provide a valid user name and password."},
         {IDS_ZUN_VOIP_LOGON_TOO_MANY, L"Maximum number of trials reached! Please contact your administrator"},
         {IDS_ZUN_VOIP_LOGON_EMPTY, L"Please fill in the Supervisor name and the password!"},
+        {18135, L"Personal"},
+        {18136, L"On Queue"},
+        {18137, L"All Call Backs"},
+        {IDS_ZUN_CB_ADD_CAPTION, L"Add CallBack"},
+        {IDS_ZUN_CB_UPDATE, L"Update"},
+        {IDS_ZUN_CB_MODIFY_CAPTION, L"Modify CallBack"},
+        {IDS_ZUN_CB_NO_CLIENT, L"Please enter client number"},
+        {IDS_ZUN_CB_NO_QUEUE, L"Please select a queue!"},
+        {IDS_ZUN_CB_NOT_BOUND, L"You are not bound to this queue\nYou won't see the callback\n Are you sure to continue ?"},
+        {IDS_ZUN_CB_REACTIVATE, L"You set a different date for calling this CallBack\n Do you want to activate this CallBack?"},
+        {IDS_ZUN_CB_CONFIRM_DELETE, L"Are you sure you want to delete this callback ?"},
+        {IDS_ZUN_CB_CANCEL_ADD, L"      Are you sure you want\nto cancel adding this Callback?"},
+        {IDS_ZUN_CB_LOSE_CHANGES, L"         Are you sure you want\nto close this CallBack and lose changes?"},
+        {IDS_ZUN_CB_CONFIRM_CLEAR, L"Are you sure you want to clear data for this CallBack?"},
+        {IDS_ZUN_CB_RELOAD, L"Are you sure you want to reload CallBack data?"},
+        {IDS_ZUN_CB_ADD, L"Add"},
+        {18162, L"Owner"},
+        {18293, L"Queue Name"},
+        {18397, L"To Call On"},
+        {18398, L"Remaining"},
+        {18399, L"Client NO"},
+        {18400, L"Description"},
         {IDS_ZUN_CONFIRM_DELETE_SELECTED, L"Are you sure you want to delete selected item(s)?"},
         {IDS_ZUN_TRUNK_NONE, L"NONE"},
         {IDS_ZUN_TRUNK_SCRIPT_NOT_FOUND, L"Script not found %s "},
