@@ -4,6 +4,7 @@
 
 #include "corevalues/values/qorvaluesimple.h"
 #include "corevalues/services/qoruihelpers.h"
+#include "platform/ui/imagelist.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/profuis.h"
 #include "platform/ui/resources.h"
@@ -189,6 +190,33 @@ void Line(CDC& dc, int x1, int y1, int x2, int y2)
 
 }  // namespace
 
+int CDrawCustomReportListCtrl::TreeIndent(const CRepListLineInfo& line, int& left) const
+{
+    const int iw = m_general.m_imageSize.cx, bw = m_general.m_boxSize.cx;
+    int indent = bw + iw / 2;
+    if (line.m_nLevel == 1 && (line.m_lineType == REPORTLIST_LINE_DATA || m_general.m_bCheckBoxes)) {
+        if (m_general.m_bCheckBoxes) {
+            left -= iw + bw / 2;
+            if (line.m_lineType != REPORTLIST_LINE_SEPARATOR)
+                indent += bw;
+        } else {
+            left -= bw;
+            indent += bw;
+        }
+    }
+    return indent;
+}
+
+CRect CDrawCustomReportListCtrl::GetExpandBoxRect(const CRepListLineInfo& line, const CRect& cell) const
+{
+    int left = cell.left;
+    const int indent = TreeIndent(line, left);
+    const int bw = m_general.m_boxSize.cx, bh = m_general.m_boxSize.cy;
+    const int bx = left + line.m_nLevel * indent - m_general.m_margin.cx - bw;
+    const int by = cell.top + (cell.Height() - bh) / 2;
+    return CRect(bx, by, bx + bw, by + bh);
+}
+
 void CDrawCustomReportListCtrl::DrawTreeColumn(CDC& dc, CRect& w, const CRepListLineInfo& line,
                                                const CCustomReportCellInfo& cell, COLORREF background)
 {
@@ -203,23 +231,20 @@ void CDrawCustomReportListCtrl::DrawTreeColumn(CDC& dc, CRect& w, const CRepList
     const bool data = line.m_lineType == REPORTLIST_LINE_DATA;
     const bool automatic = IsReportAutoComputedLine(line.m_lineType) != 0;
     const int cellLeft = w.left;
-    int indent = bw + iw / 2;
-    if (level == 1 && (data || checkBoxes)) {
-        if (checkBoxes) {
-            w.left -= iw + bw / 2;
-            if (line.m_lineType != REPORTLIST_LINE_SEPARATOR)
-                indent += bw;
-        } else {
-            w.left -= bw;
-            indent += bw;
-        }
-    }
+    const int indent = TreeIndent(line, w.left);
     const int x0 = w.left + level * indent;
     const int y0 = w.top + (w.Height() - ih) / 2;
     dc.FillSolidRect(cellLeft, w.top, std::max(0, x0 + iw - cellLeft), w.Height(), background);
-    // A check box stands in for the image on data lines of a list with them.
+    // The line's image by its key (a merged section's image follows it), or
+    // a check box on data lines of a list with them.
     int reduction = 0;
-    if (cell.m_nKey < 0 && data && checkBoxes) {
+    CImageList* images = m_pList ? m_pList->GetImageList(LVSIL_SMALL) : nullptr;
+    if (cell.m_nKey >= 0 && images != nullptr) {
+        const int index = 3 * cell.m_nKey + (line.m_bag && line.m_bag->IsFlagSet(REPORTLIST_FLAG_MERGE_ADDED) ? 1 : 0);
+        ::ImageList_DrawEx(images->GetSafeHandle(), index, dc.GetSafeHdc(), x0, y0, iw, ih, CLR_NONE, background,
+                           ILD_TRANSPARENT);
+        reduction = iw - a;
+    } else if (cell.m_nKey < 0 && data && checkBoxes) {
         CRect box(x0 + 1, y0 + 1, x0 + iw - 1, y0 + ih - 1);
         const bool checked = line.m_bag && line.m_bag->IsFlagSet(REPORTLIST_FLAG_CHECKED);
         dc.DrawFrameControl(&box, DFC_BUTTON, DFCS_BUTTONCHECK | (checked ? DFCS_CHECKED : 0));

@@ -81,6 +81,8 @@ public:
     CString GetHeaderColumnName(int headerItem) const;
     void DrawLine(CDC& dc, int line, const CRect& rect, BOOL selected, BOOL focus);
     void DrawCell(CDC& dc, const CRect& rect, int line, int column);
+    // Where the expand box of a title line lies in a title cell.
+    CRect GetExpandBoxRect(const CRepListLineInfo& line, const CRect& cell) const;
 
 protected:
     CString FormatValue(const CQorValue* value);
@@ -88,6 +90,9 @@ protected:
     void DrawOneCell(CDC& dc, const CRect& rect, const CRepListLineInfo& line, const CCustomReportCellInfo& cell,
                      const CTextDispProp& colours, bool grid);
     void DrawTrend(CDC& dc, const CRect& cell, int trend, int justify);
+    // The indent per level, and the cell's left edge moved for level-1
+    // lines that carry a check box or are data.
+    int TreeIndent(const CRepListLineInfo& line, int& left) const;
     // Tree decorations of the first title column; W.left moves to where
     // the text starts.
     void DrawTreeColumn(CDC& dc, CRect& w, const CRepListLineInfo& line, const CCustomReportCellInfo& cell,

@@ -483,11 +483,10 @@ void CCustomReportListCtrl::OnLButtonDown(UINT flags, CPoint point)
             // The expand box sits in the title column, indented by the level.
             CRect rect;
             GetItemRect(item, &rect, LVIR_BOUNDS);
-            const auto& general = m_drawing.GetGeneralData();
-            const int indent = general.m_boxSize.cx + std::max(general.m_imageSize.cx, 8) / 2;
-            const int boxLeft = rect.left + line.m_nLevel * indent - general.m_margin.cx - general.m_boxSize.cx +
-                                indent / 2;
-            const CRect box(boxLeft - 1, rect.top, boxLeft + general.m_boxSize.cx + 2, rect.bottom);
+            CRect box = m_drawing.GetExpandBoxRect(line, rect);
+            box.InflateRect(1, 0, 2, 0);
+            box.top = rect.top;
+            box.bottom = rect.bottom;
             if (box.PtInRect(point) && ToggleExpandItem(item))
                 return;
         }

@@ -524,10 +524,18 @@ TEST_F(ReportListCtrlTest, TitleBoxesShowWhetherTheSectionOpens)
         return n;
     };
     const int plus = signPixels();
-    list.ExpandItem(0);
+    // A click on the box opens the section, where the box is drawn.
+    const CRect box = list.GetDrawing().GetExpandBoxRect(list.GetDisplayData()->GetLineInfo(0), title);
+    const int before = list.GetItemCount();
+    t::Click(list.GetSafeHwnd(), box.CenterPoint());
+    EXPECT_GT(list.GetItemCount(), before);
     const int minus = signPixels();
     EXPECT_GT(plus, minus) << "a collapsed section shows a plus, an open one a minus";
     EXPECT_GT(minus, 0);
+    // A click beside the box only selects.
+    const int open = list.GetItemCount();
+    t::Click(list.GetSafeHwnd(), CPoint(box.right + 30, box.CenterPoint().y));
+    EXPECT_EQ(list.GetItemCount(), open);
 }
 
 }  // namespace
