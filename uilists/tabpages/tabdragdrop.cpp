@@ -106,7 +106,11 @@ void CQorTabDragDropWnd::DragDropPage(int index)
         return;
     COleDataSource source;
     FillPayload(source, ::GetCurrentProcessId(), m_pOwner->GetPageID(index));
+    // The drag follows the mouse from the strip that saw the press.
+    SetCapture();
     source.DoDragDrop(DROPEFFECT_COPY, nullptr, &m_dropSource);
+    if (GetCapture() == this)
+        ReleaseCapture();
 }
 
 bool CQorTabDragDropWnd::Accepts(COleDataObject* data, CPoint point)
