@@ -334,6 +334,26 @@ CExtTabWnd* CQorTabDragDropContainerWnd::OnTabWndGetTabImpl()
     return strip;
 }
 
+BOOL CQorTabDragDropContainerWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style = (cs.style & ~WS_BORDER) | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    return CExtTabPageContainerFlatWnd::PreCreateWindow(cs);
+}
+
+void CQorTabDragDropContainerWnd::DoPaint(CDC* dc)
+{
+    CExtTabPageContainerFlatWnd::DoPaint(dc);
+    CExtTabWnd* strip = GetSafeTabWindow();
+    if (dc == nullptr || PageGetCount() == 0 || strip == nullptr || !strip->GetSafeHwnd())
+        return;
+    CRect client, stripRect;
+    GetClientRect(&client);
+    strip->GetWindowRect(&stripRect);
+    ScreenToClient(&stripRect);
+    dc->FillSolidRect(client.left, stripRect.bottom, client.Width(), client.bottom - stripRect.bottom,
+                      QorGetSysColor(QPC_TAB_BACKGROUND));
+}
+
 BOOL CQorTabDragDropContainerWnd::UpdatePageByID(UINT id, int show)
 {
     CQorTabPagePtr page = GetPageByID(id);

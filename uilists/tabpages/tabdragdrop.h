@@ -123,8 +123,12 @@ public:
     CQorTabDragDropWnd* GetStrip() const;
 
     CExtTabWnd* OnTabWndGetTabImpl() override;
+    // Below the strip, the page colour.
+    void DoPaint(CDC* dc) override;
 
 protected:
+    // No border; the pages and the strip are not painted over.
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     virtual void PageAutoSelectNext(int index);
     // Called once when the window is made; TRUE.
     virtual BOOL CreatePages() { return TRUE; }
