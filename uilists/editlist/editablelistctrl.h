@@ -110,6 +110,21 @@ public:
     int AllowsDeleteItems() const { return (m_dwCustomStyle & ELCS_ALLOW_DELETE_ITEMS) ? 1 : 0; }
     int ActOnDblClk() const { return (m_dwCustomStyle & ELCS_ACT_ON_DBLCLK) ? 1 : 0; }
     int DisableEditNext() const { return (m_dwCustomStyle & ELCS_DISABLE_EDIT_NEXT) ? 1 : 0; }
+    int AutoExpandCombo() const { return (m_dwCustomStyle & ELCS_AUTO_EXPAND_COMBO) ? 1 : 0; }
+    int AllowDrawColorCell() const { return (m_dwCustomStyle & ELCS_DRAW_COLOR_CELL) ? 1 : 0; }
+    int AllowDragDrop() const { return (m_dwCustomStyle & ELCS_ALLOW_DRAG_DROP) ? 1 : 0; }
+    int AllowMultipleDragDrop() const { return (m_dwCustomStyle & ELCS_ALLOW_MULTIPLE_DRAG_DROP) ? 1 : 0; }
+    int AllowSortListItems() const { return (m_dwCustomStyle & ELCS_ALLOW_SORT) ? 1 : 0; }
+    int ActOnRClk() const { return (m_dwCustomStyle & ELCS_ACT_ON_RCLK) ? 1 : 0; }
+    int IsDragging() const { return m_bDragging; }
+    void SetDragging(int dragging) { m_bDragging = dragging; }
+    // Inserts a column; -1 when the list refuses it.
+    int InsertColumn_Safe(int index, const wchar_t* heading, int format = LVCFMT_LEFT, int width = -1,
+                          int subItem = -1)
+    {
+        return InsertColumn(index, heading, format, width, subItem);
+    }
+    int InsertColumn_Safe(int index, const LVCOLUMNW* column) { return InsertColumn(index, column); }
     void SetWndOwner(CWnd* owner) { m_pWndOwner = owner; }
     CWnd* GetWndOwner() const { return m_pWndOwner; }
     CWnd* GetEditableWnd() const { return m_pEditableWnd; }

@@ -137,6 +137,31 @@ TEST_F(EditableListTest, TypedTextIsFilteredAndTabMovesOn)
     EXPECT_FALSE(list.GetLastBooleanValue());
 }
 
+TEST_F(EditableListTest, EachStyleBitHasItsQuestion)
+{
+    struct Case {
+        DWORD bit;
+        int (CQorEditableListCtrl::*ask)() const;
+    };
+    const Case cases[] = {
+        {ELCS_ACT_ON_DBLCLK, &CQorEditableListCtrl::ActOnDblClk},
+        {ELCS_ALLOW_ADD_ITEMS, &CQorEditableListCtrl::AllowsAddItems},
+        {ELCS_ALLOW_DELETE_ITEMS, &CQorEditableListCtrl::AllowsDeleteItems},
+        {ELCS_AUTO_EXPAND_COMBO, &CQorEditableListCtrl::AutoExpandCombo},
+        {ELCS_DRAW_COLOR_CELL, &CQorEditableListCtrl::AllowDrawColorCell},
+        {ELCS_ALLOW_DRAG_DROP, &CQorEditableListCtrl::AllowDragDrop},
+        {ELCS_ALLOW_MULTIPLE_DRAG_DROP, &CQorEditableListCtrl::AllowMultipleDragDrop},
+        {ELCS_ALLOW_SORT, &CQorEditableListCtrl::AllowSortListItems},
+        {ELCS_DISABLE_EDIT_NEXT, &CQorEditableListCtrl::DisableEditNext},
+        {ELCS_ACT_ON_RCLK, &CQorEditableListCtrl::ActOnRClk},
+    };
+    for (const Case& c : cases) {
+        list.SetCustomStyle(c.bit);
+        for (const Case& other : cases)
+            EXPECT_EQ((list.*other.ask)(), other.bit == c.bit ? 1 : 0) << std::hex << c.bit << " " << other.bit;
+    }
+}
+
 TEST_F(EditableListTest, RightClicksAndEditorMenusGoToTheListAndSelectionIsFollowed)
 {
     // Without the style a right click opens nothing.
