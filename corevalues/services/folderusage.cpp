@@ -11,6 +11,7 @@
 
 #include "platform/fileshare.h"
 #include "platform/lasterror.h"
+#include "platform/sync.h"
 #include "platform/textconv.h"
 #include "platform/thread.h"
 #include "platform/winerror.h"
@@ -116,7 +117,10 @@ BOOL CFolderUsage::UseFolder()
     m_markerPath += name + GetFileExt();
 
     const std::string path = Native(m_markerPath);
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A lister holds a marker it finds unheld only while it checks and
+    // removes it, so a sharing violation here is a moment, not a refusal.
+    constexpr int kAttempts = 200;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
         // Readable by others so that they can see it is held; never writable.
         const int created = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (created >= 0)
@@ -125,8 +129,12 @@ BOOL CFolderUsage::UseFolder()
         const int fd = platform::OpenShared(path, platform::kShareAccessRead | platform::kShareAccessWrite,
                                             platform::kShareRead, platform::OpenDisposition::OpenAlways,
                                             O_NOFOLLOW | O_NONBLOCK, &error);
-        if (fd < 0)
-            return FALSE;
+        if (fd < 0) {
+            if (error != ERROR_SHARING_VIOLATION)
+                return FALSE;
+            ::Sleep(1);
+            continue;
+        }
         if (SameFile(fd, path)) {
             m_fd = fd;
             return TRUE;
@@ -134,6 +142,7 @@ BOOL CFolderUsage::UseFolder()
         // A lister removed a stale marker of the same name meanwhile.
         ::close(fd);
     }
+    ::SetLastError(ERROR_SHARING_VIOLATION);
     return FALSE;
 }
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -329,6 +330,31 @@ TEST(FolderUsageTest, OwnMarkerLifecycleAndRefusedNames)
     EXPECT_TRUE(Users(dir.W("missing")).empty());
     CFolderUsage escaping(CString(L"../x"), dir.W(), TRUE);
     EXPECT_FALSE(escaping.HasLocker());
+}
+
+TEST(FolderUsageTest, ALiveListerNeverKeepsAUserFromItsFolder)
+{
+    // A lister takes a marker it finds unheld for a moment, also the one a
+    // user has just created and is about to hold.
+    TempDir dir;
+    std::atomic<bool> stop{false};
+    std::atomic<int> listings{0};
+    std::thread lister([&] {
+        while (!stop) {
+            Users(dir.W());
+            ++listings;
+        }
+    });
+    while (listings == 0)
+        std::this_thread::yield();
+    int refused = 0;
+    for (int i = 0; i < 3000; ++i) {
+        CFolderUsage usage(CString(L"QorStorageFolder"), dir.W(), TRUE);
+        refused += usage.HasLocker() ? 0 : 1;
+    }
+    stop = true;
+    lister.join();
+    EXPECT_EQ(0, refused);
 }
 
 }  // namespace
