@@ -9,6 +9,7 @@
 #include "platform/ui/profuis.h"
 #include "platform/ui/resources.h"
 #include "platform/ui/winuser.h"
+#include "uiparts/propedit/valueeditcontrolcreator.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ void CDrawCustomReportListCtrl::SetListData(CListCtrl* list, const CCustomReport
     }
     if (m_settings)
         m_converter.SetDisplayProp(m_settings->GetDisplaySection().GetDisplayProp());
+    UpdateParamConverters();
     m_general.m_bCheckBoxes = list && list->GetSafeHwnd() && (list->GetExtendedStyle() & LVS_EX_CHECKBOXES) ? 1 : 0;
     m_general.m_bGridLines = m_settings && m_settings->HasGridLines() ? TRUE : FALSE;
     if (list && list->GetSafeHwnd())
@@ -137,11 +139,36 @@ CString CDrawCustomReportListCtrl::GetHeaderColumnName(int headerItem) const
     return m_settings->GetHeaderDesc().GetColumnName(text);
 }
 
-CString CDrawCustomReportListCtrl::FormatValue(const CQorValue* value)
+void CDrawCustomReportListCtrl::UpdateParamConverters()
+{
+    m_converters.clear();
+    if (!m_settings)
+        return;
+    const CStringDataConvertorProp display = m_settings->GetDisplaySection().GetDisplayProp();
+    const CCustomReportHeaderDesc& header = m_settings->GetHeaderDesc();
+    for (int i = 0; i < header.GetNrParameters(); ++i) {
+        CListParamDescPtr p = header.GetParamDesc(i);
+        if (!p)
+            continue;
+        CStringDataConvertorPtr converter =
+            CValueEditControlCreator::GetInstance().CreateStringDataConvertor(p->m_paramDesc.GetDefaultValue().get());
+        if (!converter)
+            continue;
+        converter->SetDisplayProp(display);
+        converter->SetDataConvertType(p->GetDisplayType());
+        m_converters.emplace_back(p->m_strParamName, converter);
+    }
+}
+
+CString CDrawCustomReportListCtrl::FormatValue(const CQorValue* value, const CString& param)
 {
     if (value == nullptr)
         return CString();
-    return m_converter.GetStringValue(boost::intrusive_ptr<CQorValue>(const_cast<CQorValue*>(value)));
+    const boost::intrusive_ptr<CQorValue> held(const_cast<CQorValue*>(value));
+    for (auto& [name, converter] : m_converters)
+        if (name == param)
+            return converter->GetStringValue(held);
+    return m_converter.GetStringValue(held);
 }
 
 CString CDrawCustomReportListCtrl::GetText(const CRepListLineInfo& line, const CCustomReportCellInfo& cell,
@@ -152,13 +179,13 @@ CString CDrawCustomReportListCtrl::GetText(const CRepListLineInfo& line, const C
     if (m_data && cell.m_strName == m_data->GetDataName())
         return (cell.m_eColumnType != REPORTLIST_COLUMN_VALUE && line.m_bag) ? line.m_bag->GetPropName() : CString();
     if (line.m_lineType != REPORTLIST_LINE_DATA)
-        return FormatValue(cell.m_value.get());
+        return FormatValue(cell.m_value.get(), param->m_strParamName);
     const CQorValue* value = cell.m_value.get();
     if (value == nullptr && param->m_bShowDefaultValue)
         value = param->m_paramDesc.GetDefaultValue().get();
     if (value == nullptr)
         return CString();
-    CString text = (param->m_dwDisplayMode & REPORTLIST_DISPLAY_TEXT) ? FormatValue(value) : CString();
+    CString text = (param->m_dwDisplayMode & REPORTLIST_DISPLAY_TEXT) ? FormatValue(value, param->m_strParamName) : CString();
     double d = 0.0;
     if ((param->m_dwDisplayMode & REPORTLIST_DISPLAY_PERCENT) && AsDouble(value, d)) {
         const double total = GetTotal(param->m_strParamName);

@@ -85,7 +85,10 @@ public:
     CRect GetExpandBoxRect(const CRepListLineInfo& line, const CRect& cell) const;
 
 protected:
-    CString FormatValue(const CQorValue* value);
+    // The value as its parameter's converter writes it (the list's shared
+    // one for a parameter without a converter of its own).
+    CString FormatValue(const CQorValue* value, const CString& param);
+    void UpdateParamConverters();
     CString GetText(const CRepListLineInfo& line, const CCustomReportCellInfo& cell, const CListParamDesc* param);
     void DrawOneCell(CDC& dc, const CRect& rect, const CRepListLineInfo& line, const CCustomReportCellInfo& cell,
                      const CTextDispProp& colours, bool grid);
@@ -109,6 +112,8 @@ protected:
     CCustomReportListSettingsPtr m_settings;
     CCustomReportDrawGeneralData m_general;
     CStringSimpleValueConvertor m_converter;
+    // One converter per parameter, made for its default value and its type.
+    std::vector<std::pair<CString, CStringDataConvertorPtr>> m_converters;
     std::vector<int> m_columnOrder;
     std::vector<std::pair<CString, double>> m_totals;
     HICON m_trendIcons[3] = {};

@@ -509,6 +509,18 @@ TEST_F(ReportListCtrlTest, GridLinesAndTheAutomaticLinesSeparator)
     EXPECT_TRUE(t::SavePng(list.GetSafeHwnd(), std::string(UILISTS_TEST_OUTPUT_DIR) + "/report-list-grid.png"));
 }
 
+TEST_F(ReportListCtrlTest, ValuesAreWrittenByTheirParametersType)
+{
+    // The parameters hold whole numbers: their totals (kept as real numbers)
+    // read as whole numbers too.
+    const int p1 = Column(L"P1");
+    ASSERT_TRUE(IsReportAutoComputedLine(list.GetDisplayData()->GetLineType(1)));
+    const CString total = list.GetCellText(1, p1);
+    EXPECT_FALSE(total.IsEmpty());
+    EXPECT_EQ(total.Find(L'.'), -1) << total.GetString();
+    EXPECT_EQ(total.Find(L','), -1) << total.GetString();
+}
+
 TEST_F(ReportListCtrlTest, TitleBoxesShowWhetherTheSectionOpens)
 {
     CRect title;
