@@ -4,11 +4,16 @@
 #include <utility>
 #include <vector>
 
+#include <QDir>
+
 #include "platform/ui/resources.h"
+#include "uiparts/look/qorimages.h"
 #include "platform/ui/tests/uitest.h"
 #include "uilists/widgets/dlgsettings.h"
 
 namespace {
+
+namespace t = platform::ui::testing;
 
 constexpr UINT kSmallPage = 30001;
 constexpr UINT kLargePage = 30002;
@@ -61,7 +66,7 @@ public:
             auto* page = new Page(id, this, m_bReadOnly != 0);
             page->Create(id, this);
             pages.push_back(page);
-            AddPage(page, id == kSmallPage ? L"General" : L"Advanced");
+            AddPage(page, id == kSmallPage ? L"General" : L"Advanced", platform::ui::LoadIconResource(IDI_QOR_CHECKBOX_ON, 16, 16));
         }
     }
     std::vector<Page*> pages;
@@ -165,6 +170,12 @@ TEST_F(SettingsDialogTest, ALargerPageGrowsTheDialogByTheDifferenceAndSetsItsMin
     EXPECT_LE(edit.right, shrunk.right);
     EXPECT_LE(cancel.bottom, shrunk.bottom);
     EXPECT_GE(cancel.top, edit.bottom) << "the buttons stay below the page's controls";
+    ASSERT_NE(large.GetPageList().GetIconPtr(0), nullptr);
+    EXPECT_FALSE(large.GetPageList().GetIconPtr(0)->IsEmpty()) << "the page's icon beside its name";
+    large.ShowWindow(SW_SHOW);
+    large.SetWindowPos(nullptr, 0, 0, largeWindow.Width(), largeWindow.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    QDir().mkpath(QStringLiteral(UILISTS_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(t::SavePng(large.GetSafeHwnd(), std::string(UILISTS_TEST_OUTPUT_DIR) + "/settings-dialog.png"));
     small.DestroyWindow();
     large.DestroyWindow();
 }
