@@ -1,4 +1,6 @@
 // Tab pages floating out of their container and docking back.
+#include <QDir>
+
 #include <algorithm>
 #include <vector>
 
@@ -23,7 +25,7 @@ protected:
         ASSERT_TRUE(container.Create(&host, CRect(0, 0, 600, 400), 1));
         for (UINT id : {1u, 2u, 3u}) {
             auto* window = new CWnd();
-            window->CreateEx(0, AfxRegisterWndClass(0), L"page", WS_CHILD, CRect(0, 0, 10, 10), &container, 100 + id);
+            window->CreateEx(0, L"STATIC", L"page", WS_CHILD, CRect(0, 0, 10, 10), &container, 100 + id);
             CQorTabPagePtr page(new CQorTabPageDockable(window));
             page->SetPageName(id == 1 ? L"Agents" : L"Other");
             container.AddPage(id, page, -1, id == 1 ? 1 : 0);
@@ -113,6 +115,9 @@ TEST_F(TabDockableTest, FloatingWindowsFollowThePagesRights)
     floating->GetWindowRect(&window);
     EXPECT_EQ(floating->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(window.CenterPoint().x, window.top + 8)), HTBORDER);
     EXPECT_EQ(floating->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0), 1);
+
+    QDir().mkpath(QStringLiteral(UILISTS_TEST_OUTPUT_DIR));
+    EXPECT_TRUE(t::SavePng(floating->GetSafeHwnd(), std::string(UILISTS_TEST_OUTPUT_DIR) + "/floating-page.png"));
 
     // The caption toggles from the system menu; docking goes back to the tab.
     floating->SendMessage(WM_SYSCOMMAND, QOR_ID_FLOATING_CAPTION, 0);
