@@ -712,6 +712,38 @@ DialogTemplate CallBacksPage()
     return d;
 }
 
+DialogTemplate Phonebook()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_PHONEBOOK;
+    d.caption = L"Phonebook";
+    d.style = kResizable;
+    d.cx = 330;
+    d.cy = 260;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    d.items = {
+        {.className = L"Static", .text = L"Search:", .id = IDC_ZUN_PB_SEARCH_LABEL, .x = 7, .y = 9, .cx = 30, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_PB_FILTER, .style = edit, .x = 40, .y = 7, .cx = 110, .cy = 12},
+        {.className = L"Static", .text = L"Select phonebook:", .id = IDC_ZUN_PB_SELECTOR_LABEL, .x = 160, .y = 9, .cx = 62, .cy = 8,
+         .hidden = true},
+        {.className = L"ComboBox", .id = IDC_ZUN_PB_SELECTOR, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 224, .y = 7,
+         .cx = 99, .cy = 60, .hidden = true},
+        {.className = L"SysListView32", .id = IDC_ZUN_PB_LIST, .style = LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+         .x = 7, .y = 24, .cx = 316, .cy = 150},
+        {.className = L"Static", .text = L"Global phonebook is locked. You cannot modify it right now.", .id = IDC_ZUN_PB_LOCKED,
+         .x = 7, .y = 178, .cx = 316, .cy = 8, .hidden = true},
+        {.className = L"Button", .text = L"Import Phonebook", .id = IDC_ZUN_PB_IMPORT_GROUP, .style = BS_GROUPBOX, .x = 7, .y = 190, .cx = 316, .cy = 44},
+        {.className = L"Static", .text = L"Excel File:", .id = IDC_ZUN_PB_FILE_LABEL, .x = 13, .y = 204, .cx = 44, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_PB_EXCEL_FILE, .style = edit, .x = 60, .y = 202, .cx = 200, .cy = 12},
+        {.className = L"Button", .text = L"...", .id = IDC_ZUN_PB_BROWSE, .style = WS_TABSTOP, .x = 264, .y = 201, .cx = 18, .cy = 14},
+        {.className = L"Static", .text = L"Excel Sheet:", .id = IDC_ZUN_PB_SHEET_LABEL, .x = 13, .y = 220, .cx = 44, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_PB_SHEET, .style = CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, .x = 60, .y = 218, .cx = 200, .cy = 60},
+        {.className = L"Button", .text = L"Import", .id = IDC_ZUN_PB_IMPORT, .style = WS_TABSTOP, .x = 268, .y = 217, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Close", .id = IDCANCEL, .style = WS_TABSTOP, .x = 273, .y = 239, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
 // The flag pictures of the trunk list (20 x 12): a tick in a box for a set
 // flag, an empty box for a clear one; the view-script button's page (32 x 32).
 struct TrunkImages {
@@ -792,6 +824,7 @@ DialogTemplate Trunks()
 
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, Trunks());
+    platform::ui::RegisterDialog(module, Phonebook());
     platform::ui::RegisterDialog(module, CallBackEditor());
     platform::ui::RegisterDialog(module, CallBacksPage());
     for (UINT k = 0; k < 11; ++k)
@@ -891,6 +924,18 @@ const CQorStringTableRegistrar g_strings(
         {18398, L"Remaining"},
         {18399, L"Client NO"},
         {18400, L"Description"},
+        {IDS_ZUN_PB_SERVER_DOWN, L"Server connection down! You cannot update phonebook."},
+        {IDS_ZUN_PB_NAME_EXISTS, L"Name already exists!"},
+        {IDS_ZUN_PB_CANNOT_DELETE, L"You can't delete this contact!"},
+        {IDS_ZUN_PB_CONFIRM_DELETE, L"Are you sure you want to delete these contacts?"},
+        {IDS_ZUN_PB_COL_NAME, L"Name"},
+        {IDS_ZUN_PB_COL_PHONE, L"Phone"},
+        {IDS_ZUN_PB_COL_OWNER, L"Contact owner"},
+        {IDS_ZUN_PB_ALL, L"All phonebooks"},
+        {IDS_ZUN_PB_GLOBAL, L"Global phonebook"},
+        {IDS_ZUN_PB_PERSONAL, L"Personal phonebook"},
+        {IDS_ZUN_PB_DIAL, L"Dial "},
+        {IDS_ZUN_PB_DELETE_SELECTED, L"Delete selected contacts!"},
         {IDS_ZUN_CONFIRM_DELETE_SELECTED, L"Are you sure you want to delete selected item(s)?"},
         {IDS_ZUN_TRUNK_NONE, L"NONE"},
         {IDS_ZUN_TRUNK_SCRIPT_NOT_FOUND, L"Script not found %s "},
