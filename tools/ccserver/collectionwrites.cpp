@@ -13,6 +13,7 @@
 #include "dbaccess/ops/dbread.h"
 #include "sharedcore/entities/callcodearrays.h"
 #include "sharedcore/entities/emailaccounts.h"
+#include "sharedcore/settings/agentrightsserializator.h"
 #include "sharedcore/entities/entitydbread.h"
 #include "sharedcore/entities/taskstorage.h"
 #include "sharedcore/framework/zunenums.h"
@@ -352,6 +353,18 @@ const bool g_registered = [] {
                                                                     return CQorSharedEmailAccountsSerializator::g_Serializator
                                                                         .GetSqlUpdateFromDifferences(edited, stored);
                                                                 }};
+            return WriteChangeSet(r, method, request, reply);
+        });
+    entitybodies::RegisterCollectionWriter(
+        "v1/agentrights", "AgRightsClass",
+        [](const std::string& method, const WriteRequest& request, CollectionReply& reply) {
+            static const CChangeSetResource<CAgentRights> r{CQorAgentRightsSerializator::GetSerializator(), "agentrights",
+                                                            L"agentrightsclassdesc", L"RightsClassID",
+                                                            entitybodies::LoadAgentRightsClasses,
+                                                            [](const CAgentRights& edited, const CAgentRights& stored) {
+                                                                return CQorAgentRightsSerializator::GetSerializator()
+                                                                    .getDBUpdate(edited, stored);
+                                                            }};
             return WriteChangeSet(r, method, request, reply);
         });
     entitybodies::RegisterCollectionWriter(

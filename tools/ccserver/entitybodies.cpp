@@ -63,8 +63,28 @@ void SupervisorRights(const std::wstring& connection, const std::string& id, int
 
 const bool g_rights = RegisterCollection("v1/supervisorrights", SupervisorRights);
 
-// Agent rights classes: rows of the class's rights, then of its tools.
+// Agent rights classes: every class with its rights and custom tools.
 void AgentRights(const std::wstring& connection, const std::string& id, int& status, std::string& body)
+{
+    std::map<int, CAgentRights> classes;
+    CQorError e = LoadAgentRightsClasses(connection, classes);
+    if (e.IsFailed()) {
+        status = 500;
+        body = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()));
+        return;
+    }
+    std::vector<CAgentRights> items;
+    for (const auto& [key, rights] : classes)
+        items.push_back(rights);
+    ListOrOne(items, id, [](JSONVALUE& out, const CAgentRights& r) { return JsonFromValue(out, r); }, status, body);
+}
+
+const bool g_agentRights = RegisterCollection("v1/agentrights", AgentRights);
+
+}  // namespace
+
+// Rows of the class's rights, then of its tools.
+CQorError LoadAgentRightsClasses(const std::wstring& connection, std::map<int, CAgentRights>& stored)
 {
     CAgentRightsContainer classes;
     const std::wstring sql =
@@ -76,20 +96,9 @@ void AgentRights(const std::wstring& connection, const std::string& id, int& sta
     CQorError e = ForEachRow(connection, sql, [&](CQorDBRead* read) {
         return CQorAgentRightsSerializator::GetSerializator().DBTo(nullptr, read, classes);
     });
-    if (e.IsFailed()) {
-        status = 500;
-        body = DatabaseError(platform::WideToUtf8(e.GetDisplayName().GetString()));
-        return;
-    }
-    std::vector<CAgentRights> items;
-    classes.for_each([&](int, const CAgentRights& r) { items.push_back(r); });
-    std::sort(items.begin(), items.end(), [](const CAgentRights& a, const CAgentRights& b) { return a.GetID() < b.GetID(); });
-    ListOrOne(items, id, [](JSONVALUE& out, const CAgentRights& r) { return JsonFromValue(out, r); }, status, body);
+    classes.for_each([&](int id, const CAgentRights& r) { stored.emplace(id, r); });
+    return e;
 }
-
-const bool g_agentRights = RegisterCollection("v1/agentrights", AgentRights);
-
-}  // namespace
 
 bool IsIdText(const std::string& text)
 {

@@ -5,6 +5,7 @@
 // serializers say, not a row keyed by column names.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "baselib/security/jsonhelpers.h"
 
 class CQorDBRead;
+class CAgentRights;
 
 // Answers GET of `path` (lower case, no query; "v1/projects", "v1/projects/3",
 // "v1/projects/-1/bindings" ...) when it is one of the serialized resources.
@@ -72,6 +74,8 @@ std::string ErrorBody(const std::string& error, const std::vector<std::string>& 
 std::string Utf8(const CQorError& e);
 // The statements in order, as one transaction (rolled back on a failure).
 CQorError RunStatements(const std::wstring& connection, const std::vector<std::wstring>& statements);
+// Every stored agent rights class with its rights and custom tools.
+CQorError LoadAgentRightsClasses(const std::wstring& connection, std::map<int, CAgentRights>& stored);
 // MAX(key) + 1 of the table (1 when empty).
 CQorError NextId(const std::wstring& connection, const std::wstring& table, const std::wstring& key, int& id);
 
