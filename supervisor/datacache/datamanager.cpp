@@ -592,6 +592,11 @@ std::vector<qorCache::CResyncKind> CDataManager::ResyncKinds()
                      [this](const CNotificationUpdate& u) { return RemoveAgent(u.m_id); }});
     kinds.push_back(EntityCacheKind("ScheduledTasks", L"RestUpdateScheduledTasks",
                                     L"Failed loading scheduled tasks from: %s", m_scheduledTasks));
+    qorCache::CResyncKind agentRights = EntityCacheKind("AgRightsClass", L"RestUpdateAgRightsClasses",
+                                                        L"Failed loading agent rights class from: %s", m_agentRights);
+    agentRights.onGone = [this](const CNotificationUpdate& u) { return RemoveAgRightsClass(u.m_id); };
+    agentRights.onDelete = agentRights.onGone;
+    kinds.push_back(std::move(agentRights));
     qorCache::CResyncKind rights = EntityCacheKind("SupervisorRightsClass", L"RestUpdateSupervisorRightsClasses",
                                                    L"Failed loading supervisor rights class from: %s", m_supervisorRights);
     // Whatever the answer, the supervisor's own rights are read again.

@@ -112,7 +112,8 @@ public:
     CQueueArray m_arrVisibleQueues;
     // Pauses with their bindings.
     CEventTypeArraySup m_pauses;
-    // Supervisor rights classes by id.
+    // Agent and supervisor rights classes by id.
+    CAgentRightsSup m_agentRights;
     CSupervisorRightsSup m_supervisorRights;
     // Scheduled tasks by id; the tasks they run.
     CScheduledTasksSup m_scheduledTasks;
@@ -313,7 +314,10 @@ public:
     // The rights saver says whether it was accepted (nothing to send:
     // true); the others log a refusal. Tasks count as changed only when
     // their id is among the marked ones.
+    bool SaveAgRightsClasses(const CAgentRightsSup& edited);
     bool SaveSupervisorRightsClasses(const CSupervisorRightsSup& edited);
+    // A class the server deleted; always -2.
+    int RemoveAgRightsClass(int id);
     void SaveSharedEmailAccounts(const CSharedEmailAccountsSup& edited);
     void SaveScheduledTasks(const CScheduledTasksSup& edited, const std::set<int>& marked);
 

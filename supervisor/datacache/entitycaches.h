@@ -12,6 +12,7 @@
 #include "sharedcore/framework/qorlockcontainer.h"
 #include "sharedcore/entities/emailaccounts.h"
 #include "sharedcore/entities/taskstorage.h"
+#include "sharedcore/settings/agentrightsserializator.h"
 #include "sharedcore/settings/supervisorrightsserializator.h"
 #include "supervisor/datacache/retryingload.h"
 
@@ -156,6 +157,16 @@ public:
     bool LoadAll(const boost::intrusive_ptr<CQorTaskProgress>& progress)
     {
         return LoadObjects(L"v1/supervisorrights", progress);
+    }
+};
+
+class CAgentRightsSup : public CRestEntityCache<CAgentRights>
+{
+public:
+    CAgentRightsSup() : CRestEntityCache(L"CAgentRightsSup::LoadObject") {}
+    bool LoadFromServer(const boost::intrusive_ptr<CQorTaskProgress>& progress)
+    {
+        return LoadObjects(L"v1/agentrights", progress);
     }
 };
 

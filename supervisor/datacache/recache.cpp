@@ -57,6 +57,8 @@ std::vector<CRecacheStep> CRestRecache::Steps(CDataManager& cache, CQorDBConnect
              return load.Run() == qorCache::RetryOutcome::Loaded;
          },
          L"Failed loading Queue Bindings"},
+        {0, L"Loading Agents Rights", [&cache](const Progress& p) { return cache.m_agentRights.LoadFromServer(p); },
+         L"Failed loading agent rights"},
         {0, L"Loading Call Codes", [&cache](const Progress& p) { return cache.LoadAllCallCodes(p); },
          L"Failed loading Call Codes"},
         {0, L"Loading Tree Call Codes", [&cache](const Progress& p) { return cache.LoadAllTreeCallCodes(p); },

@@ -426,6 +426,22 @@ bool SendChangeSet(const CEntityChangeSet<T>& changes, const wchar_t* path, cons
 
 }  // namespace
 
+bool CDataManager::SaveAgRightsClasses(const CAgentRightsSup& edited)
+{
+    if (edited.empty() && m_agentRights.empty())
+        return true;
+    CEntityChangeSet<CAgentRights> changes;
+    changes.Compare(m_agentRights, edited, [](int) { return true; });
+    return SendChangeSet(changes, L"v1/agentrights/", L"CDataManager::SaveAgRightsClasses",
+                         L"Agent Rights Rest Exception: %s", m_mainWindow);
+}
+
+int CDataManager::RemoveAgRightsClass(int id)
+{
+    m_agentRights.erase(id);
+    return DATA_REFRESH_NOTHING_TO_DO;
+}
+
 bool CDataManager::SaveSupervisorRightsClasses(const CSupervisorRightsSup& edited)
 {
     if (edited.empty() && m_supervisorRights.empty())

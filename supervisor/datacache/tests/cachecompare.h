@@ -73,6 +73,15 @@ inline void ExpectCacheEqualsCentre(const CString& connect)
     for (const auto& row : tasks)
         EXPECT_TRUE(cache.m_scheduledTasks.exists(Id(row[0]))) << CStringA(row[0]).GetString();
 
+    const auto agentClasses = SeedRows(connect, L"SELECT RightsClassID, RightClassName FROM agentrightsclassdesc");
+    ASSERT_FALSE(agentClasses.empty());
+    EXPECT_EQ(cache.m_agentRights.size(), agentClasses.size());
+    for (const auto& row : agentClasses) {
+        auto rights = cache.m_agentRights.find_copy(Id(row[0]));
+        ASSERT_TRUE(rights.has_value()) << CStringA(row[0]).GetString();
+        EXPECT_EQ(rights->GetName(), row[1]);
+    }
+
     const auto accounts = SeedRows(connect, L"SELECT ShareID, ShareName, ServerName, Port FROM emailsharedaccounts");
     EXPECT_EQ(cache.m_sharedEmailAccounts.size(), accounts.size());
     for (const auto& row : accounts) {

@@ -1,8 +1,11 @@
 // Saving an edited copy of a whole collection: one body with what the
 // cache lacks or holds differently, elements written whole, and nothing at
 // all when nothing changed.
+#include <set>
+
 #include <gtest/gtest.h>
 
+#include "cachetestserver.h"
 #include "supervisor/datacache/datamanager.h"
 
 namespace {
@@ -66,6 +69,60 @@ TEST(ChangeSet, TasksCountOnlyWhenMarkedAndAnUnchangedCopySendsNothing)
     CDataManager& cache = CDataManager::GetInstance();
     cache.m_supervisorRights.clear();
     EXPECT_TRUE(cache.SaveSupervisorRightsClasses(CSupervisorRightsSup()));
+}
+
+CAgentRights NamedClass(int id, const wchar_t* name)
+{
+    CAgentRights rights(id);
+    rights.SetName(name);
+    return rights;
+}
+
+TEST(ChangeSet, AgentRightsClassesAreSavedAsOneChangeSetOnTheServer)
+{
+    QOR_REQUIRE_CACHE_DOUBLE(server);
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.m_agentRights.clear();
+    ASSERT_TRUE(cache.m_agentRights.LoadFromServer(nullptr));
+    auto names = [&] {
+        std::set<CString> found;
+        for (const auto& row : cachetest::SeedRows(connect_, L"SELECT RightClassName FROM agentrightsclassdesc"))
+            found.insert(row[0]);
+        return found;
+    };
+    const std::set<CString> before = names();
+
+    // An unchanged copy sends nothing.
+    CAgentRightsSup edited;
+    cache.m_agentRights.for_each([&](int id, const CAgentRights& rights) { edited.insert_or_assign(id, rights); });
+    EXPECT_TRUE(cache.SaveAgRightsClasses(edited));
+    EXPECT_EQ(names(), before);
+
+    // A renamed class and two new ones: one PATCH.
+    const CString seniorName = edited.find_copy(2)->GetName();
+    edited.find(2)->SetName(L"Senior Agent (night)");
+    edited.insert_or_assign(-1, NamedClass(-1, L"Trainee"));
+    edited.insert_or_assign(-2, NamedClass(-2, L"Auditor"));
+    ASSERT_TRUE(cache.SaveAgRightsClasses(edited));
+    std::set<CString> expected = before;
+    expected.erase(seniorName);
+    expected.insert({L"Senior Agent (night)", L"Trainee", L"Auditor"});
+    EXPECT_EQ(names(), expected);
+    // The cache follows only from the notifications.
+    EXPECT_EQ(cache.m_agentRights.find_copy(2)->GetName(), seniorName);
+    EXPECT_EQ(cache.m_agentRights.size(), before.size());
+
+    // Back: the new classes deleted, the name restored.
+    ASSERT_TRUE(cache.m_agentRights.LoadFromServer(nullptr));
+    CAgentRightsSup restored;
+    cache.m_agentRights.for_each([&](int id, const CAgentRights& rights) {
+        if (rights.GetName() != L"Trainee" && rights.GetName() != L"Auditor")
+            restored.insert_or_assign(id, rights);
+    });
+    restored.find(2)->SetName(seniorName);
+    ASSERT_TRUE(cache.SaveAgRightsClasses(restored));
+    EXPECT_EQ(names(), before);
+    cache.m_agentRights.clear();
 }
 
 }  // namespace

@@ -77,4 +77,38 @@ TEST(ResyncKinds, EmailAccountsAndRightsClassesFollowTheServer)
     cache.SetSupervisorRightsChanged({});
 }
 
+TEST(ResyncKinds, AgentRightsClassesFollowTheServer)
+{
+    QOR_REQUIRE_CACHE_DOUBLE(server);
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.m_agentRights.clear();
+    ASSERT_TRUE(cache.m_agentRights.LoadFromServer(nullptr));
+    ASSERT_EQ(cache.m_agentRights.size(), 3u);
+    auto senior = cache.m_agentRights.find(2);
+    ASSERT_TRUE(senior);
+    const CString seniorName = senior->GetName();
+
+    // One class: read in place (a handle taken before stays valid); a
+    // single object never removes anything.
+    cache.m_agentRights.insert_or_assign(4711, CAgentRights(4711));
+    cache.m_agentRights.find(2)->SetName(L"Renamed here");
+    cache.HandleRestNotifications(Notes(
+        R"([{"ID":1,"Type":"Update","Data":{"ID":2,"URL":"v1/agentrights/2","Type":"AgRightsClass"}}])"));
+    EXPECT_EQ(cache.m_agentRights.find(2)->GetName(), seniorName);
+    EXPECT_TRUE(cache.m_agentRights.exists(4711));
+    // The whole list drops what the server does not list.
+    cache.HandleRestNotifications(Notes(
+        R"([{"ID":2,"Type":"Update","Data":{"ID":-1,"URL":"v1/agentrights","Type":"AgRightsClass"}}])"));
+    EXPECT_FALSE(cache.m_agentRights.exists(4711));
+    EXPECT_EQ(cache.m_agentRights.size(), 3u);
+    // Gone on the server (404) or deleted: removed from the cache.
+    cache.HandleRestNotifications(Notes(
+        R"([{"ID":3,"Type":"Update","Data":{"ID":3,"URL":"v1/agentrights/987","Type":"AgRightsClass"}},)"
+        R"( {"ID":4,"Type":"Delete","Data":{"ID":1,"URL":"v1/agentrights/1","Type":"AgRightsClass"}}])"));
+    EXPECT_FALSE(cache.m_agentRights.exists(3));
+    EXPECT_FALSE(cache.m_agentRights.exists(1));
+    EXPECT_TRUE(cache.m_agentRights.exists(2));
+    cache.m_agentRights.clear();
+}
+
 }  // namespace
