@@ -656,6 +656,12 @@ LRESULT CQorEditableListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             OnPreBrowse(reinterpret_cast<NMHDR*>(lParam), &result);
             return result;
         }
+        // Columns resized or moved: the open editor follows its cell.
+        if (lParam && GetHeaderCtrl() && reinterpret_cast<NMHDR*>(lParam)->hwndFrom == GetHeaderCtrl()->GetSafeHwnd()) {
+            const LRESULT result = CQorReportListCtrl::WindowProc(message, wParam, lParam);
+            PositionEditableItem();
+            return result;
+        }
         break;
     case WM_SIZE:
         PositionEditableItem();

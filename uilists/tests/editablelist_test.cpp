@@ -137,6 +137,24 @@ TEST_F(EditableListTest, TypedTextIsFilteredAndTabMovesOn)
     EXPECT_FALSE(list.GetLastBooleanValue());
 }
 
+TEST_F(EditableListTest, TheOpenEditorFollowsItsCellWhenAColumnIsResized)
+{
+    t::Click(list.GetSafeHwnd(), Cell(0, 1));
+    CWnd* editor = list.GetEditableWnd();
+    ASSERT_NE(editor, nullptr);
+    CRect before;
+    editor->GetWindowRect(&before);
+    // The first column 40 pixels wider: the header tells the list.
+    HDITEM item{};
+    item.mask = HDI_WIDTH;
+    item.cxy = list.GetColumnWidth(0) + 40;
+    list.GetHeaderCtrl()->SetItem(0, &item);
+    ASSERT_EQ(list.GetEditableWnd(), editor);
+    CRect after;
+    editor->GetWindowRect(&after);
+    EXPECT_EQ(after.left, before.left + 40);
+}
+
 TEST_F(EditableListTest, EachStyleBitHasItsQuestion)
 {
     struct Case {
