@@ -53,6 +53,8 @@ TEST_F(TabDockableTest, AFloatedPageKeepsItsTabAndDocksBack)
     EXPECT_EQ(CWnd::FromHandle(Page(1)->GetPageHwnd())->GetParent(), floating);
     EXPECT_EQ(container.PageGetCount(), 3);
     EXPECT_EQ(container.PageSelectionGet(), 1) << "the next docked page is selected";
+    EXPECT_TRUE(CWnd::FromHandle(Page(1)->GetPageHwnd())->GetStyle() & WS_VISIBLE)
+        << "the floating page stays shown when another tab is selected";
     EXPECT_FALSE(container.PageSelectionSet(0)) << "a floating page cannot be selected";
     CString caption;
     floating->GetWindowText(caption);
