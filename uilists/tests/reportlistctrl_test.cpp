@@ -447,6 +447,10 @@ TEST_F(ReportListCtrlTest, TheParameterWhoseAlarmIsEditedIsHatchedOnItsSectionsL
     std::vector<Seen> seen;
     host.onEditAlarms = [&] {
         const QImage image = t::Grab(list.GetSafeHwnd());
+        if (seen.empty()) {
+            QDir().mkpath(QStringLiteral(UILISTS_TEST_OUTPUT_DIR));
+            image.save(QStringLiteral(UILISTS_TEST_OUTPUT_DIR) + "/report-list-alarm-edit.png");
+        }
         seen.push_back({CountInCell(image, p1, first, kGrid), CountInCell(image, p1, second, kGrid),
                         CountInCell(image, p2, first, kGrid)});
         return LRESULT(1);
