@@ -195,4 +195,33 @@ TEST_F(TabDockableTest, IndexOperationsActOnlyOnFloatingPages)
     EXPECT_TRUE(container.ActivateFloatingTabPage(index));
 }
 
+TEST_F(TabDockableTest, APageMadeByTheContainerCanBeAddedFloating)
+{
+    auto* window = new CWnd();
+    ASSERT_TRUE(window->CreateEx(0, L"STATIC", L"made", WS_CHILD, CRect(0, 0, 10, 10), &container, 200));
+    CQorTabPage::CUserRights rights;
+    rights.m_bClose = FALSE;
+    CQorTabPagePtr page = container.CreateTabPage(window, L"Made", 0, rights);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->GetPageName(), L"Made");
+    EXPECT_FALSE(page->IsExternalWindow()) << "the page owns the window";
+    EXPECT_FALSE(page->GetUserRights().m_bClose);
+    EXPECT_EQ(container.GetPageByID(9), nullptr) << "made, not added";
+
+    CTabPageDisplaySettings settings;
+    settings.m_rect = CRect(50, 60, 350, 260);
+    EXPECT_TRUE(container.AddFloatingPage(9, page, -1, 0, &settings));
+    const long index = container.GetPageIndex(9);
+    ASSERT_GE(index, 0);
+    EXPECT_TRUE(container.IsTabPageFloating(index));
+    CRect floating;
+    ASSERT_TRUE(container.GetFloatingTabPageRect(index, floating));
+    EXPECT_EQ(floating, settings.m_rect);
+    EXPECT_FALSE(container.AddFloatingPage(9, page, -1, 0, nullptr)) << "the id is taken";
+
+    // Its close right keeps Close off the floating window's menu.
+    HMENU menu = ::GetSystemMenu(Page(9)->GetFloatingWindow()->GetSafeHwnd(), FALSE);
+    EXPECT_EQ(::GetMenuState(menu, SC_CLOSE, MF_BYCOMMAND), UINT(-1));
+}
+
 }  // namespace
