@@ -372,3 +372,14 @@ inline constexpr UINT IDS_ZUN_PB_GLOBAL = 18528;
 inline constexpr UINT IDS_ZUN_PB_PERSONAL = 18529;
 inline constexpr UINT IDS_ZUN_PB_DIAL = 18530;
 inline constexpr UINT IDS_ZUN_PB_DELETE_SELECTED = 18531;
+
+// --- recorded conversation and video storage paths
+inline constexpr UINT IDD_ZUN_RECORDED_PATHS = 18127;
+inline constexpr int IDC_ZUN_RECPATH_LIST = 1266;
+inline constexpr int IDC_ZUN_RECPATH_REFRESH = 1267;
+inline constexpr int IDC_ZUN_RECPATH_TEMP = 1268;
+inline constexpr int IDC_ZUN_RECPATH_DEFAULT = 1269;
+inline constexpr UINT IDS_ZUN_RECPATH_NO_PATH_ASK = 18052;
+inline constexpr UINT IDS_ZUN_RECPATH_TEMP_CAPTION = 18130;
+inline constexpr UINT IDS_ZUN_RECPATH_VIDEO_CAPTION = 18165;
+inline constexpr UINT IDS_ZUN_RECPATH_NO_PATH = 18413;

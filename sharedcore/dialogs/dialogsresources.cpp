@@ -744,6 +744,28 @@ DialogTemplate Phonebook()
     return d;
 }
 
+DialogTemplate RecordedPaths()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_RECORDED_PATHS;
+    d.caption = L"Recorded conv paths";
+    d.style = kResizable;
+    d.cx = 400;
+    d.cy = 170;
+    d.items = {
+        {.className = L"SysListView32", .id = IDC_ZUN_RECPATH_LIST, .style = LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+         .x = 7, .y = 7, .cx = 322, .cy = 156},
+        {.className = L"Button", .text = L"OK", .id = IDOK, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 336, .y = 7, .cx = 57, .cy = 14},
+        {.className = L"Button", .text = L"Cancel", .id = IDCANCEL, .style = WS_TABSTOP, .x = 336, .y = 25, .cx = 57, .cy = 14},
+        {.className = L"Button", .text = L"Refresh", .id = IDC_ZUN_RECPATH_REFRESH, .style = WS_TABSTOP, .x = 336, .y = 49, .cx = 57, .cy = 14},
+        {.className = L"Button", .text = L"Temp folders...", .id = IDC_ZUN_RECPATH_TEMP, .style = WS_TABSTOP, .x = 336, .y = 67, .cx = 57, .cy = 14,
+         .hidden = true},
+        {.className = L"Button", .text = L"Default", .id = IDC_ZUN_RECPATH_DEFAULT, .style = WS_TABSTOP, .x = 336, .y = 85, .cx = 57, .cy = 14,
+         .hidden = true},
+    };
+    return d;
+}
+
 // The flag pictures of the trunk list (20 x 12): a tick in a box for a set
 // flag, an empty box for a clear one; the view-script button's page (32 x 32).
 struct TrunkImages {
@@ -824,6 +846,7 @@ DialogTemplate Trunks()
 
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, Trunks());
+    platform::ui::RegisterDialog(module, RecordedPaths());
     platform::ui::RegisterDialog(module, Phonebook());
     platform::ui::RegisterDialog(module, CallBackEditor());
     platform::ui::RegisterDialog(module, CallBacksPage());
@@ -936,6 +959,10 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_PB_PERSONAL, L"Personal phonebook"},
         {IDS_ZUN_PB_DIAL, L"Dial "},
         {IDS_ZUN_PB_DELETE_SELECTED, L"Delete selected contacts!"},
+        {IDS_ZUN_RECPATH_NO_PATH_ASK, L"There is no accesible path! Do you want to save these settings?"},
+        {IDS_ZUN_RECPATH_TEMP_CAPTION, L"Edit Local Temporary Folders"},
+        {IDS_ZUN_RECPATH_VIDEO_CAPTION, L"Edit Video Storage"},
+        {IDS_ZUN_RECPATH_NO_PATH, L"There is no accesible path!"},
         {IDS_ZUN_CONFIRM_DELETE_SELECTED, L"Are you sure you want to delete selected item(s)?"},
         {IDS_ZUN_TRUNK_NONE, L"NONE"},
         {IDS_ZUN_TRUNK_SCRIPT_NOT_FOUND, L"Script not found %s "},
