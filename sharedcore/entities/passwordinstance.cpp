@@ -1,6 +1,8 @@
 #include "sharedcore/entities/passwordinstance.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 #include "baselib/security/qorcipher.h"
 #include "baselib/sysinfo/utils.h"
@@ -119,7 +121,20 @@ CPasswordInstance::CPasswordInstance() : LastChangeTime(DefaultChangeTime()) {}
 
 CQorTime CPasswordInstance::DefaultChangeTime()
 {
-    return CQorTime(2017, 7, 1, 0, 0, 59);
+    // Every new agent record carries this local time; converting it asks the
+    // C library for the time zone (a file check each time), so the value is
+    // kept per thread for as long as the TZ setting stays the same.
+    thread_local std::string zone;
+    thread_local bool known = false;
+    thread_local CQorTime value;
+    const char* tz = std::getenv("TZ");
+    const std::string now = tz != nullptr ? std::string("=") + tz : std::string();
+    if (!known || now != zone) {
+        value = CQorTime(2017, 7, 1, 0, 0, 59);
+        zone = now;
+        known = true;
+    }
+    return value;
 }
 
 CStringA CPasswordInstance::HashPassword(const CString& password)

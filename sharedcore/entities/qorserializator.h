@@ -1037,6 +1037,12 @@ protected:
     {
         if (fresh && !out.IsObject())
             out.SetObject();
+        // Nested members of one sub-object are registered together: their
+        // parent is found once, not by a walk over the top level per member.
+        // Adding at the top level may move the sub-objects, so it forgets it.
+        JSONVALUE* parent = nullptr;
+        const Named* parentOf = nullptr;
+        bool parentMade = false;
         for (const Named& n : m_named) {
             JSONVALUE v;
             if (!n.member->JsonFromDifferences(obj, base, v)) {
@@ -1050,8 +1056,29 @@ protected:
                 JSONVALUE name(n.name.data(), static_cast<rapidjson::SizeType>(n.name.size()),
                                rapidjson::GetJSONAllocator());
                 out.AddMember(name, v, rapidjson::GetJSONAllocator());
+                parentOf = nullptr;
+            } else if (n.steps.size() > 1) {
+                if (parentOf == nullptr || !SameParent(parentOf->steps, n.steps)) {
+                    parent = &out;
+                    for (std::size_t i = 0; i + 1 < n.steps.size(); ++i)
+                        parent = &Json::getMember(*parent, n.steps[i]);
+                    parentOf = &n;
+                    // A sub-object this walk made holds only the members
+                    // written from here on, each name once.
+                    parentMade = fresh && (parent->IsNull() || (parent->IsObject() && parent->MemberCount() == 0));
+                    if (!parent->IsObject())
+                        parent->SetObject();
+                }
+                if (parentMade) {
+                    const std::string& last = n.steps.back();
+                    JSONVALUE name(last.data(), static_cast<rapidjson::SizeType>(last.size()), rapidjson::GetJSONAllocator());
+                    parent->AddMember(name, v, rapidjson::GetJSONAllocator());
+                } else {
+                    Json::getMember(*parent, n.steps.back()) = std::move(v);
+                }
             } else {
                 qorserial::WriteAlongPath(out, n.steps) = std::move(v);
+                parentOf = nullptr;
             }
         }
         // Nothing differed: the value stays as it was given.
@@ -1219,6 +1246,15 @@ protected:
     void SetLogSource(const char* source) { m_logSource = source; }
 
 private:
+    static bool SameParent(const std::vector<std::string>& a, const std::vector<std::string>& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i + 1 < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
     struct Named
     {
         std::string name;
