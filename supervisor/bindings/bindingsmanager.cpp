@@ -33,6 +33,8 @@ CQueueBindingPtr CBindingsManager::GetBinding(int agentId, int queueId) const
 
 std::wstring CBindingsManager::MemberPath(const T_BindingEntity& member)
 {
+    if (member.GetEntityBindType() == BIND_ENTITY_QUEUE)
+        return L"v1/Queues/" + std::to_wstring(member.GetEntityID()) + L"/bindings";
     if (member.GetEntityBindType() == BIND_ENTITY_AGENT)
         return L"v1/Agents/" + std::to_wstring(member.GetEntityID()) + L"/bindings";
     if (member.GetEntityBindType() == BIND_ENTITY_GROUP)

@@ -45,7 +45,8 @@ public:
     // An agent's binding to another queue with the same properties (the
     // old one deleted, the new one inserted, in one request).
     int MoveBinding(const CQueueBindingPtr& binding, int newQueueId);
-    // Several changes of one member in one request.
+    // Several changes of one entity (a member, or a queue with its agents
+    // and groups) in one request.
     int SaveMemberOperations(const T_BindingEntity& member, const CAgentBindingOperationsT& operations);
     // Applies an operation the server already holds (a notification, an
     // editor's save) to the cache and tells the hook; always 1 for a
@@ -78,8 +79,9 @@ public:
     const CAgentsGroupsContainer* GetGroups() const { return m_groups; }
     void SetAgentUsable(std::function<bool(int agentId)> usable) { m_usable = std::move(usable); }
 
-    // The member resource a change of this member is sent to; empty for a
-    // member that is neither agent nor group.
+    // The resource a change of this entity's bindings is sent to: a queue's
+    // "v1/Queues/<id>/bindings", an agent's or a group's as above; empty for
+    // other entities.
     static std::wstring MemberPath(const T_BindingEntity& member);
 
 private:

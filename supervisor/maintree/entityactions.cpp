@@ -5,6 +5,7 @@
 #include "supervisor/bindings/namedlg.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/savers.h"
+#include "supervisor/maintree/dlgagbindings.h"
 #include "supervisor/maintree/entitymenus.h"
 
 namespace {
@@ -131,6 +132,8 @@ int ShowEntityBindings(const T_BindingEntity& entity, UINT command)
             right = &CSupervisorRights::CanManagePauses;
         if (!Allowed(right))
             return 0;
+        if (type == BIND_ENTITY_QUEUE || type == BIND_ENTITY_AGENT || type == BIND_ENTITY_GROUP)
+            return CDlgNewAgBindingsContainer::GetInstance().ShowBindingsDlg(target);
         return OpenWindow(command, target);
     }
     case ID_QUEUE_AUTO_RECORD_BINDINGS:

@@ -3,6 +3,7 @@
 // removal sends, and the list beside the tree that follows the selection.
 #include "maintreefixture.h"
 #include "sharedcore/framework/zunconstants.h"
+#include "supervisor/maintree/dlgagbindings.h"
 #include "supervisor/maintree/entitylists.h"
 #include "supervisor/maintree/mtreelisthandler.h"
 
@@ -109,11 +110,14 @@ TEST_F(MainTreeMenuTest, TakingAnAgentOutOfAQueueAsksWithBothNamesAndSendsOnePut
 
 TEST_F(MainTreeMenuTest, AgentMenusFollowTheSupervisorsProjectFilter)
 {
+    CDlgNewAgBindingsContainer& editors = CDlgNewAgBindingsContainer::GetInstance();
     const HTREEITEM agent = tree_.FindNode(MTREE_AGENT, 1011);
     Choose(agent, ID_AGENT_QUEUE_BINDINGS);
+    Choose(agent, ID_AGENT_AUTO_RECORD_BINDINGS);
     Choose(agent, ID_AGENT_CHAT);
+    ASSERT_TRUE(editors.FindEditor(T_BindingEntity(1011, BIND_ENTITY_AGENT)));
     ASSERT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(opened_[0].first, static_cast<UINT>(ID_AGENT_QUEUE_BINDINGS));
+    EXPECT_EQ(opened_[0].first, static_cast<UINT>(ID_AGENT_AUTO_RECORD_BINDINGS));
     EXPECT_EQ(opened_[0].second, T_BindingEntity(1011, BIND_ENTITY_AGENT));
     ASSERT_EQ(chats_.size(), 1u);
     EXPECT_EQ(chats_[0], std::make_pair(static_cast<UINT>(ID_AGENT_CHAT), 1011));
@@ -124,6 +128,8 @@ TEST_F(MainTreeMenuTest, AgentMenusFollowTheSupervisorsProjectFilter)
         Choose(tree_.FindNode(MTREE_AGENT, 1011), command);
     EXPECT_EQ(opened_.size(), 1u);
     EXPECT_EQ(chats_.size(), 1u);
+    EXPECT_EQ(editors.GetEditorCount(), 1u);
+    CDlgNewAgBindingsContainer::Close();
 }
 
 TEST_F(MainTreeMenuTest, ProjectBindingsOnTheAgentsFolderOpenAllAgentsAndChatOnAProjectsAgentsGoesToEverybody)

@@ -1,0 +1,139 @@
+// The queue binding editors through real clicks against the server double:
+// one editor per entity in the host, an addition seen by every open editor,
+// Apply as one PUT of the entity's bindings resource, properties and
+// removal, and the right that guards them.
+#include "maintreefixture.h"
+#include "supervisor/maintree/dlgagbindings.h"
+
+using namespace maintreetest;
+
+namespace {
+
+class BindingsEditorTest : public MainTreeMenuTest
+{
+protected:
+    void TearDown() override
+    {
+        CDlgNewAgBindingsContainer::Close();
+        MainTreeMenuTest::TearDown();
+    }
+    static CDlgAgBindings* Editor(const T_BindingEntity& entity)
+    {
+        return CDlgNewAgBindingsContainer::GetInstance().FindEditor(entity);
+    }
+    static void ClickRow(CListCtrl& list, int row, bool control = false)
+    {
+        CRect rect;
+        ASSERT_TRUE(list.GetItemRect(row, &rect, LVIR_BOUNDS));
+        t::Click(list.GetSafeHwnd(), rect.CenterPoint(), false, control);
+        t::ProcessEvents();
+    }
+    static void ClickButton(CDlgAgBindings& editor, int id)
+    {
+        CWnd* button = editor.GetDlgItem(id);
+        ASSERT_TRUE(button);
+        t::Click(button->GetSafeHwnd());
+        t::ProcessEvents();
+    }
+    static int RowOf(const std::vector<T_BindingEntity>& rows, const T_BindingEntity& entity)
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i] == entity)
+                return static_cast<int>(i);
+        return -1;
+    }
+    static int BindingRow(const CDlgAgBindings& editor, const T_BindingEntity& other)
+    {
+        const auto& rows = editor.GetBindingsShown();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->getOtherEntity(editor.GetEntity().GetEntityBindType()) == other)
+                return static_cast<int>(i);
+        return -1;
+    }
+    bool Outbound(int agent, int queue)
+    {
+        CString sql;
+        sql.Format(L"SELECT IsManualOutgoing FROM newAgentBindings WHERE QueueID = %d AND EntityID = %d AND EntityType = 1",
+                   queue, agent);
+        const auto rows = Rows(sql.GetString());
+        return !rows.empty() && rows[0][0] == L"1";
+    }
+};
+
+const T_BindingEntity kQueue1(1, BIND_ENTITY_QUEUE);
+const T_BindingEntity kAgent1011(1011, BIND_ENTITY_AGENT);
+
+}  // namespace
+
+TEST_F(BindingsEditorTest, AnAgentAddedInTheQueuesEditorIsSeenByTheAgentsEditorAndAppliedAsOnePut)
+{
+    Choose(tree_.FindNode(MTREE_QUEUE, 1), ID_QUEUE_BINDINGS);
+    CDlgAgBindings* queueEditor = Editor(kQueue1);
+    ASSERT_TRUE(queueEditor);
+    ASSERT_EQ(CDlgNewAgBindingsContainer::GetInstance().ShowBindingsDlg(kAgent1011), IDOK);
+    CDlgAgBindings* agentEditor = Editor(kAgent1011);
+    ASSERT_TRUE(agentEditor);
+    // Asked again, the open editor is brought forward, not doubled.
+    Choose(tree_.FindNode(MTREE_QUEUE, 1), ID_QUEUE_BINDINGS);
+    EXPECT_EQ(CDlgNewAgBindingsContainer::GetInstance().GetEditorCount(), 2u);
+    EXPECT_EQ(BindingRow(*queueEditor, kAgent1011), -1);
+
+    const int row = RowOf(queueEditor->GetElemsShown(), kAgent1011);
+    ASSERT_GE(row, 0);
+    queueEditor->GetElemsList().EnsureVisible(row, FALSE);
+    ClickRow(queueEditor->GetElemsList(), row);
+    ClickButton(*queueEditor, IDC_BIND_ADD);
+    EXPECT_GE(BindingRow(*queueEditor, kAgent1011), 0);
+    EXPECT_TRUE(queueEditor->IsModified());
+    EXPECT_TRUE(queueEditor->GetDlgItem(IDC_BIND_APPLY)->IsWindowEnabled());
+    EXPECT_GE(BindingRow(*agentEditor, kQueue1), 0);
+    EXPECT_TRUE(puts_.empty());
+    t::SavePng(queueEditor->GetSafeHwnd(), OutputDir() + "/queue-bindings-editor.png");
+
+    ClickButton(*queueEditor, IDC_BIND_APPLY);
+    ASSERT_EQ(puts_.size(), 1u);
+    EXPECT_EQ(puts_[0].first, L"v1/Queues/1/bindings");
+    EXPECT_EQ(puts_[0].second, "{\"Inserted\":[{\"Entity\":{\"ID\":1011,\"Type\":1},\"Skill\":5,\"IsManualOutgoing\":0}]}");
+    EXPECT_TRUE(Bound(1011, 1));
+    EXPECT_FALSE(queueEditor->IsModified());
+    EXPECT_FALSE(queueEditor->GetDlgItem(IDC_BIND_APPLY)->IsWindowEnabled());
+    // The agent's editor holds the same: nothing left for it to send.
+    ClickButton(*agentEditor, IDC_BIND_APPLY_ALL);
+    EXPECT_EQ(puts_.size(), 1u);
+    EXPECT_FALSE(agentEditor->IsModified());
+
+    // Set as outbound from the bindings list's menu, then applied.
+    const int bound = BindingRow(*queueEditor, kAgent1011);
+    ClickRow(queueEditor->GetBindingsList(), bound);
+    CRect rect;
+    queueEditor->GetBindingsList().GetItemRect(bound, &rect, LVIR_BOUNDS);
+    t::ChooseInNextPopupMenu(ID_BINDING_SET_OUTBOUND);
+    t::RightClick(queueEditor->GetBindingsList().GetSafeHwnd(), rect.CenterPoint());
+    t::ProcessEvents();
+    ClickButton(*queueEditor, IDC_BIND_APPLY);
+    ASSERT_EQ(puts_.size(), 2u);
+    EXPECT_EQ(puts_[1].second, "{\"Inserted\":[{\"Entity\":{\"ID\":1011,\"Type\":1},\"Skill\":5,\"IsManualOutgoing\":1}]}");
+    EXPECT_TRUE(Outbound(1011, 1));
+
+    // Removed and saved with OK, which closes the editor.
+    ClickRow(queueEditor->GetBindingsList(), BindingRow(*queueEditor, kAgent1011));
+    ClickButton(*queueEditor, IDC_BIND_REMOVE);
+    EXPECT_EQ(BindingRow(*queueEditor, kAgent1011), -1);
+    ClickButton(*queueEditor, IDOK);
+    ASSERT_EQ(puts_.size(), 3u);
+    EXPECT_EQ(puts_[2].second, "{\"Deleted\":[{\"Entity\":{\"ID\":1011,\"Type\":1},\"Skill\":5,\"IsManualOutgoing\":1}]}");
+    EXPECT_FALSE(Bound(1011, 1));
+    EXPECT_FALSE(Editor(kQueue1));
+    EXPECT_EQ(CDlgNewAgBindingsContainer::GetInstance().GetEditorCount(), 1u);
+}
+
+TEST_F(BindingsEditorTest, WithoutTheBindingsRightNoEditorOpens)
+{
+    rights_->Revoke(21);
+    Choose(tree_.FindNode(MTREE_QUEUE, 1), ID_QUEUE_BINDINGS);
+    EXPECT_TRUE(messageBoxes.empty());  // greyed: nothing chosen
+    EXPECT_EQ(CDlgNewAgBindingsContainer::GetInstance().ShowBindingsDlg(kQueue1), 0);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(messageBoxes[0].text, L"You do not have permission to use this functionality!");
+    EXPECT_EQ(CDlgNewAgBindingsContainer::GetInstance().GetEditorCount(), 0u);
+}
