@@ -21,6 +21,7 @@
 #include "platform/textconv.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/recording/dlgfilestorage.h"
+#include "sharedcore/recording/dlgnightmessages.h"
 #include "sharedcore/tests/ccservertest.h"
 #include "sharedcore/tests/serverlinktestclient.h"
 #include "sharedcore/tests/windows/chathostapp.h"
@@ -158,16 +159,17 @@ protected:
     // What the server link of the application does: every transfer message
     // to the dialog, in order, until the end has been handed over.
     // `beforeEnd` runs when the end arrives, before it is handed over.
-    void FeedUntilEnd(const std::function<void(CWnd* status)>& beforeEnd = {})
+    void FeedUntilEnd(const std::function<void(CWnd* status)>& beforeEnd = {}) { FeedUntilEnd(dialog, beforeEnd); }
+    void FeedUntilEnd(CDlgFileStorage& target, const std::function<void(CWnd* status)>& beforeEnd = {})
     {
-        t::OnNextModal([this, beforeEnd](CWnd* status) {
+        t::OnNextModal([this, &target, beforeEnd](CWnd* status) {
             bool ended = false;
             ASSERT_TRUE(t::WaitFor(
                 [&] {
                     for (const Arrived& m : link->Take()) {
                         if (m.id == NETMSG_BINARY_END && beforeEnd && status->GetSafeHwnd())
                             beforeEnd(status);
-                        dialog.OnServerTransferMessage(m.id, m.text, m.bytes.data(), static_cast<int>(m.bytes.size()));
+                        target.OnServerTransferMessage(m.id, m.text, m.bytes.data(), static_cast<int>(m.bytes.size()));
                         ended = ended || m.id == NETMSG_BINARY_END;
                     }
                     return ended;
@@ -406,6 +408,55 @@ TEST_F(FileStorageTest, TheDestinationIsAskedForAndRememberedWhenNoneIsGiven)
     wchar_t remembered[1024] = {};
     ::GetPrivateProfileString(L"CDlgFileStorage", L"DestinationFolder", L"", remembered, 1024, ini);
     EXPECT_EQ(std::wstring(remembered), chosen);
+}
+
+// Night messages of a queue, kept in memory.
+class MemoryNightMessages : public CDlgNightMessagesBase
+{
+public:
+    void OnLoadNightMessagesFromDB(int) override
+    {
+        m_arrMessages.RemoveAll();
+        for (const wchar_t* file : {L"n1.wav", L"n2.vox", L"n3.wav"}) {
+            S_NIGHT_MESSAGE_PTR m(new S_NIGHT_MESSAGE);
+            m->m_strFileName = file;
+            m->m_nMessageID = m_arrMessages.GetSize() + 1;
+            m_arrMessages.Add(m);
+        }
+    }
+    void FillQueues() override { m_cbQueues.SetItemData(m_cbQueues.AddString(L"All"), static_cast<DWORD_PTR>(-1000)); }
+    BOOL CanManageMessages() override { return TRUE; }
+    BOOL CanDeleteMessages() override { return TRUE; }
+    BOOL CanDeletePermanently() override { return TRUE; }
+    void DeletePermanently() override {}
+    BOOL IsConnected() override { return TRUE; }
+    void DeleteNightMessages() override {}
+    int SetSolved(int) override { return -1; }
+    int SetListened(int) override { return -1; }
+};
+
+TEST_F(FileStorageTest, NightMessagesSaveTheirFilesThroughTheServer)
+{
+    WriteFile(recordings / "n1.wav", "first", 1700000000);
+    WriteFile(recordings / "n2.vox", std::string(400, '\x11'), 1700000000);
+    WriteFile(recordings / "n3.wav", "third", 1700000000);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    MemoryNightMessages night;
+    ASSERT_TRUE(night.CreateDlgNightMessages(nullptr));
+    ASSERT_TRUE(t::WaitFor([&] { return night.GetList().GetItemCount() == 3; }));
+    night.GetList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    night.GetList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    t::ProcessEvents();
+    const std::wstring chosen = target.wstring();
+    t::SetFolderPickerHandler([&](const std::wstring&, const std::wstring&) -> std::optional<std::wstring> { return chosen; });
+    FeedUntilEnd(night);
+    t::Click(night.GetDlgItem(1015)->GetSafeHwnd());
+    t::SetFolderPickerHandler(nullptr);
+    EXPECT_EQ(ReadFile(target / "n1.wav"), "first");
+    EXPECT_TRUE(fs::exists(target / "n2.wav"));
+    EXPECT_FALSE(fs::exists(target / "n3.wav"));
+    EXPECT_TRUE(messageBoxes.empty());
+    night.DestroyWindow();
 }
 
 TEST(FileStorageOffline, WithoutARequestNothingIsSentOrShown)
