@@ -383,3 +383,15 @@ inline constexpr UINT IDS_ZUN_RECPATH_NO_PATH_ASK = 18052;
 inline constexpr UINT IDS_ZUN_RECPATH_TEMP_CAPTION = 18130;
 inline constexpr UINT IDS_ZUN_RECPATH_VIDEO_CAPTION = 18165;
 inline constexpr UINT IDS_ZUN_RECPATH_NO_PATH = 18413;
+
+// --- video settings page
+inline constexpr int IDC_ZUN_VIDEO_STORAGE = 1143;
+inline constexpr int IDC_ZUN_VIDEO_CODEC = 1286;
+inline constexpr int IDC_ZUN_VIDEO_FORMAT = 1287;
+inline constexpr int IDC_ZUN_VIDEO_PORT = 1303;
+inline constexpr int IDC_ZUN_VIDEO_SIZE = 1304;
+inline constexpr int IDC_ZUN_VIDEO_INTERVAL = 1305;
+inline constexpr int IDC_ZUN_VIDEO_RECORD_CLERICAL = 1306;
+inline constexpr int IDC_ZUN_VIDEO_MAX_TIME = 1307;
+inline constexpr int IDC_ZUN_VIDEO_MAX_CLERICAL = 1308;
+inline constexpr int IDC_ZUN_VIDEO_BROWSE = 1309;

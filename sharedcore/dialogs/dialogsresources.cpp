@@ -766,6 +766,45 @@ DialogTemplate RecordedPaths()
     return d;
 }
 
+DialogTemplate VideoPage()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_SS_VIDEO;
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.cx = 320;
+    d.cy = 200;
+    const DWORD edit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+    const DWORD number = edit | ES_NUMBER;
+    d.items = {
+        {.className = L"Button", .text = L"Storage", .style = BS_GROUPBOX, .x = 4, .y = 2, .cx = 312, .cy = 30},
+        {.className = L"Static", .text = L"Storage Location(s):", .x = 10, .y = 16, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_VIDEO_STORAGE, .style = edit | ES_READONLY, .x = 84, .y = 14, .cx = 200, .cy = 12},
+        {.className = L"Button", .text = L"...", .id = IDC_ZUN_VIDEO_BROWSE, .style = WS_TABSTOP, .x = 288, .y = 13, .cx = 22, .cy = 14},
+        {.className = L"Button", .text = L"Capture", .style = BS_GROUPBOX, .x = 4, .y = 36, .cx = 312, .cy = 62},
+        {.className = L"Static", .text = L"Storage Format:", .x = 10, .y = 50, .cx = 70, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_VIDEO_FORMAT, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 84, .y = 48, .cx = 170, .cy = 60},
+        {.className = L"Button", .text = L"Codec ...", .id = IDC_ZUN_VIDEO_CODEC, .style = WS_TABSTOP, .x = 260, .y = 47, .cx = 50, .cy = 14},
+        {.className = L"Static", .text = L"Capture Size:", .x = 10, .y = 66, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_VIDEO_SIZE, .style = number, .x = 84, .y = 64, .cx = 36, .cy = 12},
+        {.className = L"Static", .text = L"% (100% - for Screen Size)", .x = 124, .y = 66, .cx = 120, .cy = 8},
+        {.className = L"Static", .text = L"Capture Interval:", .x = 10, .y = 82, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_VIDEO_INTERVAL, .style = number, .x = 84, .y = 80, .cx = 36, .cy = 12},
+        {.className = L"Static", .text = L"ms", .x = 124, .y = 82, .cx = 20, .cy = 8},
+        {.className = L"Button", .text = L"Network", .style = BS_GROUPBOX, .x = 4, .y = 102, .cx = 312, .cy = 28},
+        {.className = L"Static", .text = L"Video Port:", .x = 10, .y = 115, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_VIDEO_PORT, .style = number, .x = 84, .y = 113, .cx = 50, .cy = 12},
+        {.className = L"Button", .text = L"Recording", .style = BS_GROUPBOX, .x = 4, .y = 134, .cx = 312, .cy = 60},
+        {.className = L"Static", .text = L"Max Record Time:", .x = 10, .y = 148, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_VIDEO_MAX_TIME, .style = number, .x = 84, .y = 146, .cx = 50, .cy = 12},
+        {.className = L"Static", .text = L"Second(s) 0 = unlimited", .x = 138, .y = 148, .cx = 100, .cy = 8},
+        {.className = L"Button", .text = L"Record Clerical", .id = IDC_ZUN_VIDEO_RECORD_CLERICAL, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 10, .y = 162, .cx = 100, .cy = 10},
+        {.className = L"Static", .text = L"Maximum Clerical Record Time:", .x = 10, .y = 178, .cx = 110, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_VIDEO_MAX_CLERICAL, .style = number, .x = 122, .y = 176, .cx = 50, .cy = 12},
+        {.className = L"Static", .text = L"Second(s) 0=unlimited", .x = 176, .y = 178, .cx = 100, .cy = 8},
+    };
+    return d;
+}
+
 // The flag pictures of the trunk list (20 x 12): a tick in a box for a set
 // flag, an empty box for a clear one; the view-script button's page (32 x 32).
 struct TrunkImages {
@@ -846,6 +885,7 @@ DialogTemplate Trunks()
 
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, Trunks());
+    platform::ui::RegisterDialog(module, VideoPage());
     platform::ui::RegisterDialog(module, RecordedPaths());
     platform::ui::RegisterDialog(module, Phonebook());
     platform::ui::RegisterDialog(module, CallBackEditor());

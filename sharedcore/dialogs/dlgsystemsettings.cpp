@@ -10,6 +10,7 @@
 #include "sharedcore/dialogs/dlgldapprofiles.h"
 #include "sharedcore/dialogs/dlgrtcpage.h"
 #include "sharedcore/dialogs/dlgsystemsettingspage.h"
+#include "sharedcore/dialogs/dlgvideopage.h"
 #include "sharedcore/dialogs/dlgworkforcepage.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 
@@ -110,6 +111,8 @@ CDlgQorSettingsPageBase* CDlgSystemSettings::AllocPage(DlgSystemSettingsPageID i
                                     this, readOnly);
     case DSS_PAGE_DNC:
         return new CDlgDNCPage(&m_settings, templateId, this, readOnly);
+    case DSS_PAGE_VIDEO:
+        return new CDlgVideoPage(&m_settings.m_VideoSettings, templateId, this, readOnly);
     case DSS_PAGE_RTC:
         return new CDlgRTCPage(&m_settings.m_RTCSettings, templateId, this, readOnly);
     case DSS_PAGE_WORKFORCE:

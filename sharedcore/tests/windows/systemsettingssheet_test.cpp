@@ -67,7 +67,7 @@ TEST_F(SystemSettingsSheetTest, PagesComeInTableOrderAndHiddenOnesAreLeftOut)
     const std::vector<CString> all = Captions(sheet);
     const std::vector<CString> expected = {
         L"General",           L"Server Settings",    L"Failover",          L"Call Distribution",
-        L"Do Not Call",       L"Telephony Settings", L"Server Log Settings", L"Embeded SoftPhone",
+        L"Do Not Call",       L"Telephony Settings", L"Server Log Settings", L"Video Settings",  L"Embeded SoftPhone",
         L"Workforce Settings", L"Agent State",       L"LDAP Profiles"};
     EXPECT_EQ(all, expected);
     EXPECT_EQ(sheet.GetCurrentPage(), 0);
