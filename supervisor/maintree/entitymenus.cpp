@@ -83,8 +83,16 @@ CEntityCommandServices& EntityCommandServices()
 
 std::shared_ptr<const CSupervisorRights> CurrentSupervisorRights()
 {
-    const auto& hook = EntityCommandServices().rights;
-    return hook ? hook() : nullptr;
+    if (const auto& hook = EntityCommandServices().rights)
+        return hook();
+    // Without the program's answer: the rights class of the supervisor's
+    // own agent as the data cache holds it (none before the log-on).
+    CDataManager& cache = CDataManager::GetInstance();
+    const CAgentPtr own = cache.GetAgents().GetItemByID(cache.GetOwnAgentID());
+    if (!own)
+        return nullptr;
+    auto rights = cache.m_supervisorRights.find_copy(own->GetSupervisorRightsID());
+    return rights ? std::make_shared<const CSupervisorRights>(std::move(*rights)) : nullptr;
 }
 
 bool HasSupervisorRight(bool (CSupervisorRights::*right)() const)

@@ -104,7 +104,8 @@ enum ENUM_LIST_STATES : int {
 // hooks once after log-on; each missing hook takes the safe answer (no
 // rights, no server link, nothing sent, nothing opened).
 struct CEntityCommandServices {
-    // The logged-on supervisor's rights; null: every right is absent.
+    // The logged-on supervisor's rights; null: every right is absent. Not
+    // set: the rights class of the own agent in the data cache.
     std::function<std::shared_ptr<const CSupervisorRights>()> rights;
     // The server link is up.
     std::function<bool()> hasServerLink;
@@ -146,7 +147,8 @@ struct CEntityCommandServices {
 };
 CEntityCommandServices& EntityCommandServices();
 
-// The rights object of the services (null when none).
+// The rights object of the services, else of the data cache (null when
+// none).
 std::shared_ptr<const CSupervisorRights> CurrentSupervisorRights();
 bool HasSupervisorRight(bool (CSupervisorRights::*right)() const);
 bool HasSupervisorRightValue(int right);

@@ -228,3 +228,23 @@ TEST_F(EntityMenusTest, AgentItemsComeFromTheProgramAndWorkforceViewsOnlyWhenAll
     AddAgentMenuItems(agent, listMenu, false);
     EXPECT_FALSE(Present(listMenu, 32957));
 }
+
+TEST_F(EntityMenusTest, WithoutTheProgramsAnswerTheRightsAreThoseOfTheOwnAgentsClassInTheCache)
+{
+    CDataManager& cache = CDataManager::GetInstance();
+    CAgentPtr own(new CAgent(77, L"Boss"));
+    own->SetSupervisorRightsID(9);
+    cache.GetAgents().AddItem(own);
+    CSupervisorRights rights(9, L"Bindings only");
+    rights.Grant(21);
+    cache.m_supervisorRights.insert_or_assign(9, rights);
+    cache.SetSession(77, L"Boss", L"127.0.0.1", 1);
+
+    EXPECT_TRUE(HasSupervisorRight(&CSupervisorRights::CanManageAgentBindings));
+    EXPECT_FALSE(HasSupervisorRight(&CSupervisorRights::CanManageAgents));
+    cache.SetSession(-1, CString(), CString(), 0);
+    EXPECT_FALSE(HasSupervisorRight(&CSupervisorRights::CanManageAgentBindings));
+
+    cache.m_supervisorRights.clear();
+    cache.GetAgents().RemoveItemByID(77);
+}
