@@ -15,10 +15,14 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/buffers/qorfile.h"
+#include "baselib/paths/qorpath.h"
+#include "corevalues/services/qortaskprogress.h"
 #include "sharedcore/recording/dlgsaverecfilestatus.h"
 #include "sharedcore/recording/saverectodisk.h"
 #include "sharedcore/recording/storagepathmng.h"
 #include "uiparts/dialogs/qorresizabledialog.h"
+
+class CDlgTaskProgress;
 
 // How the server ended a transfer job.
 enum SAVE_RECORD_JOB_RESULT : int {
@@ -44,6 +48,13 @@ public:
     // the files the storage paths reach. FALSE when cancelled or failed; with
     // request FALSE nothing is sent.
     BOOL SaveLocalFiles(CStringArray& files, CStringArray& directFiles, CString& folder, BOOL request);
+    // The storage route: recordings copied from where they are stored into
+    // temporary files of `folder` (the temp folder when empty) behind a
+    // cancellable progress window, VOX converted to WAV. On return `files`
+    // keeps the recordings that were copied and `localFiles` their copies in
+    // the same order (an empty entry for a VOX file that did not convert).
+    // FALSE when cancelled.
+    BOOL SaveLocalFiles(CArray<boost::intrusive_ptr<CFileName2>>& files, CStringArray& localFiles, CString& folder);
     // One file from the server into the temp folder; its local path, or empty.
     CString GetLocalFilePath(const CString& file, BOOL request);
     // A recording opened for reading on the storage paths; empty on failure.
@@ -85,6 +96,11 @@ private:
     void FailTransfer(int endCode, UINT messageId);
     void SendToServer(int message, const CString& body);
     BOOL CopyDirectFiles(CStringArray& directFiles, const CString& folder);
+    // One recording into a new temporary file of the folder; `copy` names it.
+    // False when it did not finish (`cancelled` tells a cancel apart).
+    bool CopyRecording(CQorFile& source, const CString& name, const CString& folder,
+                       const boost::intrusive_ptr<CQorTaskProgress>& progress, CDlgTaskProgress& window,
+                       CString& copy, bool& cancelled);
     void DeleteStatusWindow();
 
     DWORD m_dwTransferId = 0;

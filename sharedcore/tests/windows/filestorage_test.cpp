@@ -20,6 +20,7 @@
 #include "platform/ini.h"
 #include "platform/textconv.h"
 #include "platform/ui/tests/uitest.h"
+#include "baselib/paths/localpath.h"
 #include "sharedcore/recording/dlgfilestorage.h"
 #include "sharedcore/recording/dlgnightmessages.h"
 #include "sharedcore/tests/ccservertest.h"
@@ -457,6 +458,52 @@ TEST_F(FileStorageTest, NightMessagesSaveTheirFilesThroughTheServer)
     EXPECT_FALSE(fs::exists(target / "n3.wav"));
     EXPECT_TRUE(messageBoxes.empty());
     night.DestroyWindow();
+}
+
+// The storage paths reach the recordings themselves: each is copied into a
+// temporary file (VOX converted), in the order asked, and a recording that
+// is nowhere is dropped from the list.
+TEST_F(FileStorageTest, RecordingsTheStoragePathsReachAreCopiedWhole)
+{
+    std::string big(3 * 1048576 + 17, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>((i * 131) & 0xFF);
+    WriteFile(recordings / "day/a.wav", big, 1700000000);
+    WriteFile(recordings / "day/b.vox", std::string(600, '\x21'), 1700000000);
+    WriteFile(recordings / "empty.wav", "", 1700000000);
+    boost::intrusive_ptr<CStoragePathMng> manager(new CStoragePathMng(0));
+    CRecPathData record(std::make_shared<CLocalPath>(CString(recordings.c_str())));
+    CPathInfo state;
+    state.m_readable = 1;
+    state.m_writable = 1;
+    state.m_availableMB = 100000;
+    record.SetPathInfo(state);
+    CRecPathDataList paths;
+    paths.Add(record);
+    manager->InternalSetPaths(paths, 0, 1);
+    dialog.SetPathManager(manager, FALSE);
+    ASSERT_TRUE(dialog.Create(IDD_SAVE_REC_FILE_STATUS, nullptr));
+
+    CArray<boost::intrusive_ptr<CFileName2>> files;
+    for (const wchar_t* name : {L"day/a.wav", L"gone.wav", L"day/b.vox", L"empty.wav"}) {
+        auto multi = std::make_shared<CMultiPath>(manager);
+        files.Add(boost::intrusive_ptr<CFileName2>(new CFileName2(multi, CString(name))));
+    }
+    CStringArray copies;
+    CString folder(target.c_str());
+    ASSERT_TRUE(dialog.SaveLocalFiles(files, copies, folder));
+    ASSERT_EQ(files.GetSize(), 3);
+    EXPECT_EQ(files[1]->GetFileNameRelative(), CString(L"day/b.vox"));
+    ASSERT_EQ(copies.GetSize(), 3);
+    EXPECT_EQ(ReadFile(std::string(CStringA(copies[0]).GetString())), big);
+    EXPECT_TRUE(copies[1].Right(4) == L".wav");
+    EXPECT_EQ(ReadFile(std::string(CStringA(copies[1]).GetString())).substr(0, 4), "RIFF");
+    EXPECT_EQ(ReadFile(std::string(CStringA(copies[2]).GetString())), "");
+    for (int i = 0; i < copies.GetSize(); ++i)
+        EXPECT_EQ(fs::path(std::string(CStringA(copies[i]).GetString())).parent_path(), target);
+    EXPECT_TRUE(dialog.IsWindowEnabled());
+    // The copies stay until the temporary files are let go.
+    EXPECT_GE(dialog.GetTempFiles().GetSize(), 3);
 }
 
 TEST(FileStorageOffline, WithoutARequestNothingIsSentOrShown)
