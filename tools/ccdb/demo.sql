@@ -169,7 +169,7 @@ INSERT INTO TBLCRM (CRMID, CRMNAME, CRMTYPE, CRMBINDTYPE) VALUES (1, 'Demo CRM',
 INSERT INTO TBLCRMQUEUES (BINDID, QUEUEID, CRMID, CALLMOMENT) VALUES (1, 1, 1, 0), (2, 4, 1, 0);
 INSERT INTO LEADS_CLIENTS (ClientID, QueueID, ClientName, Priority, Status, LastUpdate) VALUES (1, 6, 'Demo Lead', 0, 0, '2026-01-05 08:00:00');
 INSERT INTO sync_leads_clients (slc_LastID, slc_Consumer, slc_LastUpdate) VALUES (1, NULL, '2026-01-05 08:00:00');
-INSERT INTO Queries (QueryID, QueryName, QueryText) VALUES (1, 'Open leads', 'SELECT ClientID FROM LEADS_CLIENTS WHERE Status = 0');
+INSERT INTO Queries (ID, SQLQry, FieldsNames, QryName, Type, AgentTypes) VALUES (1, 'SELECT ClientID FROM LEADS_CLIENTS WHERE Status = 0', 'ClientID', 'Open leads', 0, 0);
 INSERT INTO DialerCodes (DialerCode, Description) VALUES (1, 'Answered'), (2, 'Busy'), (3, 'No answer'), (4, 'Answering machine');
 INSERT INTO newAutoRecordRules (RuleID, RuleName, RecordMode, Percentage, IsDeleted) VALUES (1, 'Record sales', 1, 100, 0);
 INSERT INTO newAutoRecordRuleBindings (RuleID, EntityID, EntityType) VALUES (1, 4, 3);
