@@ -327,6 +327,28 @@ CQorSharedTreeCallCodesNodePtr CQorSharedTreeCallCodesArray::CopyTreeCallCodes_(
     return copy;
 }
 
+CQorSharedTreeCallCodesNodePtr CQorSharedTreeCallCodesArray::CopyTreeCallCodes(const CQorSharedTreeCallCodesNodePtr& tree,
+                                                                               int)
+{
+    CQorSharedTreeCallCodesNodePtr copy = CopyTreeCallCodes_(tree);
+    if (copy)
+        copy->SetTreeID(-1);  // not stored anywhere yet
+    Add(copy);
+    return copy;
+}
+
+int CQorSharedTreeCallCodesArray::DeleteCallCode(int code, int)
+{
+    std::lock_guard hold(m_lock);
+    int removed = 0;
+    for (const CQorSharedTreeCallCodesNodePtr& tree : m_trees)
+        if (tree && tree->OnCallCodeDeleted(code))
+            removed = 1;
+    if (removed)
+        SetLastModifyTickCount();
+    return removed;
+}
+
 int CQorSharedTreeCallCodesArray::DeleteTreeCallCodes(int id, int)
 {
     std::lock_guard hold(m_lock);

@@ -85,6 +85,11 @@ public:
     virtual CQorSharedTreeCallCodesNodePtr CreateNewTreeCallCodes(int id, const CString& name, int);
     // A deep copy (not added) named "<name> Copy", made unique.
     CQorSharedTreeCallCodesNodePtr CopyTreeCallCodes_(const CQorSharedTreeCallCodesNodePtr& tree);
+    // A copy made as CopyTreeCallCodes_ does, with tree id -1, and added;
+    // null for none.
+    virtual CQorSharedTreeCallCodesNodePtr CopyTreeCallCodes(const CQorSharedTreeCallCodesNodePtr& tree, int);
+    // Every leaf of the call code leaves every tree; 1 when any went.
+    virtual int DeleteCallCode(int code, int);
     // 1 when a tree of that id went (or was replaced).
     virtual int DeleteTreeCallCodes(int id, int);
     virtual int SaveTreeCallCodes(const CQorSharedTreeCallCodesNodePtr& tree, int);

@@ -2,6 +2,7 @@
 // the full loads of the re-cache, the merges of the notification re-sync
 // and the changes the call-code windows send to the server.
 #include "corevalues/services/qortaskprogress.h"
+#include "supervisor/datacache/cachedb.h"
 #include "corevalues/services/zunlogger.h"
 #include "sharedcore/framework/zunconstants.h"
 #include "supervisor/datacache/cacherest.h"
@@ -309,4 +310,75 @@ bool CDataManager::DeleteCallCodeBindings(const std::vector<CQorSharedCallCodeBi
     for (const CQorSharedCallCodeBinding& b : bindings)
         m_callCodeBindings.DeleteBinding(b.GetID(), 0);
     return true;
+}
+
+// ------------------------------------------------------------ database forms
+
+namespace {
+
+constexpr int kAuditDelete = 2;
+
+}  // namespace
+
+int CTreeCallCodesArray::DeleteCallCode(int code, int toDatabase)
+{
+    if (!CQorSharedTreeCallCodesArray::DeleteCallCode(code, toDatabase))
+        return 0;
+    if (toDatabase == 0)
+        return 1;
+    const qorCache::CBoundStatement sql = qorCache::CBoundStatement(L"DELETE FROM tblTreeCallCodes WHERE CallCodeID=?").Int(code);
+    return qorCache::ExecuteAudited(qorCache::GetDatabase(), sql, L"CTreeCallCodesArray::DeleteCallCode", kAuditDelete,
+                                    L"tblTreeCallCodes")
+               ? 1
+               : 0;
+}
+
+CQorSharedTreeCallCodesNodePtr CTreeCallCodesArray::CopyTreeCallCodes(const CQorSharedTreeCallCodesNodePtr& tree,
+                                                                      int toDatabase)
+{
+    CQorSharedTreeCallCodesNodePtr copy = CQorSharedTreeCallCodesArray::CopyTreeCallCodes(tree, toDatabase);
+    if (!copy || toDatabase == 0)
+        return copy;
+    if (SaveTreeCallCodes(copy, 1))
+        return copy;
+    DeleteTreeCallCodes(copy->GetTreeID(), 1);
+    return nullptr;
+}
+
+namespace {
+
+int DeleteBindingRows(qorCache::CBoundStatement sql, const wchar_t* source)
+{
+    return qorCache::ExecuteAudited(qorCache::GetDatabase(), sql, source, kAuditDelete, L"CallCodesBindings") ? 1 : 0;
+}
+
+}  // namespace
+
+int CCallCodeBindingsArray::DeleteQueue(int queue, int toDatabase)
+{
+    CQorSharedCallCodeBindingsArray::DeleteQueue(queue, toDatabase);
+    if (toDatabase == 0)
+        return 1;
+    return DeleteBindingRows(qorCache::CBoundStatement(L"DELETE FROM CallCodesBindings WHERE QueueID=?").Int(queue),
+                             L"CCallCodeBindingsArray::DeleteQueue");
+}
+
+int CCallCodeBindingsArray::DeleteCallCode(int code, int toDatabase)
+{
+    CQorSharedCallCodeBindingsArray::DeleteCallCode(code, toDatabase);
+    if (toDatabase == 0)
+        return 1;
+    return DeleteBindingRows(
+        qorCache::CBoundStatement(L"DELETE FROM CallCodesBindings WHERE CALLCODETYPE=? AND CALLCODE=?").Int(0).Int(code),
+        L"CCallCodeBindingsArray::DeleteCallCode");
+}
+
+int CCallCodeBindingsArray::DeleteTreeCallCodes(int tree, int toDatabase)
+{
+    CQorSharedCallCodeBindingsArray::DeleteTreeCallCodes(tree, toDatabase);
+    if (toDatabase == 0)
+        return 1;
+    return DeleteBindingRows(
+        qorCache::CBoundStatement(L"DELETE FROM CallCodesBindings WHERE CALLCODETYPE=? AND CALLCODE=?").Int(1).Int(tree),
+        L"CCallCodeBindingsArray::DeleteTreeCallCodes");
 }

@@ -1,0 +1,114 @@
+#include "supervisor/datacache/cachedb.h"
+
+#include <mutex>
+#include <string>
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include "baselib/sysinfo/utils.h"
+#include "corevalues/services/zunlogger.h"
+#include "dbaccess/odbc/database.h"
+#include "dbaccess/odbc/odbchelpers.h"
+#include "dbaccess/odbc/qordbrecordset.h"
+#include "sharedcore/business/sharefunctions.h"
+#include "sharedcore/business/supervisoractions.h"
+
+namespace qorCache {
+
+namespace {
+
+std::mutex g_lock;
+CDatabase* g_database = nullptr;
+CString g_supervisor;
+
+}  // namespace
+
+void SetDatabase(CDatabase* db)
+{
+    std::lock_guard hold(g_lock);
+    g_database = db;
+}
+
+CDatabase* GetDatabase()
+{
+    std::lock_guard hold(g_lock);
+    return g_database;
+}
+
+void SetSupervisorName(const CString& name)
+{
+    std::lock_guard hold(g_lock);
+    g_supervisor = name;
+}
+
+CString GetSupervisorName()
+{
+    std::lock_guard hold(g_lock);
+    return g_supervisor;
+}
+
+CBoundStatement& CBoundStatement::Int(int value)
+{
+    m_params.push_back(CQorDBVariantPtr(new CQorDBVariant(value)));
+    CString text;
+    text.Format(L"%d", value);
+    m_rendered.push_back(text);
+    return *this;
+}
+
+CBoundStatement& CBoundStatement::Text(const CString& value)
+{
+    m_params.push_back(CQorDBVariantPtr(new CQorDBVariant(value)));
+    CString quoted(value);
+    quoted.Replace(L"'", L"''");
+    m_rendered.push_back(L"'" + quoted + L"'");
+    return *this;
+}
+
+CString CBoundStatement::GetAuditText() const
+{
+    CString text;
+    size_t next = 0;
+    for (int i = 0; i < m_sql.GetLength(); ++i) {
+        if (m_sql[i] == L'?' && next < m_rendered.size())
+            text += m_rendered[next++];
+        else
+            text += m_sql[i];
+    }
+    return text;
+}
+
+bool ExecuteBound(CDatabase* db, const CBoundStatement& statement, const wchar_t* source)
+{
+    if (db == nullptr || !CShareFunctions::ActivellyCheckZunDatabase(db, CString(source)))
+        return false;
+    SQLHSTMT handle = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, db->m_hdbc, &handle)))
+        return false;
+    db->OnSetOptions(handle);
+    CDBBindParams bind;
+    bind.m_params = statement.GetParams();
+    bind.BindInputParameters(handle, nullptr);
+    std::u16string text = QorToSQLWide(statement.GetSQL());
+    const SQLRETURN rc = SQLExecDirectW(handle, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS);
+    const bool ran = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+    if (!ran)
+        CZunLogger::GetInstance().LogDirect(CString(source), 4,
+                                            L"Statement failed: " + GetODBCError(SQL_HANDLE_STMT, handle) + L", SQL: " +
+                                                statement.GetAuditText());
+    SQLFreeHandle(SQL_HANDLE_STMT, handle);
+    return ran;
+}
+
+bool ExecuteAudited(CDatabase* db, const CBoundStatement& statement, const wchar_t* source, int actionType,
+                    const wchar_t* table)
+{
+    if (!ExecuteBound(db, statement, source))
+        return false;
+    CSupervisorActions::GetInstance().AddSupervisorAction(GetDBConnectString(*db), GetSupervisorName(), actionType,
+                                                          CString(table), statement.GetAuditText());
+    return true;
+}
+
+}  // namespace qorCache
