@@ -12,17 +12,6 @@
 
 namespace {
 
-SQL_EXECUTE_RETURN Execute(CDatabase* db, const CString& sql, const CString&, int)
-{
-    try {
-        db->ExecuteSQL(sql.GetString());
-        return 1;
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
-}
-
 
 }  // namespace
 
@@ -52,7 +41,7 @@ TEST(SupervisorAudit, OpenDatabaseRowsAndSnapshots)
     const CShareFunctions::ExecuteSQLFn saved = CShareFunctions::m_pfnExecuteSQL;
     CShareFunctions::m_pfnExecuteSQL = nullptr;
     EXPECT_FALSE(snapshot.getSnapshot(&db, 3));
-    CShareFunctions::m_pfnExecuteSQL = &Execute;
+    CShareFunctions::m_pfnExecuteSQL = &qortest::PlainExecute;
     EXPECT_TRUE(snapshot.getSnapshot(&db, 3));
     CShareFunctions::m_pfnExecuteSQL = saved;
     CdbSnapshot::DestroySingleton();

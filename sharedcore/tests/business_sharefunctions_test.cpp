@@ -15,27 +15,10 @@
 #include "sharedcore/business/sharefunctions.h"
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/framework/zunutils.h"
+#include "businesstest.h"
 #include "sharedcore/tests/sharedcoretestdb.h"
 
 namespace {
-
-SQL_EXECUTE_RETURN PlainExecute(CDatabase* db, const CString& sql, const CString&, int)
-{
-    if (db == nullptr || !db->IsOpen())
-        return -1;
-    try {
-        db->ExecuteSQL(sql.GetString());
-        return 1;
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
-}
-
-SQL_EXECUTE_RETURN PlainRead(CQorDBRecordset& rs, const CString& sql)
-{
-    return CRecordsetOpenForwardOnly(rs, sql.GetString()).IsSuccess() ? 1 : 0;
-}
 
 // The application object whose connection the rights writes open.
 class CentreApp : public CQorAppCommon
@@ -58,8 +41,8 @@ protected:
         if (m_connect.IsEmpty())
             GTEST_SKIP() << "centre database not available: " << qortest::CentreDatabaseFailure();
         ASSERT_TRUE(m_db.OpenEx(m_connect.GetString(), CDatabase::noOdbcDialog));
-        CShareFunctions::m_pfnExecuteSQL = &PlainExecute;
-        CShareFunctions::m_pfnExecuteSQLRead = &PlainRead;
+        CShareFunctions::m_pfnExecuteSQL = &qortest::PlainExecute;
+        CShareFunctions::m_pfnExecuteSQLRead = &qortest::PlainRead;
         for (const wchar_t* table : kKept) {
             m_db.ExecuteSQL((CString(L"DROP TABLE IF EXISTS keep_") + table).GetString());
             m_db.ExecuteSQL((CString(L"CREATE TABLE keep_") + table + L" AS SELECT * FROM " + table).GetString());

@@ -12,25 +12,10 @@
 #include "sharedcore/business/sharefunctions.h"
 #include "sharedcore/business/syncidtable.h"
 #include "sharedcore/framework/zunutils.h"
+#include "businesstest.h"
 #include "sharedcore/tests/sharedcoretestdb.h"
 
 namespace {
-
-SQL_EXECUTE_RETURN Execute(CDatabase* db, const CString& sql, const CString&, int)
-{
-    try {
-        db->ExecuteSQL(sql.GetString());
-        return 1;
-    } catch (CException* e) {
-        e->Delete();
-        return 0;
-    }
-}
-
-SQL_EXECUTE_RETURN Read(CQorDBRecordset& rs, const CString& sql)
-{
-    return CRecordsetOpenForwardOnly(rs, sql.GetString()).IsSuccess() ? 1 : 0;
-}
 
 CSyncIDTable Leads()
 {
@@ -48,8 +33,8 @@ CString Age()
 TEST(SyncIdTable, BlocksLocksAndTwoRacingImporters)
 {
     QOR_REQUIRE_CENTRE_DB(connect);
-    CShareFunctions::m_pfnExecuteSQL = &Execute;
-    CShareFunctions::m_pfnExecuteSQLRead = &Read;
+    CShareFunctions::m_pfnExecuteSQL = &qortest::PlainExecute;
+    CShareFunctions::m_pfnExecuteSQLRead = &qortest::PlainRead;
     CDatabase db;
     ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
     CSyncIDTable table = Leads();
