@@ -12,7 +12,9 @@
 #include "baselib/sysinfo/utils.h"
 #include "platform/ini.h"
 #include "platform/timeutil.h"
+#include "corevalues/services/qoruihelpers.h"
 #include "platform/ui/app.h"
+#include "platform/ui/extcmd.h"
 #include "platform/ui/msgmap.h"
 #include "sharedcore/framework/zunappinterface.h"
 #include "sharedcore/serverlink/netmessages.h"
@@ -79,6 +81,22 @@ BEGIN_MESSAGE_MAP(CDlgFileStorage, CZunNcwIconDialogBase)
     ON_MESSAGE(WMU_END_SAVE_REC_FILE, &CDlgFileStorage::OnEndSaveRecFile)
     ON_MESSAGE(WMU_RECORDING_DISPLAY_CLOSED, &CDlgFileStorage::OnVideoCapDisplayWndClosed)
 END_MESSAGE_MAP()
+
+void _CmdAllocPtr(UINT command, UINT icon, const CString& profile)
+{
+    if (g_CmdManager->CmdGetPtr(profile, command) == nullptr && g_CmdManager->CmdAllocPtr(profile, command) == nullptr)
+        return;
+    const CExtCmdIcon* current = g_CmdManager->CmdGetIconPtr(profile, command);
+    if (current != nullptr && !current->IsEmpty())
+        return;
+    if (HICON loaded = QorLoadIcon(icon, 16, 16, TRUE))
+        g_CmdManager->CmdSetIcon(profile, command, loaded, true);
+}
+
+void _CmdRemove(UINT command, const CString& profile)
+{
+    g_CmdManager->CmdRemove(profile, command);
+}
 
 CDlgFileStorage::CDlgFileStorage(UINT templateId, CWnd* parent) : CZunNcwIconDialogBase(templateId, parent)
 {

@@ -36,6 +36,12 @@ enum SAVE_RECORD_JOB_RESULT : int {
 inline constexpr UINT WMU_END_SAVE_REC_FILE = 0x8013;
 inline constexpr UINT WMU_RECORDING_DISPLAY_CLOSED = 0x8012;
 
+// The commands of the dialogs' menus under a command profile: allocated when
+// the profile does not know the command yet, with the 16 x 16 icon of that
+// id when the command has none; and removed.
+void _CmdAllocPtr(UINT command, UINT icon, const CString& profile);
+void _CmdRemove(UINT command, const CString& profile);
+
 class CDlgFileStorage : public CZunNcwIconDialogBase
 {
 public:

@@ -1,5 +1,6 @@
 #include "sharedcore/recording/dlgnightmessages.h"
 
+#include <utility>
 #include <vector>
 
 #include "baselib/sysinfo/appversion.h"
@@ -7,6 +8,7 @@
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/qoruihelpers.h"
 #include "platform/ini.h"
+#include "platform/ui/extcmd.h"
 #include "platform/ui/msgmap.h"
 #include "platform/ui/resources.h"
 #include "sharedcore/framework/sharedcorestrings.h"
@@ -27,6 +29,9 @@ constexpr UINT kFilterDelayMs = 500;
 constexpr UINT IDS_YES = 18163, IDS_NO = 18164;
 constexpr UINT IDS_SOLVE_NEEDS_SERVER = 18407, IDS_PLAY_NEEDS_SERVER = 18408, IDS_SAVE_NEEDS_SERVER = 18409;
 const wchar_t* const kSettingsSection = L"NIGTH_MESSAGES_LAST_DLG_SETTINGS";
+const wchar_t* const kCommandProfile = L"CDlgNightMessagesBase";
+// The context menu's play (6) and save (7) commands share the buttons' icons.
+const std::pair<UINT, UINT> kCommandIcons[] = {{6, 18188}, {1014, 18188}, {7, 18187}, {1015, 18187}};
 
 DialogTemplate NightMessagesTemplate()
 {
@@ -230,6 +235,10 @@ BOOL CDlgNightMessagesBase::OnInitDialog()
         PostMessage(WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     }
+    if (!g_CmdManager->ProfileWndAdd(kCommandProfile, GetSafeHwnd()))
+        g_CmdManager->ProfileSetup(kCommandProfile, GetSafeHwnd());
+    for (const auto& [command, icon] : kCommandIcons)
+        _CmdAllocPtr(command, icon, kCommandProfile);
     m_list.InitializeList();
     FillQueues();
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
@@ -249,6 +258,9 @@ BOOL CDlgNightMessagesBase::OnInitDialog()
 
 void CDlgNightMessagesBase::OnDestroy()
 {
+    for (const auto& [command, icon] : kCommandIcons)
+        _CmdRemove(command, kCommandProfile);
+    g_CmdManager->ProfileWndRemove(GetSafeHwnd());
     if (m_nFilterTimer != 0)
         KillTimer(m_nFilterTimer);
     m_nFilterTimer = 0;

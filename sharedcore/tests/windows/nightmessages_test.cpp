@@ -8,6 +8,7 @@
 
 #include "baselib/sysinfo/appversion.h"
 #include "platform/ini.h"
+#include "platform/ui/extcmd.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/recording/dlgnightmessages.h"
 
@@ -179,6 +180,11 @@ TEST_F(NightMessagesTest, ButtonsFollowTheSelectionTheLinkAndTheRights)
     for (int id : {mark, save, permanent, del, play})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_EQ(dialog.GetList().getSelANI(), CString(L"0612345"));
+    // The context menu's commands live while the dialog does.
+    for (UINT command : {6u, 7u, 1014u, 1015u})
+        EXPECT_NE(g_CmdManager->CmdGetPtr(L"CDlgNightMessagesBase", command), nullptr) << command;
+    dialog.DestroyWindow();
+    EXPECT_EQ(g_CmdManager->CmdGetPtr(L"CDlgNightMessagesBase", 1014), nullptr);
 }
 
 TEST_F(NightMessagesTest, MarkingSolvedKeepsTheRowUntilTheNextFilter)
