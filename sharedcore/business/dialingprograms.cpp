@@ -7,6 +7,7 @@
 #include "baselib/sysinfo/utils.h"
 #include "dbaccess/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
+#include "sharedcore/business/rowreaders.h"
 #include "sharedcore/business/sharefunctions.h"
 #include "corevalues/values/qorvalueoptionarray.h"
 #include "sharedcore/business/supervisoractions.h"
@@ -96,27 +97,12 @@ void CProgramCfgRecordset::SetDefaults()
 CQorError CProgramCfgRecordset::ReadRow()
 {
     CQorError e;
-    int null = 0;
+    ReadRowNumber(*this, 0, m_programID, e);
+    ReadRowText(*this, 1, m_name, e);
     bool anyNull = false;
-    auto number = [&](short column, LONG& member) {
-        LONG v = 0;
-        const CQorError r = CRecordsetGetFieldValue(*this, column, v, null);
-        if (r.IsFailed())
-            e = r;
-        else if (!null)
-            member = v;
-        return r.IsSuccess() && null;
-    };
-    number(0, m_programID);
-    CString name;
-    const CQorError r = CRecordsetGetFieldValue(*this, 1, name, null);
-    if (r.IsFailed())
-        e = r;
-    else if (!null)
-        m_name = name;
     for (auto [column, member] : {std::pair<short, LONG*>{2, &m_cfgID}, {3, &m_day}, {4, &m_start}, {5, &m_end}})
-        anyNull = number(column, *member) || anyNull;
-    number(6, m_used);
+        anyNull = ReadRowNumber(*this, column, *member, e) || anyNull;
+    ReadRowNumber(*this, 6, m_used, e);
     m_hasInterval = anyNull ? FALSE : TRUE;
     return e;
 }

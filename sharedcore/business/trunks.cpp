@@ -8,6 +8,7 @@
 
 #include "baselib/buffers/hextext.h"
 #include "baselib/sysinfo/separators.h"
+#include "sharedcore/business/rowreaders.h"
 #include "baselib/sysinfo/utils.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/odbc/odbchelpers.h"
@@ -287,29 +288,14 @@ void TTrunks::SetDefaults()
 
 CQorError TTrunks::ReadRow()
 {
-    int null = 0;
     CQorError e;
-    auto number = [&](short column, LONG& member) {
-        LONG v = 0;
-        const CQorError r = CRecordsetGetFieldValue(*this, column, v, null);
-        if (r.IsFailed())
-            e = r;
-        else if (!null)
-            member = v;
-    };
+    auto number = [&](short column, LONG& member) { ReadRowNumber(*this, column, member, e); };
     auto byte = [&](short column, BYTE& member) {
         LONG v = member;
         number(column, v);
         member = static_cast<BYTE>(v);
     };
-    auto text = [&](short column, CString& member) {
-        CString v;
-        const CQorError r = CRecordsetGetFieldValue(*this, column, v, null);
-        if (r.IsFailed())
-            e = r;
-        else if (!null)
-            member = v;
-    };
+    auto text = [&](short column, CString& member) { ReadRowText(*this, column, member, e); };
     number(0, m_QueueID);
     text(1, m_DNIS);
     number(2, m_DigitalTrunk);
