@@ -45,9 +45,14 @@ public:
     BOOL OnBeforeOK() override { return agrees; }
     void DoDataExchange(CDataExchange* pDX) override
     {
-        DDX_InternalText(pDX, 1000, name);
+        if (numeric)
+            DDX_InternalText(pDX, 1000, number);
+        else
+            DDX_InternalText(pDX, 1000, name);
         DDX_InternalText(pDX, 1999, missing);  // no such control: left alone
     }
+    bool numeric = false;
+    int number = 0;
     BOOL valid = TRUE;
     BOOL agrees = TRUE;
     CString name = L"first";
@@ -108,6 +113,30 @@ TEST_F(SettingsDialogTest, InvalidPagesHoldTheSelectionAndOkNeedsEveryPage)
     dialog.SendMessage(WM_COMMAND, IDOK, 0);
     EXPECT_EQ(dialog.GetCurrentPage(), 0) << "the page that refused OK is shown";
     EXPECT_TRUE(dialog.GetSafeHwnd());
+    dialog.DestroyWindow();
+}
+
+TEST_F(SettingsDialogTest, APageWhoseDataDoNotReadIsShownWithItsOwnWordOnOk)
+{
+    Settings dialog(FALSE);
+    ASSERT_TRUE(dialog.Create(QOR_IDD_SETTINGS, nullptr));
+    EXPECT_TRUE(messageBoxes.empty()) << "opening says nothing";
+    Page* second = dialog.pages[1];
+    second->numeric = true;
+    second->valid = FALSE;
+    second->GetDlgItem(1000)->SetWindowText(L"many");
+    EXPECT_EQ(dialog.GetCurrentPage(), 0);
+    dialog.SendMessage(WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(::IsWindow(dialog.GetSafeHwnd())) << "OK refused";
+    EXPECT_EQ(dialog.GetCurrentPage(), 1);
+    EXPECT_EQ(dialog.GetPageList().GetCurSel(), 1);
+    EXPECT_TRUE(second->GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(dialog.pages[0]->GetStyle() & WS_VISIBLE);
+    bool ownWord = false;
+    for (const auto& box : messageBoxes)
+        ownWord = ownWord || box.text.find(L"Fill in the name") != std::wstring::npos;
+    EXPECT_TRUE(ownWord) << "the page's own text is shown";
+    messageBoxes.clear();
     dialog.DestroyWindow();
 }
 

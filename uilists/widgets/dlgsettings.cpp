@@ -226,7 +226,9 @@ void CDlgQorSettingsBase::OnSelchangeList()
 {
     if (auto* current = dynamic_cast<CDlgQorSettingsPageBase*>(GetPage(m_nCurrentPage))) {
         CString text;
-        if (!current->CheckValidData(text)) {
+        // Only a move to another page is checked: the dialog opening on a
+        // page, or a page chosen again, says nothing.
+        if (m_pageList.GetCurSel() != m_nCurrentPage && !current->CheckValidData(text)) {
             m_pageList.SetCurSel(m_nCurrentPage);
             AfxMessageBox(text, MB_ICONERROR);
             return;
@@ -242,12 +244,15 @@ BOOL CDlgQorSettingsBase::UpdateInternalData(int save)
         auto* page = dynamic_cast<CQorResizableDialog*>(GetPage(i));
         if (page == nullptr || page->UpdateData(save))
             continue;
-        // Shown, then gone through the way a user's choice goes, so its own
-        // check runs and may say what is wrong.
+        // Shown, and its own check may say what is wrong.
         m_nCurrentPage = i;
         m_pageList.SetCurSel(i);
         ShowPage(i);
-        OnSelchangeList();
+        if (auto* settingsPage = dynamic_cast<CDlgQorSettingsPageBase*>(page)) {
+            CString text;
+            if (!settingsPage->CheckValidData(text))
+                AfxMessageBox(text, MB_ICONERROR);
+        }
         return FALSE;
     }
     return TRUE;
