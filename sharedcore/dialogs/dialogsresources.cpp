@@ -805,6 +805,49 @@ DialogTemplate VideoPage()
     return d;
 }
 
+DialogTemplate AgentSettings()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_AGENT_SETTINGS;
+    d.caption = L"Agent settings";
+    d.style = kResizable;
+    d.cx = 300;
+    d.cy = 262;
+    const DWORD check = BS_AUTOCHECKBOX | WS_TABSTOP;
+    const DWORD number = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_NUMBER;
+    d.items = {
+        {.className = L"Button", .text = L"Interface Settings", .style = BS_GROUPBOX, .x = 4, .y = 2, .cx = 292, .cy = 104},
+        {.className = L"Button", .text = L"Show tree callcodes", .id = IDC_ZUN_AS_SHOW_TREE, .style = check, .x = 10, .y = 14, .cx = 130, .cy = 10},
+        {.className = L"Button", .text = L"Show full tree callcodes", .id = IDC_ZUN_AS_SHOW_FULL_TREE, .style = check, .x = 150, .y = 14, .cx = 140, .cy = 10},
+        {.className = L"Button", .text = L"Show only valid callbacks", .id = IDC_ZUN_AS_VALID_CB, .style = check, .x = 10, .y = 28, .cx = 130, .cy = 10},
+        {.className = L"Button", .text = L"Time warning - auto popup", .id = IDC_ZUN_AS_TIME_WARNING, .style = check, .x = 150, .y = 28, .cx = 140, .cy = 10},
+        {.className = L"Button", .text = L"Add last number to clipboard", .id = IDC_ZUN_AS_CLIPBOARD, .style = check, .x = 10, .y = 42, .cx = 130, .cy = 10},
+        {.className = L"Button", .text = L"Always show popup pause", .id = IDC_ZUN_AS_POPUP_PAUSE, .style = check, .x = 150, .y = 42, .cx = 140, .cy = 10},
+        {.className = L"Static", .text = L"Clerical reminder", .id = IDC_ZUN_AS_CLERICAL_LABEL, .x = 10, .y = 60, .cx = 70, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_AS_CLERICAL, .style = number, .x = 84, .y = 58, .cx = 40, .cy = 12},
+        {.className = L"Static", .text = L"s", .x = 128, .y = 60, .cx = 10, .cy = 8},
+        {.className = L"Button", .text = L"Close agent voice channel after each call", .id = IDC_ZUN_AS_CLOSE_VOICE, .style = check, .x = 10, .y = 78, .cx = 200, .cy = 10},
+        {.className = L"Button", .text = L"Ringing Settings", .style = BS_GROUPBOX, .x = 4, .y = 110, .cx = 292, .cy = 48},
+        {.className = L"Static", .text = L"File name:", .id = IDC_ZUN_AS_RING_LABEL, .x = 10, .y = 124, .cx = 40, .cy = 8},
+        {.className = L"ComboBox", .id = IDC_ZUN_AS_RING_FILE, .style = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP, .x = 54, .y = 122, .cx = 236, .cy = 100},
+        {.className = L"Button", .text = L"Test", .id = IDC_ZUN_AS_TEST, .style = WS_TABSTOP, .x = 184, .y = 139, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"Stop", .id = IDC_ZUN_AS_STOP, .style = WS_TABSTOP, .x = 240, .y = 139, .cx = 50, .cy = 14},
+        {.className = L"Button", .text = L"QorSoftphone AutoAnswer Settings", .id = IDC_ZUN_AS_AA_GROUP, .style = BS_GROUPBOX, .x = 4, .y = 162, .cx = 292, .cy = 74},
+        {.className = L"Static", .text = L"Ring time before SoftPhone AutoAnswer", .id = IDC_ZUN_AS_RING_TIME_LABEL, .x = 10, .y = 176, .cx = 130, .cy = 8},
+        {.className = L"Edit", .id = IDC_ZUN_AS_RING_TIME, .style = number, .x = 144, .y = 174, .cx = 40, .cy = 12},
+        {.className = L"Static", .text = L"milliseconds (max 60000)", .x = 188, .y = 176, .cx = 100, .cy = 8},
+        {.className = L"Button", .text = L"Inbound Calls", .id = IDC_ZUN_AS_AA_INBOUND, .style = check, .x = 10, .y = 192, .cx = 130, .cy = 10},
+        {.className = L"Button", .text = L"Predictive Calls", .id = IDC_ZUN_AS_AA_PREDICTIVE, .style = check, .x = 150, .y = 192, .cx = 140, .cy = 10},
+        {.className = L"Button", .text = L"Manual Calls", .id = IDC_ZUN_AS_AA_MANUAL, .style = check, .x = 10, .y = 206, .cx = 130, .cy = 10},
+        {.className = L"Button", .text = L"Calls for other operations (listen messages, etc.)", .id = IDC_ZUN_AS_AA_INTERFACE, .style = check,
+         .x = 10, .y = 220, .cx = 280, .cy = 10},
+        {.className = L"Button", .text = L"Reload settings", .id = IDC_ZUN_AS_RELOAD, .style = WS_TABSTOP, .x = 4, .y = 242, .cx = 70, .cy = 14},
+        {.className = L"Button", .text = L"OK", .id = IDOK, .style = WS_TABSTOP, .x = 190, .y = 242, .cx = 50, .cy = 14, .hidden = true},
+        {.className = L"Button", .text = L"Close", .id = IDCANCEL, .style = BS_DEFPUSHBUTTON | WS_TABSTOP, .x = 246, .y = 242, .cx = 50, .cy = 14},
+    };
+    return d;
+}
+
 // The flag pictures of the trunk list (20 x 12): a tick in a box for a set
 // flag, an empty box for a clear one; the view-script button's page (32 x 32).
 struct TrunkImages {
@@ -885,6 +928,7 @@ DialogTemplate Trunks()
 
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, Trunks());
+    platform::ui::RegisterDialog(module, AgentSettings());
     platform::ui::RegisterDialog(module, VideoPage());
     platform::ui::RegisterDialog(module, RecordedPaths());
     platform::ui::RegisterDialog(module, Phonebook());
@@ -1003,6 +1047,7 @@ const CQorStringTableRegistrar g_strings(
         {IDS_ZUN_RECPATH_TEMP_CAPTION, L"Edit Local Temporary Folders"},
         {IDS_ZUN_RECPATH_VIDEO_CAPTION, L"Edit Video Storage"},
         {IDS_ZUN_RECPATH_NO_PATH, L"There is no accesible path!"},
+        {IDS_ZUN_AS_CANCEL, L"Cancel"},
         {IDS_ZUN_CONFIRM_DELETE_SELECTED, L"Are you sure you want to delete selected item(s)?"},
         {IDS_ZUN_TRUNK_NONE, L"NONE"},
         {IDS_ZUN_TRUNK_SCRIPT_NOT_FOUND, L"Script not found %s "},
