@@ -10,6 +10,7 @@
 #include "platform/wintypes.h"
 
 class CDatabase;
+class CListCtrl;
 class CQorDBRecordset;
 
 // 1 ran, 0 failed with the database reachable, -1 database down, -2 no
@@ -89,11 +90,17 @@ public:
     // The tables and the columns of a table of a data source, through the
     // ODBC catalogue, in the driver's order.
     static BOOL GetAllTables(CStringArray& tables, void* hdbc);
-    static BOOL GetAllColumns(const wchar_t* table, CStringArray& columns, void* hdbc);
+    // With a list, it is emptied and shows the catalogue's 18 columns, a row
+    // per table column.
+    static BOOL GetAllColumns(const wchar_t* table, CStringArray& columns, void* hdbc, CListCtrl* list = nullptr);
     // Opens the data source ("ODBC;" removed from the text, which then holds
     // what the database reports); without a text the driver manager asks.
     // A failure is logged with the connection text's values masked.
     static BOOL OpenDatabase(CString& connect, CDatabase& db, int allowDialog, int readOnly);
+
+    // Opens a database file (Access, Excel, text, file DSN) through its
+    // driver; a missing file or an unknown kind is refused with a message.
+    static BOOL OpenFileDatabase(const wchar_t* path, CDatabase& db, int allowDialog, int readOnly);
 
     static FILE_DB_TYPE GetFileDBType(const wchar_t* path);
     static CString GetFileDBConnection(FILE_DB_TYPE type, const wchar_t* path);

@@ -12,11 +12,11 @@ const CQorStringTableRegistrar s_strings(
         {18053, L"Insufficient rights to complete this operation"},
         {18065, L"Error displaying the error message: string table %d not found"},
         {18079, L"Failed to create requested tool window!"},
-        {18080, L"The workforce module is not available."},
-        {18081, L"The workforce module could not be initialised."},
-        {18082, L"The workforce tool is not available."},
-        {18083, L"You do not have the right to open this workforce tool."},
-        {18087, L"The resource is locked by another user."},
+        {18080, L"Failed to open database '%s'\n\terror '%s' !"},
+        {18081, L"The selected file cannot be open as a database!"},
+        {18082, L"Failed to load TBLPhoneNames!"},
+        {18083, L"The columns '%s' and '%s' cannot have the same type '%s' !"},
+        {18087, L"Cannot allocate hstmt"},
         {18395, L"The lock on the resource was lost."},
     });
 
