@@ -7,9 +7,10 @@
 // the files that its storage paths reach directly. One recording can also
 // be opened in place on the storage paths.
 //
-// Playing a recording needs the screen player, which this build does not
-// have: CanDisplayRecordings answers FALSE and derived dialogs keep their
-// Play commands disabled.
+// Playing a recording needs the screen player library's media player:
+// until that library installs one (SetRecordingPlayerMaker,
+// recordingdisplay.h), CanDisplayRecordings answers FALSE and derived
+// dialogs keep their Play commands disabled.
 #include <memory>
 
 #include <boost/intrusive_ptr.hpp>
@@ -17,12 +18,14 @@
 #include "baselib/buffers/qorfile.h"
 #include "baselib/paths/qorpath.h"
 #include "corevalues/services/qortaskprogress.h"
+#include "sharedcore/framework/zunenums.h"
 #include "sharedcore/recording/dlgsaverecfilestatus.h"
 #include "sharedcore/recording/saverectodisk.h"
 #include "sharedcore/recording/storagepathmng.h"
 #include "uiparts/dialogs/qorresizabledialog.h"
 
 class CDlgTaskProgress;
+class CDlgVideoCaptureDisplay;
 
 // How the server ended a transfer job.
 enum SAVE_RECORD_JOB_RESULT : int {
@@ -85,12 +88,15 @@ public:
     const CStringArray& GetTempFiles() const { return m_tempFiles; }
     DWORD GetTransferId() const { return m_dwTransferId; }
 
-    static BOOL CanDisplayRecordings() { return FALSE; }
+    static BOOL CanDisplayRecordings();
 
 protected:
     CString BrowseForDestFolder();
     void DeleteTempFiles();
-    void DestroyRecordingDlg() {}
+    // Plays an audio file, a screen recording or both in the recording
+    // display (made on first use); the mode loses what is not given.
+    void DisplayRecording(const std::shared_ptr<CQorFile>& video, const CString& audio, T_AUTORECORD_MODE mode);
+    void DestroyRecordingDlg() { m_pDisplay = nullptr; }
     void OnDestroy();
     LRESULT OnEndSaveRecFile(WPARAM wParam, LPARAM lParam);
     LRESULT OnVideoCapDisplayWndClosed(WPARAM wParam, LPARAM lParam);
@@ -117,4 +123,5 @@ private:
     boost::intrusive_ptr<CStoragePathMng> m_pathManager;
     CString m_strSettingsSection = L"CDlgFileStorage";
     CString m_strUsedFolder;  // where the last transfer saved its files
+    CDlgVideoCaptureDisplay* m_pDisplay = nullptr;  // deletes itself with its window
 };
