@@ -6,11 +6,13 @@
 
 #include <cmath>
 
+#include "ccservertest.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "entitiestest.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/framework/appdbsettings.h"
+#include "sharedcore/serverlink/restclient.h"
 #include "sharedcore/settings/systemsettingsserializator.h"
 #include "sharedcore/tests/sharedcoretestdb.h"
 
@@ -508,4 +510,27 @@ TEST(SystemSettingsForms, SaveDifsWritesRowsArchivesAndFailoverRows)
     EXPECT_TRUE(run({L"DELETE FROM systemsettings2", L"INSERT INTO systemsettings2 SELECT * FROM t_ssf_keep",
                      L"DROP TABLE t_ssf_keep"}));
     db->Close();
+}
+
+TEST(FailoverForms, TheDoubleServesTheGroupAsTheProgramReadsIt)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    qortest::CcServer server;
+    std::string failure;
+    ASSERT_TRUE(server.Start({"--db", std::string(CStringA(connect).GetString())}, failure)) << failure;
+    CString endpoint;
+    endpoint.Format(L"127.0.0.1:%d", server.Port());
+    const qorRestFullShare::CRestAppData app(endpoint, false, CString(), CString(), "c3VwOnJlc3Q=");
+    auto response = qorRestFullShare::RestFullRequest(
+                        qorRestFullShare::CRestRequestData("GET", CString(L"v1/failovers"), {}, {}), app)
+                        .get();
+    ASSERT_EQ(response->GetHttpCode(), 200);
+    CSystemSettingsFailover group;
+    ASSERT_TRUE(_json_conversion_type<CSystemSettingsFailover>::JsonToValue(response->GetBody(), group));
+    EXPECT_EQ(group.m_strFailoverCluster, CString(L"DEMO"));
+    EXPECT_EQ(group.m_nFailoverTimer, 1000);
+    EXPECT_EQ(group.m_nFailoverTolerance, 20000);
+    EXPECT_EQ(group.m_wMainServerID, 1);
+    ASSERT_EQ(group.m_arrServers.GetSize(), 1);
+    EXPECT_EQ(group.m_arrServers[0].GetName(), CString(L"DEMO-CC1"));
 }
