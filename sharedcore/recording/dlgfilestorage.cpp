@@ -105,6 +105,7 @@ CDlgFileStorage::CDlgFileStorage(UINT templateId, CWnd* parent) : CZunNcwIconDia
 
 CDlgFileStorage::~CDlgFileStorage()
 {
+    DestroyRecordingDlg();
     if (m_pathManager && m_bOwnsPathManager)
         m_pathManager->SetCommandProcessor(boost::intrusive_ptr<CCommandProcessorBase>());
     m_pathManager.reset();

@@ -96,7 +96,8 @@ protected:
     // Plays an audio file, a screen recording or both in the recording
     // display (made on first use); the mode loses what is not given.
     void DisplayRecording(const std::shared_ptr<CQorFile>& video, const CString& audio, T_AUTORECORD_MODE mode);
-    void DestroyRecordingDlg() { m_pDisplay = nullptr; }
+    // Forgets the recording display (which then tells nobody when it closes).
+    void DestroyRecordingDlg();
     void OnDestroy();
     LRESULT OnEndSaveRecFile(WPARAM wParam, LPARAM lParam);
     LRESULT OnVideoCapDisplayWndClosed(WPARAM wParam, LPARAM lParam);

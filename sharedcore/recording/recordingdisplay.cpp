@@ -285,6 +285,13 @@ void CDlgFileStorage::DisplayRecording(const std::shared_ptr<CQorFile>& video, c
     }
 }
 
+void CDlgFileStorage::DestroyRecordingDlg()
+{
+    if (m_pDisplay)
+        m_pDisplay->SetNotifyWnd(nullptr);
+    m_pDisplay = nullptr;
+}
+
 // ---- the message player
 
 BEGIN_MESSAGE_MAP(CDlgPlayMessage, CDlgFileStorage)
