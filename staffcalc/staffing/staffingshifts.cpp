@@ -233,6 +233,24 @@ BOOL CStaffingShiftDataCollection::AddShiftData(const Ptr& shift)
     return TRUE;
 }
 
+CWfmRuntimeShifts::DayPtr CWfmRuntimeShifts::Lookup(const CQorTime& t) const
+{
+    if (!t.IsValid())
+        return {};
+    auto it = m_days.find(t.GetDate().GetTime());
+    return it == m_days.end() ? DayPtr() : it->second;
+}
+
+BOOL CWfmRuntimeShifts::Add(const boost::intrusive_ptr<CStaffingShiftData>& shift)
+{
+    if (!shift)
+        return FALSE;
+    DayPtr& day = m_days[shift->GetDayStart().GetTime()];
+    if (!day)
+        day = new CStaffingShiftDataCollection;
+    return day->AddShiftData(shift);
+}
+
 BOOL CStaffingShiftDataCollection::RemoveShiftData(int scheduleShift)
 {
     const auto before = m_shifts.size();

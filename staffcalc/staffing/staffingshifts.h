@@ -3,6 +3,7 @@
 // interval of a shift, the agents allocated to a shift, the shift with its
 // allocation and check results, the shifts of a day, a day's server and
 // working copies, and an agent's worktime over a shift split by day.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -208,6 +209,23 @@ private:
     std::vector<Ptr> m_shifts;
 };
 
+// A generated schedule: the shifts of each day, keyed by the day's start.
+class CWfmRuntimeShifts : public CReferenceCount
+{
+public:
+    using DayPtr = boost::intrusive_ptr<CStaffingShiftDataCollection>;
+    using Map = std::map<std::int64_t, DayPtr>;
+
+    // The shifts of the day that holds the time; null when it has none.
+    DayPtr Lookup(const CQorTime& t) const;
+    // Appends the shift to the day it starts on; FALSE for no shift.
+    BOOL Add(const boost::intrusive_ptr<CStaffingShiftData>& shift);
+    const Map& GetDays() const { return m_days; }
+
+private:
+    Map m_days;
+};
+
 class CStaffingShiftDataPtrArray : public std::vector<boost::intrusive_ptr<CStaffingShiftData>>, public CReferenceCount
 {
 public:
@@ -255,6 +273,21 @@ public:
         int m_minutes = 0;
         CWfmTimeInterval m_interval;
     };
+    // Both parts unused again.
+    void SetEmpty() { *this = CWfmAgentShiftWorktime(); }
+    // 1 when the shift runs on into another day with minutes there.
+    int IsValidEndDay() const
+    {
+        return m_endDay.m_day.IsValid() && m_endDay.m_day != m_startDay.m_day && m_endDay.m_minutes > 0;
+    }
+    int GetWorktime() const { return m_startDay.m_minutes + m_endDay.m_minutes; }
+    // The minutes up to the time: the end part counts only when its day has
+    // begun by then.
+    int GetWorktime(const CQorTime& t) const
+    {
+        return m_startDay.m_minutes + (m_endDay.m_day.IsValid() && !(t < m_endDay.m_day) ? m_endDay.m_minutes : 0);
+    }
+
     CWfmAgentDayWorktime m_startDay;
     CWfmAgentDayWorktime m_endDay;
 };
