@@ -42,11 +42,7 @@ void ForEachWorkingEntry(const Record& record, const CWfmScheduleTimeData& timeD
         const CQorTime& t = intervals.m_entries[i];
         if (!t.IsValid())
             continue;
-        int year = 0;
-        int month = 0;
-        int day = 0;
-        DateParts(t, year, month, day);
-        visit(record.GetStaffingDaytime(year, month, day, timeData.GetDaytimeIntervalIdx(t)));
+        visit(record.GetStaffingAtTime(t, timeData.GetDaytimeIntervalIdx(t)));
     }
 }
 
@@ -128,6 +124,16 @@ void CServiceStaffRequirementsData<T>::SetStaffingDaytime(int year, int month, i
         return;
     m_modified = TRUE;
     m_requirements.SetAt(key, req);
+}
+
+template <class T>
+const T& CServiceStaffRequirementsData<T>::GetStaffingAtTime(const CQorTime& t, int interval) const
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    DateParts(t, year, month, day);
+    return GetStaffingDaytime(year, month, day, interval);
 }
 
 template <class T>

@@ -33,6 +33,9 @@ public:
 
     // The stored requirement, or the module's default one.
     virtual const T& GetStaffingDaytime(int year, int month, int day, int interval) const = 0;
+    // The requirement of the interval of the local day that holds the time
+    // (the default one for a time that is not valid).
+    const T& GetStaffingAtTime(const CQorTime& t, int interval) const;
     virtual CQorError SerializeQor(CArchive& ar);
     // The map body without the version byte.
     CQorError Serialize0(CArchive& ar);

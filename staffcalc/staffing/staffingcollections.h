@@ -19,6 +19,8 @@
 #include "wfmmodel/planning/wfmrequests.h"
 
 class CArchive;
+class CStaffingRuntimeInfo;
+class CWfmCampaignsOutList;
 
 namespace staffcalc {
 // Logs a failed stream through the workforce log.
@@ -142,6 +144,11 @@ public:
 class CStaffingDataRequirementsIn
     : public CStaffingDataRequirementsBase<CServiceStaffRequirementsInData, CStaffingDataRequirementsIn>
 {
+public:
+    // Agents the inbound services require at the time: per service the
+    // user's requirement, or the predicted one where the user set none;
+    // only positive requirements add up.
+    double GetReqStaffing(const CQorTime& t, const CStaffingRuntimeInfo& info) const;
 };
 class CStaffingDataRequirementsOut
     : public CStaffingDataRequirementsBase<CServiceStaffRequirementsOutData, CStaffingDataRequirementsOut>
@@ -189,4 +196,7 @@ public:
     {
         ForEachRecord([](CServiceStaffStatisticsOutData& r) { r.RemoveUserStatistics(); });
     }
+    // Each service's statistics against its outbound campaigns; TRUE when
+    // any changed. No list changes nothing.
+    BOOL ValidateCampaigns(const boost::intrusive_ptr<CWfmCampaignsOutList>& campaigns);
 };

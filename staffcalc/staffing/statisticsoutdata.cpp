@@ -1,6 +1,7 @@
 #include "staffcalc/staffing/statisticsoutdata.h"
 
 #include "staffcalc/staffing/servicedatastream.h"
+#include "wfmmodel/container/wfmcampaignsout.h"
 
 CWfmDataPrjStatCampaignOut::CWfmDataPrjStatCampaignOut(const CWfmDataPrjStatCampaignOut& o) : CReferenceCount()
 {
@@ -73,6 +74,33 @@ BOOL CServiceStaffStatisticsOutData::RemoveUserStatistics()
     for (int i = 0; i < GetItemCount(); ++i)
         if (auto campaign = GetDataByIdx(i))
             changed |= campaign->RemoveUserStatistics();
+    m_modified |= changed;
+    return changed;
+}
+
+BOOL CServiceStaffStatisticsOutData::ValidateCampaigns(const boost::intrusive_ptr<CWfmServiceCampaignsOut>& campaigns)
+{
+    if (!campaigns)
+        return FALSE;
+    BOOL changed = FALSE;
+    for (int i = GetItemCount() - 1; i >= 0; --i) {
+        int id = 0;
+        if (GetDataByIdx(i, &id)) {
+            auto campaign = campaigns->GetCampaign(id);
+            if (campaign && campaign->IsUsedForStatistics())
+                continue;
+        }
+        m_entries.RemoveAt(i);
+        changed = TRUE;
+    }
+    CArray<int, int> used;
+    campaigns->GetStatisticsCampaignIDs(used);
+    for (INT_PTR i = 0; i < used.GetSize(); ++i) {
+        if (GetData(used[i]))
+            continue;
+        AddData(used[i], ConstructNewData());
+        changed = TRUE;
+    }
     m_modified |= changed;
     return changed;
 }

@@ -11,6 +11,7 @@
 #include "wfmmodel/core/wfmcollections.h"
 
 class CArchive;
+class CWfmServiceCampaignsOut;
 
 class CWfmDataPrjStatCampaignOut : public CReferenceCount
 {
@@ -49,6 +50,10 @@ public:
     // Null when the campaign or the interval has no statistics.
     boost::intrusive_ptr<CKwfmStatDataIntervalOut> GetCampaignStatData(int campaign, int interval) const;
     BOOL RemoveUserStatistics();
+    // Keeps exactly the service's campaigns that are used for statistics:
+    // others go, missing ones get empty statistics. TRUE when anything
+    // changed; no list changes nothing.
+    BOOL ValidateCampaigns(const boost::intrusive_ptr<CWfmServiceCampaignsOut>& campaigns);
 
     BOOL IsModified() const { return m_modified; }
     void ResetModified() { m_modified = FALSE; }
