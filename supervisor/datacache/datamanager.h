@@ -26,6 +26,7 @@
 #include "supervisor/datacache/projectcache.h"
 #include "supervisor/datacache/queuecache.h"
 #include "supervisor/datacache/restnotifications.h"
+#include "sharedcore/settings/passwordpolicies.h"
 
 class CAgentInfoMsg;
 class CQorTaskProgress;
@@ -149,6 +150,21 @@ public:
     bool SaveTreeCallCodes(const CQorSharedTreeCallCodesNodePtr& tree);
     bool AddCallCodeBindings(const std::vector<CQorSharedCallCodeBinding>& bindings, HWND parent);
     bool DeleteCallCodeBindings(const std::vector<CQorSharedCallCodeBinding>& bindings, HWND parent);
+
+    // Password policies (window thread only).
+    CZunPasswordPolicyArray m_passwordPolicies;
+    // Merges a new set; the supervisor's own edit (edit set) is also stored
+    // in the centre database (through the connection of cachedb.h) and
+    // announced to the server. False when the merge, the store or the
+    // encoding failed; an edit without a database fails, stored nowhere.
+    bool SavePasswordPolicies(const CZunPasswordPolicyArray& policies, bool edit);
+    // A copy of the policy; the unrestricted one for an id not cached.
+    CPasswordPolicy GetPasswordPolicy(int id) const;
+    // What sends the whole encoded set to the server (none: not connected).
+    void SetPasswordPoliciesAnnouncer(std::function<void(CSmartBuffer& encoded)> announce)
+    {
+        m_announcePolicies = std::move(announce);
+    }
 
     // Every agent of the centre.
     CAgentArrayEx& GetAgents() { return m_arrAgents; }
@@ -340,6 +356,7 @@ private:
 
     CAgentArrayEx m_arrAgents;
     std::function<void()> m_rightsChanged;
+    std::function<void(CSmartBuffer&)> m_announcePolicies;
     std::atomic<std::uint32_t> m_stamps[7] = {};
     std::atomic<unsigned int> m_fullRefreshes{0};
     std::vector<CDataItem*> m_vecDataItems;
