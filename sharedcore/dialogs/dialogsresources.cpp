@@ -1,5 +1,7 @@
 // The shared windows' dialog templates and texts, registered when the
 // library loads.
+#include <cstdlib>
+
 #include "baselib/sysinfo/resourcehelper.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/listctrl.h"
@@ -295,8 +297,8 @@ void RegisterSettingsPages(HINSTANCE module)
     ldap.cy = 236;
     ldap.items = {
         {.className = L"Button", .id = IDC_ZUN_LDAP_TAB_PLACE, .style = BS_GROUPBOX, .x = 6, .y = 4, .cx = 250, .cy = 14, .hidden = true},
-        {.className = L"Button", .text = L"New", .id = IDC_ZUN_LDAP_NEW, .style = WS_TABSTOP, .x = 260, .y = 4, .cx = 26, .cy = 14},
-        {.className = L"Button", .text = L"Delete", .id = IDC_ZUN_LDAP_DELETE, .style = WS_TABSTOP, .x = 288, .y = 4, .cx = 26, .cy = 14},
+        {.className = L"Button", .id = IDC_ZUN_LDAP_NEW, .style = BS_ICON | WS_TABSTOP, .x = 276, .y = 4, .cx = 18, .cy = 14},
+        {.className = L"Button", .id = IDC_ZUN_LDAP_DELETE, .style = BS_ICON | WS_TABSTOP, .x = 296, .y = 4, .cx = 18, .cy = 14},
         {.className = L"Static", .text = L"Profile Name:", .x = 6, .y = 26, .cx = 70, .cy = 8},
         {.className = L"Edit", .id = IDC_ZUN_LDAP_NAME, .style = edit, .x = 80, .y = 24, .cx = 150, .cy = 12},
         {.className = L"Button", .text = L"Use SSL", .id = IDC_ZUN_LDAP_SSL, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 240, .y = 25, .cx = 70, .cy = 10},
@@ -848,6 +850,29 @@ DialogTemplate AgentSettings()
     return d;
 }
 
+// The LDAP page's buttons (16 x 16): a green plus for "New", a red cross
+// for "Delete".
+struct ProfileButtonImages {
+    DWORD add[16 * 16];
+    DWORD remove[16 * 16];
+    ProfileButtonImages()
+    {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool plus = (x >= 7 && x <= 8 && y >= 2 && y <= 13) || (y >= 7 && y <= 8 && x >= 2 && x <= 13);
+                const bool cross = x >= 3 && x <= 12 && y >= 3 && y <= 12 && (std::abs(x - y) <= 1 || std::abs(x + y - 15) <= 1);
+                add[y * 16 + x] = plus ? 0xFF20A040 : 0;
+                remove[y * 16 + x] = cross ? 0xFFD02020 : 0;
+            }
+    }
+};
+
+const ProfileButtonImages& ProfileButtonPictures()
+{
+    static const ProfileButtonImages images;
+    return images;
+}
+
 // The flag pictures of the trunk list (20 x 12): a tick in a box for a set
 // flag, an empty box for a clear one; the view-script button's page (32 x 32).
 struct TrunkImages {
@@ -928,6 +953,8 @@ DialogTemplate Trunks()
 
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, Trunks());
+    platform::ui::RegisterBitmap(module, {IDI_ZUN_LDAP_NEW, 16, 16, ProfileButtonPictures().add});
+    platform::ui::RegisterBitmap(module, {IDI_ZUN_LDAP_DELETE, 16, 16, ProfileButtonPictures().remove});
     platform::ui::RegisterDialog(module, AgentSettings());
     platform::ui::RegisterDialog(module, VideoPage());
     platform::ui::RegisterDialog(module, RecordedPaths());

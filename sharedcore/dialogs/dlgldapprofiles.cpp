@@ -1,6 +1,7 @@
 #include "sharedcore/dialogs/dlgldapprofiles.h"
 
 #include "platform/ui/msgmap.h"
+#include "platform/ui/profuis.h"
 #include "sharedcore/dialogs/dialogsres.h"
 #include "sharedcore/dialogs/dlgchangepassword.h"
 #include "sharedcore/framework/sharedcorestrings.h"
@@ -104,10 +105,12 @@ BOOL CDlgLDAPProfiles::OnInitDialog()
     CDlgQorSettingsPageBase::OnInitDialog();
     AddAnchor(IDC_ZUN_LDAP_NEW, CSize(100, 0));
     AddAnchor(IDC_ZUN_LDAP_DELETE, CSize(100, 0));
-    if (CWnd* button = GetDlgItem(IDC_ZUN_LDAP_NEW))
-        button->SetWindowText(L"New");
-    if (CWnd* button = GetDlgItem(IDC_ZUN_LDAP_DELETE))
-        button->SetWindowText(L"Delete");
+    m_tips.Create(this);
+    for (const auto& b : {std::pair<int, UINT>{IDC_ZUN_LDAP_NEW, IDI_ZUN_LDAP_NEW}, {IDC_ZUN_LDAP_DELETE, IDI_ZUN_LDAP_DELETE}})
+        if (auto* button = static_cast<CButton*>(GetDlgItem(b.first))) {
+            button->SetIcon(platform::ui::LoadIconResource(b.second, 16, 16));
+            m_tips.AddTool(button, b.first == IDC_ZUN_LDAP_NEW ? L"New" : L"Delete");
+        }
 
     CRect place(0, 0, 100, 20);
     if (CWnd* holder = GetDlgItem(IDC_ZUN_LDAP_TAB_PLACE)) {

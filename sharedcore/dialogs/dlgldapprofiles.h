@@ -4,6 +4,7 @@
 // removed, and a bind against the selected one can be tried. A profile the
 // agents name as their domain keeps its name and cannot be removed.
 #include "baselib/security/ldapprofile.h"
+#include "platform/ui/commctrl.h"
 #include "platform/ui/exttabs.h"
 #include "uilists/widgets/dlgsettings.h"
 
@@ -59,5 +60,6 @@ protected:
     CLDAPProfilesArray& m_profiles;
     CLDAPProfileTabFlatWnd m_tabs;
     CComboBox m_authType;
+    CToolTipCtrl m_tips;
     bool m_bInitialized = false;
 };

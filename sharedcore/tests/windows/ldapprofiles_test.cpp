@@ -112,6 +112,12 @@ TEST_F(LDAPProfilesTest, NewNamesTakeTheFirstFreeNumberWithoutCase)
     Add(L"LDAP Profile 1");
     Add(L"ldap profile 3");
     Open();
+    // The two buttons are icons with their names as tool tips.
+    for (const auto& [id, tip] : {std::pair<int, std::wstring>{IDC_ZUN_LDAP_NEW, L"New"}, {IDC_ZUN_LDAP_DELETE, L"Delete"}}) {
+        auto* button = static_cast<CButton*>(page->GetDlgItem(id));
+        EXPECT_NE(button->GetIcon(), nullptr);
+        EXPECT_EQ(t::ToolTipAt(button->m_hWnd), tip);
+    }
     Click(IDC_ZUN_LDAP_NEW);
     ASSERT_EQ(profiles.GetSize(), 3);
     EXPECT_EQ(profiles[2].GetProfileName(), CString(L"LDAP Profile 2"));
