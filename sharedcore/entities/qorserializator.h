@@ -990,6 +990,7 @@ public:
         n.name = name;
         n.member = member;
         m_named.push_back(std::move(n));
+        m_namedIndex.emplace(name, m_named.size() - 1);
         m_members.emplace(std::move(name), std::move(member));
         RefreshDirectSteps();
     }
@@ -1186,9 +1187,22 @@ protected:
         if (v.IsNull())
             return true;
         if (!path.empty()) {
-            auto found = m_members.find(path);
-            if (found != m_members.end())
-                return found->second->JsonTo(obj, v);
+            // Bodies mostly list the members in the order they are
+            // registered (JsonFrom writes them so): the member after the
+            // last one found is tried before the name is looked up.
+            thread_local const void* lastOwner = nullptr;
+            thread_local std::size_t next = 0;
+            std::size_t at = m_named.size();
+            if (lastOwner == this && next < m_named.size() && m_named[next].name == path) {
+                at = next;
+            } else if (auto found = m_namedIndex.find(path); found != m_namedIndex.end()) {
+                at = found->second;
+            }
+            if (at < m_named.size()) {
+                lastOwner = this;
+                next = at + 1;
+                return m_named[at].member->JsonTo(obj, v);
+            }
         }
         if (v.IsObject())
             return JsonObjectToMember(obj, v, path);
@@ -1295,6 +1309,8 @@ private:
     }
 
     std::unordered_map<std::string, MemberPtr> m_members;
+    // The position in m_named of each name.
+    std::unordered_map<std::string, std::size_t> m_namedIndex;
     std::vector<MemberPtr> m_unnamed;
     std::unordered_map<std::string, TableIndex> m_tableIndexes;
     std::string m_jsonIDName;
