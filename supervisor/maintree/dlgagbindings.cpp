@@ -15,7 +15,9 @@ namespace {
 constexpr int kDefaultSkill = 5;
 constexpr DWORD kReportList = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS;
 
-void RegisterTemplates()
+}  // namespace
+
+void RegisterBindingEditorTemplates()
 {
     static const bool done = [] {
         HINSTANCE module = platform::ui::RegisterResourceModule("supervisor");
@@ -70,17 +72,19 @@ void RegisterTemplates()
     (void)done;
 }
 
-const wchar_t* TypeName(EN_BIND_ENTITY_TYPE type)
+const wchar_t* BindEntityTypeName(EN_BIND_ENTITY_TYPE type)
 {
     switch (type) {
     case BIND_ENTITY_QUEUE: return L"Queue";
     case BIND_ENTITY_AGENT: return L"Agent";
     case BIND_ENTITY_GROUP: return L"Group";
+    case BIND_ENTITY_PROJECT: return L"Project";
+    case BIND_ENTITY_PAUSE: return L"Pause";
     default: return L"";
     }
 }
 
-std::vector<int> SelectedRows(CListCtrl& list)
+std::vector<int> SelectedListRows(CListCtrl& list)
 {
     std::vector<int> rows;
     for (int row = list.GetNextItem(-1, LVNI_SELECTED); row != -1; row = list.GetNextItem(row, LVNI_SELECTED))
@@ -88,7 +92,7 @@ std::vector<int> SelectedRows(CListCtrl& list)
     return rows;
 }
 
-bool EntityUsable(const T_BindingEntity& entity)
+bool IsBindableEntity(const T_BindingEntity& entity)
 {
     const CDataManager& cache = CDataManager::GetInstance();
     switch (entity.GetEntityBindType()) {
@@ -106,18 +110,20 @@ bool EntityUsable(const T_BindingEntity& entity)
         const auto group = cache.m_groups.find_copy(entity.GetEntityID());
         return group && group->IsActive();
     }
+    case BIND_ENTITY_PROJECT: {
+        const auto project = cache.m_arrProjects.find_copy(entity.GetEntityID());
+        return project && !project->IsDeleted();
+    }
     default: return false;
     }
 }
-
-}  // namespace
 
 // ------------------------------------------------------------ properties
 
 CDlgNewQBindProps::CDlgNewQBindProps(const CString& skill, int manual, const CString& caption, CWnd* parent)
     : CDialog(IDD_QUEUE_BINDING_PROPS, parent), m_strSkill(skill), m_nManual(manual), m_strCaption(caption)
 {
-    RegisterTemplates();
+    RegisterBindingEditorTemplates();
 }
 
 BOOL CDlgNewQBindProps::OnInitDialog()
@@ -148,41 +154,129 @@ void CDlgNewQBindProps::OnOK()
     CDialog::OnOK();
 }
 
-// ------------------------------------------------------------ editor
+// ------------------------------------------------------------ editor base
 
-CDlgAgBindings::CDlgAgBindings(const T_BindingEntity& entity) : CDialog(IDD_BINDINGS_EDITOR), m_Entity(entity)
+CDlgBindingsBase::CDlgBindingsBase(const T_BindingEntity& entity) : CDialog(IDD_BINDINGS_EDITOR), m_Entity(entity)
 {
-    RegisterTemplates();
+    RegisterBindingEditorTemplates();
 }
 
-CDlgAgBindings::~CDlgAgBindings() = default;
+CDlgBindingsBase::~CDlgBindingsBase() = default;
 
-BOOL CDlgAgBindings::CreateEditor(CWnd* host)
-{
-    (void)host;
-    return Create(IDD_BINDINGS_EDITOR, nullptr);
-}
-
-CString CDlgAgBindings::EntityName(const T_BindingEntity& entity) const
+CString CDlgBindingsBase::EntityName(const T_BindingEntity& entity)
 {
     if (entity.GetEntityBindType() == BIND_ENTITY_GROUP && entity.GetEntityID() == -1)
         return L"All Agents";
     return CString(CDataManager::GetInstance().GetEntityName(entity).c_str());
 }
 
-BOOL CDlgAgBindings::OnInitDialog()
+BOOL CDlgBindingsBase::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_PreviewListElemsBindedCtrl.SubclassDlgItem(IDC_BINDINGS_LIST, this);
     m_ListElemsToBindCtrl.SubclassDlgItem(IDC_ELEMS_LIST, this);
-    for (CListCtrl* list : {&m_PreviewListElemsBindedCtrl, &m_ListElemsToBindCtrl})
+    for (CListCtrl* list : {&m_PreviewListElemsBindedCtrl, &m_ListElemsToBindCtrl}) {
         list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-    m_PreviewListElemsBindedCtrl.InsertColumn(0, L"Type", LVCFMT_LEFT, 50);
+        list->InsertColumn(0, L"Type", LVCFMT_LEFT, 50);
+    }
+    return TRUE;
+}
+
+bool CDlgBindingsBase::CheckCanEdit() const
+{
+    if (CanEditBindings())
+        return true;
+    ShowPermissionDenied();
+    return false;
+}
+
+void CDlgBindingsBase::UpdateApplyState()
+{
+    if (CWnd* apply = GetDlgItem(IDC_BIND_APPLY))
+        apply->EnableWindow(m_bModified ? TRUE : FALSE);
+}
+
+void CDlgBindingsBase::SetModified(bool modified)
+{
+    m_bModified = modified;
+    if (GetSafeHwnd()) {
+        FillBindings();
+        UpdateApplyState();
+    }
+}
+
+std::vector<std::pair<T_BindingEntity, T_BindingEntity>> CDlgBindingsBase::SelectedToBind(EN_BIND_ENTITY_TYPE ownerType)
+{
+    std::vector<std::pair<T_BindingEntity, T_BindingEntity>> pairs;
+    const bool ownerSide = m_Entity.GetEntityBindType() == ownerType;
+    for (int row : SelectedListRows(m_ListElemsToBindCtrl)) {
+        if (row < 0 || row >= static_cast<int>(m_arrElemsShown.size()))
+            continue;
+        const T_BindingEntity& other = m_arrElemsShown[static_cast<size_t>(row)];
+        if (IsBindableEntity(other))
+            pairs.emplace_back(ownerSide ? m_Entity : other, ownerSide ? other : m_Entity);
+    }
+    return pairs;
+}
+
+void CDlgBindingsBase::ShowElems(std::vector<T_BindingEntity> elems)
+{
+    // Groups before agents, then by name.
+    std::stable_sort(elems.begin(), elems.end(), [](const T_BindingEntity& a, const T_BindingEntity& b) {
+        if (a.GetEntityBindType() != b.GetEntityBindType())
+            return a.GetEntityBindType() > b.GetEntityBindType();
+        return EntityName(a).CompareNoCase(EntityName(b)) < 0;
+    });
+    m_arrElemsShown = std::move(elems);
+    CListCtrl& list = m_ListElemsToBindCtrl;
+    list.DeleteAllItems();
+    for (size_t i = 0; i < m_arrElemsShown.size(); ++i) {
+        const int row = list.InsertItem(static_cast<int>(i), BindEntityTypeName(m_arrElemsShown[i].GetEntityBindType()));
+        list.SetItemText(row, 1, EntityName(m_arrElemsShown[i]));
+    }
+}
+
+BOOL CDlgBindingsBase::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (LOWORD(wParam)) {
+    case IDC_BIND_ADD: AddSelectedElements(); return TRUE;
+    case IDC_BIND_REMOVE: RemoveSelectedBindings(); return TRUE;
+    case IDC_BIND_APPLY: SaveBindings(); return TRUE;
+    default: return CDialog::OnCommand(wParam, lParam);
+    }
+}
+
+BOOL CDlgBindingsBase::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (hdr && hdr->idFrom == IDC_ELEMS_LIST && hdr->code == NM_DBLCLK) {
+        AddSelectedElements();
+        return TRUE;
+    }
+    return CDialog::OnNotify(wParam, lParam, pResult);
+}
+
+void CDlgBindingsBase::OnOK()
+{
+    if (SaveBindings())
+        DestroyWindow();
+}
+
+void CDlgBindingsBase::OnCancel() { DestroyWindow(); }
+
+// ------------------------------------------------------------ editor
+
+CDlgAgBindings::CDlgAgBindings(const T_BindingEntity& entity) : CDlgBindingsBase(entity) {}
+
+CDlgAgBindings::~CDlgAgBindings() = default;
+
+BOOL CDlgAgBindings::OnInitDialog()
+{
+    CDlgBindingsBase::OnInitDialog();
     m_PreviewListElemsBindedCtrl.InsertColumn(1, L"Name", LVCFMT_LEFT, 110);
     m_PreviewListElemsBindedCtrl.InsertColumn(2, L"Via Group", LVCFMT_LEFT, 80);
     m_PreviewListElemsBindedCtrl.InsertColumn(3, L"Skill", LVCFMT_LEFT, 40);
     m_PreviewListElemsBindedCtrl.InsertColumn(4, L"Outbound", LVCFMT_LEFT, 60);
-    m_ListElemsToBindCtrl.InsertColumn(0, L"Type", LVCFMT_LEFT, 50);
     m_ListElemsToBindCtrl.InsertColumn(1, L"Name", LVCFMT_LEFT, 120);
 
     const CString name = EntityName(m_Entity);
@@ -240,7 +334,7 @@ void CDlgAgBindings::FillBindings()
     for (size_t i = 0; i < m_arrBindingsShown.size(); ++i) {
         const auto& binding = m_arrBindingsShown[i];
         const T_BindingEntity other = binding->getOtherEntity(own);
-        const int row = list.InsertItem(static_cast<int>(i), TypeName(other.GetEntityBindType()));
+        const int row = list.InsertItem(static_cast<int>(i), BindEntityTypeName(other.GetEntityBindType()));
         list.SetItemText(row, 1, EntityName(other));
         if (!binding->IsDirectBinding())
             list.SetItemText(row, 2, EntityName(T_BindingEntity(binding->GetRefBindingGroupID(), BIND_ENTITY_GROUP)));
@@ -253,59 +347,29 @@ void CDlgAgBindings::FillBindings()
 
 void CDlgAgBindings::FillElems()
 {
-    m_arrElemsShown.clear();
+    std::vector<T_BindingEntity> elems;
     CDataManager& cache = CDataManager::GetInstance();
     if (m_Entity.GetEntityBindType() == BIND_ENTITY_QUEUE) {
-        std::vector<std::pair<CString, T_BindingEntity>> agents, groups;
         cache.GetAgents().ForEach([&](const CAgentPtr& agent) {
             if (!agent->IsDeleted())
-                agents.emplace_back(EntityName(T_BindingEntity(agent->GetID(), BIND_ENTITY_AGENT)),
-                                    T_BindingEntity(agent->GetID(), BIND_ENTITY_AGENT));
+                elems.emplace_back(agent->GetID(), BIND_ENTITY_AGENT);
         });
         for (int id : cache.m_groups.GetGroupIDs())
-            if (EntityUsable(T_BindingEntity(id, BIND_ENTITY_GROUP)))
-                groups.emplace_back(EntityName(T_BindingEntity(id, BIND_ENTITY_GROUP)), T_BindingEntity(id, BIND_ENTITY_GROUP));
-        for (auto* part : {&groups, &agents}) {
-            std::sort(part->begin(), part->end(), [](const auto& a, const auto& b) { return a.first.CompareNoCase(b.first) < 0; });
-            for (const auto& [name, entity] : *part)
-                m_arrElemsShown.push_back(entity);
-        }
+            if (IsBindableEntity(T_BindingEntity(id, BIND_ENTITY_GROUP)))
+                elems.emplace_back(id, BIND_ENTITY_GROUP);
     } else {
-        std::vector<std::pair<CString, T_BindingEntity>> queues;
         cache.m_arrQueues.ForEach([&](const CQueuePtr& queue) {
             if (!queue->IsDeleted())
-                queues.emplace_back(queue->GetName(), T_BindingEntity(queue->GetID(), BIND_ENTITY_QUEUE));
+                elems.emplace_back(queue->GetID(), BIND_ENTITY_QUEUE);
         });
-        std::sort(queues.begin(), queues.end(), [](const auto& a, const auto& b) { return a.first.CompareNoCase(b.first) < 0; });
-        for (const auto& [name, entity] : queues)
-            m_arrElemsShown.push_back(entity);
     }
-    CListCtrl& list = m_ListElemsToBindCtrl;
-    list.DeleteAllItems();
-    for (size_t i = 0; i < m_arrElemsShown.size(); ++i) {
-        const int row = list.InsertItem(static_cast<int>(i), TypeName(m_arrElemsShown[i].GetEntityBindType()));
-        list.SetItemText(row, 1, EntityName(m_arrElemsShown[i]));
-    }
-}
-
-void CDlgAgBindings::UpdateApplyState()
-{
-    if (CWnd* apply = GetDlgItem(IDC_BIND_APPLY))
-        apply->EnableWindow(m_bModified ? TRUE : FALSE);
+    ShowElems(std::move(elems));
 }
 
 bool CDlgAgBindings::CanEditBindings() const
 {
     const auto& hook = CDlgNewAgBindingsContainer::GetInstance().m_canManageAgentBindings;
     return hook ? hook() : HasSupervisorRight(&CSupervisorRights::CanManageAgentBindings);
-}
-
-bool CDlgAgBindings::CheckCanEdit() const
-{
-    if (CanEditBindings())
-        return true;
-    ShowPermissionDenied();
-    return false;
 }
 
 void CDlgAgBindings::SendOperations(const CQueueBindingOperations& operations)
@@ -334,11 +398,7 @@ bool CDlgAgBindings::ApplyOperations(const CQueueBindingOperations& operations)
     CAgentBindingOperationsT pending;
     if (const auto server = CBindingsManager::GetInstance().GetBindingsContainer())
         pending.Diff(*m_pDataCFG, *server, m_Entity);
-    m_bModified = !pending.IsEmpty();
-    if (GetSafeHwnd()) {
-        FillBindings();
-        UpdateApplyState();
-    }
+    SetModified(!pending.IsEmpty());
     return true;
 }
 
@@ -347,15 +407,7 @@ void CDlgAgBindings::AddSelectedElements()
     if (!CheckCanEdit())
         return;
     CQueueBindingOperations operations;
-    const bool queueSide = m_Entity.GetEntityBindType() == BIND_ENTITY_QUEUE;
-    for (int row : SelectedRows(m_ListElemsToBindCtrl)) {
-        if (row < 0 || row >= static_cast<int>(m_arrElemsShown.size()))
-            continue;
-        const T_BindingEntity& other = m_arrElemsShown[static_cast<size_t>(row)];
-        if (!EntityUsable(other))
-            continue;
-        const T_BindingEntity queue = queueSide ? m_Entity : other;
-        const T_BindingEntity member = queueSide ? other : m_Entity;
+    for (const auto& [queue, member] : SelectedToBind(BIND_ENTITY_QUEUE)) {
         const auto held = qorBindings::GetBinding(*m_pDataCFG, queue, member);
         if (held && held->IsDirectBinding())
             continue;
@@ -367,7 +419,7 @@ void CDlgAgBindings::AddSelectedElements()
 std::vector<CQueueBindingPtr> CDlgAgBindings::SelectedBindings() const
 {
     std::vector<CQueueBindingPtr> out;
-    for (int row : SelectedRows(const_cast<CListCtrl&>(m_PreviewListElemsBindedCtrl)))
+    for (int row : SelectedListRows(const_cast<CListCtrl&>(m_PreviewListElemsBindedCtrl)))
         if (row >= 0 && row < static_cast<int>(m_arrBindingsShown.size()))
             out.push_back(m_arrBindingsShown[static_cast<size_t>(row)]);
     return out;
@@ -428,7 +480,7 @@ void CDlgAgBindings::ShowBindingProperties()
     CString caption = L"Binding Properties for entities.";
     if (selected.size() == 1) {
         const T_BindingEntity other = selected[0]->getOtherEntity(m_Entity.GetEntityBindType());
-        caption.Format(L"Binding Properties for %s: %s ", TypeName(other.GetEntityBindType()),
+        caption.Format(L"Binding Properties for %s: %s ", BindEntityTypeName(other.GetEntityBindType()),
                        EntityName(other).GetString());
     }
     CDlgNewQBindProps dialog(skill, manual, caption, this);
@@ -499,25 +551,18 @@ void CDlgAgBindings::ShowBindingsMenu(CPoint screen)
 BOOL CDlgAgBindings::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     switch (LOWORD(wParam)) {
-    case IDC_BIND_ADD: AddSelectedElements(); return TRUE;
-    case IDC_BIND_REMOVE:
     case ID_BINDING_REMOVE: RemoveSelectedBindings(); return TRUE;
-    case IDC_BIND_APPLY: SaveBindings(); return TRUE;
     case IDC_BIND_APPLY_ALL: CDlgNewAgBindingsContainer::GetInstance().SendMessage(WM_BINDDLG_APPLY_ALL, 0, 0); return TRUE;
     case ID_BINDING_PROPERTIES: ShowBindingProperties(); return TRUE;
     case ID_BINDING_SET_OUTBOUND: SetBindPropsToSelected(-1, 1); return TRUE;
     case ID_BINDING_REMOVE_OUTBOUND: SetBindPropsToSelected(-1, 0); return TRUE;
-    default: return CDialog::OnCommand(wParam, lParam);
+    default: return CDlgBindingsBase::OnCommand(wParam, lParam);
     }
 }
 
 BOOL CDlgAgBindings::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == IDC_ELEMS_LIST && hdr->code == NM_DBLCLK) {
-        AddSelectedElements();
-        return TRUE;
-    }
     if (hdr && hdr->idFrom == IDC_BINDINGS_LIST && hdr->code == NM_DBLCLK) {
         ShowBindingProperties();
         return TRUE;
@@ -529,16 +574,8 @@ BOOL CDlgAgBindings::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         ShowBindingsMenu(at);
         return TRUE;
     }
-    return CDialog::OnNotify(wParam, lParam, pResult);
+    return CDlgBindingsBase::OnNotify(wParam, lParam, pResult);
 }
-
-void CDlgAgBindings::OnOK()
-{
-    if (SaveBindings())
-        DestroyWindow();
-}
-
-void CDlgAgBindings::OnCancel() { DestroyWindow(); }
 
 void CDlgAgBindings::PostNcDestroy()
 {
@@ -557,10 +594,7 @@ CDlgNewAgBindingsContainer& CDlgNewAgBindingsContainer::GetInstance()
 void CDlgNewAgBindingsContainer::Close()
 {
     CDlgNewAgBindingsContainer& host = GetInstance();
-    const std::vector<CDlgAgBindings*> editors = host.m_editors;
-    for (CDlgAgBindings* editor : editors)
-        if (editor->GetSafeHwnd())
-            editor->DestroyWindow();
+    host.CloseEditors();
     if (host.GetSafeHwnd())
         host.DestroyWindow();
 }
@@ -570,14 +604,6 @@ bool CDlgNewAgBindingsContainer::EnsureWindow()
     if (GetSafeHwnd())
         return true;
     return CreateEx(0, AfxRegisterWndClass(0), L"Queue bindings", WS_POPUP, CRect(0, 0, 0, 0), nullptr, 0) != FALSE;
-}
-
-CDlgAgBindings* CDlgNewAgBindingsContainer::FindEditor(const T_BindingEntity& entity) const
-{
-    for (CDlgAgBindings* editor : m_editors)
-        if (editor->GetEntity() == entity)
-            return editor;
-    return nullptr;
 }
 
 int CDlgNewAgBindingsContainer::ShowBindingsDlg(const T_BindingEntity& entity)
@@ -595,51 +621,24 @@ int CDlgNewAgBindingsContainer::ShowBindingsDlg(const T_BindingEntity& entity)
     }
     if (!EnsureWindow())
         return 0;
-    if (CDlgAgBindings* open = FindEditor(entity)) {
-        open->ShowWindow(SW_SHOW);
-        open->SetForegroundWindow();
-        return IDOK;
-    }
-    CDlgAgBindings* editor = nullptr;
-    if (type == BIND_ENTITY_QUEUE)
-        editor = new CDlgNewQAgGrBindings(entity.GetEntityID());
-    else if (type == BIND_ENTITY_AGENT)
-        editor = new CDlgNewAgQBindings(entity.GetEntityID());
-    else
-        editor = new CDlgNewGrQBindings(entity.GetEntityID());
-    m_editors.push_back(editor);
-    if (!editor->CreateEditor(this)) {
-        m_editors.pop_back();
-        delete editor;
-        return 0;
-    }
-    editor->ShowWindow(SW_SHOW);
-    return IDOK;
+    return ShowEditor(entity, [&]() -> CDlgAgBindings* {
+        if (type == BIND_ENTITY_QUEUE)
+            return new CDlgNewQAgGrBindings(entity.GetEntityID());
+        if (type == BIND_ENTITY_AGENT)
+            return new CDlgNewAgQBindings(entity.GetEntityID());
+        return new CDlgNewGrQBindings(entity.GetEntityID());
+    });
 }
 
 LRESULT CDlgNewAgBindingsContainer::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_BINDDLG_OPERATIONS: {
-        const auto* operations = reinterpret_cast<const CQueueBindingOperations*>(lParam);
-        if (operations) {
-            const std::vector<CDlgAgBindings*> editors = m_editors;
-            for (CDlgAgBindings* editor : editors)
-                editor->ApplyOperations(*operations);
-        }
+    case WM_BINDDLG_OPERATIONS:
+        if (const auto* operations = reinterpret_cast<const CQueueBindingOperations*>(lParam))
+            ForEachEditor([&](CDlgAgBindings& editor) { editor.ApplyOperations(*operations); });
         return 0;
-    }
-    case WM_BINDDLG_APPLY_ALL: {
-        const std::vector<CDlgAgBindings*> editors = m_editors;
-        for (CDlgAgBindings* editor : editors)
-            editor->SaveBindings();
-        return 0;
-    }
-    case WM_BINDDLG_CLOSE_CHILD: {
-        auto* editor = reinterpret_cast<CDlgAgBindings*>(lParam);
-        m_editors.erase(std::remove(m_editors.begin(), m_editors.end(), editor), m_editors.end());
-        return 0;
-    }
+    case WM_BINDDLG_APPLY_ALL: ForEachEditor([](CDlgAgBindings& editor) { editor.SaveBindings(); }); return 0;
+    case WM_BINDDLG_CLOSE_CHILD: Forget(reinterpret_cast<CDlgAgBindings*>(lParam)); return 0;
     default: break;
     }
     return CWnd::WindowProc(message, wParam, lParam);

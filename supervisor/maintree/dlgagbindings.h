@@ -5,6 +5,8 @@
 // the hidden host window of the queue editors, one per entity; changes made
 // in one editor reach every open editor, and Apply sends the difference to
 // the server as one PUT of the entity's bindings resource.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -42,6 +44,114 @@ enum BINDINGS_MENU_COMMAND : UINT {
 
 using CQueueBindingOperations = std::vector<CQueueBindingOperation>;
 
+// What every binding editor shares: its dialog templates, the name of an
+// entity type, the selected rows of a list, and whether an entity can take
+// a new binding (known to the data cache, not deleted, a group active).
+void RegisterBindingEditorTemplates();
+const wchar_t* BindEntityTypeName(EN_BIND_ENTITY_TYPE type);
+std::vector<int> SelectedListRows(CListCtrl& list);
+bool IsBindableEntity(const T_BindingEntity& entity);
+
+// What every binding editor window shares: the edited entity, the list of
+// its bindings and the list of what can be bound, the modified flag behind
+// "Apply", and the buttons "<< Add", "Remove>>", "Apply", OK and Cancel.
+class CDlgBindingsBase : public CDialog
+{
+public:
+    explicit CDlgBindingsBase(const T_BindingEntity& entity);
+    ~CDlgBindingsBase() override;
+
+    const T_BindingEntity& GetEntity() const { return m_Entity; }
+    bool IsModified() const { return m_bModified; }
+    const std::vector<T_BindingEntity>& GetElemsShown() const { return m_arrElemsShown; }
+    CListCtrl& GetBindingsList() { return m_PreviewListElemsBindedCtrl; }
+    CListCtrl& GetElemsList() { return m_ListElemsToBindCtrl; }
+
+    virtual void AddSelectedElements() = 0;
+    virtual void RemoveSelectedBindings() = 0;
+    // True when nothing is left to save.
+    virtual bool SaveBindings() = 0;
+    virtual bool CanEditBindings() const = 0;
+    // The right, else the permission message.
+    bool CheckCanEdit() const;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void UpdateApplyState();
+    virtual void FillBindings() = 0;
+    // After an edit: modified while anything is left to save; the lists
+    // follow.
+    void SetModified(bool modified);
+    // The (owner, member) pairs of the selected entities that can take a
+    // new binding, the owner side being of the given type.
+    std::vector<std::pair<T_BindingEntity, T_BindingEntity>> SelectedToBind(EN_BIND_ENTITY_TYPE ownerType);
+    // Fills the list of what can be bound (sorted, with its type column).
+    void ShowElems(std::vector<T_BindingEntity> elems);
+    static CString EntityName(const T_BindingEntity& entity);
+
+    T_BindingEntity m_Entity;
+    bool m_bModified = false;
+    std::vector<T_BindingEntity> m_arrElemsShown;
+    CListCtrl m_PreviewListElemsBindedCtrl;
+    CListCtrl m_ListElemsToBindCtrl;
+};
+
+// The open editors of one kind, one per entity; the editors delete
+// themselves when their windows close and are forgotten then.
+template <class Editor>
+class CBindingsEditorHostT
+{
+public:
+    Editor* FindEditor(const T_BindingEntity& entity) const
+    {
+        for (Editor* editor : m_editors)
+            if (editor->GetEntity() == entity)
+                return editor;
+        return nullptr;
+    }
+    size_t GetEditorCount() const { return m_editors.size(); }
+    void Forget(Editor* editor) { m_editors.erase(std::remove(m_editors.begin(), m_editors.end(), editor), m_editors.end()); }
+    void CloseEditors()
+    {
+        const std::vector<Editor*> editors = m_editors;
+        for (Editor* editor : editors)
+            if (editor->GetSafeHwnd())
+                editor->DestroyWindow();
+    }
+    // The open editor brought forward, else a new one shown; IDOK, or 0.
+    int ShowEditor(const T_BindingEntity& entity, const std::function<Editor*()>& make)
+    {
+        if (Editor* open = FindEditor(entity)) {
+            open->ShowWindow(SW_SHOW);
+            open->SetForegroundWindow();
+            return IDOK;
+        }
+        Editor* editor = make();
+        m_editors.push_back(editor);
+        if (!editor->Create(IDD_BINDINGS_EDITOR, nullptr)) {
+            m_editors.pop_back();
+            delete editor;
+            return 0;
+        }
+        editor->ShowWindow(SW_SHOW);
+        return IDOK;
+    }
+    template <class Fn>
+    void ForEachEditor(Fn&& fn) const
+    {
+        const std::vector<Editor*> editors = m_editors;
+        for (Editor* editor : editors)
+            fn(*editor);
+    }
+
+private:
+    std::vector<Editor*> m_editors;
+};
+
 // The properties of one or more queue bindings: the skill text (empty:
 // each keeps its own) and the manual-outgoing state (2: each keeps its own).
 class CDlgNewQBindProps : public CDialog
@@ -60,65 +170,44 @@ private:
     CString m_strCaption;
 };
 
-class CDlgAgBindings : public CDialog
+class CDlgAgBindings : public CDlgBindingsBase
 {
 public:
     // The editor of one queue, agent or agent group.
     explicit CDlgAgBindings(const T_BindingEntity& entity);
     ~CDlgAgBindings() override;
 
-    const T_BindingEntity& GetEntity() const { return m_Entity; }
-    bool IsModified() const { return m_bModified; }
-    BOOL CreateEditor(CWnd* host);
-
     // Applies the operations that concern this editor's entity (from any
     // open editor); true when one did.
     bool ApplyOperations(const CQueueBindingOperations& operations);
-    // Sends the difference to the server; nothing when unmodified. True when
-    // nothing is left to save.
-    bool SaveBindings();
+    // Sends the difference to the server; nothing when unmodified.
+    bool SaveBindings() override;
     // Pending operations for the selected entities to bind / the selected
     // direct bindings, handed to the host (so to every open editor).
-    void AddSelectedElements();
-    void RemoveSelectedBindings();
+    void AddSelectedElements() override;
+    void RemoveSelectedBindings() override;
     // Skill -1 and manual 2 keep each binding's value.
     void SetBindPropsToSelected(int skill, int manual);
     void ShowBindingProperties();
-    bool CanEditBindings() const;
-    // The right, else the permission message.
-    bool CheckCanEdit() const;
+    bool CanEditBindings() const override;
 
-    // The rows, for the host's tests and the lists: bindings shown and the
-    // entities that can be bound.
     const std::vector<CQueueBindingPtr>& GetBindingsShown() const { return m_arrBindingsShown; }
-    const std::vector<T_BindingEntity>& GetElemsShown() const { return m_arrElemsShown; }
-    CListCtrl& GetBindingsList() { return m_PreviewListElemsBindedCtrl; }
-    CListCtrl& GetElemsList() { return m_ListElemsToBindCtrl; }
 
 protected:
     BOOL OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void PostNcDestroy() override;
 
 private:
-    void FillBindings();
+    void FillBindings() override;
     void FillElems();
-    void UpdateApplyState();
     void SendOperations(const CQueueBindingOperations& operations);
     void ShowBindingsMenu(CPoint screen);
     std::vector<CQueueBindingPtr> SelectedBindings() const;
-    CString EntityName(const T_BindingEntity& entity) const;
 
-    T_BindingEntity m_Entity;
-    bool m_bModified = false;
     boost::intrusive_ptr<CQueueBindingsContainer> m_pDataCFG;
     std::vector<CQueueBindingPtr> m_arrBindingsShown;
-    std::vector<T_BindingEntity> m_arrElemsShown;
-    CListCtrl m_PreviewListElemsBindedCtrl;
-    CListCtrl m_ListElemsToBindCtrl;
 };
 
 // The agent's queues, the group's queues, the queue's agents and groups.
@@ -140,7 +229,7 @@ public:
 
 // The hidden window that owns the open queue binding editors: one per
 // entity, Apply and Apply All, and the relay of every editor's changes.
-class CDlgNewAgBindingsContainer : public CWnd
+class CDlgNewAgBindingsContainer : public CWnd, public CBindingsEditorHostT<CDlgAgBindings>
 {
 public:
     static CDlgNewAgBindingsContainer& GetInstance();
@@ -150,9 +239,7 @@ public:
     // Shows the entity's editor (brought to the front when open); IDOK, or
     // 0 when the entity cannot have one or the right is missing.
     int ShowBindingsDlg(const T_BindingEntity& entity);
-    CDlgAgBindings* FindEditor(const T_BindingEntity& entity) const;
-    size_t GetEditorCount() const { return m_editors.size(); }
-    // The supervisor may change queue bindings (false without a hook).
+    // The supervisor may change queue bindings (not set: his rights).
     std::function<bool()> m_canManageAgentBindings;
     // Told after a save reached the server (the main tree refills).
     std::function<void()> m_saved;
@@ -163,6 +250,4 @@ protected:
 private:
     CDlgNewAgBindingsContainer() = default;
     bool EnsureWindow();
-
-    std::vector<CDlgAgBindings*> m_editors;
 };

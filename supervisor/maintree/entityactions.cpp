@@ -6,6 +6,7 @@
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/savers.h"
 #include "supervisor/maintree/dlgagbindings.h"
+#include "supervisor/maintree/dlgprojectbindings.h"
 #include "supervisor/maintree/entitymenus.h"
 
 namespace {
@@ -143,7 +144,7 @@ int ShowEntityBindings(const T_BindingEntity& entity, UINT command)
             return 0;
         return OpenWindow(command, entity);
     case ID_PROJECT_BINDINGS:
-        return OpenWindow(command, entity);
+        return CDlgNewProjectBindingsContainer::GetInstance().ShowBindingsDlg(entity);
     case ID_PAUSE_BINDINGS:
         OpenWindow(command, entity.GetEntityID() == -1 ? T_BindingEntity(-1, BIND_ENTITY_GROUP) : entity);
         return 0;

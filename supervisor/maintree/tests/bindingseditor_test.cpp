@@ -4,6 +4,7 @@
 // removal, and the right that guards them.
 #include "maintreefixture.h"
 #include "supervisor/maintree/dlgagbindings.h"
+#include "supervisor/maintree/dlgprojectbindings.h"
 
 using namespace maintreetest;
 
@@ -15,6 +16,7 @@ protected:
     void TearDown() override
     {
         CDlgNewAgBindingsContainer::Close();
+        CDlgNewProjectBindingsContainer::Close();
         MainTreeMenuTest::TearDown();
     }
     static CDlgAgBindings* Editor(const T_BindingEntity& entity)
@@ -28,6 +30,7 @@ protected:
         t::Click(list.GetSafeHwnd(), rect.CenterPoint(), false, control);
         t::ProcessEvents();
     }
+    static void ClickRowOf(CListCtrl& list, int row) { ClickRow(list, row); }
     static void ClickButton(CDlgAgBindings& editor, int id)
     {
         CWnd* button = editor.GetDlgItem(id);
@@ -136,4 +139,58 @@ TEST_F(BindingsEditorTest, WithoutTheBindingsRightNoEditorOpens)
     ASSERT_EQ(messageBoxes.size(), 1u);
     EXPECT_EQ(messageBoxes[0].text, L"You do not have permission to use this functionality!");
     EXPECT_EQ(CDlgNewAgBindingsContainer::GetInstance().GetEditorCount(), 0u);
+}
+
+TEST_F(BindingsEditorTest, AProjectsEditorBindsAnAgentOnlyOnceTheServerTookItAndLeavesGroupRowsToTheGroup)
+{
+    auto projectRow = [this](int agent) {
+        CString sql;
+        sql.Format(L"SELECT COUNT(*) FROM tblProjectsBindings WHERE ProjectID = 2 AND ObjectID = %d AND ObjectType = 1",
+                   agent);
+        return Rows(sql.GetString())[0][0] == L"1";
+    };
+    ASSERT_FALSE(projectRow(1011));
+    tree_.SetLayout(MTREE_LAYOUT_PROJECTS);
+    Choose(tree_.FindNode(MTREE_PROJECT, 2), ID_PROJECT_BINDINGS);
+    CDlgProjectBindings* editor = CDlgNewProjectBindingsContainer::GetInstance().FindEditor(T_BindingEntity(2, BIND_ENTITY_PROJECT));
+    ASSERT_TRUE(editor);
+
+    const int row = RowOf(editor->GetElemsShown(), kAgent1011);
+    ASSERT_GE(row, 0);
+    editor->GetElemsList().EnsureVisible(row, FALSE);
+    CRect rect;
+    ASSERT_TRUE(editor->GetElemsList().GetItemRect(row, &rect, LVIR_BOUNDS));
+    t::DoubleClick(editor->GetElemsList().GetSafeHwnd(), rect.CenterPoint());
+    t::ProcessEvents();
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_FALSE(projectRow(1011));  // nothing sent before Apply
+    t::Click(editor->GetDlgItem(IDC_BIND_APPLY)->GetSafeHwnd());
+    t::ProcessEvents();
+    EXPECT_TRUE(projectRow(1011));
+    EXPECT_FALSE(editor->IsModified());
+
+    // Taken off again with Remove and OK.
+    int bound = -1;
+    for (size_t i = 0; i < editor->GetBindingsShown().size(); ++i)
+        if (editor->GetBindingsShown()[i]->getOtherEntity(BIND_ENTITY_PROJECT) == kAgent1011)
+            bound = static_cast<int>(i);
+    ASSERT_GE(bound, 0);
+    ClickRowOf(editor->GetBindingsList(), bound);
+    t::Click(editor->GetDlgItem(IDC_BIND_REMOVE)->GetSafeHwnd());
+    t::Click(editor->GetDlgItem(IDOK)->GetSafeHwnd());
+    t::ProcessEvents();
+    EXPECT_FALSE(projectRow(1011));
+    EXPECT_EQ(CDlgNewProjectBindingsContainer::GetInstance().GetEditorCount(), 0u);
+
+    // An agent's projects through its group are listed but stay the group's.
+    ASSERT_EQ(CDlgNewProjectBindingsContainer::GetInstance().ShowBindingsDlg(kAgent1011), IDOK);
+    CDlgProjectBindings* agentEditor =
+        CDlgNewProjectBindingsContainer::GetInstance().FindEditor(kAgent1011);
+    ASSERT_TRUE(agentEditor);
+    ASSERT_FALSE(agentEditor->GetBindingsShown().empty());
+    for (size_t i = 0; i < agentEditor->GetBindingsShown().size(); ++i)
+        agentEditor->GetBindingsList().SetItemState(static_cast<int>(i), LVIS_SELECTED, LVIS_SELECTED);
+    t::Click(agentEditor->GetDlgItem(IDC_BIND_REMOVE)->GetSafeHwnd());
+    t::ProcessEvents();
+    EXPECT_FALSE(agentEditor->IsModified());
 }

@@ -4,6 +4,7 @@
 #include "maintreefixture.h"
 #include "sharedcore/framework/zunconstants.h"
 #include "supervisor/maintree/dlgagbindings.h"
+#include "supervisor/maintree/dlgprojectbindings.h"
 #include "supervisor/maintree/entitylists.h"
 #include "supervisor/maintree/mtreelisthandler.h"
 
@@ -134,9 +135,9 @@ TEST_F(MainTreeMenuTest, AgentMenusFollowTheSupervisorsProjectFilter)
 
 TEST_F(MainTreeMenuTest, ProjectBindingsOnTheAgentsFolderOpenAllAgentsAndChatOnAProjectsAgentsGoesToEverybody)
 {
+    CDlgNewProjectBindingsContainer& editors = CDlgNewProjectBindingsContainer::GetInstance();
     Choose(tree_.FindNode(MTREE_AGENTS_FOLDER, -1), ID_PROJECT_BINDINGS);
-    ASSERT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(opened_[0].second, T_BindingEntity(-1, BIND_ENTITY_GROUP));
+    EXPECT_TRUE(editors.FindEditor(T_BindingEntity(-1, BIND_ENTITY_GROUP)));
 
     tree_.SetLayout(MTREE_LAYOUT_PROJECTS);
     const HTREEITEM project = tree_.FindNode(MTREE_PROJECT, 1);
@@ -146,8 +147,10 @@ TEST_F(MainTreeMenuTest, ProjectBindingsOnTheAgentsFolderOpenAllAgentsAndChatOnA
     ASSERT_EQ(chats_.size(), 1u);
     EXPECT_EQ(chats_[0].second, -1);
     Choose(tree_.FindNode(MTREE_PROJECT_AGENTS, 1), ID_PROJECT_BINDINGS);
-    ASSERT_EQ(opened_.size(), 2u);
-    EXPECT_EQ(opened_[1].second, T_BindingEntity(1, BIND_ENTITY_PROJECT));
+    EXPECT_TRUE(editors.FindEditor(T_BindingEntity(1, BIND_ENTITY_PROJECT)));
+    EXPECT_EQ(editors.GetEditorCount(), 2u);
+    CDlgNewProjectBindingsContainer::Close();
+    EXPECT_EQ(editors.GetEditorCount(), 0u);
 }
 
 TEST_F(MainTreeMenuTest, TheGroupAllAgentsCannotBeDeleted)
