@@ -152,6 +152,7 @@ void CAgentListCtrl::Initialize()
         column.m_nWidth = info.width;
         columns.Add(column);
     }
+    SetItemsHeightRatio(1.15);
     SetSearchColumnID(AGENT_STATUS_COLUMN_NAME);
     CQorReportListCtrl::Initialize(columns, L"AgentListCtrl_v2", 15);
     wchar_t buffer[kFilterMax + 1] = {};

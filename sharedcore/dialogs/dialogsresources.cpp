@@ -119,7 +119,7 @@ DialogTemplate ViewLines()
         {.className = L"ComboBox", .id = IDC_ZUN_LINES_SCRIPT, .style = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, .x = 30, .y = 24, .cx = 102, .cy = 80},
         {.className = L"Button", .text = L"View script...", .id = IDC_ZUN_LINES_VIEW_SCRIPT, .style = WS_TABSTOP, .x = 138, .y = 24, .cx = 60, .cy = 12},
         {.className = L"SysListView32", .id = IDC_ZUN_LINES_LIST,
-         .style = LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 1, .y = 44, .cx = 389, .cy = 306},
+         .style = LVS_REPORT | LVS_OWNERDATA | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 1, .y = 44, .cx = 389, .cy = 306},
     };
     return d;
 }
@@ -533,7 +533,7 @@ DialogTemplate Connections(UINT id, bool child)
         {.className = L"Edit", .id = IDC_ZUN_SOCKETS_TOTAL, .style = WS_BORDER | ES_READONLY, .x = 50, .y = 4, .cx = 30, .cy = 12},
         {.className = L"Edit", .id = IDC_ZUN_SOCKETS_SECOND, .style = WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, .x = 84, .y = 4, .cx = static_cast<short>(width - 140), .cy = 12},
         {.className = L"Button", .text = L"Kill socket", .id = IDC_ZUN_SOCKETS_KILL, .style = WS_TABSTOP | WS_DISABLED, .x = static_cast<short>(width - 50), .y = 3, .cx = 54, .cy = 14},
-        {.className = L"SysListView32", .id = IDC_ZUN_SOCKETS_LIST, .style = kReportList | LVS_OWNERDATA, .x = 4, .y = 20, .cx = width, .cy = static_cast<short>(d.cy - 24)},
+        {.className = L"SysListView32", .id = IDC_ZUN_SOCKETS_LIST, .style = kReportList | LVS_OWNERDATA | LVS_OWNERDRAWFIXED, .x = 4, .y = 20, .cx = width, .cy = static_cast<short>(d.cy - 24)},
     };
     return d;
 }

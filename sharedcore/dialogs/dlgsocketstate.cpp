@@ -33,6 +33,7 @@ void CSocketStateListCtrl::Initialize()
     CQorReportListColumnDescArray columns;
     for (UINT id = 0; id < std::size(kCaptions); ++id)
         columns.Add(CQorReportListColumnDesc(id, kCaptions[id]));
+    SetItemsHeightRatio(2.0);
     CQorReportListCtrl::Initialize(columns, L"SocketStateListCtrl_v2", 4);
     CExtHeaderCtrl& header = GetExtHeaderCtrl();
     if (header.SortRulesGet().IsEmpty()) {

@@ -68,6 +68,7 @@ void CViewLinesListCtrl::Initialize()
     CQorReportListColumnDescArray columns;
     for (UINT id = 0; id < ZUN_LINE_COLUMN_COUNT; ++id)
         columns.Add(CQorReportListColumnDesc(id, captions[id]));
+    SetItemsHeightRatio(2.0);
     CQorReportListCtrl::Initialize(columns, L"ViewLinesListCtrl", 0);
 }
 

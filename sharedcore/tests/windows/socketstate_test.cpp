@@ -142,3 +142,23 @@ TEST_F(SocketStateTest, WithoutTheRightOnlyTheListWorks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SocketStateTest, RowsAreTwiceTheDefaultHeightAndStillShowTheirTexts)
+{
+    Open();
+    view->Add(State(1, L"Anna"));
+    t::ProcessEvents();
+    CRect tall;
+    ASSERT_TRUE(view->GetList().GetItemRect(0, &tall, LVIR_BOUNDS));
+    EXPECT_DOUBLE_EQ(view->GetList().GetItemsHeightRatio(), 2.0);
+    view->GetList().SetItemsHeightRatio(1.0);
+    t::ProcessEvents();
+    CRect plain;
+    ASSERT_TRUE(view->GetList().GetItemRect(0, &plain, LVIR_BOUNDS));
+    EXPECT_NEAR(tall.Height(), 2 * plain.Height(), 1);
+    EXPECT_EQ(view->GetList().GetItemText(0, 0), CString(L"Anna"));
+}
+
+}  // namespace
