@@ -1,5 +1,6 @@
 // The shared windows' dialog templates and texts, registered when the
 // library loads.
+#include <cmath>
 #include <cstdlib>
 
 #include "baselib/sysinfo/resourcehelper.h"
@@ -873,6 +874,30 @@ const ProfileButtonImages& ProfileButtonPictures()
     return images;
 }
 
+// The settings icon (32 x 32): a toothed wheel with a hole.
+struct SettingsImage {
+    DWORD pixels[32 * 32];
+    SettingsImage()
+    {
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const double dx = x - 15.5, dy = y - 15.5;
+                const double r = std::sqrt(dx * dx + dy * dy);
+                const double angle = std::atan2(dy, dx);
+                // Eight teeth around a wheel.
+                const bool tooth = r < 15.0 && std::cos(angle * 8.0) > 0.3;
+                const bool wheel = r < 11.5 || tooth;
+                pixels[y * 32 + x] = !wheel || r < 4.5 ? 0 : r > 10.5 && !tooth ? 0xFF405060 : 0xFF7890A8;
+            }
+    }
+};
+
+const SettingsImage& SettingsPicture()
+{
+    static const SettingsImage image;
+    return image;
+}
+
 // The flag pictures of the trunk list (20 x 12): a tick in a box for a set
 // flag, an empty box for a clear one; the view-script button's page (32 x 32).
 struct TrunkImages {
@@ -953,6 +978,7 @@ DialogTemplate Trunks()
 
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, Trunks());
+    platform::ui::RegisterBitmap(module, {IDI_ZUN_SYSTEM_SETTINGS, 32, 32, SettingsPicture().pixels});
     platform::ui::RegisterBitmap(module, {IDI_ZUN_LDAP_NEW, 16, 16, ProfileButtonPictures().add});
     platform::ui::RegisterBitmap(module, {IDI_ZUN_LDAP_DELETE, 16, 16, ProfileButtonPictures().remove});
     platform::ui::RegisterDialog(module, AgentSettings());

@@ -1,7 +1,7 @@
 #include "sharedcore/dialogs/dlgsystemsettings.h"
 
-#include "corevalues/services/qoruihelpers.h"
 #include "platform/ui/extcmdicon.h"
+#include "platform/ui/profuis.h"
 #include "platform/ui/resources.h"
 #include "sharedcore/dialogs/dialogsres.h"
 #include "sharedcore/dialogs/dlgagentstate.h"
@@ -129,7 +129,7 @@ CDlgQorSettingsPageBase* CDlgSystemSettings::AllocPage(DlgSystemSettingsPageID i
 void CDlgSystemSettings::CreatePages()
 {
     CExtCmdIcon icon;
-    if (HICON handle = QorLoadIcon(IDI_ZUN_SYSTEM_SETTINGS, 16, 16, TRUE))
+    if (HICON handle = platform::ui::LoadIconResource(IDI_ZUN_SYSTEM_SETTINGS, 16, 16))
         icon.AssignFromHICON(handle, true);
     for (const PageEntry& entry : m_pages) {
         // Without its template a page could never become the window that owns it.
@@ -149,5 +149,7 @@ BOOL CDlgSystemSettings::OnInitDialog()
 {
     CDlgQorSettingsBase::OnInitDialog();
     SetWindowText(LoadSharedCoreString(IDS_ZUN_SYSTEM_SETTINGS, L"System Settings"));
+    SetIcon(platform::ui::LoadIconResource(IDI_ZUN_SYSTEM_SETTINGS, 32, 32), TRUE);
+    SetIcon(platform::ui::LoadIconResource(IDI_ZUN_SYSTEM_SETTINGS, 16, 16), FALSE);
     return TRUE;
 }

@@ -64,6 +64,7 @@ TEST_F(SystemSettingsSheetTest, PagesComeInTableOrderAndHiddenOnesAreLeftOut)
     CString title;
     sheet.GetWindowText(title);
     EXPECT_EQ(title, CString(L"System Settings"));
+    EXPECT_NE(sheet.GetIcon(TRUE), nullptr) << "the settings icon";
     const std::vector<CString> all = Captions(sheet);
     const std::vector<CString> expected = {
         L"General",           L"Server Settings",    L"Failover",          L"Call Distribution",
