@@ -13,6 +13,7 @@
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "sharedcore/business/sharefunctions.h"
 #include "sharedcore/business/supervisoractions.h"
+#include "sharedcore/recording/arrbindings.h"
 
 namespace qorCache {
 
@@ -21,6 +22,8 @@ namespace {
 std::mutex g_lock;
 CDatabase* g_database = nullptr;
 CString g_supervisor;
+std::function<void(int, const CString&)> g_sender;
+CArrBindingsData* g_recordingBindings = nullptr;
 
 }  // namespace
 
@@ -108,6 +111,87 @@ bool ExecuteAudited(CDatabase* db, const CBoundStatement& statement, const wchar
         return false;
     CSupervisorActions::GetInstance().AddSupervisorAction(GetDBConnectString(*db), GetSupervisorName(), actionType,
                                                           CString(table), statement.GetAuditText());
+    return true;
+}
+
+bool ReadBound(CDatabase* db, const CBoundStatement& statement, const wchar_t* source,
+               const std::function<void(CQorDBRecordset& row)>& row)
+{
+    if (db == nullptr || !CShareFunctions::ActivellyCheckZunDatabase(db, CString(source)))
+        return false;
+    CQorDBRecordset rs(db);
+    try {
+        rs.SetInputParam(statement.GetParams());
+        rs.Open(CRecordset::forwardOnly, statement.GetSQL(), CRecordset::readOnly);
+        while (!rs.IsEOF()) {
+            row(rs);
+            rs.MoveNext();
+        }
+    } catch (CDBException* e) {
+        CZunLogger::GetInstance().LogDirect(CString(source), 4,
+                                            L"Read failed: " + e->m_strError + L", SQL: " + statement.GetAuditText());
+        e->Delete();
+        if (rs.IsOpen())
+            rs.Close();
+        return false;
+    }
+    rs.Close();
+    return true;
+}
+
+bool NextIdFromTable(CDatabase* db, const wchar_t* table, const wchar_t* column, int& id, const wchar_t* source)
+{
+    int highest = 0;
+    const CBoundStatement sql(L"SELECT MAX(" + CString(column) + L") FROM " + CString(table));
+    if (!ReadBound(db, sql, source, [&](CQorDBRecordset& rs) {
+            CQorDBVariant value;
+            rs.GetFieldValue(static_cast<short>(0), value);
+            highest = static_cast<int>(CDBVariant2longDef(value, 0));
+        }))
+        return false;
+    id = highest + 1;
+    return true;
+}
+
+void SetRecordingBindings(CArrBindingsData* bindings)
+{
+    std::lock_guard hold(g_lock);
+    g_recordingBindings = bindings;
+}
+
+CArrBindingsData* GetRecordingBindings()
+{
+    std::lock_guard hold(g_lock);
+    return g_recordingBindings;
+}
+
+bool CopyRecordingBindings(const T_BindingEntity& from, const T_BindingEntity& to, const CAgentsGroupsContainer* groups)
+{
+    CArrBindingsData* bindings = GetRecordingBindings();
+    if (bindings == nullptr)
+        return false;
+    CSimpleArrBindingArray list;
+    bindings->GetArrBindings(list, from, true, true, groups);
+    bindings->SetArrBindings(list, to);
+    return true;
+}
+
+void SetServerMessageSender(std::function<void(int message, const CString& body)> send)
+{
+    std::lock_guard hold(g_lock);
+    g_sender = std::move(send);
+}
+
+bool SendServerMessage(int message, const CString& body)
+{
+    std::function<void(int, const CString&)> send;
+    {
+        std::lock_guard hold(g_lock);
+        send = g_sender;
+    }
+    if (!send)
+        return false;
+    send(message, body);
     return true;
 }
 

@@ -6,6 +6,10 @@
 #include <algorithm>
 
 #include "corevalues/services/zunlogger.h"
+#include "dbaccess/core/qordbvariant.h"
+#include "dbaccess/odbc/qordbrecordset.h"
+#include "sharedcore/serverlink/netmessages.h"
+#include "supervisor/datacache/cachedb.h"
 #include "sharedcore/settings/zunsystemsettings.h"
 #include "supervisor/bindings/bindingsmanager.h"
 #include "supervisor/datacache/cacherest.h"
@@ -551,14 +555,75 @@ void LogCopy(const wchar_t* source, const CString& text)
 
 }  // namespace
 
+namespace {
+
+bool CopyRecordingBindings(const T_BindingEntity& from, const T_BindingEntity& to)
+{
+    return qorCache::CopyRecordingBindings(from, to, &CDataManager::GetInstance().m_groups);
+}
+
+int IntColumn(CQorDBRecordset& rs, short column)
+{
+    CQorDBVariant value;
+    rs.GetFieldValue(column, value);
+    return static_cast<int>(CDBVariant2longDef(value, -1));
+}
+
+CString TextColumn(CQorDBRecordset& rs, short column)
+{
+    CQorDBVariant value;
+    rs.GetFieldValue(column, value);
+    return CDBVariant2StringDef(value, CString());
+}
+
+}  // namespace
+
 bool CAgent::CopyAllBindSettingsFromAgent(int sourceAgent)
 {
-    // No recording-rule bindings are held by this program yet.
-    CString line;
-    line.Format(L" Could not copy auto record rules bindings from agent to agent: %d because (*App.m_pCFGArrBind) is null",
-                sourceAgent);
-    LogCopy(L"CAgent::CopyAllBindSettingsFromAgent", line);
-    return true;
+    const wchar_t* source = L"CAgent::CopyAllBindSettingsFromAgent";
+    if (!CopyRecordingBindings(T_BindingEntity(sourceAgent, BIND_ENTITY_AGENT), T_BindingEntity(GetID(), BIND_ENTITY_AGENT))) {
+        CString line;
+        line.Format(L" Could not copy auto record rules bindings from agent to agent: %d because (*App.m_pCFGArrBind) is null",
+                    sourceAgent);
+        LogCopy(source, line);
+    }
+    CDatabase* db = qorCache::GetDatabase();
+    int next = -1;
+    if (!qorCache::NextIdFromTable(db, L"TBLCRMAGENTS", L"BINDID", next, source)) {
+        // Never a row without a valid key.
+        LogCopy(source, CString(L"Could not read the next BINDID of TBLCRMAGENTS. CRM settings will not be copied."));
+        return false;
+    }
+    struct Row {
+        int crm;
+        CString ip;
+        int port;
+        CString command;
+    };
+    std::vector<Row> rows;
+    if (!qorCache::ReadBound(db,
+                             qorCache::CBoundStatement(L"SELECT CRMID,CRMIP,CRMPORT,CRMCOMMAND FROM TBLCRMAGENTS WHERE AGENTID=?")
+                                 .Int(sourceAgent),
+                             source, [&](CQorDBRecordset& rs) {
+                                 rows.push_back({IntColumn(rs, 0), TextColumn(rs, 1), IntColumn(rs, 2), TextColumn(rs, 3)});
+                             }))
+        return false;
+    bool copied = true;
+    for (const Row& row : rows) {
+        const qorCache::CBoundStatement insert =
+            qorCache::CBoundStatement(
+                L"INSERT INTO TBLCRMAGENTS(BINDID,CRMID,AGENTID,CRMIP,CRMPORT,CRMCOMMAND) VALUES(?,?,?,?,?,?)")
+                .Int(next++)
+                .Int(row.crm)
+                .Int(GetID())
+                .Text(row.ip)
+                .Int(row.port)
+                .Text(row.command);
+        if (!qorCache::ExecuteAudited(db, insert, source, 0, L"TBLCRMAGENTS"))
+            copied = false;
+    }
+    qorCache::SendServerMessage(NETMSG_CRM_RECACHE, CString());
+    return copied;
 }
 
 int CQueue::CopyAllBindSettingsFromQueue(int sourceQueue)
@@ -573,13 +638,44 @@ int CQueue::CopyAllBindSettingsFromQueue(int sourceQueue)
         LogCopy(source, CString(L"pQ is NULL."));
         return 0;
     }
-    CString line;
-    line.Format(L" Could not copy auto record rules bindings from queue to queue: %d because (*App.m_pCFGArrBind) is null",
-                sourceQueue);
-    LogCopy(source, line);
+    int result = 1;
+    if (!CopyRecordingBindings(T_BindingEntity(sourceQueue, BIND_ENTITY_QUEUE), T_BindingEntity(GetID(), BIND_ENTITY_QUEUE))) {
+        CString line;
+        line.Format(L" Could not copy auto record rules bindings from queue to queue: %d because (*App.m_pCFGArrBind) is null",
+                    sourceQueue);
+        LogCopy(source, line);
+    }
+    cache.m_callCodeBindings.LockArray();
     std::vector<CQorSharedCallCodeBinding> bindings;
     cache.m_callCodeBindings.GetBindings(CCallCodeBindKey(-1, sourceQueue, CALLCODE_BINDING_NONE), bindings);
     for (const CQorSharedCallCodeBinding& binding : bindings)
         cache.m_callCodeBindings.AddNewBinding(binding.GetCodeID(), GetID(), binding.GetBindingType(), 1, nullptr);
-    return 1;
+    cache.m_callCodeBindings.UnlockArray();
+
+    CDatabase* db = qorCache::GetDatabase();
+    int next = -1;
+    if (!qorCache::NextIdFromTable(db, L"TBLCRMQUEUES", L"BINDID", next, source)) {
+        // Never a row without a valid key.
+        LogCopy(source, CString(L"Could not read the next BINDID of TBLCRMQUEUES. CRM settings will not be copied."));
+        return 0;
+    }
+    std::vector<std::pair<int, int>> rows;
+    if (!qorCache::ReadBound(db,
+                             qorCache::CBoundStatement(L"SELECT CRMID,CALLMOMENT FROM TBLCRMQUEUES WHERE QUEUEID=?").Int(sourceQueue),
+                             source, [&](CQorDBRecordset& rs) { rows.emplace_back(IntColumn(rs, 0), IntColumn(rs, 1)); }))
+        return 0;
+    for (const auto& [crm, moment] : rows) {
+        if (crm == -1 || moment == -1)
+            continue;
+        const qorCache::CBoundStatement insert =
+            qorCache::CBoundStatement(L"INSERT INTO TBLCRMQUEUES(BINDID,QUEUEID,CRMID,CALLMOMENT) VALUES(?,?,?,?)")
+                .Int(next++)
+                .Int(GetID())
+                .Int(crm)
+                .Int(moment);
+        if (!qorCache::ExecuteAudited(db, insert, source, 0, L"TBLCRMQUEUES"))
+            result = 0;
+    }
+    qorCache::SendServerMessage(NETMSG_CRM_RECACHE, CString());
+    return result;
 }
