@@ -1,6 +1,11 @@
 #include "staffcalc/staffing/schedulemerge.h"
 
+#include <optional>
+#include <vector>
+
+#include "corevalues/values/qorvalue.h"
 #include "platform/winerror.h"
+#include "wfmmodel/container/wfmdataset.h"
 #include "wfmmodel/core/wfmconstants.h"
 
 namespace {
@@ -381,4 +386,110 @@ void CWfmMergeScheduleTool::MergeScheduleAlgoDayData(const CQorTime& day,
         user->m_runtime = new CStaffingShiftDataCollection();
     }
     ApplyDayScheduleChanges(day, user->m_runtime, changes);
+}
+
+namespace {
+
+// One row of a schedule backup.
+struct CRestoreRow
+{
+    CQorTime m_start;
+    CQorTime m_end;
+    int m_shiftType = -1;
+    int m_agent = -1;
+    // Set when the row gives an activity.
+    std::optional<CQorTime> m_activityStart;
+    int m_activity = -1;
+    int m_key = 0;
+};
+
+// The row's cells; nothing when a cell it needs is empty.
+std::optional<CRestoreRow> ReadRestoreRow(const CQorWorkforceDBDataSet& set, int line)
+{
+    const auto start = set.GetItemValue(line, 0);
+    const auto end = set.GetItemValue(line, 1);
+    const auto type = set.GetItemValue(line, 2);
+    const auto key = set.GetItemValue(line, 7);
+    if (!start || !end || !type || !key)
+        return std::nullopt;
+    CRestoreRow row;
+    row.m_start = start->GetTimeValue();
+    row.m_end = end->GetTimeValue();
+    row.m_shiftType = type->GetIntValue();
+    row.m_key = key->GetIntValue();
+    if (const auto agent = set.GetItemValue(line, 3))
+        row.m_agent = agent->GetIntValue();
+    if (const auto activityStart = set.GetItemValue(line, 4)) {
+        const auto activity = set.GetItemValue(line, 6);
+        if (!activity)
+            return std::nullopt;
+        row.m_activityStart = activityStart->GetTimeValue();
+        row.m_activity = activity->GetIntValue();
+    }
+    return row;
+}
+
+}  // namespace
+
+BOOL CWfmMergeScheduleTool::HandleApplyRestore(const boost::intrusive_ptr<CQorWorkforceDataSet>& backup,
+                                               ShiftsPtr shifts, int intervalMinutes) const
+{
+    const auto* set = dynamic_cast<const CQorWorkforceDBDataSet*>(backup.get());
+    if (!set || !shifts || set->GetDescription().GetColumnsCount() < 7 || set->GetLinesCount() == 0)
+        return FALSE;
+    if (intervalMinutes <= 0) {
+        Log(L"HandleApplyRestore", kError, L"Invalid interval length!");
+        return FALSE;
+    }
+    std::vector<CRestoreRow> rows;
+    rows.reserve(static_cast<std::size_t>(set->GetLinesCount()));
+    for (int line = 0; line < set->GetLinesCount(); ++line) {
+        auto row = ReadRestoreRow(*set, line);
+        if (!row || !row->m_start.IsValid() || !row->m_end.IsValid()) {
+            CString text;
+            text.Format(L"Invalid backup row %d!", line);
+            Log(L"HandleApplyRestore", kError, text);
+            return FALSE;
+        }
+        rows.push_back(*row);
+    }
+
+    // Days keep the order they first appear in; a day whose rows are not
+    // adjacent still gets all of its shifts.
+    std::map<std::int64_t, CStaffingShiftDataCollectionPtr> days;
+    boost::intrusive_ptr<CStaffingShiftData> shift;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const CRestoreRow& row = rows[i];
+        if (i == 0 || row.m_key != rows[i - 1].m_key) {
+            shift = new CStaffingShiftData(row.m_shiftType);
+            shift->SetShiftInterval(row.m_start, row.m_end);
+            auto& day = days[row.m_start.GetDate().GetTime()];
+            if (!day)
+                day = new CStaffingShiftDataCollection();
+            day->AddShiftData(shift);
+        }
+        if (row.m_agent != -1)
+            shift->AllocateAgent(row.m_agent);
+        if (!row.m_activityStart)
+            continue;
+        const auto seconds = row.m_activityStart->GetTime() - shift->GetShiftTimeStart().GetTime();
+        const auto slot = seconds / 60 / intervalMinutes;
+        auto activities = shift->GetAllocatedAgentsData() ? shift->GetAllocatedAgentsData()->GetAgentActivities(row.m_agent)
+                                                          : nullptr;
+        // Only an allocated agent carries activities, and only inside a day's slots.
+        if (activities && slot >= 0 && slot < CStaffingAgentsActivities::kMaxSlots)
+            activities->SetAgentActivity(row.m_activity, static_cast<int>(slot));
+    }
+
+    for (const auto& [key, working] : days) {
+        const CQorTime day(key);
+        auto schedule = shifts->GetDayScheduleData(day);
+        if (!schedule) {
+            schedule = new CWfmDaySchedule();
+            shifts->SetDayScheduleData(day, schedule);
+        }
+        schedule->m_runtime = working->Clone();
+        shifts->SetDayModified(day);
+    }
+    return TRUE;
 }

@@ -13,6 +13,8 @@
 #include "corevalues/services/qortaskprogress.h"
 #include "staffcalc/staffing/schedulechanges.h"
 
+class CQorWorkforceDataSet;
+
 // The staffing schedule by day (local midnight).
 class CStaffingShiftsCollection : public CReferenceCount, public CLogWriter
 {
@@ -54,6 +56,12 @@ public:
                                       const CQorTaskProgressPtr& progress) const;
     // The scheduler's modified days back into the user's schedule.
     void MergeScheduleAlgoData(ShiftsPtr user, ShiftsPtr generated, const CQorTaskProgressPtr& progress) const;
+    // A schedule backup (one row per allocation activity of a shift)
+    // replaces the working copy of every day it holds; the server copies
+    // stay, so the next save sends the difference. All or nothing: FALSE,
+    // changing nothing, for a backup with a row that cannot be read.
+    BOOL HandleApplyRestore(const boost::intrusive_ptr<CQorWorkforceDataSet>& backup, ShiftsPtr shifts,
+                            int intervalMinutes) const;
 
 protected:
     void FillShiftChanges(CWfmScheduleDayChanges& changes, const CStaffingShiftData& server,

@@ -36,7 +36,7 @@ bool CStaffingAgentsActivities::operator==(const CStaffingAgentsActivities& o) c
 
 void CStaffingAgentsActivities::SetAgentActivity(int activity, int interval)
 {
-    if (interval < 0)
+    if (interval < 0 || interval >= kMaxSlots)
         return;
     if (static_cast<std::size_t>(interval) >= m_activities.size())
         m_activities.resize(static_cast<std::size_t>(interval) + 1);

@@ -48,6 +48,9 @@ public:
     CStaffingAgentsActivities& operator=(const CStaffingAgentsActivities& o);
     ~CStaffingAgentsActivities() override = default;
 
+    // A shift has at most this many interval slots (a day of 5-minute ones).
+    static constexpr int kMaxSlots = 288;
+
     static BYTE GetCurrentQorSerializeVersion() { return 1; }
     // The allocation's content: id, activities and comment.
     bool operator==(const CStaffingAgentsActivities& o) const;
@@ -56,7 +59,7 @@ public:
     void SetScheduleAgentID(int id) { m_scheduleAgent = id; }
     std::vector<CStaffingAgentActivity>& GetAllActivities() { return m_activities; }
     const std::vector<CStaffingAgentActivity>& GetAllActivities() const { return m_activities; }
-    // Grows the slots as needed.
+    // Grows the slots as needed; a slot outside 0..kMaxSlots-1 is ignored.
     void SetAgentActivity(int activity, int interval);
     // 0 for a slot outside; otherwise the slot's activity (-1 empty) and the
     // first and last slot of the run of equal activities around it.

@@ -4,8 +4,12 @@
 // unsaved local edits; the refusals of a day without its copies.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "corevalues/values/qorvaluesimple.h"
 #include "platform/winerror.h"
 #include "staffcalc/staffing/schedulemerge.h"
+#include "wfmmodel/container/wfmdataset.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
 using namespace wfmtest;
@@ -68,17 +72,29 @@ void Edit(CStaffingShiftDataCollection& day, int d)
     }
 }
 
+// The activity of every slot up to the last one set.
+std::vector<int> ActivityIDs(const CStaffingAgentsActivities& activities)
+{
+    std::vector<int> ids;
+    for (const auto& slot : activities.GetAllActivities())
+        ids.push_back(slot.GetActivityID());
+    while (!ids.empty() && ids.back() == -1)
+        ids.pop_back();
+    return ids;
+}
+
 // The same shifts in the same order, each with the same agents doing the
 // same (a shift without an agent collection and one with an empty
-// collection both have no agents).
+// collection both have no agents). The plan alone leaves out the ids the
+// server gives and compares only the activities of the agents.
 ::testing::AssertionResult SameDay(const intrusive_ptr<CStaffingShiftDataCollection>& a,
-                                   const intrusive_ptr<CStaffingShiftDataCollection>& b)
+                                   const intrusive_ptr<CStaffingShiftDataCollection>& b, bool planOnly = false)
 {
     const auto &x = a->GetShiftsData(), &y = b->GetShiftsData();
     if (x.size() != y.size())
         return ::testing::AssertionFailure() << x.size() << " shifts against " << y.size();
     for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i]->GetScheduleShiftID() != y[i]->GetScheduleShiftID() ||
+        if ((!planOnly && x[i]->GetScheduleShiftID() != y[i]->GetScheduleShiftID()) ||
             x[i]->GetShiftTypeID() != y[i]->GetShiftTypeID() || !(x[i]->GetShiftInterval() == y[i]->GetShiftInterval()))
             return ::testing::AssertionFailure() << "shift " << i << " differs";
         static const CStaffingShiftAgentCollection::Map none;
@@ -88,7 +104,8 @@ void Edit(CStaffingShiftDataCollection& day, int d)
             return ::testing::AssertionFailure() << "shift " << i << ": " << p.size() << " agents against " << q.size();
         for (const auto& [agent, activities] : p) {
             auto it = q.find(agent);
-            if (it == q.end() || !(*it->second == *activities))
+            if (it == q.end() || (planOnly ? ActivityIDs(*it->second) != ActivityIDs(*activities)
+                                           : !(*it->second == *activities)))
                 return ::testing::AssertionFailure() << "shift " << i << ", agent " << agent << " differs";
         }
     }
@@ -236,6 +253,205 @@ TEST_F(ScheduleMergeTest, TheSchedulersWorkingCopyAndItsResult)
     EXPECT_TRUE(user->GetDayScheduleData(Day(1))->IsModified());
     EXPECT_TRUE(SameDay(user->GetDayScheduleData(Day(2))->m_runtime, other->m_runtime));
     EXPECT_FALSE(user->GetDayScheduleData(Day(0))->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+using ValuePtr = CQorWorkforceDBDataSet::ValuePtr;
+
+CQorWorkforceDataSetDesc BackupDescription(int columns = 8)
+{
+    CQorWorkforceDataSetDesc d;
+    for (int c = 0; c < columns; ++c)
+        d.AddColumn(CQorWorkforceDataSetColumnDesc(static_cast<UINT>(c), L"c"));
+    return d;
+}
+
+// One row per allocated activity of a shift (one bare row for a shift or an
+// agent with none), shifts numbered in order.
+struct BackupWriter
+{
+    intrusive_ptr<CQorWorkforceDBDataSet> m_set{new CQorWorkforceDBDataSet()};
+    int m_key = 0;
+
+    BackupWriter() { m_set->SetDescription(BackupDescription()); }
+
+    void Row(const CStaffingShiftData& shift, int agent, int slot, int activity, int minutes)
+    {
+        const int line = m_set->GetLinesCount();
+        m_set->SetItemValue(line, 0, new CQorValueSimple(shift.GetShiftTimeStart()));
+        m_set->SetItemValue(line, 1, new CQorValueSimple(shift.GetShiftTimeEnd()));
+        m_set->SetItemValue(line, 2, new CQorValueSimple(shift.GetShiftTypeID()));
+        if (agent != -1)
+            m_set->SetItemValue(line, 3, new CQorValueSimple(agent));
+        if (slot >= 0) {
+            // Anywhere inside the slot.
+            const CQorTime at = wfm::PlusSeconds(shift.GetShiftTimeStart(), slot * minutes * 60 + 59);
+            m_set->SetItemValue(line, 4, new CQorValueSimple(at));
+            m_set->SetItemValue(line, 6, new CQorValueSimple(activity));
+        }
+        m_set->SetItemValue(line, 7, new CQorValueSimple(m_key));
+    }
+
+    void Shift(const CStaffingShiftData& shift, int minutes)
+    {
+        ++m_key;
+        const auto agents = shift.GetAllocatedAgentsData();
+        if (!agents || agents->GetAgentsCount() == 0) {
+            Row(shift, -1, -1, -1, minutes);
+            return;
+        }
+        for (const auto& [agent, activities] : agents->GetAllocatedAgents()) {
+            bool any = false;
+            const auto& slots = activities->GetAllActivities();
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                if (slots[i].GetActivityID() == -1)
+                    continue;
+                Row(shift, agent, static_cast<int>(i), slots[i].GetActivityID(), minutes);
+                any = true;
+            }
+            if (!any)
+                Row(shift, agent, -1, -1, minutes);
+        }
+    }
+};
+
+// A backup of an edited week restored over the server's week: each day's
+// working copy is the backup, the server copy stays, and the change list of
+// the next save turns the server's day into the backup.
+TEST_F(ScheduleMergeTest, ARestoredBackupReplacesTheWorkingDaysAndSavesAsChanges)
+{
+    constexpr int kMinutes = 15;
+    intrusive_ptr<CStaffingShiftsCollection> shifts(new CStaffingShiftsCollection());
+    std::vector<intrusive_ptr<CStaffingShiftDataCollection>> backedUp;
+    BackupWriter backup;
+    for (int d = 0; d < 3; ++d) {
+        auto edited = ServerDay(d)->Clone();
+        Edit(*edited, d);
+        for (const auto& shift : edited->GetShiftsData())
+            backup.Shift(*shift, kMinutes);
+        backedUp.push_back(edited);
+        intrusive_ptr<CWfmDaySchedule> day(new CWfmDaySchedule());
+        day->m_server = ServerDay(d);
+        day->m_runtime = day->m_server->Clone();
+        shifts->SetDayScheduleData(Day(d), day);
+    }
+    // Day 5 is not loaded yet: the restore makes its schedule.
+    intrusive_ptr<CStaffingShiftData> lone(new CStaffingShiftData(7));
+    lone->SetShiftInterval(wfm::PlusSeconds(Day(5), 9 * 3600), wfm::PlusSeconds(Day(5), 12 * 3600));
+    backup.Shift(*lone, kMinutes);
+    const auto untouched = shifts->GetDayScheduleData(Day(0))->m_server;
+
+    ASSERT_TRUE(m_tool.HandleApplyRestore(backup.m_set, shifts, kMinutes));
+    for (int d = 0; d < 3; ++d) {
+        SCOPED_TRACE(d);
+        const auto day = shifts->GetDayScheduleData(Day(d));
+        EXPECT_TRUE(day->IsModified());
+        EXPECT_TRUE(SameDay(day->m_runtime, backedUp[static_cast<std::size_t>(d)], true));
+        for (const auto& shift : day->m_runtime->GetShiftsData())
+            EXPECT_EQ(shift->GetScheduleShiftID(), -1);
+
+        CWfmMergeScheduleTool::ChangesPtr changes;
+        ASSERT_FALSE(m_tool.ConstructDayScheduleChanges(day, changes).IsFailed());
+        ASSERT_TRUE(changes);
+        intrusive_ptr<CStaffingShiftsCollection> server(new CStaffingShiftsCollection());
+        intrusive_ptr<CWfmDaySchedule> copy(new CWfmDaySchedule());
+        copy->m_server = ServerDay(d);
+        copy->m_runtime = copy->m_server->Clone();
+        server->SetDayScheduleData(Day(d), copy);
+        std::set<CQorTime> touched;
+        m_tool.ApplyScheduleChanges(server, {{Day(d), changes}}, touched);
+        EXPECT_TRUE(SameDay(copy->m_runtime, day->m_runtime, true));
+    }
+    EXPECT_EQ(shifts->GetDayScheduleData(Day(0))->m_server, untouched);
+    ASSERT_TRUE(shifts->GetDayScheduleData(Day(5)));
+    EXPECT_EQ(shifts->GetDayScheduleData(Day(5))->m_runtime->GetShiftsData().size(), 1u);
+    EXPECT_FALSE(shifts->GetDayScheduleData(Day(4)));
+}
+
+TEST_F(ScheduleMergeTest, RestoreRefusesUnreadableBackupsWholeAndKeepsOddRowsSafe)
+{
+    const auto shiftAt = [](int day, int hour, int type) {
+        intrusive_ptr<CStaffingShiftData> s(new CStaffingShiftData(type));
+        s->SetShiftInterval(wfm::PlusSeconds(Day(day), hour * 3600), wfm::PlusSeconds(Day(day), (hour + 8) * 3600));
+        return s;
+    };
+    const auto fresh = [] {
+        intrusive_ptr<CStaffingShiftsCollection> shifts(new CStaffingShiftsCollection());
+        intrusive_ptr<CWfmDaySchedule> day(new CWfmDaySchedule());
+        day->m_server = ServerDay(0);
+        day->m_runtime = day->m_server->Clone();
+        shifts->SetDayScheduleData(Day(0), day);
+        return shifts;
+    };
+
+    BackupWriter good;
+    good.Shift(*shiftAt(0, 8, 1), 15);
+    BackupWriter narrow;
+    narrow.m_set->SetDescription(BackupDescription(6));
+    BackupWriter empty;
+    BackupWriter noStart;
+    noStart.Shift(*shiftAt(0, 8, 1), 15);
+    noStart.Row(*shiftAt(0, 9, 2), 5, 0, 3, 15);
+    noStart.m_set->SetItemValue(1, 0, ValuePtr());
+    BackupWriter noActivity;
+    noActivity.Row(*shiftAt(0, 9, 2), 5, 0, 3, 15);
+    noActivity.m_set->SetItemValue(0, 6, ValuePtr());
+    struct Row
+    {
+        const char* name;
+        intrusive_ptr<CQorWorkforceDataSet> backup;
+        int minutes;
+    };
+    const Row refused[] = {
+        {"no backup", nullptr, 15},
+        {"fewer than seven columns", narrow.m_set, 15},
+        {"no rows", empty.m_set, 15},
+        {"interval length 0", good.m_set, 0},
+        {"a row without its shift start", noStart.m_set, 15},
+        {"an activity time without its activity", noActivity.m_set, 15},
+    };
+    for (const Row& r : refused) {
+        SCOPED_TRACE(r.name);
+        auto shifts = fresh();
+        const auto before = shifts->GetDayScheduleData(Day(0))->m_runtime;
+        EXPECT_FALSE(m_tool.HandleApplyRestore(r.backup, shifts, r.minutes));
+        EXPECT_EQ(shifts->GetDayScheduleData(Day(0))->m_runtime, before);
+        EXPECT_FALSE(shifts->GetDayScheduleData(Day(0))->IsModified());
+    }
+    EXPECT_FALSE(m_tool.HandleApplyRestore(good.m_set, nullptr, 15));
+
+    // Activities before the shift or past its last slot are left out, a row
+    // without an agent allocates nobody, and a day whose rows come apart
+    // keeps the shifts of both runs.
+    BackupWriter odd;
+    const auto early = shiftAt(0, 8, 1), later = shiftAt(1, 8, 2), again = shiftAt(0, 14, 3);
+    odd.Row(*early, 5, -1, -1, 15);
+    odd.m_set->SetItemValue(0, 4, new CQorValueSimple(wfm::PlusSeconds(early->GetShiftTimeStart(), -60)));
+    odd.m_set->SetItemValue(0, 6, new CQorValueSimple(4));
+    odd.Row(*early, 5, CStaffingAgentsActivities::kMaxSlots, 4, 15);
+    odd.Row(*early, 5, 2, 6, 15);
+    odd.Row(*early, -1, 3, 8, 15);
+    ++odd.m_key;
+    odd.Row(*later, -1, 0, 1, 15);
+    ++odd.m_key;
+    odd.Row(*again, 9, 0, 2, 15);
+    auto shifts = fresh();
+    ASSERT_TRUE(m_tool.HandleApplyRestore(odd.m_set, shifts, 15));
+    const auto day0 = shifts->GetDayScheduleData(Day(0))->m_runtime->GetShiftsData();
+    ASSERT_EQ(day0.size(), 2u);
+    const auto agents = day0[0]->GetAllocatedAgentsData();
+    ASSERT_TRUE(agents);
+    EXPECT_EQ(agents->GetAgentsCount(), 1);
+    const auto& slots = agents->GetAgentActivities(5)->GetAllActivities();
+    ASSERT_EQ(slots.size(), 3u);
+    EXPECT_EQ(slots[2].GetActivityID(), 6);
+    EXPECT_EQ(day0[1]->GetShiftTypeID(), 3);
+    const auto day1 = shifts->GetDayScheduleData(Day(1))->m_runtime->GetShiftsData();
+    ASSERT_EQ(day1.size(), 1u);
+    EXPECT_FALSE(day1[0]->GetAllocatedAgentsData());
 }
 
 }  // namespace
