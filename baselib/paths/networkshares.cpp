@@ -861,7 +861,10 @@ DWORD GetFreeBytes(const CString& folder, ULONGLONG& bytes)
     errno = 0;
     if (smbc_getFunctionStatVFS(context->ctx)(context->ctx, url.data(), &st) != 0)
         return Done(ErrorFromErrno(errno, unc.rest.empty()));
-    const unsigned long long unit = st.f_frsize != 0 ? st.f_frsize : st.f_bsize;
+    // The SMB client answers in allocation units: f_bsize holds the bytes of
+    // a sector and f_frsize the sectors of a unit (not a size in bytes).
+    const unsigned long long unit =
+        static_cast<unsigned long long>(st.f_bsize) * (st.f_frsize != 0 ? st.f_frsize : 1);
     bytes = static_cast<ULONGLONG>(st.f_bavail) * unit;
     return Done(ERROR_SUCCESS);
 }

@@ -5,6 +5,8 @@
 // open).
 #include <gtest/gtest.h>
 
+#include <sys/statvfs.h>
+
 #include <fstream>
 
 #include "baselib/buffers/fileaccess.h"
@@ -110,9 +112,14 @@ TEST_F(NetworkShare, PathWithAccountConnectsAndOpensFilesOverSmb)
     ASSERT_TRUE(file->CloseFile(0).IsSuccess());
     EXPECT_EQ(ReadAll(Server().ShareFolder("calls") / "2024" / "05" / "rec" / "a.wav"), std::string(data));
 
+    // The share's free room is the free room of the disk behind it.
     DWORD megabytes = 0;
     EXPECT_TRUE(path.GetAvailableSizeMB(megabytes).IsSuccess());
+    struct statvfs disk {};
+    ASSERT_EQ(::statvfs(Server().ShareFolder("calls").c_str(), &disk), 0);
+    const double local = static_cast<double>(disk.f_bavail) * static_cast<double>(disk.f_frsize) / 1048576.0;
     EXPECT_GT(megabytes, 0u);
+    EXPECT_NEAR(static_cast<double>(megabytes), local, local / 10 + 64);
 
     ASSERT_TRUE(path.DeletePathFile(L"rec\\a.wav").IsSuccess());
     EXPECT_FALSE(std::filesystem::exists(Server().ShareFolder("calls") / "2024" / "05" / "rec" / "a.wav"));
