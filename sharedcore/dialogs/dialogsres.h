@@ -191,6 +191,10 @@ inline constexpr int IDC_ZUN_CHAT_HISTORY = 1039;
 // --- chat history
 inline constexpr UINT IDD_ZUN_MESSAGE_HISTORY = 18021;
 inline constexpr int IDC_ZUN_HISTORY_TREE = 1037;
+inline constexpr int IDC_ZUN_HISTORY_PANE_PLACE = 1038;
+inline constexpr UINT IDD_ZUN_MESSAGE_HISTORY_PANE = 18020;
+inline constexpr UINT IDI_ZUN_HISTORY = 18017;
+inline constexpr UINT IDI_ZUN_HISTORY_NODE_FIRST = 18022;  // eleven node icons, 18022..18032
 inline constexpr int IDC_ZUN_HISTORY_TABS = 1040;
 inline constexpr int IDC_ZUN_HISTORY_TABS_PLACE = 1041;
 inline constexpr int IDC_ZUN_HISTORY_FIND = 1042;

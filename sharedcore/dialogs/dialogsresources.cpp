@@ -513,11 +513,69 @@ DialogTemplate MessageHistory()
         {.className = L"Button", .text = L"Find", .id = IDC_ZUN_HISTORY_FIND, .style = WS_TABSTOP, .x = 364, .y = 3, .cx = 32, .cy = 14},
         {.className = L"Button", .text = L"Message Source", .id = IDC_ZUN_HISTORY_BY_SOURCE, .style = radio | WS_GROUP, .x = 28, .y = 20, .cx = 70, .cy = 10},
         {.className = L"Button", .text = L"Message Target", .id = IDC_ZUN_HISTORY_BY_TARGET, .style = radio, .x = 104, .y = 20, .cx = 70, .cy = 10},
-        {.className = L"Button", .id = IDC_ZUN_HISTORY_TABS_PLACE, .style = BS_GROUPBOX, .x = 4, .y = 34, .cx = 46, .cy = 222, .hidden = true},
-        {.className = L"SysTreeView32", .id = IDC_ZUN_HISTORY_TREE, .style = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 52, .y = 34, .cx = 100, .cy = 222},
-        {.className = L"RichEdit20W", .id = IDC_ZUN_CHAT_DISPLAY, .style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, .x = 156, .y = 34, .cx = 240, .cy = 222},
+        {.className = L"Button", .id = IDC_ZUN_HISTORY_TABS_PLACE, .style = BS_GROUPBOX, .x = 4, .y = 34, .cx = 62, .cy = 222, .hidden = true},
+        {.className = L"Button", .id = IDC_ZUN_HISTORY_PANE_PLACE, .style = BS_GROUPBOX, .x = 68, .y = 34, .cx = 328, .cy = 222, .hidden = true},
     };
     return d;
+}
+
+DialogTemplate MessageHistoryPane()
+{
+    DialogTemplate d;
+    d.id = IDD_ZUN_MESSAGE_HISTORY_PANE;
+    d.style = WS_CHILD | DS_CONTROL | DS_SETFONT;
+    d.cx = 344;
+    d.cy = 222;
+    d.items = {
+        {.className = L"SysTreeView32", .id = IDC_ZUN_HISTORY_TREE, .style = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, .x = 0, .y = 0, .cx = 100, .cy = 222},
+        {.className = L"RichEdit20W", .id = IDC_ZUN_CHAT_DISPLAY, .style = WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY, .x = 104, .y = 0, .cx = 240, .cy = 222},
+    };
+    return d;
+}
+
+// The history's icons (16 x 16): the window's own (a speech bubble), and
+// one per kind of tree node: the four groups as folders, a queue as a row of
+// calls, a domain as a globe, a person, everybody as three heads, and the
+// year, month and day as calendar leaves.
+struct HistoryImages {
+    DWORD window[16 * 16];
+    DWORD nodes[11][16 * 16];
+    HistoryImages()
+    {
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool bubble = (x >= 1 && x <= 14 && y >= 2 && y <= 10) || (x >= 3 && x <= 5 && y >= 11 && y <= 13 && x - 3 <= 13 - y);
+                window[y * 16 + x] = bubble ? 0xFF3070C0 : 0;
+            }
+        const DWORD colours[11] = {0xFFE0B040, 0xFFE0B040, 0xFFE0B040, 0xFFE0B040, 0xFF2080C0, 0xFF20A0A0,
+                                   0xFF506070, 0xFF806040, 0xFFC04040, 0xFFD07030, 0xFFE09040};
+        for (int k = 0; k < 11; ++k)
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const int dx = 2 * x - 15, dy = 2 * y - 15;
+                    bool in = false;
+                    if (k < 4)  // a folder with a tab
+                        in = (x >= 1 && x <= 14 && y >= 4 && y <= 13) || (x >= 1 && x <= 6 && y >= 2 && y <= 4);
+                    else if (k == 4)  // calls waiting in a row
+                        in = (y >= 6 && y <= 9) && (x % 4 != 3);
+                    else if (k == 5)  // a globe
+                        in = dx * dx + dy * dy <= 196;
+                    else if (k == 6)  // a head and shoulders
+                        in = (dx * dx + (2 * y - 9) * (2 * y - 9) <= 25) || (y >= 9 && y <= 14 && x >= 3 && x <= 12);
+                    else if (k == 7)  // three heads
+                        in = ((x % 5) >= 1 && (x % 5) <= 3 && y >= 5 && y <= 11);
+                    else  // a calendar leaf, darker at the top
+                        in = x >= 2 && x <= 13 && y >= 2 && y <= 13;
+                    const bool top = k >= 8 && y <= 4;
+                    nodes[k][y * 16 + x] = !in ? 0 : top ? 0xFF803020 : colours[k];
+                }
+    }
+};
+
+const HistoryImages& HistoryPictures()
+{
+    static const HistoryImages images;
+    return images;
 }
 
 DialogTemplate Connections(UINT id, bool child)
@@ -999,6 +1057,10 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, Connections(IDD_ZUN_SOCKETS_CHILD, true));
     platform::ui::RegisterDialog(module, Connections(IDD_ZUN_SOCKETS_POPUP, false));
     platform::ui::RegisterDialog(module, MessageHistory());
+    platform::ui::RegisterDialog(module, MessageHistoryPane());
+    platform::ui::RegisterBitmap(module, {IDI_ZUN_HISTORY, 16, 16, HistoryPictures().window});
+    for (UINT k = 0; k < 11; ++k)
+        platform::ui::RegisterBitmap(module, {IDI_ZUN_HISTORY_NODE_FIRST + k, 16, 16, HistoryPictures().nodes[k]});
     platform::ui::RegisterDialog(module, CompletionsList());
     platform::ui::RegisterDialog(module, FindServer());
     platform::ui::RegisterDialog(module, SelectServer());

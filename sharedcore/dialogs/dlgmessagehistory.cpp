@@ -5,6 +5,7 @@
 #include "platform/oledatetime.h"
 #include "platform/ui/app.h"
 #include "platform/ui/msgmap.h"
+#include "platform/ui/profuis.h"
 #include "sharedcore/dialogs/chatdisplay.h"
 #include "sharedcore/dialogs/dialogsres.h"
 #include "sharedcore/framework/sharedcorestrings.h"
@@ -69,11 +70,9 @@ void CDlgMessageHistory::PostNcDestroy()
 void CDlgMessageHistory::DoDataExchange(CDataExchange* pDX)
 {
     CZunNcwIconDialogBase::DoDataExchange(pDX);
-    if (!m_tree.GetSafeHwnd()) {
+    if (!m_from.GetSafeHwnd()) {
         DDX_Control(pDX, IDC_ZUN_HISTORY_FROM, m_from);
         DDX_Control(pDX, IDC_ZUN_HISTORY_TO, m_to);
-        DDX_Control(pDX, IDC_ZUN_HISTORY_TREE, m_tree);
-        DDX_Control(pDX, IDC_ZUN_CHAT_DISPLAY, m_display);
     }
     DDX_Text(pDX, IDC_ZUN_HISTORY_FIND_TEXT, m_strFind);
     DDX_Radio(pDX, IDC_ZUN_HISTORY_BY_SOURCE, m_nMessageType);
@@ -81,16 +80,25 @@ void CDlgMessageHistory::DoDataExchange(CDataExchange* pDX)
 
 BOOL CDlgMessageHistory::OnInitDialog()
 {
+    m_nIconID = IDI_ZUN_HISTORY;
     CZunNcwIconDialogBase::OnInitDialog();
-    CRect place(0, 0, 80, 200);
-    if (CWnd* holder = GetDlgItem(IDC_ZUN_HISTORY_TABS_PLACE)) {
-        holder->GetWindowRect(&place);
-        ScreenToClient(&place);
-    }
-    m_tabs.Create(this, place, IDC_ZUN_HISTORY_TABS);
+    auto placeOf = [this](int id) {
+        CRect place(0, 0, 80, 200);
+        if (CWnd* holder = GetDlgItem(id)) {
+            holder->GetWindowRect(&place);
+            ScreenToClient(&place);
+        }
+        return place;
+    };
+    m_pane.Create(CDlgPaneMessageHistory::SGetID(), this);
+    const CRect panePlace = placeOf(IDC_ZUN_HISTORY_PANE_PLACE);
+    m_pane.MoveWindow(&panePlace);
+    m_pane.ShowWindow(SW_SHOW);
+
+    m_tabs.Create(this, placeOf(IDC_ZUN_HISTORY_TABS_PLACE), IDC_ZUN_HISTORY_TABS);
     m_tabs.OrientationSet(__ETWS_ORIENT_LEFT);
-    for (const wchar_t* group : kGroups)
-        m_tabs.ItemInsert(group);
+    for (size_t i = 0; i < std::size(kGroups); ++i)
+        m_tabs.ItemInsert(kGroups[i], platform::ui::LoadIconResource(IDI_ZUN_HISTORY_NODE_FIRST + static_cast<UINT>(i), 16, 16));
     m_tabs.UpdateTabWnd(true);
 
     CHARFORMAT format{};
@@ -109,8 +117,7 @@ BOOL CDlgMessageHistory::OnInitDialog()
     AddAnchor(IDC_ZUN_HISTORY_FIND_TEXT, CSize(100, 0));
     AddAnchor(IDC_ZUN_HISTORY_FIND, CSize(100, 0));
     AddAnchor(m_tabs.GetSafeHwnd(), CSize(0, 0), CSize(0, 100));
-    AddAnchor(IDC_ZUN_HISTORY_TREE, CSize(0, 0), CSize(30, 100));
-    AddAnchor(IDC_ZUN_CHAT_DISPLAY, CSize(30, 0), CSize(100, 100));
+    AddAnchor(m_pane.GetSafeHwnd(), CSize(0, 0), CSize(100, 100));
 
     m_nMessageType = static_cast<int>(AfxGetApp() ? AfxGetApp()->GetProfileInt(kSection, L"MessageType", 0) : 0) != 0;
     CAgentMessage::m_nMessageType = m_nMessageType;
@@ -190,7 +197,8 @@ void CDlgMessageHistory::InsertChildren(const CAgentMessageHistoryNode& node, HT
 {
     for (int i = 0; i < node.GetChildCount(); ++i) {
         const CAgentMessageHistoryNodePtr child = node.GetChildAt(i);
-        const HTREEITEM item = m_tree.InsertItem(child->GetName(), parent);
+        const int image = static_cast<int>(child->GetType()) - 1;
+        const HTREEITEM item = m_tree.InsertItem(child->GetName(), image, image, parent);
         m_tree.SetItemData(item, reinterpret_cast<DWORD_PTR>(child.get()));
         InsertChildren(*child, item);
     }
@@ -315,4 +323,62 @@ LRESULT CDlgMessageHistory::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         }
     }
     return CZunNcwIconDialogBase::WindowProc(message, wParam, lParam);
+}
+
+// ------------------------------------------------------------ pane
+
+CDlgPaneMessageHistory::CDlgPaneMessageHistory() : CDlgPaneHolder(IDD_ZUN_MESSAGE_HISTORY_PANE, nullptr, true)
+{
+    m_nRows = 1;
+    m_nColumns = 2;
+}
+
+UINT CDlgPaneMessageHistory::SGetID()
+{
+    return IDD_ZUN_MESSAGE_HISTORY_PANE;
+}
+
+void CDlgPaneMessageHistory::DoDataExchange(CDataExchange* pDX)
+{
+    CDlgPaneHolder::DoDataExchange(pDX);
+    if (!m_tree.GetSafeHwnd()) {
+        DDX_Control(pDX, IDC_ZUN_HISTORY_TREE, m_tree);
+        DDX_Control(pDX, IDC_ZUN_CHAT_DISPLAY, m_display);
+    }
+}
+
+BOOL CDlgPaneMessageHistory::PreparePanes()
+{
+    if (!m_tree.GetSafeHwnd() || !m_display.GetSafeHwnd())
+        return FALSE;
+    m_panes.Add(&m_tree);
+    m_panes.Add(&m_display);
+    return TRUE;
+}
+
+void CDlgPaneMessageHistory::ReleasePanes()
+{
+    m_panes.RemoveAll();
+}
+
+BOOL CDlgPaneMessageHistory::OnInitDialog()
+{
+    const BOOL made = CDlgPaneHolder::OnInitDialog();
+    // The node icons: image k is node type k + 1.
+    m_nodeImages.Create(16, 16, ILC_COLOR32 | ILC_MASK, 11, 0);
+    for (UINT k = 0; k < 11; ++k)
+        m_nodeImages.Add(platform::ui::LoadIconResource(IDI_ZUN_HISTORY_NODE_FIRST + k, 16, 16));
+    m_tree.SetImageList(&m_nodeImages, TVSIL_NORMAL);
+    return made;
+}
+
+LRESULT CDlgPaneMessageHistory::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NOTIFY) {
+        const auto* notice = reinterpret_cast<const NMHDR*>(lParam);
+        if (notice->hwndFrom == m_tree.GetSafeHwnd())
+            if (CWnd* history = GetParent())
+                return history->SendMessage(WM_NOTIFY, wParam, lParam);
+    }
+    return CDlgPaneHolder::WindowProc(message, wParam, lParam);
 }

@@ -7,13 +7,37 @@
 #include "platform/ui/richedit.h"
 #include "platform/ui/treectrl.h"
 #include "sharedcore/entities/agentmessages.h"
+#include "platform/ui/imagelist.h"
 #include "uiparts/dialogs/qorresizabledialog.h"
+#include "uiparts/splitters/dlgsplitter.h"
 
 // Tells its parent of every finished change of tab (code -551).
 class CMessageHistoryTabFlatWnd : public CExtTabWnd
 {
 public:
     bool OnTabWndSelectionChange(LONG oldIndex, LONG newIndex, bool preSelectionTest) override;
+};
+
+// The tree and the message display side by side in a splitter; the tree's
+// notices go on to the history window.
+class CDlgPaneMessageHistory : public CDlgPaneHolder
+{
+public:
+    CDlgPaneMessageHistory();
+    static UINT SGetID();
+
+    BOOL PreparePanes() override;
+    void ReleasePanes() override;
+
+    CTreeCtrl m_tree;
+    CRichEditCtrl m_display;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    CImageList m_nodeImages;
 };
 
 class CDlgMessageHistory : public CZunNcwIconDialogBase
@@ -35,6 +59,7 @@ public:
     CTreeCtrl& GetTree() { return m_tree; }
     CRichEditCtrl& GetDisplay() { return m_display; }
     CMessageHistoryTabFlatWnd& GetTabs() { return m_tabs; }
+    CDlgPaneMessageHistory& GetPane() { return m_pane; }
 
 protected:
     // A host without database access asks for the period here (the times
@@ -56,8 +81,10 @@ protected:
     CDateTimeCtrl m_from, m_to;
     CString m_strFind;
     CMessageHistoryTabFlatWnd m_tabs;
-    CTreeCtrl m_tree;
-    CRichEditCtrl m_display;
+    CDlgPaneMessageHistory m_pane;
+    CTreeCtrl& m_tree = m_pane.m_tree;
+    CRichEditCtrl& m_display = m_pane.m_display;
+    CImageList m_tabImages;
     CAgentMessageHistoryNodePtr m_root;
     int m_nAgentID;
     CString m_strConnection;

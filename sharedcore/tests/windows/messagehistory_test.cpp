@@ -90,6 +90,20 @@ TEST_F(MessageHistoryTest, TheHostsAnswerIsFiledAndShownByGroup)
     EXPECT_NE(Shown().Find(L"busy hour"), -1);
     EXPECT_NE(Shown().Find(L"Queue 'Care'"), -1);
 
+    // Tree and display lie side by side in the splitter pane, the nodes
+    // with the icon of their kind.
+    CTreeCtrl& tree = history->GetTree();
+    EXPECT_EQ(tree.GetParent(), history->GetDisplay().GetParent()) << "both in the pane's container";
+    EXPECT_NE(tree.GetParent(), static_cast<CWnd*>(history));
+    int image = -1, selected = -1;
+    ASSERT_TRUE(tree.GetItemImage(tree.GetRootItem(), image, selected));
+    const auto* node = reinterpret_cast<const CAgentMessageHistoryNode*>(tree.GetItemData(tree.GetRootItem()));
+    EXPECT_EQ(image, static_cast<int>(node->GetType()) - 1);
+    ASSERT_NE(tree.GetImageList(TVSIL_NORMAL), nullptr);
+    EXPECT_EQ(tree.GetImageList(TVSIL_NORMAL)->GetImageCount(), 11);
+    std::filesystem::create_directories(SHAREDCORE_UI_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(t::SavePng(history->GetSafeHwnd(), SHAREDCORE_UI_TEST_OUTPUT_DIR "/message-history.png"));
+
     // Filed by target instead: the same messages, no new request.
     const int asked = history->asked;
     t::Click(history->GetDlgItem(IDC_ZUN_HISTORY_BY_TARGET)->GetSafeHwnd());
