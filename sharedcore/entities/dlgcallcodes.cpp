@@ -4,7 +4,9 @@
 
 #include "baselib/runtime/basiclogline.h"
 #include "baselib/sysinfo/appversion.h"
+#include "baselib/sysinfo/resourcehelper.h"
 #include "baselib/sysinfo/utils.h"
+#include "corevalues/services/qoruihelpers.h"
 #include "platform/ini.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
@@ -75,6 +77,15 @@ const platform::ui::ResourceRegistrar g_callCodesDialog("sharedcore-callcodes", 
     platform::ui::RegisterDialog(module, CallCodesTemplate());
 });
 
+const CQorStringTableRegistrar g_callCodesStrings(SHAREDCORE_MODULE_NAME, 1033,
+                                                  {{18092, L"Call Codes on Queue"},
+                                                   {18093, L"Call Codes on QueueID"},
+                                                   {18094, L"Add selected codes in list"},
+                                                   {18095, L"Remove All Call Codes"},
+                                                   {18096, L"Remove Call Code"},
+                                                   {18097, L"Remove selected call codes from list"},
+                                                   {18098, L"Set \"Main\" Call Code"}});
+
 }  // namespace
 
 CDlgCallCodesBase::CDlgCallCodesBase(UINT templateID, CWnd* parent)
@@ -114,6 +125,19 @@ BOOL CDlgCallCodesBase::OnInitDialog()
     m_available.InitializeCallCodes(CString(), 0);
     m_entered.InitializeCallCodes(CString(), 0x404);
     m_entered.SortEnabledSet(false);  // the entered order is the call's
+    m_tips.Create(this);
+    const struct {
+        CButton& button;
+        UINT text;
+        UINT icon;
+    } buttons[] = {{m_add, 18094, m_nAddIconID}, {m_remove, 18097, m_nRemoveIconID}};
+    for (const auto& b : buttons) {
+        const CString tip = LoadSharedCoreString(b.text);
+        if (!tip.IsEmpty())
+            m_tips.AddTool(&b.button, tip);
+        if (b.icon != 0)
+            b.button.SetIcon(platform::ui::LoadIconResource(b.icon, 16, 16));
+    }
     AddAnchor(IDC_QOR_CC_TREE, __RDA_LT, CSize(50, 100));
     AddAnchor(IDC_QOR_CC_AVAILABLE, __RDA_LT, CSize(50, 100));
     AddAnchor(IDC_QOR_CC_ADD, CSize(50, 0), CSize(50, 0));
@@ -472,6 +496,7 @@ LRESULT CDlgCallCodesBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             // The stored size is the two-pane one; one pane takes half.
             if (!GetAllowMultipleCallCodes())
                 rect.right -= rect.Width() / 2;
+            QorAdjustScreenRect(rect);
             MoveWindow(&rect);
         } else {
             if (!m_entered.IsWindowVisible())

@@ -99,6 +99,7 @@ private:
     CodeList m_entered{CCLIST_HIGHLIGHT_MAIN};
     CButton m_add;
     CButton m_remove;
+    CToolTipCtrl m_tips;
     int m_bPopupWindow = 1;
     int m_bSaveExpanded = 0;
     CStringArray m_arrVisibleItems;

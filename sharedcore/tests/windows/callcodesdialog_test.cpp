@@ -101,7 +101,10 @@ TEST_F(CallCodesDialogTest, SeveralCodesAreEnteredRemovedAndReordered)
     Open(w);
     CString title;
     w.GetWindowText(title);
-    EXPECT_EQ(title, L"Callcodes on Queue: \"Care\"");
+    EXPECT_EQ(title, L"Call Codes on Queue: \"Care\"");
+    CRect add;
+    w.GetDlgItem(IDC_QOR_CC_ADD)->GetClientRect(&add);
+    EXPECT_EQ(t::ToolTipAt(w.GetDlgItem(IDC_QOR_CC_ADD)->m_hWnd, add.CenterPoint()), L"Add selected codes in list");
     EXPECT_FALSE(FinalizeEnabled(w)) << "nothing entered";
     w.FinalizeCall(L"test");
     EXPECT_TRUE(w.finalized.empty());
