@@ -28,6 +28,7 @@
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/recache.h"
 #include "supervisor/datacache/savers.h"
+#include "supervisor/maintree/entitymenus.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "supervisor/rest/restrequests.h"
 #include "supervisor/shell/connectsocket.h"
@@ -227,6 +228,56 @@ BOOL CSuperApp::InitInstance()
     return TRUE;
 }
 
+namespace {
+
+// What the main tree's and the entity lists' commands need of the program:
+// the supervisor's rights, the server link and its requests, the chat.
+void ConnectEntityCommands(CSuperApp& app)
+{
+    CEntityCommandServices& services = EntityCommandServices();
+    services.rights = [&app] { return std::shared_ptr<const CSupervisorRights>(app.GetSupervisorRights()); };
+    services.hasServerLink = [&app] { return app.GetConnection() != nullptr; };
+    services.ownExtension = [&app] { return app.m_strLoginExtension; };
+    services.messageBox = [&app](const CString& text, UINT type) { return app.MessageBoxLogged(text, type); };
+    services.sendSupervision = [&app](UINT command, const CString& own, const CString& agent) {
+        const auto link = app.GetConnection();
+        if (!link)
+            return;
+        switch (command) {
+        case ID_SUP_LISTEN_ONLY: link->SendSupMonitorOnly(own, agent); break;
+        case ID_SUP_COACHING: link->SendSupCoaching(own, agent); break;
+        case ID_SUP_CONFERENCE: link->SendSupConference(own, agent); break;
+        case ID_SUP_AUDIO_RECORD: link->SendSupRecord(own, agent); break;
+        case ID_SUP_LIGHT_LISTEN: link->SendSupLightListen(own, agent, 1); break;
+        case ID_SUP_LIGHT_LISTEN_CONNECTION: link->SendSupLightListen(own, agent, 0); break;
+        case ID_SUP_STOP_MONITORING: link->SendSupStopMonitorAgent(); break;
+        case ID_AGENT_QUERY: link->SendQueryAgentStatus(static_cast<int>(std::wcstol(agent.GetString(), nullptr, 10))); break;
+        default: break;
+        }
+    };
+    services.sendQueueRequest = [&app](UINT command, int queueId, const CString& text) {
+        const auto link = app.GetConnection();
+        if (!link)
+            return;
+        if (command == ID_QUEUE_QUERY_CLIENTS)
+            link->SendGetClientsOnQueues(queueId);
+        else if (command == ID_QUEUE_RESET_STATISTICS)
+            link->SendResetStatistics(queueId);
+        else if (command == ID_QUEUE_NEW)
+            link->SendUpdateQueueMetric(queueId, text);
+    };
+    services.chat = [&app](UINT, int, bool) {
+        CDlgMessages* chat = app.GetMessagesWindow();
+        if (!chat)
+            return false;
+        chat->ShowWindow(SW_SHOW);
+        chat->SetForegroundWindow();
+        return true;
+    };
+}
+
+}  // namespace
+
 void CSuperApp::ConnectDataCache(HWND frame)
 {
     qorCache::SetUiProcessor(m_pGenericProcessorWnd);
@@ -236,6 +287,7 @@ void CSuperApp::ConnectDataCache(HWND frame)
         return RestRequestWithHeaders(path.GetString(), std::string(), L"GET", {}, timeoutMs.value_or(0));
     });
     CDataManager::GetInstance().SetMainWindow(frame);
+    ConnectEntityCommands(*this);
 }
 
 int CSuperApp::GetIniInt(LPCWSTR section, LPCWSTR key, int defaultValue)
