@@ -550,7 +550,9 @@ CSize CExtBarButton::CalculateLayout(CDC& dc, CSize, BOOL bHorz)
 void CExtBarButton::SetRect(const CRect& rc)
 {
     m_rc = rc;
-    if (HWND ctrl = CtrlHwnd())
+    // A bar laid out before it has a size gives empty places: the control
+    // keeps its own size, which is what the next layout measures it by.
+    if (HWND ctrl = CtrlHwnd(); ctrl && !rc.IsRectEmpty())
         ::MoveWindow(ctrl, rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
 }
 
@@ -987,7 +989,8 @@ void CExtToolControlBar::PlaceControls()
     for (CExtBarButton* b : m_buttons)
         if (HWND ctrl = b->CtrlHwnd()) {
             CRect r = b->Rect();
-            ::MoveWindow(ctrl, r.left, r.top, r.Width(), r.Height(), TRUE);
+            if (!r.IsRectEmpty())
+                ::MoveWindow(ctrl, r.left, r.top, r.Width(), r.Height(), TRUE);
             ::ShowWindow(ctrl, b->IsVisible() && !IsHiddenByOverflow(b) ? SW_SHOWNA : SW_HIDE);
         }
 }
