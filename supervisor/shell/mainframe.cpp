@@ -87,26 +87,6 @@ LRESULT CMainClientPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         Layout();
         return 0;
     }
-    if (message == WM_NOTIFY && lParam != 0 && m_cellColors && m_pRight != nullptr) {
-        auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header->code == NM_CUSTOMDRAW && header->hwndFrom == m_pRight->GetSafeHwnd()) {
-            auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
-            const DWORD stage = draw->nmcd.dwDrawStage;
-            if (stage == CDDS_PREPAINT)
-                return CDRF_NOTIFYITEMDRAW;
-            if (stage == CDDS_ITEMPREPAINT)
-                return CDRF_NOTIFYSUBITEMDRAW;
-            if (stage == (CDDS_ITEMPREPAINT | CDDS_SUBITEM)) {
-                COLORREF text = draw->clrText, back = draw->clrTextBk;
-                if (m_cellColors(static_cast<int>(draw->nmcd.dwItemSpec), draw->iSubItem, text, back)) {
-                    draw->clrText = text;
-                    draw->clrTextBk = back;
-                    return CDRF_NEWFONT;
-                }
-            }
-            return CDRF_DODEFAULT;
-        }
-    }
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -206,6 +186,10 @@ BOOL CMainFrame::CreateControlBars()
         !CreateToolBar(m_wndProjectsToolBar, 0, L"Selected Projects", ID_VIEW_PROJECTS_TOOLBAR, kDynamicBarStyle,
                        IDR_PROJECTS_TOOLBAR))
         return FALSE;
+    // The filter bar stands in the place of the projects bar's one button.
+    const int filter = m_wndProjectsToolBar.CommandToIndex(ID_PROJECT_FILTER);
+    if (filter >= 0 && m_dlgProjectFilter.CreateBar(&m_wndProjectsToolBar))
+        m_wndProjectsToolBar.SetButtonCtrl(filter, &m_dlgProjectFilter);
     return TRUE;
 }
 
@@ -420,11 +404,6 @@ void CMainFrame::CreateClientPanes()
     AddPage(m_wndMonitoringList, SUP_PAGE_MONITORING, L"Monitoring");
     m_wndPageContainer.PageExpand(0, true);
 
-    m_wndEntityList.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, CRect(0, 0, 100, 100), &m_wndPanel, 0xE901);
-    m_wndEntityList.InsertColumn(0, L"Agent", LVCFMT_LEFT, 180);
-    m_wndEntityList.InsertColumn(1, L"ID", LVCFMT_LEFT, 60);
-    m_wndEntityList.InsertColumn(2, L"State", LVCFMT_LEFT, 120);
-    m_wndEntityList.InsertColumn(3, L"Extension", LVCFMT_LEFT, 90);
     if (m_wndTree.CreateTree(&m_wndPanel, CRect(0, 0, 180, 100))) {
         CMTreeCtrl::Environment env;
         env.displayType = SupApp().GetAgentDisplayType();
@@ -437,12 +416,30 @@ void CMainFrame::CreateClientPanes()
         m_wndPanel.m_pMiddle = &m_wndTree;
         SelectShortcut(SUP_PAGE_STATUS, 0);
     }
+    ConnectEntityLists();
+    m_wndLists.CreatePane(&m_wndPanel, CRect(0, 0, 100, 100), 0xE901, &m_wndTree);
+    RefillEntityList();
     m_wndPanel.m_pLeft = &m_wndPageContainer;
-    m_wndPanel.m_pRight = &m_wndEntityList;
-    m_wndPanel.m_cellColors = [this](int row, int column, COLORREF& text, COLORREF& back) {
-        return GetEntityCellColors(row, column, text, back);
-    };
+    m_wndPanel.m_pRight = &m_wndLists;
     m_wndPanel.Layout();
+}
+
+void CMainFrame::ConnectEntityLists()
+{
+    MListCtrl::Environment& lists = MListCtrl::GetEnvironment();
+    // Only a supervisor logs on to this program.
+    lists.userIsSupervisor = [] { return SupApp().GetAgentID() != -1; };
+    lists.showOnlyLoggedIn = [] { return SupApp().m_bHideUnknownAgents; };
+    lists.displayType = [] { return SupApp().GetAgentDisplayType(); };
+    lists.statusColors = [](int status, COLORREF& text, COLORREF& back) {
+        DWORD stateText = text, stateBack = back;
+        if (status <= 2 || !SupApp().GetAgentStatusColorsEx(status, stateText, stateBack))
+            return false;
+        text = stateText;
+        back = stateBack;
+        return true;
+    };
+    // (The pane makes itself the lists' main window.)
 }
 
 void CZunShortcutListWnd::OnShortcutListItemPressed(LONG nItem, bool bPressed)
@@ -472,8 +469,13 @@ MTREE_LAYOUT CMainFrame::LayoutOfShortcut(int page, int item)
 
 void CMainFrame::SelectShortcut(int page, int item)
 {
-    if (m_wndTree.GetSafeHwnd())
-        m_wndTree.SetLayout(LayoutOfShortcut(page, item));
+    if (!m_wndTree.GetSafeHwnd())
+        return;
+    m_wndTree.SetLayout(LayoutOfShortcut(page, item));
+    m_bDefaultTreeNodePending = true;
+    SelectDefaultTreeNode();
+    if (m_wndLists.GetSafeHwnd())
+        m_wndLists.ShowForTreeSelection();
 }
 
 void CMainFrame::AddPage(CExtShortcutListWnd& list, int number, LPCWSTR caption, LONG before)
@@ -574,91 +576,43 @@ void CMainFrame::UpdateConnectionStatus()
         m_pStatusBar->SendMessage(WMS_STATUSBAR_UPDATE, 0, 0);
 }
 
-CString CMainFrame::AgentStatusText(int status)
-{
-    // The agent status words name the state group a status belongs to.
-    return CAgent::StateGroupName(CAgent::StateGroupOf(status));
-}
-
-bool CMainFrame::GetEntityCellColors(int row, int column, COLORREF& text, COLORREF& back)
-{
-    if (column != 2 || row < 0 || !m_wndEntityList.GetSafeHwnd() || row >= m_wndEntityList.GetItemCount())
-        return false;
-    const auto found = m_agents.find(static_cast<int>(m_wndEntityList.GetItemData(row)));
-    if (found == m_agents.end() || found->second.status <= 2)
-        return false;
-    DWORD stateText = text, stateBack = back;
-    if (!SupApp().GetAgentStatusColorsEx(found->second.status, stateText, stateBack))
-        return false;
-    text = stateText;
-    back = stateBack;
-    return true;
-}
-
-void CMainFrame::SetRow(int agentID, const AgentRow& row)
-{
-    if (!m_wndEntityList.GetSafeHwnd())
-        return;
-    int index = -1;
-    for (int i = 0; i < m_wndEntityList.GetItemCount(); ++i)
-        if (static_cast<int>(m_wndEntityList.GetItemData(i)) == agentID) {
-            index = i;
-            break;
-        }
-    if (index < 0) {
-        index = m_wndEntityList.InsertItem(m_wndEntityList.GetItemCount(), row.name);
-        m_wndEntityList.SetItemData(index, static_cast<DWORD_PTR>(agentID));
-    } else {
-        m_wndEntityList.SetItemText(index, 0, row.name);
-    }
-    m_wndEntityList.SetItemText(index, 1, NumberText(agentID));
-    m_wndEntityList.SetItemText(index, 2, AgentStatusText(row.status));
-    m_wndEntityList.SetItemText(index, 3, row.extension);
-}
-
 void CMainFrame::OnAgentState(int agentID, const CString& name, int status, const CString& extension)
 {
+    (void)name;
     if (agentID < 0)
         return;
     m_agentsStatus.OnAgentState(agentID, status, extension);
-    if (SupApp().m_bHideUnknownAgents && status <= 2) {
-        m_agents.erase(agentID);
-        for (int i = 0; m_wndEntityList.GetSafeHwnd() && i < m_wndEntityList.GetItemCount(); ++i)
-            if (static_cast<int>(m_wndEntityList.GetItemData(i)) == agentID) {
-                m_wndEntityList.DeleteItem(i);
-                break;
-            }
-        return;
-    }
-    AgentRow& row = m_agents[agentID];
-    if (!name.IsEmpty() && row.name.IsEmpty())
-        row.name = name;
-    if (row.name.IsEmpty())
-        row.name = NumberText(agentID);
-    row.status = status;
-    row.extension = extension;
-    SetRow(agentID, row);
+    // The lists hold the cache's own agents: a repaint shows the change.
+    if (MListCtrl* list = GetEntityList())
+        list->ScheduleRefresh();
 }
 
 void CMainFrame::RefillEntityList()
 {
     m_bRefreshScheduled = false;
-    const ZUN_AGENT_DISPLAY_TYPE display = SupApp().GetAgentDisplayType();
-    const bool onlyLoggedIn = SupApp().m_bHideUnknownAgents;
-    CDataManager::GetInstance().GetAgents().ForEach([&](const CAgentPtr& agent) {
-        if (!agent || agent->IsDeleted() || (onlyLoggedIn && agent->GetAgentStatus() <= 2))
-            return;
-        AgentRow& row = m_agents[agent->GetID()];
-        row.name = agent->GetDisplayName(display);
-        if (row.name.IsEmpty())
-            row.name = agent->GetName();
-        row.status = static_cast<int>(agent->GetAgentStatus());
-        row.extension = agent->GetLoginExtension();
-    });
-    for (const auto& [id, row] : m_agents)
-        SetRow(id, row);
+    SelectDefaultTreeNode();
+    m_wndLists.ShowForTreeSelection();
     if (m_agentsStatus.Exists())
         m_agentsStatus.Refill();
+}
+
+MListCtrl* CMainFrame::GetEntityList() const
+{
+    return m_wndLists.GetSafeHwnd() ? m_wndLists.GetCurrentList() : nullptr;
+}
+
+void CMainFrame::SelectDefaultTreeNode()
+{
+    // A first look at a layout shows the first folder under the tree's root
+    // (the agents of the queuing layout), once the tree has it.
+    if (!m_bDefaultTreeNodePending || !m_wndTree.GetSafeHwnd())
+        return;
+    const HTREEITEM root = m_wndTree.GetRootItem();
+    const HTREEITEM first = root != nullptr ? m_wndTree.GetChildItem(root) : nullptr;
+    if (first == nullptr)
+        return;
+    m_bDefaultTreeNodePending = false;
+    m_wndTree.SelectItem(first);
 }
 
 void CMainFrame::ScheduleListRefresh()
@@ -707,6 +661,11 @@ void CMainFrame::OnTimer(UINT_PTR id)
         break;
     case TIMER_STATUS:
         UpdateConnectionStatus();
+        // The tree fills itself once the cache is loaded.
+        if (m_bDefaultTreeNodePending) {
+            SelectDefaultTreeNode();
+            m_wndLists.ShowForTreeSelection();
+        }
         break;
     case TIMER_FLUSH_LOGS:
         SupApp().FlushLogs();
@@ -883,9 +842,8 @@ bool CMainFrame::RunCommand(UINT id)
         return true;
     case ID_SHOW_ONLY_LOGGED:
         SupApp().SetHideUnknownAgents(!SupApp().m_bHideUnknownAgents);
-        m_agents.clear();
-        if (m_wndEntityList.GetSafeHwnd())
-            m_wndEntityList.DeleteAllItems();
+        if (MListCtrl* list = GetEntityList())
+            list->RefreshData();
         RefillEntityList();
         return true;
     case ID_COURTESY_DOWN:

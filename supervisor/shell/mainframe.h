@@ -12,8 +12,10 @@
 #include "platform/ui/extshortcut.h"
 #include "platform/ui/listctrl.h"
 #include "supervisor/datacache/datamanager.h"
+#include "supervisor/maintree/entitylists.h"
 #include "supervisor/maintree/mtreectrl.h"
 #include "supervisor/shell/agentsstatus.h"
+#include "supervisor/shell/dlgfilter.h"
 #include "supervisor/shell/serverviewers.h"
 #include "uiframe/frame/qorframewnd.h"
 #include "uiparts/controls/qorcontrolbars.h"
@@ -28,7 +30,7 @@ enum SUP_LEFT_PAGE { SUP_PAGE_STATUS = 0, SUP_PAGE_MONITORING = 1, SUP_PAGE_WORK
 
 // Rights that gate pages.
 inline constexpr int SUP_RIGHT_MONITORING_TOOL = 43;
-inline constexpr int SUP_RIGHT_MANAGE_PROJECTS = 54;
+// (SUP_RIGHT_MANAGE_PROJECTS, 54, comes with the entity commands.)
 inline constexpr int SUP_RIGHT_MANAGE_AGENT_BINDINGS = 21;
 
 // The client area: the left pane (a seventh of the width, at least 150
@@ -39,9 +41,6 @@ public:
     CWnd* m_pLeft = nullptr;
     CWnd* m_pMiddle = nullptr;
     CWnd* m_pRight = nullptr;
-    // The colours of one cell of the right pane's list; false keeps the
-    // list's own.
-    std::function<bool(int row, int column, COLORREF& text, COLORREF& back)> m_cellColors;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Layout();
 };
@@ -76,15 +75,16 @@ public:
     void UpdateAdministrativePage();
     // A live agent state (from a broadcast or a status reply).
     void OnAgentState(int agentID, const CString& name, int status, const CString& extension);
-    // Fills the entity list with the agents the data cache holds.
+    // Shows the entity list of the tree's selection again (the agents
+    // folder when nothing is chosen yet).
     void RefillEntityList();
     // The data cache was refreshed.
     void OnDataRefresh() override { ScheduleListRefresh(); }
     void ScheduleListRefresh();
     // A log-on completed: the next lost link is tried again after 1 s.
     void ResetReconnectDelay() { m_nReconnectDelayMs = 0; }
-    // Agent ids of the entity list, in row order (for tests and the tree).
-    CListCtrl& GetEntityList() { return m_wndEntityList; }
+    // The entity list beside the tree that shows now; null for none.
+    MListCtrl* GetEntityList() const;
     CQorPageContainer& GetPageContainer() { return m_wndPageContainer; }
     CMTreeCtrl& GetTree() { return m_wndTree; }
     // A shortcut of a page chosen: the tree shows that layout.
@@ -96,6 +96,8 @@ public:
     CExtToolControlBar& GetBuiltInToolBar() { return m_wndBuiltInToolBar; }
     CExtToolControlBar& GetServerToolBar() { return m_wndServerToolBar; }
     CExtToolControlBar& GetProjectsToolBar() { return m_wndProjectsToolBar; }
+    // The project filter bar inside the projects tool bar.
+    CDlgFilter& GetProjectFilter() { return m_dlgProjectFilter; }
     // Whether the soft-phone bar and the workforce notifications show, as
     // kept between runs.
     int IsAudioVisible() const { return m_bAudioVisible; }
@@ -111,10 +113,6 @@ public:
     static CServerViewers::Kind ViewerOfCommand(UINT id);
     // Page numbers present, in order.
     std::vector<int> GetPageNumbers() const;
-    static CString AgentStatusText(int status);
-    // The state cell of an agent row takes the centre's colours for the
-    // agent's state (logged-in states only); false for every other cell.
-    bool GetEntityCellColors(int row, int column, COLORREF& text, COLORREF& back);
     // The flags of an end of the session as the log names them.
     static CString DescribeEndSession(DWORD flags);
     // A saved window rectangle moved (and, when larger, shrunk) to lie on
@@ -138,14 +136,12 @@ protected:
     bool SaveBarState() override;
 
 private:
-    struct AgentRow {
-        CString name;
-        int status = 0;
-        CString extension;
-    };
     void CreateClientPanes();
+    // What the entity lists need of the program (their commands' hooks are
+    // set with the data cache's, at start).
+    void ConnectEntityLists();
+    void SelectDefaultTreeNode();
     void AddPage(CExtShortcutListWnd& list, int number, LPCWSTR caption, LONG before = -1);
-    void SetRow(int agentID, const AgentRow& row);
     void OnRelayedBroadcast(LPARAM lParam);
     void OnClose();
     void OnTimer(UINT_PTR id);
@@ -160,6 +156,7 @@ private:
     CQorToolControlBar m_wndBuiltInToolBar;
     CExtToolControlBar m_wndServerToolBar;
     CExtToolControlBar m_wndProjectsToolBar;
+    CDlgFilter m_dlgProjectFilter;
     void SendEngineCommand(UINT command);
     // The centre's system settings, read fresh, edited and saved.
     void EditSystemSettings();
@@ -182,9 +179,10 @@ private:
     CZunShortcutListWnd m_wndMonitoringList;
     CZunShortcutListWnd m_wndAdminList;
     CMTreeCtrl m_wndTree;
-    CListCtrl m_wndEntityList;
-    std::map<int, AgentRow> m_agents;
+    CEntityListsPane m_wndLists;
     bool m_bRefreshScheduled = false;
+    // A layout was chosen and its first folder not yet selected.
+    bool m_bDefaultTreeNodePending = true;
     int m_nReconnectDelayMs = 0;
     int m_nNotifications = 0;
 };

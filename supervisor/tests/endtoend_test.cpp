@@ -165,7 +165,12 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     EXPECT_EQ(caption.Find(L"Supervisor Application 1."), 0) << Narrow(caption);
 
     // The relayed agent states of the scenario fill the entity list.
-    ASSERT_TRUE(t::WaitFor([&] { return frame->GetEntityList().GetItemCount() >= 3; }, 20000)) << server.Transcript();
+    auto rows = [&] { return frame->GetEntityList() != nullptr ? frame->GetEntityList()->GetRowCount() : -1; };
+    ASSERT_TRUE(t::WaitFor([&] { return rows() >= 3; }, 20000))
+        << "rows " << rows() << " list state "
+        << (frame->GetEntityList() != nullptr ? frame->GetEntityList()->GetListState() : -1) << " tree nodes "
+        << frame->GetTree().GetCount() << "\n"
+        << server.Transcript();
     ASSERT_TRUE(t::WaitFor([&] { return server.Transcript().find("recv 301") != std::string::npos; }, 5000));
 
     const std::string transcript = server.Transcript();
@@ -188,8 +193,10 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
 
     // The entity list holds the centre's agents (the data cache's re-load).
     const int seeded = CountRows(connect, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0");
-    EXPECT_TRUE(t::WaitFor([&] { return frame->GetEntityList().GetItemCount() == seeded; }, 10000))
-        << frame->GetEntityList().GetItemCount() << " rows, " << seeded << " agents";
+    // The first look is the agents folder of the queuing layout.
+    ASSERT_NE(frame->GetEntityList(), nullptr);
+    EXPECT_EQ(frame->GetEntityList()->GetListState(), LIST_STATE_AGENTS);
+    EXPECT_TRUE(t::WaitFor([&] { return rows() == seeded; }, 10000)) << rows() << " rows, " << seeded << " agents";
 
     // SUP1 may see the three projects and never chose a filter: all three
     // are selected.
@@ -204,34 +211,27 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
         << tree.GetCount() << " nodes";
     EXPECT_TRUE(tree.IsWindowVisible());
 
-    // A state changes live: some row shows a state word.
-    bool stateShown = false;
-    for (int i = 0; i < frame->GetEntityList().GetItemCount(); ++i) {
-        const CString state = frame->GetEntityList().GetItemText(i, 2);
-        stateShown = stateShown || (!state.IsEmpty() && state != L"UNKNOWN");
-    }
-    EXPECT_TRUE(stateShown);
-    // A logged-in agent's state cell is painted in the centre's colours for
-    // the state; other cells keep the list's.
+    // A state changes live: some row shows a logged-in state, its state cell
+    // in the centre's colours for that state.
+    MListCtrl* list = frame->GetEntityList();
     bool stateColoured = false;
-    for (int i = 0; i < frame->GetEntityList().GetItemCount() && !stateColoured; ++i) {
-        COLORREF text = 1, back = 1;
-        if (!frame->GetEntityCellColors(i, 2, text, back))
+    for (int i = 0; i < list->GetRowCount() && !stateColoured; ++i) {
+        const CAgentPtr agent = list->GetAgent(i);
+        if (!agent || agent->GetAgentStatus() <= 2)
             continue;
-        // The pair is the settings' pair of some logged-in state (the states
-        // move on while the test looks).
-        bool known = false;
-        for (int state = 3; state < 40 && !known; ++state) {
-            DWORD stateText = 0, stateBack = 0;
-            known = CSupervisorSystemSettings::GetInstance().GetAgentStatusColors(state, stateText, stateBack) &&
-                    stateText == text && stateBack == back;
-        }
-        EXPECT_TRUE(known) << "row " << i;
+        EXPECT_FALSE(list->GetCellText(i, 1002).IsEmpty());
+        DWORD stateText = 0, stateBack = 0;
+        ASSERT_TRUE(CSupervisorSystemSettings::GetInstance().GetAgentStatusColors(agent->GetAgentStatus(), stateText,
+                                                                                  stateBack));
+        COLORREF text = 1, back = 1;
+        ASSERT_TRUE(MListCtrl::GetEnvironment().statusColors(agent->GetAgentStatus(), text, back));
+        EXPECT_EQ(text, stateText);
+        EXPECT_EQ(back, stateBack);
         stateColoured = true;
     }
-    EXPECT_TRUE(stateColoured);
+    EXPECT_TRUE(stateColoured) << "no logged-in agent in the list";
     COLORREF untouched = 7, untouchedBack = 7;
-    EXPECT_FALSE(frame->GetEntityCellColors(0, 0, untouched, untouchedBack));
+    EXPECT_FALSE(MListCtrl::GetEnvironment().statusColors(0, untouched, untouchedBack)) << "not logged in: no colours";
     EXPECT_TRUE(Boxes().empty()) << Narrow(CString(Boxes().front().c_str()));
 
     // The agents status window, from its tool bar button: the agents that

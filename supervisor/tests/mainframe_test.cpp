@@ -154,6 +154,16 @@ TEST_F(SupervisorMainFrame, AFirstStartShowsTheThreeToolBarsWhereTheyBelong)
             EXPECT_TRUE(icon != nullptr && !icon->IsEmpty()) << bar->GetButtonID(i);
         }
     EXPECT_EQ(t::ToolTipAt(builtIn.GetSafeHwnd(), ButtonCentre(builtIn, 3)), L"Agents Status");
+    // The projects bar holds the project filter bar in its button's place.
+    CDlgFilter& filter = m_frame->GetProjectFilter();
+    ASSERT_TRUE(::IsWindow(filter.GetSafeHwnd()));
+    EXPECT_TRUE(filter.IsWindowVisible());
+    EXPECT_EQ(projects.GetButtonCtrl(0), &filter);
+    CRect filterRect, projectsRect;
+    filter.GetWindowRect(&filterRect);
+    projects.GetWindowRect(&projectsRect);
+    EXPECT_GT(filterRect.Width(), 100) << "the text and the drop-down button";
+    EXPECT_TRUE(CRect().IntersectRect(&filterRect, &projectsRect)) << "inside the bar";
     EXPECT_TRUE(t::SavePng(m_frame->GetSafeHwnd(), OutputPng("supervisor-bars")));
 }
 
