@@ -203,6 +203,28 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     EXPECT_EQ(CDataManager::GetInstance().m_arrAllowedProjects.size(), 3u);
     EXPECT_EQ(CDataManager::GetInstance().m_arrSelectedProjects.size(), 3u);
 
+    // The filter bar says so; its drop-down lists the three, ticked. A tick
+    // taken off a project takes it out of the selection and the bar's text.
+    CDlgFilter& filter = frame->GetProjectFilter();
+    EXPECT_TRUE(t::WaitFor([&] { return filter.GetText() == L"<<All Projects>>"; }, 5000)) << Narrow(filter.GetText());
+    ASSERT_EQ(filter.GetOfferedProjects().size(), 3u);
+    filter.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FILTER_DROPDOWN, BN_CLICKED), 0);
+    ASSERT_NE(filter.GetPopup(), nullptr);
+    CListCtrl& ticks = filter.GetPopup()->GetList();
+    ASSERT_EQ(ticks.GetItemCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(ticks.GetCheck(row)) << row;
+    ticks.SetCheck(0, FALSE);
+    EXPECT_FALSE(CDataManager::GetInstance().IsProjectSelected(filter.GetOfferedProjects()[0].GetID()));
+    EXPECT_TRUE(t::WaitFor([&] { return CDataManager::GetInstance().m_arrSelectedProjects.size() == 2u; }, 10000));
+    const CString rest = CString(filter.GetOfferedProjects()[1].GetName().c_str()) + L";" +
+                         filter.GetOfferedProjects()[2].GetName().c_str();
+    EXPECT_STREQ(filter.GetText().GetString(), rest.GetString());
+    ticks.SetCheck(0, TRUE);
+    EXPECT_TRUE(t::WaitFor([&] { return CDataManager::GetInstance().m_arrSelectedProjects.size() == 3u; }, 10000));
+    EXPECT_STREQ(filter.GetText().GetString(), L"<<All Projects>>");
+    filter.ClosePopup();
+
     // The folder tree beside the list shows the queuing layout: the centre's
     // queues with the agents serving them.
     CMTreeCtrl& tree = frame->GetTree();

@@ -439,6 +439,29 @@ TEST_F(SupervisorMainFrame, LineAndExtensionBroadcastsReachTheOpenViewersUntilTh
     viewers.DestroyAll();
 }
 
+TEST(SupervisorProjectFilter, TheBarNamesTheChosenProjectsOrAllOfThem)
+{
+    const std::vector<CQorProject> three{CQorProject(1, L"Care"), CQorProject(2, L"Collections"),
+                                         CQorProject(3, L"Sales")};
+    struct Case {
+        const char* what;
+        std::vector<CQorProject> offered;
+        std::map<int, bool> filter;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"every one chosen", three, {{1, true}, {2, true}, {3, true}}, L"<<All Projects>>"},
+        {"two chosen, in name order", three, {{3, true}, {1, true}, {2, false}}, L"Care;Sales"},
+        {"an empty filter names nothing", three, {}, L""},
+        {"nothing offered", {}, {{1, true}}, L"<<All Projects>>"},
+        {"a chosen project not offered is not named", {three[0]}, {{1, false}, {9, true}}, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_STREQ(CDlgFilter::ProjectsText(c.offered, c.filter).GetString(), c.text);
+    }
+}
+
 TEST(SupervisorServerViewers, AKillRequestNamesTheChosenConnectionsButNeverTheSupervisorsOwn)
 {
     auto state = [](int id, int type, const wchar_t* name) {
