@@ -2,6 +2,7 @@
 // Shared workforce objects held under a key that is not their own
 // identifier: the keyed collection (ordered entries with a hash index) and
 // the data map (unordered).
+#include <type_traits>
 #include <unordered_map>
 
 #include <boost/intrusive_ptr.hpp>
@@ -14,7 +15,14 @@ template <class T>
 class CQorWorkforceDataConstruct : public CGenericData
 {
 protected:
-    virtual boost::intrusive_ptr<T> ConstructNewData() const { return boost::intrusive_ptr<T>(new T()); }
+    // Records that need more to be made override this.
+    virtual boost::intrusive_ptr<T> ConstructNewData() const
+    {
+        if constexpr (std::is_default_constructible_v<T>)
+            return boost::intrusive_ptr<T>(new T());
+        else
+            return {};
+    }
 };
 
 // C is the concrete collection, so that Clone returns it.
