@@ -1,9 +1,39 @@
 #include "staffcalc/staffing/staffingproject.h"
 
+#include <mutex>
+
+#include "staffcalc/staffing/olderstaffingdata.h"
 #include "staffcalc/staffing/runtimeinfo.h"
+#include "wfmmodel/core/wfmserialize.h"
+#include "wfmmodel/planning/wfmglobals.h"
+
+namespace staffcalc {
+namespace {
+std::mutex g_loadingLock;
+boost::intrusive_ptr<CStaffingDataCollection> g_spLoadingStaffingData;
+}  // namespace
+
+void SetLoadingStaffingData(boost::intrusive_ptr<CStaffingDataCollection> data)
+{
+    std::lock_guard<std::mutex> lock(g_loadingLock);
+    g_spLoadingStaffingData.swap(data);
+}
+
+boost::intrusive_ptr<CStaffingDataCollection> GetLoadingStaffingData()
+{
+    std::lock_guard<std::mutex> lock(g_loadingLock);
+    return g_spLoadingStaffingData;
+}
+}  // namespace staffcalc
+
+CStaffingProject::CStaffingProject(const CStaffingRuntimeInfo& info) : m_info(info)
+{
+    SetLogWriterName(L"WFM_Project");
+    SetWriterLog(CQorWorkforceGlobals::m__spWorkforceLog.get());
+}
 
 CStaffingProject::CStaffingProject(const CStaffingProject& o)
-    : CReferenceCount(), m_info(o.m_info), m_workload(o.m_workload), m_factors(o.m_factors), m_reqIn(o.m_reqIn),
+    : CReferenceCount(), CLogWriter(o), m_info(o.m_info), m_workload(o.m_workload), m_factors(o.m_factors), m_reqIn(o.m_reqIn),
       m_statsOut(o.m_statsOut), m_reqOut(o.m_reqOut)
 {
 }
@@ -84,4 +114,26 @@ BOOL CStaffingProject::SetUserWorkloadDaytime(int service, int year, int month, 
     if (!w.SetUserValue(value, t.GetTime() < m_info.GetReferenceTime().GetTime() ? 1 : 0))
         return FALSE;
     return record->SetWorkloadDaytime(year, month, day, interval, w) ? TRUE : FALSE;
+}
+
+CQorError CStaffingProject::SerializeQor(CArchive& ar)
+{
+    return wfm::SerializeFramed(ar, GetCurrentQorSerializeVersion(), [&](int version) -> CQorError {
+        if (version > 2)
+            return wfm::UnknownVersion(version);
+        const wchar_t* function = version == 2 ? L"CStaffingProject::Serialize2" : L"CStaffingProject::Serialize0";
+        if (version < 2) {
+            CStaffingRuntimeInfo parameters;
+            CQorError err = parameters.SerializeQor(ar);
+            if (err.IsFailed()) {
+                LogQorError(L"_WFM_", function, 4, L"FAILED to serialize project parameters", err);
+                return err;
+            }
+        }
+        auto data = staffcalc::GetLoadingStaffingData();
+        CQorError err = data ? data->SerializeQor(ar) : wfm::ReadError(L"No staffing data to serialize");
+        if (err.IsFailed())
+            LogQorError(L"_WFM_", function, 4, L"FAILED to serialize staffing data", err);
+        return err;
+    });
 }

@@ -5,18 +5,34 @@
 // and must outlive the project.
 #include <boost/intrusive_ptr.hpp>
 
+#include "baselib/runtime/logwriter.h"
 #include "baselib/runtime/referencecount.h"
 #include "staffcalc/staffing/staffingcollections.h"
 
+class CStaffingDataCollection;
 class CStaffingRuntimeInfo;
 
-class CStaffingProject : public CReferenceCount
+namespace staffcalc {
+// The older per-service data a project file is being read into (one at a
+// time per process); null outside a load.
+void SetLoadingStaffingData(boost::intrusive_ptr<CStaffingDataCollection> data);
+boost::intrusive_ptr<CStaffingDataCollection> GetLoadingStaffingData();
+}  // namespace staffcalc
+
+class CStaffingProject : public CReferenceCount, public CLogWriter
 {
 public:
-    explicit CStaffingProject(const CStaffingRuntimeInfo& info) : m_info(info) {}
+    explicit CStaffingProject(const CStaffingRuntimeInfo& info);
     CStaffingProject(const CStaffingProject& o);
     CStaffingProject& operator=(const CStaffingProject&) = delete;
     ~CStaffingProject() override;
+
+    static BYTE GetCurrentQorSerializeVersion() { return 2; }
+    // The project file's body: the older per-service data, read into or
+    // written from the collection being loaded (an error when there is
+    // none). Versions 0 and 1 carry project parameters first, which are
+    // read and dropped. The five collections are not part of it.
+    virtual CQorError SerializeQor(CArchive& ar);
 
     const CStaffingRuntimeInfo& GetRuntimeInfo() const { return m_info; }
 
