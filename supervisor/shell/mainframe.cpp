@@ -19,6 +19,8 @@
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/netmessages.h"
 #include "supervisor/datacache/agentinfo.h"
+#include "supervisor/maintree/dlgagbindings.h"
+#include "supervisor/maintree/dlgprojectbindings.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/dlgabout.h"
 #include "supervisor/shell/mainresources.h"
@@ -648,6 +650,8 @@ void CMainFrame::OnClose()
     m_agentsStatus.Destroy();
     CServerViewers::GetInstance().DestroyAll();
     CSupTrunks::GetInstance().Destroy();
+    CDlgNewAgBindingsContainer::Close();
+    CDlgNewProjectBindingsContainer::Close();
     SupApp().DestroyMessagesWindow();
     CloseTraceWindow();
     DestroyWindow();

@@ -24,6 +24,7 @@
 #include "sharedcore/dialogs/dlgnetworksettings.h"
 #include "sharedcore/framework/zunutils.h"
 #include "sharedcore/serverlink/failover.h"
+#include "supervisor/datacache/cachedb.h"
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/recache.h"
@@ -285,6 +286,11 @@ void CSuperApp::ConnectDataCache(HWND frame)
     qorCache::SetMessageBox([this](const CString& text) { MessageBoxLogged(text, MB_ICONERROR); });
     qorCache::SetRestGet([](const CString& path, std::optional<unsigned int> timeoutMs) {
         return RestRequestWithHeaders(path.GetString(), std::string(), L"GET", {}, timeoutMs.value_or(0));
+    });
+    // The cache asks the server to re-read what it changed in the database
+    // itself; nothing is sent while the link is down.
+    qorCache::SetServerMessageSender([this](int message, const CString& body) {
+        SendString(static_cast<ENUM_NETWORK_MESSAGES>(message), body);
     });
     CDataManager::GetInstance().SetMainWindow(frame);
     ConnectEntityCommands(*this);
