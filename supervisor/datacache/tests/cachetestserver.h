@@ -8,7 +8,9 @@
 
 #include <climits>
 
+#include "businesstest.h"
 #include "ccservertest.h"
+#include "sharedcore/business/sharefunctions.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
 #include "sharedcoretestdb.h"
@@ -75,6 +77,25 @@ inline std::vector<std::vector<CString>> SeedRows(const CString& connect, const 
     db->Close();
     return rows;
 }
+
+// The program installs its reconnecting readers and executors; a test
+// installs plain ones over its own connection for its length.
+struct PlainExecutors {
+    PlainExecutors()
+    {
+        CShareFunctions::m_pfnExecuteSQLRead = &qortest::PlainRead;
+        CShareFunctions::m_pfnExecuteSQL = &qortest::PlainExecute;
+    }
+    ~PlainExecutors()
+    {
+        CShareFunctions::m_pfnExecuteSQLRead = read;
+        CShareFunctions::m_pfnExecuteSQL = execute;
+    }
+    PlainExecutors(const PlainExecutors&) = delete;
+    PlainExecutors& operator=(const PlainExecutors&) = delete;
+    CShareFunctions::ExecuteSQLReadFn read = CShareFunctions::m_pfnExecuteSQLRead;
+    CShareFunctions::ExecuteSQLFn execute = CShareFunctions::m_pfnExecuteSQL;
+};
 
 }  // namespace cachetest
 

@@ -3,30 +3,12 @@
 // audited statement per change, deletions first.
 #include <gtest/gtest.h>
 
-#include "businesstest.h"
 #include "cachetestserver.h"
-#include "sharedcore/business/sharefunctions.h"
 #include "dbaccess/odbc/database.h"
 #include "supervisor/datacache/entitymanagers.h"
 
 namespace {
 
-// The program installs its reconnecting readers and executors; here plain
-// ones over the test's connection.
-struct PlainExecutors {
-    PlainExecutors()
-    {
-        CShareFunctions::m_pfnExecuteSQLRead = &qortest::PlainRead;
-        CShareFunctions::m_pfnExecuteSQL = &qortest::PlainExecute;
-    }
-    ~PlainExecutors()
-    {
-        CShareFunctions::m_pfnExecuteSQLRead = read;
-        CShareFunctions::m_pfnExecuteSQL = execute;
-    }
-    CShareFunctions::ExecuteSQLReadFn read = CShareFunctions::m_pfnExecuteSQLRead;
-    CShareFunctions::ExecuteSQLFn execute = CShareFunctions::m_pfnExecuteSQL;
-};
 
 std::vector<CString> Audits(const CString& connect, const wchar_t* table)
 {
@@ -43,7 +25,7 @@ TEST(EntityManagers, PhoneNamesInUseStayAndASaveWritesOnlyWhatChanged)
     QOR_REQUIRE_CENTRE_DB(connect);
     CDatabase db;
     ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
-    PlainExecutors executors;
+    cachetest::PlainExecutors executors;
     db.ExecuteSQL(L"DROP TABLE IF EXISTS keep_phone_names");
     db.ExecuteSQL(L"CREATE TABLE keep_phone_names AS SELECT * FROM TBLPhoneNames");
     db.ExecuteSQL(L"INSERT INTO DIAL_ROUND_CFG (ROUND_CFG_ID, DIAL_ROUND_ID, PHONE_TYPE, PROGRAM_ID) VALUES (9400, 1, 2, 1)");
@@ -105,7 +87,7 @@ TEST(EntityManagers, ALeadProviderOfALeadCannotBeRemoved)
     QOR_REQUIRE_CENTRE_DB(connect);
     CDatabase db;
     ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
-    PlainExecutors executors;
+    cachetest::PlainExecutors executors;
     db.ExecuteSQL(L"INSERT INTO LEADS_CLIENTS (ClientID, QueueID, ClientName, leads_provider) VALUES (9500, 6, 'Lead', 1)");
     boost::intrusive_ptr<CLeadProviderMng> providers(new CLeadProviderMng());
     ASSERT_TRUE(providers->Load(&db));
