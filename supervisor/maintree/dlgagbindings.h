@@ -140,6 +140,12 @@ public:
         editor->ShowWindow(SW_SHOW);
         return IDOK;
     }
+    // Hands the same edits to every open editor.
+    template <class... Args>
+    void Relay(const Args&... args) const
+    {
+        ForEachEditor([&](Editor& editor) { editor.ApplyOperations(args...); });
+    }
     template <class Fn>
     void ForEachEditor(Fn&& fn) const
     {

@@ -8,7 +8,7 @@
 #include "supervisor/maintree/dlgagbindings.h"
 #include "supervisor/maintree/entitymenus.h"
 
-CDlgProjectBindings::CDlgProjectBindings(const T_BindingEntity& entity) : CDlgBindingsBase(entity) {}
+CDlgProjectBindings::CDlgProjectBindings(const T_BindingEntity& entity) : CDlgEntityBindingsT(entity) {}
 
 CDlgProjectBindings::~CDlgProjectBindings() = default;
 
@@ -33,8 +33,6 @@ BOOL CDlgProjectBindings::OnInitDialog()
     SetDlgItemText(IDC_ELEMS_CAPTION, project ? L"Agents and groups to bind" : L"Projects to bind");
     GetDlgItem(IDC_BIND_APPLY_ALL)->ShowWindow(SW_HIDE);
 
-    m_pDataCFG = new CProjectBindingsContainer();
-    m_pDataLoaded = new CProjectBindingsContainer();
     if (const auto& cached = CDataManager::GetInstance().m_arrProjects.GetBindings()) {
         m_pDataCFG->CopyAllBindings(*cached);
         m_pDataLoaded->CopyAllBindings(*cached);
@@ -98,36 +96,8 @@ void CDlgProjectBindings::FillElems()
 
 void CDlgProjectBindings::Relay(const CProjectBindingsOperations& operations, bool fromSave)
 {
-    if (operations.IsEmpty())
-        return;
-    CDlgNewProjectBindingsContainer& host = CDlgNewProjectBindingsContainer::GetInstance();
-    if (host.FindEditor(m_Entity) == this)
-        host.Relay(operations, fromSave);
-    else
-        ApplyOperations(operations, fromSave);
-}
-
-bool CDlgProjectBindings::ApplyOperations(const CProjectBindingsOperations& operations, bool fromSave)
-{
-    bool applied = false;
-    auto apply = [&](const auto& list, int opcode) {
-        for (const CQorProjectBinding& binding : list) {
-            if (binding.getEntity(m_Entity.GetEntityBindType()) != m_Entity)
-                continue;
-            qorBindings::ApplyOperation(*m_pDataCFG, opcode, binding);
-            if (fromSave)
-                qorBindings::ApplyOperation(*m_pDataLoaded, opcode, binding);
-            applied = true;
-        }
-    };
-    apply(operations.m_arrInserted, BIND_OPCODE_ADD);
-    apply(operations.m_arrDeleted, BIND_OPCODE_REMOVE);
-    if (!applied)
-        return false;
-    CProjectBindingsOperations pending;
-    pending.Diff(*m_pDataCFG, *m_pDataLoaded, m_Entity);
-    SetModified(!pending.IsEmpty());
-    return true;
+    if (!operations.IsEmpty())
+        CDlgNewProjectBindingsContainer::GetInstance().Relay(operations, fromSave);
 }
 
 void CDlgProjectBindings::AddSelectedElements()
@@ -163,21 +133,16 @@ bool CDlgProjectBindings::SaveBindings()
 {
     if (!m_bModified)
         return true;
-    CProjectBindingsOperations operations;
-    operations.Diff(*m_pDataCFG, *m_pDataLoaded, m_Entity);
-    if (operations.IsEmpty()) {
-        m_bModified = false;
-        UpdateApplyState();
+    const CProjectBindingsOperations operations = PendingOperations();
+    if (operations.IsEmpty())
         return true;
-    }
     // Sent first; the edits count as saved only once the server took them.
     if (!CDataManager::GetInstance().SaveProjectBindingOperations(operations, GetSafeHwnd(), nullptr)) {
         UpdateApplyState();
         return false;
     }
     Relay(operations, true);
-    m_bModified = false;
-    UpdateApplyState();
+    SetModified(false);
     return true;
 }
 
@@ -193,11 +158,6 @@ CDlgNewProjectBindingsContainer& CDlgNewProjectBindingsContainer::GetInstance()
 {
     static CDlgNewProjectBindingsContainer host;
     return host;
-}
-
-void CDlgNewProjectBindingsContainer::Relay(const CProjectBindingsOperations& operations, bool fromSave)
-{
-    ForEachEditor([&](CDlgProjectBindings& editor) { editor.ApplyOperations(operations, fromSave); });
 }
 
 int CDlgNewProjectBindingsContainer::ShowBindingsDlg(const T_BindingEntity& entity)

@@ -117,7 +117,7 @@ int ShowEntityBindings(const T_BindingEntity& entity, UINT command)
 {
     switch (command) {
     case ID_GROUP_BINDINGS:
-        OpenWindow(command, entity);
+        CDlgNewAgentsGroupBindingsContainer::GetInstance().ShowBindingsDlg(entity);
         return 0;
     case ID_AGENT_QUEUE_BINDINGS:
     case ID_QUEUE_BINDINGS:

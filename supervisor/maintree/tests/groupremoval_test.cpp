@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/tests/uitest.h"
+#include "sharedcore/settings/supervisorrights.h"
 #include "supervisor/bindings/bindingsmanager.h"
 #include "supervisor/datacache/datamanager.h"
+#include "supervisor/maintree/dlgprojectbindings.h"
+#include "supervisor/maintree/entitymenus.h"
 #include "supervisor/maintree/groupremoval.h"
 
 namespace {
+
+namespace t = platform::ui::testing;
 
 const T_BindingEntity Q(int id) { return T_BindingEntity(id, BIND_ENTITY_QUEUE); }
 const T_BindingEntity A(int id) { return T_BindingEntity(id, BIND_ENTITY_AGENT); }
@@ -21,11 +27,12 @@ constexpr int kGlobalGroup = 1;
 constexpr int kSecondGlobalGroup = 2;
 constexpr int kProjectGroup = 3;
 
-class GroupRemovalTest : public ::testing::Test
+class GroupRemovalTest : public UiTest
 {
 protected:
     void SetUp() override
     {
+        UiTest::SetUp();
         Clear();
         CDataManager& cache = CDataManager::GetInstance();
         cache.m_groups.insert(CAgentsGroup(kGlobalGroup, L"Global", -1));
@@ -36,7 +43,11 @@ protected:
         for (int agent : {10, 11, 12})
             AddAgent(agent);
     }
-    void TearDown() override { Clear(); }
+    void TearDown() override
+    {
+        Clear();
+        UiTest::TearDown();
+    }
 
     static void Clear()
     {
@@ -161,4 +172,51 @@ TEST_F(GroupRemovalTest, AtMostSixLinesForTheWholeRemovalAndTheCacheIsUntouched)
     EXPECT_EQ(r.message.Find(L"Agent11"), -1);  // the first agent used up the lines
     // The trial removal happened on a copy.
     EXPECT_TRUE(CDataManager::GetInstance().m_groups.ExistBinding(kGlobalGroup, 10));
+}
+
+TEST_F(GroupRemovalTest, TheGroupEditorRefusesToTakeOutAnAgentWhoWouldLoseTheProjectOfItsQueues)
+{
+    JoinGroup(kGlobalGroup, 10);
+    JoinGroup(kGlobalGroup, 11);
+    AddQueue(40, kProject);
+    BindQueue(40, 10);
+    auto rights = std::make_shared<CSupervisorRights>();
+    rights->Grant(8);
+    EntityCommandServices().rights = [rights] { return std::shared_ptr<const CSupervisorRights>(rights); };
+    CDlgNewAgentsGroupBindingsContainer& host = CDlgNewAgentsGroupBindingsContainer::GetInstance();
+    ASSERT_EQ(host.ShowBindingsDlg(G(kGlobalGroup)), IDOK);
+    CDlgAgentsGroupBindings* editor = host.FindEditor(G(kGlobalGroup));
+    ASSERT_TRUE(editor);
+    auto rowOf = [&](int agent) {
+        for (size_t i = 0; i < editor->GetBindingsShown().size(); ++i)
+            if (editor->GetBindingsShown()[i]->getAgentID() == agent)
+                return static_cast<int>(i);
+        return -1;
+    };
+    auto removeRow = [&](int agent) {
+        const int row = rowOf(agent);
+        ASSERT_GE(row, 0);
+        CRect rect;
+        ASSERT_TRUE(editor->GetBindingsList().GetItemRect(row, &rect, LVIR_BOUNDS));
+        t::Click(editor->GetBindingsList().GetSafeHwnd(), rect.CenterPoint());
+        t::Click(editor->GetDlgItem(IDC_BIND_REMOVE)->GetSafeHwnd());
+        t::ProcessEvents();
+    };
+    removeRow(10);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(messageBoxes[0].text, L"You have entities used on queues: \n\n\tagent 'Agent10' on queue 'Queue40'\n"
+                                    L"\t\nYou must unbind group from the queues/projects before removing agent(s) "
+                                    L"from group!");
+    EXPECT_EQ(messageBoxes[0].type & MB_ICONERROR, static_cast<UINT>(MB_ICONERROR));
+    EXPECT_GE(rowOf(10), 0);
+    EXPECT_FALSE(editor->IsModified());
+
+    // An agent who keeps nothing of the project goes.
+    removeRow(11);
+    EXPECT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(rowOf(11), -1);
+    EXPECT_TRUE(editor->IsModified());
+    CDlgNewAgentsGroupBindingsContainer::Close();
+    EXPECT_EQ(host.GetEditorCount(), 0u);
+    EntityCommandServices() = CEntityCommandServices();
 }
