@@ -18,6 +18,10 @@
 #include "sharedcore/serverlink/linkprotocol.h"
 #include "supervisor/datacache/agentinfo.h"
 #include "supervisor/datacache/datamanager.h"
+#include "supervisor/datacache/projectagents.h"
+#include "dbaccess/core/qordbvariant.h"
+#include "dbaccess/odbc/database.h"
+#include "dbaccess/odbc/qordbrecordset.h"
 
 namespace {
 
@@ -125,5 +129,105 @@ void BM_AgentStateApplied_vs_RapidJSON(benchmark::State& state)
     cache.GetAgents().Clear();
 }
 BENCHMARK(BM_AgentStateApplied_vs_RapidJSON)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The visible agent sets of a full refresh (every project's agents, the
+// selected projects' agents, and those reaching a selected project through
+// a group) for 5,000 agents over 50 projects, half of them selected, beside
+// the same three sets computed by indexed joins in SQLite in memory.
+constexpr int kProjects = 50;
+
+std::vector<int> Ids(CDatabase& db, const wchar_t* sql)
+{
+    std::vector<int> ids;
+    CQorDBRecordset rs(&db);
+    rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
+    while (!rs.IsEOF()) {
+        CQorDBVariant value;
+        rs.GetFieldValue(static_cast<short>(0), value);
+        ids.push_back(static_cast<int>(CDBVariant2longDef(value, -1)));
+        rs.MoveNext();
+    }
+    rs.Close();
+    return ids;
+}
+
+void BM_VisibleSets_vs_SQLiteJoins(benchmark::State& state)
+{
+    CDatabase sqlite;
+    try {
+        sqlite.OpenEx(L"DRIVER={SQLite3};Database=:memory:;", CDatabase::noOdbcDialog);
+    } catch (CDBException* e) {
+        e->Delete();
+    }
+    if (!sqlite.IsOpen()) {
+        state.SkipWithError("the SQLite ODBC driver is not available");
+        return;
+    }
+    qorbench::RatioPair pair("visible-sets-refresh");
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.GetAgents().Clear();
+    for (int id = 1; id <= kAgents; ++id)
+        cache.GetAgents().AddAgent(CAgentPtr(new CAgent(id, CString(L"AG"))));
+    const auto filter = cache.m_mapSelectedProjects;
+    cache.m_mapSelectedProjects.clear();
+    sqlite.ExecuteSQL(L"CREATE TABLE ap (agent INT, project INT)");
+    sqlite.ExecuteSQL(L"CREATE TABLE dp (agent INT, project INT)");
+    sqlite.ExecuteSQL(L"CREATE TABLE sel (project INT PRIMARY KEY)");
+    for (int p = 1; p <= kProjects; ++p) {
+        cache.m_mapSelectedProjects[p] = p % 2 == 0;
+        if (p % 2 == 0) {
+            CString sql;
+            sql.Format(L"INSERT INTO sel VALUES (%d)", p);
+            sqlite.ExecuteSQL(sql);
+        }
+    }
+    boost::intrusive_ptr<CProjectBindingsContainer> direct(new CProjectBindingsContainer());
+    CProjectBindingsContainer derived;
+    sqlite.BeginTrans();
+    for (int id = 1; id <= kAgents; ++id) {
+        // Two projects of their own, one more through a group.
+        for (int p : {1 + id % kProjects, 1 + (id * 7) % kProjects}) {
+            direct->AddAgentBinding(id, p, CProjectsBindingsProps(), nullptr);
+            CString sql;
+            sql.Format(L"INSERT INTO ap VALUES (%d, %d)", id, p);
+            sqlite.ExecuteSQL(sql);
+        }
+        const int viaGroup = 1 + (id / 25) % kProjects;
+        derived.AddAgentBinding(id, viaGroup, CProjectsBindingsProps(), nullptr);
+        CString sql;
+        sql.Format(L"INSERT INTO dp VALUES (%d, %d)", id, viaGroup);
+        sqlite.ExecuteSQL(sql);
+    }
+    sqlite.CommitTrans();
+    sqlite.ExecuteSQL(L"CREATE INDEX ap_project ON ap (project, agent)");
+    sqlite.ExecuteSQL(L"CREATE INDEX dp_project ON dp (project, agent)");
+
+    CProjectAgentArrays sets(cache);
+    size_t ourCount = 0, theirCount = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        sets.SetProjectBindings(direct);
+        sets.m_arrInSelectedProjectsByGroup.RemoveAll();
+        sets.AddRuntimeProjectBindings(derived);
+        const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ourCount = static_cast<size_t>(sets.m_arrInAllProjects.GetCount() + sets.m_arrInSelectedProjects.GetCount() +
+                                       sets.m_arrInSelectedProjectsByGroup.GetCount());
+        start = std::chrono::steady_clock::now();
+        theirCount = Ids(sqlite, L"SELECT DISTINCT agent FROM ap").size() +
+                     Ids(sqlite, L"SELECT DISTINCT ap.agent FROM sel JOIN ap ON ap.project = sel.project").size() +
+                     Ids(sqlite, L"SELECT DISTINCT dp.agent FROM sel JOIN dp ON dp.project = sel.project").size();
+        const double anchor = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ours);
+        pair.Add(ours, anchor);
+    }
+    if (ourCount != theirCount)
+        state.SkipWithError("the two sides found different sets");
+    state.counters["agents_in_sets"] = static_cast<double>(ourCount);
+    sets.Clear();
+    sqlite.Close();
+    cache.m_mapSelectedProjects = filter;
+    cache.GetAgents().Clear();
+}
+BENCHMARK(BM_VisibleSets_vs_SQLiteJoins)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
