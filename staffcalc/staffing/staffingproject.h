@@ -9,8 +9,11 @@
 #include "baselib/runtime/referencecount.h"
 #include "staffcalc/staffing/staffingcollections.h"
 
+class CServiceWorkforceData;
 class CStaffingDataCollection;
+class CStaffingProjectDesc;
 class CStaffingRuntimeInfo;
+class CWfmServiceGroupParamsList;
 
 namespace staffcalc {
 // The older per-service data a project file is being read into (one at a
@@ -50,6 +53,15 @@ public:
     void SetStaffingData(const boost::intrusive_ptr<CStaffingDataRequirementsOut>& data) { m_reqOut = data; }
     // Every collection released.
     void UnloadData();
+    // A new empty collection for every kind the project lacks (each logged).
+    void EnsureDefaults();
+    // Reads the project's file and converts its older per-service data into
+    // the five collections (services of the groups' directions, or of the
+    // file's own service kinds without groups). A missing file or folder
+    // leaves the project as it is and succeeds; a file that does not read
+    // leaves the collections as they were.
+    CQorError LoadProject(const CStaffingProjectDesc& desc,
+                          const boost::intrusive_ptr<CWfmServiceGroupParamsList>& groups);
 
     // The ids of the workload collection that hold a record, in collection
     // order; empty without a collection.
@@ -67,8 +79,14 @@ public:
     BOOL SetUserWorkloadDay(int service, int year, int month, int day, int value);
     BOOL SetUserWorkloadDaytime(int service, int year, int month, int day, int interval, int value);
 
+protected:
+    // Rebuilds the five collections from the older data being loaded.
+    void ConvertData(const boost::intrusive_ptr<CWfmServiceGroupParamsList>& groups);
+
 private:
     boost::intrusive_ptr<CServiceStaffWorkloadData> EnsureServiceWorkload(int service);
+    void ConvertServiceDataIn(int service, const CServiceWorkforceData* old);
+    void ConvertServiceDataOut(int service, const CServiceWorkforceData* old);
 
     const CStaffingRuntimeInfo& m_info;
     boost::intrusive_ptr<CStaffingDataWorkload> m_workload;

@@ -5,9 +5,17 @@
 // file body of each version read into the collection being loaded.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "staffcalc/staffing/olderstaffingdata.h"
 #include "staffcalc/staffing/runtimeinfo.h"
 #include "staffcalc/staffing/staffingproject.h"
+#include "wfmmodel/container/wfmservicegroups.h"
+#include "wfmmodel/planning/wfmprojectdesc.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
 using namespace wfmtest;
@@ -268,6 +276,127 @@ TEST_F(OlderStaffingDataTest, CollectionsAndProjectFileBodies)
     CQorError err;
     Store([&](CArchive& ar) { err = project.SerializeQor(ar); });
     EXPECT_TRUE(err.IsFailed());
+}
+
+}  // namespace
+
+namespace {
+
+// A temporary folder holding a project's file.
+struct ProjectFolder
+{
+    ProjectFolder()
+    {
+        char pattern[] = "/tmp/staffprojXXXXXX";
+        m_path = ::mkdtemp(pattern);
+        m_desc.SetProjectLocation(CString(m_path.c_str()));
+    }
+    ~ProjectFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    void Write(const Bytes& bytes) const
+    {
+        std::ofstream out(m_path + "/Active.QorStaff", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::string m_path;
+    CStaffingProjectDesc m_desc;
+};
+
+// A project file of three services in their older form, loaded into the
+// current collections by the file's own service kinds.
+TEST_F(OlderStaffingDataTest, LoadingAProjectFileConvertsEveryService)
+{
+    const CQorTime at(2019, 3, 1, 9, 0, 0);  // before the reference day
+    const int interval = m_info.GetDaytimeIntervalIdx(at);
+    const int intervalIn = m_info.GetDaytimeIntervalIdxIn(at);
+    CStaffingDataCollection old(m_info);
+
+    intrusive_ptr<CServiceWorkforceData> in(new CServiceWorkforceData(m_info));
+    Fill(*in->m_manager.m_predicted, 3000, 100, at, 7);
+    Fill(*in->m_manager.m_actual, 2900, 95, at, 6);
+    in->m_manager.m_factors = new CKwfmForecastFactors();
+    in->m_manager.m_factors->GetMonthlyFactors()->SetPredictedTrendRate(0.25);
+    intrusive_ptr<CKwfmStaffData> userReq(new CKwfmStaffData());
+    userReq->m_in.m_baseStaff = 5;
+    userReq->m_in.m_staffReq = 4.5;
+    Fill(*in->m_manager.m_user, -1, -1, at, -1);
+    in->m_manager.m_user->m_months.begin()->second->m_days.begin()->second->m_intervals[interval] = userReq;
+    old.AddData(3, in);
+
+    intrusive_ptr<CServiceWorkforceData> out(new CServiceWorkforceData(m_info));
+    out->m_kind = CServiceWorkforceData::kOutbound;
+    Fill(*out->m_manager.m_predicted, -1, -1, at, -1);
+    intrusive_ptr<CKwfmStaffData> userOut(new CKwfmStaffData());
+    userOut->m_out.m_baseStaff = 3;
+    userOut->m_out.m_staffReq = 2.5;
+    userOut->m_out.m_campaigns[44] = new CKwfmStaffReqCampaignOut();
+    Fill(*out->m_manager.m_user, -1, -1, at, -1);
+    out->m_manager.m_user->m_months.begin()->second->m_days.begin()->second->m_intervals[interval] = userOut;
+    old.AddData(5, out);
+
+    intrusive_ptr<CServiceWorkforceData> both(new CServiceWorkforceData(m_info));
+    both->m_kind = CServiceWorkforceData::kBoth;
+    old.AddData(7, both);
+
+    ProjectFolder folder;
+    CStaffingProject project(m_info);
+    // No file yet: success, nothing loaded.
+    ASSERT_FALSE(project.LoadProject(folder.m_desc, nullptr).IsFailed());
+    EXPECT_FALSE(project.GetStaffingDataWorkload());
+    // A file that does not read leaves the project as it was.
+    folder.Write(B().u8(2).i32(1).i32(1));
+    EXPECT_TRUE(project.LoadProject(folder.m_desc, nullptr).IsFailed());
+    EXPECT_FALSE(project.GetStaffingDataWorkload());
+
+    folder.Write(B().u8(2).bytes(Write(old)));
+    ASSERT_FALSE(project.LoadProject(folder.m_desc, nullptr).IsFailed());
+    EXPECT_FALSE(staffcalc::GetLoadingStaffingData());
+
+    const auto workload = project.GetServiceDataWorkload(3);
+    ASSERT_TRUE(workload);
+    EXPECT_EQ(workload->GetWorkloadMonth(2019, 2).m_predicted, 3000);
+    EXPECT_EQ(workload->GetWorkloadMonth(2019, 2).m_actual, -1);  // the reference month
+    EXPECT_EQ(workload->GetWorkloadDay(2019, 2, 0).m_predicted, 100);
+    EXPECT_EQ(workload->GetWorkloadDay(2019, 2, 0).m_actual, 95);
+    EXPECT_EQ(workload->GetWorkloadDaytime(2019, 2, 0, intervalIn).m_predicted, 7);
+    EXPECT_EQ(workload->GetWorkloadDaytime(2019, 2, 0, intervalIn).m_actual, 6);
+    const CKwfmStaffReq& req = project.GetServiceDataStaffRequirementsIn(3)->GetStaffingDaytime(2019, 2, 0, interval);
+    EXPECT_DOUBLE_EQ(req.GetComputedValue().m_staffReq, 3.5);
+    EXPECT_EQ(req.GetUserValue().m_baseStaff, 5);
+    EXPECT_DOUBLE_EQ(req.GetStaffReq(), 4.5);
+    EXPECT_DOUBLE_EQ(project.GetStaffingDataForecastFactors()->GetData(3)->GetMonthlyFactors()->GetTrendRate().m_predicted,
+                     0.25);
+
+    const auto reqOut = project.GetServiceDataStaffRequirementsOut(5);
+    ASSERT_TRUE(reqOut);
+    const CKwfmStaffReqOut& o = reqOut->GetStaffingDaytime(2019, 2, 0, interval);
+    EXPECT_EQ(o.GetUserValue().m_baseStaff, 3);
+    EXPECT_EQ(o.GetComputedValue().m_baseStaff, 2);
+    EXPECT_EQ(o.m_campaigns.GetCount(), 1);
+    EXPECT_FALSE(project.GetStaffingDataStatisticsOut()->GetData(5));  // converted services get none
+    EXPECT_FALSE(project.GetServiceDataWorkload(5));
+
+    // A service of both directions is converted both ways.
+    EXPECT_TRUE(project.GetServiceDataWorkload(7));
+    EXPECT_TRUE(project.GetServiceDataStaffRequirementsOut(7));
+    EXPECT_EQ(project.GetStaffingDataWorkload()->GetItemCount(), 2);
+}
+
+TEST_F(OlderStaffingDataTest, MissingCollectionsAreMadeEmpty)
+{
+    CStaffingProject project(m_info);
+    intrusive_ptr<CStaffingDataWorkload> kept(new CStaffingDataWorkload());
+    project.SetStaffingData(kept);
+    project.EnsureDefaults();
+    EXPECT_EQ(project.GetStaffingDataWorkload(), kept);
+    EXPECT_TRUE(project.GetStaffingDataForecastFactors());
+    EXPECT_TRUE(project.GetStaffingDataRequirementsIn());
+    EXPECT_TRUE(project.GetStaffingDataStatisticsOut());
+    EXPECT_TRUE(project.GetStaffingDataRequirementsOut());
 }
 
 }  // namespace
