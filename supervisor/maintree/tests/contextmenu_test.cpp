@@ -1,6 +1,8 @@
 // The main tree's context menu through real right clicks against the server
 // double: what each node offers, the questions before deleting, the PUT a
 // removal sends, and the list beside the tree that follows the selection.
+#include <QImage>
+
 #include "maintreefixture.h"
 #include "sharedcore/framework/zunconstants.h"
 #include "supervisor/maintree/dlgagbindings.h"
@@ -34,7 +36,12 @@ TEST_F(MainTreeMenuTest, DeletingAQueueAsksFirstAndSelectsTheNextQueueWhateverTh
     const int nextId = tree_.GetItemID(next);
 
     messageBoxAnswer = IDNO;
+    QImage menu;
+    t::SetPopupMenuShownHandler([&](const QImage& shown) { menu = shown; });
     Choose(queue, ID_QUEUE_DELETE);
+    t::SetPopupMenuShownHandler({});
+    ASSERT_FALSE(menu.isNull());
+    menu.save(QString::fromStdString(OutputDir() + "/queue-context-menu.png"));
     ASSERT_EQ(messageBoxes.size(), 1u);
     EXPECT_NE(LastQuestion().find(L"delete the selected queue"), std::wstring::npos);
     EXPECT_EQ(messageBoxes.back().type & MB_YESNO, static_cast<UINT>(MB_YESNO));
