@@ -67,6 +67,12 @@ public:
                                   const CArray<WORD, WORD>& serversToDelete, WORD serverToActivate,
                                   const CString& supervisor);
 
+    // Opens the system-settings dialog on a copy of the held record; after
+    // OK (when not read-only) runs its fail-over actions, saves what changed
+    // and applies it, and shows a failed save. TRUE when the dialog ended
+    // with OK and was not read-only, whatever the save gave.
+    BOOL ShowSettingsDialog(bool readOnly, bool option, CString supervisor, int appType = 0);
+
     static BOOL Validate(CSystemSettingsFailover& failover);
 
     // The statements saving `newer` over `older` (null: every row) would
