@@ -7,6 +7,7 @@
 #include "dbaccess/ops/dbread.h"
 #include "sharedcore/business/supervisoractions.h"
 #include "sharedcore/entities/fieldinfo.h"
+#include "sharedcore/recording/recpathdata.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 
 namespace {
@@ -273,6 +274,18 @@ void CZunSystemSettings::GetVideoStorage(CStringArray& places) const
     for (INT_PTR i = 0; i < parts.GetSize(); ++i)
         if (!parts[i].IsEmpty())
             places.Add(parts[i]);
+}
+
+void CZunSystemSettings::GetVideoStorage(
+    CArray<std::shared_ptr<CQorPath>, const std::shared_ptr<CQorPath>&>& paths) const
+{
+    CStringArray places;
+    GetVideoStorage(places);
+    for (INT_PTR i = 0; i < places.GetSize(); ++i) {
+        CRecPathData data;
+        if (data.SetPath(places[i], CString()) && data.GetPath())
+            paths.Add(data.GetPath());
+    }
 }
 
 CString CZunSystemSettings::GetAgentStateString(int status) const

@@ -3,6 +3,9 @@
 // SystemSettings2 (and the fail-over server table) after login, read through
 // copies taken under one lock, saved row by row through the stored procedure
 // SaveSystemSettings with an audit entry. Database work never holds the lock.
+#include <memory>
+
+#include "baselib/paths/qorpath.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "platform/sync.h"
 #include "sharedcore/framework/zundbsettings.h"
@@ -55,6 +58,9 @@ public:
     CString GetVideoStorage() const;
     // The video storage text split at ";" (trimmed, empty parts dropped).
     void GetVideoStorage(CStringArray& places) const;
+    // ... each part made a storage path (parts that make none are skipped),
+    // appended to the list.
+    void GetVideoStorage(CArray<std::shared_ptr<CQorPath>, const std::shared_ptr<CQorPath>&>& paths) const;
 
     CString GetAgentStateString(int status) const;
     BOOL GetAgentStatusColors(int status, DWORD& textColor, DWORD& bkColor) const;

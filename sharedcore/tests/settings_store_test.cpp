@@ -216,3 +216,21 @@ TEST_F(SettingsStoreTest, FailoverServerRowsDeleteAndActivate)
     EXPECT_FALSE(CFailOverServerDesc::LoadAllFromDB(servers, m_connect));
     EXPECT_EQ(servers.GetSize(), 0);
 }
+
+TEST(SettingsStore, VideoStoragePlacesAndPaths)
+{
+    CZunSystemSettings store;
+    CSystemSettings settings;
+    settings.m_VideoSettings.m_strStorage = L" /data/video ; ;/mnt/v2;";
+    store.SetSystemSettings(settings);
+    CStringArray places;
+    store.GetVideoStorage(places);
+    ASSERT_EQ(places.GetSize(), 2);
+    EXPECT_EQ(places[0], CString(L"/data/video"));
+    EXPECT_EQ(places[1], CString(L"/mnt/v2"));
+    CArray<std::shared_ptr<CQorPath>, const std::shared_ptr<CQorPath>&> paths;
+    store.GetVideoStorage(paths);
+    ASSERT_EQ(paths.GetSize(), 2);
+    EXPECT_NE(paths[0]->Display().Find(L"video"), -1) << CStringA(paths[0]->Display()).GetString();
+    EXPECT_NE(paths[1]->Display().Find(L"v2"), -1);
+}
