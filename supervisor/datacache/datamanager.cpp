@@ -859,35 +859,21 @@ bool CDataManager::RefreshAgents()
                                                     L"views keep their previous contents"));
         return false;
     }
-    m_arrInAllowedProjects.Clear();
-    m_arrInSelectedProjects.Clear();
-    m_pProjectBindings = bindings;
-    for (const auto& [project, agents] : bindings->OwnerAgents()) {
-        const bool selected = IsProjectSelected(project);
-        for (const auto& [agentId, binding] : agents) {
-            CAgentPtr agent = m_arrAgents.GetItemByID(agentId);
-            if (!agent)
-                continue;
-            m_arrInAllowedProjects.AddItem(agent);
-            if (selected)
-                m_arrInSelectedProjects.AddItem(agent);
-        }
-    }
+    m_visibleAgents.SetProjectBindings(bindings);
     // The agents that reach a selected project through one of its groups,
     // from the allowed projects' own bindings.
-    m_arrInSelectedProjectsByGroup.Clear();
+    CProjectBindingsContainer throughGroups;
     for (const auto& [project, groups] : m_arrAllowedProjects.GetBindings()->OwnerGroups()) {
-        if (!IsProjectSelected(project))
-            continue;
         for (const auto& [groupId, binding] : groups) {
             auto group = m_groups.find_copy(groupId);
             if (!group || !group->IsActive())
                 continue;
             for (int agentId : m_groups.GetGroupAgents(groupId))
-                if (CAgentPtr agent = m_arrAgents.GetItemByID(agentId))
-                    m_arrInSelectedProjectsByGroup.AddItem(agent);
+                throughGroups.AddAgentBinding(agentId, project, CProjectsBindingsProps(), nullptr);
         }
     }
+    m_arrInSelectedProjectsByGroup.RemoveAll();
+    m_visibleAgents.AddRuntimeProjectBindings(throughGroups);
     ++m_arrInSelectedProjectsByGroup.m_nChangeCount;
     ++m_arrInAllowedProjects.m_nChangeCount;
     ++m_arrInSelectedProjects.m_nChangeCount;

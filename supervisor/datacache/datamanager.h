@@ -23,6 +23,7 @@
 #include "supervisor/datacache/callcodecache.h"
 #include "supervisor/datacache/entitycaches.h"
 #include "supervisor/datacache/groupcache.h"
+#include "supervisor/datacache/projectagents.h"
 #include "supervisor/datacache/projectcache.h"
 #include "supervisor/datacache/queuecache.h"
 #include "supervisor/datacache/restnotifications.h"
@@ -198,12 +199,15 @@ public:
     // bindings. A failed fetch is logged, keeps the previous sets and gives
     // false.
     bool RefreshAgents();
-    CAgentArray m_arrInAllowedProjects;
-    CAgentArray m_arrInSelectedProjects;
+    // The agents of projects the last refresh found, with the run-time
+    // project bindings it fetched; the names below are its sets.
+    CProjectAgentArrays m_visibleAgents{*this};
+    CAgentArray& m_arrInAllowedProjects = m_visibleAgents.m_arrInAllProjects;
+    CAgentArray& m_arrInSelectedProjects = m_visibleAgents.m_arrInSelectedProjects;
     // Agents that reach a selected project through a group (computed
     // locally), and the run-time project bindings of the last refresh.
-    CAgentArray m_arrInSelectedProjectsByGroup;
-    boost::intrusive_ptr<CProjectBindingsContainer> m_pProjectBindings;
+    CAgentArray& m_arrInSelectedProjectsByGroup = m_visibleAgents.m_arrInSelectedProjectsByGroup;
+    boost::intrusive_ptr<CProjectBindingsContainer>& m_pProjectBindings = m_visibleAgents.m_pProjectBindings;
 
     // Who is logged on and where: the supervisor's own agent (whose
     // projects he may see), his name and the server, which key the stored
