@@ -288,6 +288,41 @@ TEST_F(FileStorageTest, TheStartMessageListsNameSizeAndTimeOfEachFile)
     EXPECT_TRUE(fs::exists(target / "b.wav"));
 }
 
+// After the server's files, the files the storage paths reach are copied
+// straight into the same folder; one that is nowhere is left out.
+TEST_F(FileStorageTest, FilesTheStoragePathsReachAreCopiedAfterTheServersOnes)
+{
+    WriteFile(recordings / "a.wav", "from the server", 1700000000);
+    const fs::path stored = root / "stored";
+    WriteFile(stored / "day" / "direct.wav", std::string(1048576 + 3, 'd'), 1700000000);
+    boost::intrusive_ptr<CStoragePathMng> manager(new CStoragePathMng(0));
+    CRecPathData record(std::make_shared<CLocalPath>(CString(stored.c_str())));
+    CPathInfo state;
+    state.m_readable = 1;
+    state.m_writable = 1;
+    state.m_availableMB = 100000;
+    record.SetPathInfo(state);
+    CRecPathDataList paths;
+    paths.Add(record);
+    manager->InternalSetPaths(paths, 0, 1);
+    dialog.SetPathManager(manager, FALSE);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+
+    FeedUntilEnd();
+    CStringArray files, direct;
+    files.Add(L"a.wav");
+    direct.Add(L"day/direct.wav");
+    direct.Add(L"day/nowhere.wav");
+    CString folder(target.c_str());
+    ASSERT_TRUE(dialog.SaveLocalFiles(files, direct, folder, TRUE));
+    ASSERT_EQ(files.GetSize(), 1);
+    EXPECT_EQ(ReadFile(target / "a.wav"), "from the server");
+    ASSERT_EQ(direct.GetSize(), 1);
+    EXPECT_EQ(direct[0], CString((target / "direct.wav").c_str()));
+    EXPECT_EQ(ReadFile(target / "direct.wav"), std::string(1048576 + 3, 'd'));
+    EXPECT_FALSE(fs::exists(target / "nowhere.wav"));
+}
+
 TEST_F(FileStorageTest, FailedJobsShowTheirTextAndSaveNothing)
 {
     WriteFile(recordings / "big.wav", std::string(5000, 'x'), 1700000000);
