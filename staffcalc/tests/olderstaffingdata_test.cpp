@@ -16,6 +16,8 @@
 #include "staffcalc/staffing/staffingproject.h"
 #include "wfmmodel/container/wfmservicegroups.h"
 #include "wfmmodel/planning/wfmprojectdesc.h"
+#include "wfmmodel/planning/wfmglobals.h"
+#include "wfmmodel/tests/testresources.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
 using namespace wfmtest;
@@ -384,6 +386,47 @@ TEST_F(OlderStaffingDataTest, LoadingAProjectFileConvertsEveryService)
     EXPECT_TRUE(project.GetServiceDataWorkload(7));
     EXPECT_TRUE(project.GetServiceDataStaffRequirementsOut(7));
     EXPECT_EQ(project.GetStaffingDataWorkload()->GetItemCount(), 2);
+}
+
+// With the project's service groups, the groups decide the directions: a
+// service the file does not hold gets empty records, one the groups do not
+// name is left out.
+TEST_F(OlderStaffingDataTest, ServiceGroupsDecideWhatIsConverted)
+{
+    intrusive_ptr<TestResources> resources(new TestResources());
+    for (int id : {3, 7, 9})
+        resources->services[id];
+    CQorWorkforceGlobals::m__spExternalResources = resources;
+    const CQorTime at(2019, 3, 1, 9, 0, 0);
+    CStaffingDataCollection old(m_info);
+    for (int id : {3, 7}) {
+        intrusive_ptr<CServiceWorkforceData> s(new CServiceWorkforceData(m_info));
+        Fill(*s->m_manager.m_predicted, 3000, 100, at, 7);
+        old.AddData(id, s);
+    }
+    intrusive_ptr<CWfmServiceGroupParamsList> groups(new CWfmServiceGroupParamsList());
+    for (auto [id, type] : {std::pair{3, 2}, std::pair{9, 1}}) {
+        intrusive_ptr<CWfmServiceGroupParams> g(new CWfmServiceGroupParams());
+        g->SetServiceType(type);
+        groups->AddData(id, g);
+    }
+    ProjectFolder folder;
+    folder.Write(B().u8(2).bytes(Write(old)));
+    CStaffingProject project(m_info);
+    const CQorError err = project.LoadProject(folder.m_desc, groups);
+    CQorWorkforceGlobals::m__spExternalResources = nullptr;
+    ASSERT_FALSE(err.IsFailed());
+
+    EXPECT_EQ(project.GetStaffingDataWorkload()->GetItemCount(), 1);
+    ASSERT_TRUE(project.GetServiceDataWorkload(9));
+    EXPECT_TRUE(project.GetServiceDataWorkload(9)->GetWorkloadMonth(2019, 2).IsEmpty());
+    EXPECT_TRUE(project.GetStaffingDataForecastFactors()->GetData(9));
+    EXPECT_FALSE(project.GetServiceDataWorkload(3));
+    const auto out = project.GetServiceDataStaffRequirementsOut(3);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetStaffingDaytime(2019, 2, 0, m_info.GetDaytimeIntervalIdx(at)).GetBaseStaff(), 2);
+    EXPECT_FALSE(project.GetServiceDataWorkload(7));
+    EXPECT_FALSE(project.GetServiceDataStaffRequirementsOut(7));
 }
 
 TEST_F(OlderStaffingDataTest, MissingCollectionsAreMadeEmpty)
