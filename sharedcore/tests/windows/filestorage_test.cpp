@@ -541,6 +541,67 @@ TEST_F(FileStorageTest, RecordingsTheStoragePathsReachAreCopiedWhole)
     EXPECT_GE(dialog.GetTempFiles().GetSize(), 3);
 }
 
+// Presses Cancel of the progress window titled "Processing..." when the
+// message posted to it is handled, that is as soon as the window pumps.
+class CancelPresser : public CWnd
+{
+public:
+    CancelPresser() { CreateEx(0, AfxRegisterWndClass(0), L"presser", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0); }
+    ~CancelPresser() override { DestroyWindow(); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_APP + 7) {
+            ::EnumWindows(
+                [](HWND window, LPARAM self) -> BOOL {
+                    wchar_t title[64] = {};
+                    ::GetWindowTextW(window, title, 64);
+                    if (std::wstring(title) != L"Processing...")
+                        return TRUE;
+                    ::SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+                    ++reinterpret_cast<CancelPresser*>(self)->pressed;
+                    return FALSE;
+                },
+                reinterpret_cast<LPARAM>(this));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int pressed = 0;
+};
+
+TEST_F(FileStorageTest, ACancelBeforeTheFirstCopyKeepsEveryRecordingAndCopiesNothing)
+{
+    WriteFile(recordings / "a.wav", std::string(3 * 1048576, 'a'), 1700000000);
+    WriteFile(recordings / "b.wav", "b", 1700000000);
+    boost::intrusive_ptr<CStoragePathMng> manager(new CStoragePathMng(0));
+    CRecPathData record(std::make_shared<CLocalPath>(CString(recordings.c_str())));
+    CPathInfo state;
+    state.m_readable = 1;
+    record.SetPathInfo(state);
+    CRecPathDataList paths;
+    paths.Add(record);
+    manager->InternalSetPaths(paths, 0, 1);
+    dialog.SetPathManager(manager, FALSE);
+    ASSERT_TRUE(dialog.Create(IDD_SAVE_REC_FILE_STATUS, nullptr));
+
+    CArray<boost::intrusive_ptr<CFileName2>> files;
+    for (const wchar_t* name : {L"a.wav", L"b.wav"})
+        files.Add(boost::intrusive_ptr<CFileName2>(new CFileName2(std::make_shared<CMultiPath>(manager), CString(name))));
+    CancelPresser presser;
+    presser.PostMessage(WM_APP + 7, 0, 0);
+    CStringArray copies;
+    CString folder(target.c_str());
+    EXPECT_FALSE(dialog.SaveLocalFiles(files, copies, folder));
+    EXPECT_EQ(presser.pressed, 1);
+    EXPECT_EQ(copies.GetSize(), 0);
+    // Nothing was started: both recordings stay in the list, no file was made.
+    ASSERT_EQ(files.GetSize(), 2);
+    EXPECT_EQ(files[1]->GetFileNameRelative(), CString(L"b.wav"));
+    EXPECT_TRUE(dialog.IsWindowEnabled());
+    EXPECT_EQ(dialog.GetTempFiles().GetSize(), 0);
+    EXPECT_TRUE(fs::is_empty(target));
+}
+
 TEST(FileStorageOffline, WithoutARequestNothingIsSentOrShown)
 {
     ChatHostApp app;
