@@ -114,6 +114,10 @@ bool IsBindableEntity(const T_BindingEntity& entity)
         const auto project = cache.m_arrProjects.find_copy(entity.GetEntityID());
         return project && !project->IsDeleted();
     }
+    case BIND_ENTITY_PAUSE: {
+        const auto pause = cache.m_pauses.find_copy(entity.GetEntityID());
+        return pause && !pause->IsEventTypeDeleted();
+    }
     default: return false;
     }
 }

@@ -49,20 +49,6 @@ BOOL CDlgAgentsGroupBindings::OnInitDialog()
     return TRUE;
 }
 
-void CDlgAgentsGroupBindings::FillBindings()
-{
-    m_arrBindingsShown.clear();
-    qorBindings::GetBindings(*m_pDataCFG, m_Entity, m_arrBindingsShown);
-    const EN_BIND_ENTITY_TYPE shownType =
-        m_Entity.GetEntityBindType() == BIND_ENTITY_GROUP ? BIND_ENTITY_AGENT : BIND_ENTITY_GROUP;
-    CListCtrl& list = m_PreviewListElemsBindedCtrl;
-    list.DeleteAllItems();
-    for (size_t i = 0; i < m_arrBindingsShown.size(); ++i) {
-        const T_BindingEntity end = m_arrBindingsShown[i]->getEntity(shownType);
-        const int row = list.InsertItem(static_cast<int>(i), BindEntityTypeName(shownType));
-        list.SetItemText(row, 1, EntityName(end));
-    }
-}
 
 void CDlgAgentsGroupBindings::FillElems()
 {
@@ -147,24 +133,7 @@ bool CDlgAgentsGroupBindings::SaveBindings()
     const CAgentsGroupBindingsOperations operations = PendingOperations();
     if (operations.IsEmpty())
         return true;
-    CDataManager& cache = CDataManager::GetInstance();
-    CAgentsGroupBindingsOperations saved;
-    CDataManager::BindingPairs added;
-    for (const CAgentsGroupBinding& binding : operations.m_arrInserted)
-        added.emplace_back(binding.getEntity(BIND_ENTITY_GROUP), binding.getEntity(BIND_ENTITY_AGENT));
-    bool ok = added.empty() || cache.AddBinding(added, GetSafeHwnd());
-    if (ok)
-        saved.m_arrInserted = operations.m_arrInserted;
-    // Each removal is its own request: what the server took counts as saved.
-    for (const CAgentsGroupBinding& binding : operations.m_arrDeleted) {
-        if (cache.RemoveBinding(binding.getEntity(BIND_ENTITY_GROUP), binding.getEntity(BIND_ENTITY_AGENT), GetSafeHwnd()))
-            saved.AddDeleted(binding);
-        else
-            ok = false;
-    }
-    Relay(saved, true);
-    UpdateApplyState();
-    return ok;
+    return SaveToServer(operations);
 }
 
 void CDlgAgentsGroupBindings::PostNcDestroy()

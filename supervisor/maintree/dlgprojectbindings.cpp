@@ -8,6 +8,20 @@
 #include "supervisor/maintree/dlgagbindings.h"
 #include "supervisor/maintree/entitymenus.h"
 
+CString OwnerBindingsPath(const T_BindingEntity& owner)
+{
+    const wchar_t* format = L"";
+    switch (owner.GetEntityBindType()) {
+    case BIND_ENTITY_PROJECT: format = L"v1/projects/%d/bindings"; break;
+    case BIND_ENTITY_PAUSE: format = L"v1/pauses/%d/bindings"; break;
+    case BIND_ENTITY_GROUP: format = L"v1/agents/groups/%d/bindings"; break;
+    default: return CString();
+    }
+    CString path;
+    path.Format(format, owner.GetEntityID());
+    return path;
+}
+
 CDlgProjectBindings::CDlgProjectBindings(const T_BindingEntity& entity) : CDlgEntityBindingsT(entity) {}
 
 CDlgProjectBindings::~CDlgProjectBindings() = default;
@@ -43,33 +57,7 @@ BOOL CDlgProjectBindings::OnInitDialog()
     return TRUE;
 }
 
-void CDlgProjectBindings::FillBindings()
-{
-    m_arrBindingsShown.clear();
-    qorBindings::GetBindingsWithGroups(*m_pDataCFG, CDataManager::GetInstance().m_groups, m_Entity, m_arrBindingsShown);
-    const EN_BIND_ENTITY_TYPE own = m_Entity.GetEntityBindType();
-    auto shownEnd = [own](const CProjectBindingsContainer::BindingPtr& b) {
-        return own == BIND_ENTITY_PROJECT ? b->getOtherEntity(BIND_ENTITY_PROJECT) : b->getEntity(BIND_ENTITY_PROJECT);
-    };
-    std::stable_sort(m_arrBindingsShown.begin(), m_arrBindingsShown.end(), [&](const auto& a, const auto& b) {
-        const T_BindingEntity ea = shownEnd(a), eb = shownEnd(b);
-        if (ea.GetEntityBindType() != eb.GetEntityBindType())
-            return ea.GetEntityBindType() > eb.GetEntityBindType();
-        return EntityName(ea).CompareNoCase(EntityName(eb)) < 0;
-    });
-    CListCtrl& list = m_PreviewListElemsBindedCtrl;
-    list.DeleteAllItems();
-    for (size_t i = 0; i < m_arrBindingsShown.size(); ++i) {
-        const auto& binding = m_arrBindingsShown[i];
-        const T_BindingEntity end = shownEnd(binding);
-        const int row = list.InsertItem(static_cast<int>(i), BindEntityTypeName(end.GetEntityBindType()));
-        list.SetItemText(row, 1, EntityName(end));
-        // An agent's row that comes with one of its groups.
-        const T_BindingEntity member = binding->getOtherEntity(BIND_ENTITY_PROJECT);
-        if (own == BIND_ENTITY_AGENT && member != m_Entity)
-            list.SetItemText(row, 2, EntityName(member));
-    }
-}
+void CDlgProjectBindings::FillBindings() { ShowBindings(true); }
 
 void CDlgProjectBindings::FillElems()
 {
@@ -137,13 +125,7 @@ bool CDlgProjectBindings::SaveBindings()
     if (operations.IsEmpty())
         return true;
     // Sent first; the edits count as saved only once the server took them.
-    if (!CDataManager::GetInstance().SaveProjectBindingOperations(operations, GetSafeHwnd(), nullptr)) {
-        UpdateApplyState();
-        return false;
-    }
-    Relay(operations, true);
-    SetModified(false);
-    return true;
+    return SaveToServer(operations);
 }
 
 void CDlgProjectBindings::PostNcDestroy()

@@ -3,11 +3,20 @@
 // agents and global groups of a project) and the group membership editors.
 // They start from the data cache's bindings, send only what differs from
 // what was loaded, and count a change as saved only once the server took it.
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "supervisor/bindings/bindingoperations.h"
+#include "supervisor/bindings/bindingscontainer.h"
+#include "supervisor/datacache/datamanager.h"
+#include "supervisor/datacache/savers.h"
 #include "supervisor/maintree/dlgagbindings.h"
+
+// The resource of a project's, a pause type's or a group's bindings.
+CString OwnerBindingsPath(const T_BindingEntity& owner);
 
 // An editor over a container of entity bindings: the edited set and the set
 // as loaded (or last saved); the edits of any open editor of its kind, and
@@ -58,6 +67,69 @@ protected:
         return operations;
     }
 
+    // The edited entity's bindings (with those of its groups for an agent
+    // when asked), groups before agents, by name; an agent's row that comes
+    // with one of its groups names the group.
+    void ShowBindings(bool withGroups)
+    {
+        constexpr auto owner = static_cast<EN_BIND_ENTITY_TYPE>(Container::kOwner);
+        m_arrBindingsShown.clear();
+        if (withGroups)
+            qorBindings::GetBindingsWithGroups(*m_pDataCFG, CDataManager::GetInstance().m_groups, m_Entity,
+                                               m_arrBindingsShown);
+        else
+            qorBindings::GetBindings(*m_pDataCFG, m_Entity, m_arrBindingsShown);
+        const EN_BIND_ENTITY_TYPE own = m_Entity.GetEntityBindType();
+        auto shownEnd = [&](const typename Container::BindingPtr& b) {
+            return own == owner ? b->getOtherEntity(owner) : b->getEntity(owner);
+        };
+        std::stable_sort(m_arrBindingsShown.begin(), m_arrBindingsShown.end(), [&](const auto& a, const auto& b) {
+            const T_BindingEntity ea = shownEnd(a), eb = shownEnd(b);
+            if (ea.GetEntityBindType() != eb.GetEntityBindType())
+                return ea.GetEntityBindType() > eb.GetEntityBindType();
+            return EntityName(ea).CompareNoCase(EntityName(eb)) < 0;
+        });
+        CListCtrl& list = m_PreviewListElemsBindedCtrl;
+        list.DeleteAllItems();
+        for (size_t i = 0; i < m_arrBindingsShown.size(); ++i) {
+            const auto& binding = m_arrBindingsShown[i];
+            const T_BindingEntity end = shownEnd(binding);
+            const int row = list.InsertItem(static_cast<int>(i), BindEntityTypeName(end.GetEntityBindType()));
+            list.SetItemText(row, 1, EntityName(end));
+            const T_BindingEntity member = binding->getOtherEntity(owner);
+            if (own == BIND_ENTITY_AGENT && member != m_Entity)
+                list.SetItemText(row, 2, EntityName(member));
+        }
+    }
+    // One PUT of each owner's changes to its bindings resource; what the
+    // server took is saved (and relayed), the rest stays pending. True when
+    // every request went through.
+    bool SaveToServer(const Operations& operations)
+    {
+        constexpr auto owner = static_cast<EN_BIND_ENTITY_TYPE>(Container::kOwner);
+        std::map<int, JSONVALUE> bodies;
+        if (!operations.SplitByEntity(bodies, owner))
+            return false;
+        std::set<int> taken;
+        bool all = true;
+        for (const auto& [id, body] : bodies) {
+            if (qorCache::RestPut(body, OwnerBindingsPath(T_BindingEntity(id, owner)), GetSafeHwnd(), nullptr))
+                taken.insert(id);
+            else
+                all = false;
+        }
+        Operations saved;
+        for (const auto& binding : operations.m_arrInserted)
+            if (taken.count(binding.getEntity(owner).GetEntityID()))
+                saved.AddInserted(binding);
+        for (const auto& binding : operations.m_arrDeleted)
+            if (taken.count(binding.getEntity(owner).GetEntityID()))
+                saved.AddDeleted(binding);
+        Relay(saved, true);
+        UpdateApplyState();
+        return all;
+    }
+
     boost::intrusive_ptr<Container> m_pDataCFG{new Container()};
     boost::intrusive_ptr<Container> m_pDataLoaded{new Container()};
     std::vector<typename Container::BindingPtr> m_arrBindingsShown;
@@ -103,7 +175,7 @@ protected:
     void PostNcDestroy() override;
 
 private:
-    void FillBindings() override;
+    void FillBindings() override { ShowBindings(false); }
     void FillElems();
     void Relay(const CAgentsGroupBindingsOperations& operations, bool fromSave) override;
 };
@@ -115,6 +187,40 @@ public:
     static void Close() { GetInstance().CloseEditors(); }
 
     // The editor of an agent or a group; IDOK, or 0 when refused.
+    int ShowBindingsDlg(const T_BindingEntity& entity);
+};
+
+// The pause editors: the pause types of an agent or a group, or the agents
+// and groups of a pause type.
+class CDlgPauseBindings : public CDlgEntityBindingsT<CEventBindingsContainer>
+{
+public:
+    explicit CDlgPauseBindings(const T_BindingEntity& entity);
+    ~CDlgPauseBindings() override;
+
+    void AddSelectedElements() override;
+    void RemoveSelectedBindings() override;
+    bool SaveBindings() override;
+    bool CanEditBindings() const override;
+
+protected:
+    BOOL OnInitDialog() override;
+    void PostNcDestroy() override;
+
+private:
+    void FillBindings() override { ShowBindings(true); }
+    void FillElems();
+    void Relay(const CEventBindingsOperations& operations, bool fromSave) override;
+};
+
+class CDlgNewPauseBindingsContainer : public CBindingsEditorHostT<CDlgPauseBindings>
+{
+public:
+    static CDlgNewPauseBindingsContainer& GetInstance();
+    static void Close() { GetInstance().CloseEditors(); }
+
+    // The editor of an agent, a group (-1: "All Agents") or a pause type;
+    // IDOK, or 0 when refused.
     int ShowBindingsDlg(const T_BindingEntity& entity);
 };
 

@@ -146,7 +146,8 @@ int ShowEntityBindings(const T_BindingEntity& entity, UINT command)
     case ID_PROJECT_BINDINGS:
         return CDlgNewProjectBindingsContainer::GetInstance().ShowBindingsDlg(entity);
     case ID_PAUSE_BINDINGS:
-        OpenWindow(command, entity.GetEntityID() == -1 ? T_BindingEntity(-1, BIND_ENTITY_GROUP) : entity);
+        CDlgNewPauseBindingsContainer::GetInstance().ShowBindingsDlg(
+            entity.GetEntityID() == -1 ? T_BindingEntity(-1, BIND_ENTITY_GROUP) : entity);
         return 0;
     default:
         return 0;

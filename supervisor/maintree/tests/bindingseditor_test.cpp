@@ -17,6 +17,8 @@ protected:
     {
         CDlgNewAgBindingsContainer::Close();
         CDlgNewProjectBindingsContainer::Close();
+        CDlgNewPauseBindingsContainer::Close();
+        CDlgNewAgentsGroupBindingsContainer::Close();
         MainTreeMenuTest::TearDown();
     }
     static CDlgAgBindings* Editor(const T_BindingEntity& entity)
@@ -193,4 +195,60 @@ TEST_F(BindingsEditorTest, AProjectsEditorBindsAnAgentOnlyOnceTheServerTookItAnd
     t::Click(agentEditor->GetDlgItem(IDC_BIND_REMOVE)->GetSafeHwnd());
     t::ProcessEvents();
     EXPECT_FALSE(agentEditor->IsModified());
+}
+
+TEST_F(BindingsEditorTest, AnAgentsPausesAndGroupsAreEditedFromItsMenuAndReachTheServerOnApply)
+{
+    ASSERT_TRUE(CDataManager::GetInstance().m_pauses.LoadFromServer(nullptr));
+    auto count = [this](const wchar_t* sql) { return Rows(sql)[0][0]; };
+    struct Case {
+        const char* name;
+        UINT command;
+        T_BindingEntity added;
+        const wchar_t* countSql;
+    };
+    const Case cases[] = {
+        {"pause", ID_PAUSE_BINDINGS, T_BindingEntity(4, BIND_ENTITY_PAUSE),
+         L"SELECT COUNT(*) FROM tblEventBindings WHERE EventID = 4 AND ObjectID = 1011 AND ObjectType = 1"},
+        {"group", ID_GROUP_BINDINGS, T_BindingEntity(6, BIND_ENTITY_GROUP),
+         L"SELECT COUNT(*) FROM GroupsBindings WHERE GROUPID = 6 AND AGENTID = 1011"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(count(c.countSql), CString(L"0"));
+        Choose(tree_.FindNode(MTREE_AGENT, 1011), c.command);
+        CDlgBindingsBase* editor = c.command == ID_PAUSE_BINDINGS
+                                       ? static_cast<CDlgBindingsBase*>(
+                                             CDlgNewPauseBindingsContainer::GetInstance().FindEditor(kAgent1011))
+                                       : CDlgNewAgentsGroupBindingsContainer::GetInstance().FindEditor(kAgent1011);
+        ASSERT_TRUE(editor);
+        const int row = RowOf(editor->GetElemsShown(), c.added);
+        ASSERT_GE(row, 0);
+        editor->GetElemsList().EnsureVisible(row, FALSE);
+        ClickRow(editor->GetElemsList(), row);
+        t::Click(editor->GetDlgItem(IDC_BIND_ADD)->GetSafeHwnd());
+        t::ProcessEvents();
+        EXPECT_TRUE(editor->IsModified());
+        EXPECT_EQ(count(c.countSql), CString(L"0"));
+        t::Click(editor->GetDlgItem(IDC_BIND_APPLY)->GetSafeHwnd());
+        t::ProcessEvents();
+        EXPECT_EQ(count(c.countSql), CString(L"1"));
+        EXPECT_FALSE(editor->IsModified());
+
+        // Taken off again with Remove and OK, which closes the editor.
+        CListCtrl& bindings = editor->GetBindingsList();
+        int bound = -1;
+        for (int i = 0; i < bindings.GetItemCount(); ++i)
+            if (bindings.GetItemText(i, 1) == CDataManager::GetInstance().GetEntityName(c.added).c_str())
+                bound = i;
+        ASSERT_GE(bound, 0);
+        ClickRow(bindings, bound);
+        t::Click(editor->GetDlgItem(IDC_BIND_REMOVE)->GetSafeHwnd());
+        t::Click(editor->GetDlgItem(IDOK)->GetSafeHwnd());
+        t::ProcessEvents();
+        EXPECT_EQ(count(c.countSql), CString(L"0"));
+    }
+    EXPECT_EQ(CDlgNewPauseBindingsContainer::GetInstance().GetEditorCount(), 0u);
+    EXPECT_EQ(CDlgNewAgentsGroupBindingsContainer::GetInstance().GetEditorCount(), 0u);
+    EXPECT_TRUE(messageBoxes.empty());
 }
