@@ -1035,6 +1035,10 @@ void CSuperApp::ReloadRestEntities()
         if (!qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, m_pCacheDb.get()), nullptr))
             LogLine(L"CSuperApp::ReloadRestEntities", kError, L"The entities did not load");
     } while (m_bRecachePending && !IsAppClosing());
+    // The settings were read at log-on, before the REST connection was
+    // known: the fail-over part comes from the server now.
+    if (GetConnection() && !IsAppClosing())
+        CSupervisorSystemSettings::GetInstance().RefreshFailoverSettings();
     m_bInRecache = false;
     if (CMainFrame* frame = GetMainFrame())
         frame->RefillEntityList();

@@ -5,6 +5,8 @@
 
 #include "corevalues/services/zunlogger.h"
 #include "platform/textconv.h"
+#include "sharedcore/settings/failoverserializator.h"
+#include "supervisor/rest/restrequests.h"
 
 CSupervisorSystemSettings& CSupervisorSystemSettings::GetInstance()
 {
@@ -41,4 +43,26 @@ void CSupervisorSystemSettings::SetSystemSettings(const CSystemSettings& setting
         return;
     }
     ::tzset();
+}
+
+CQorError CSupervisorSystemSettings::LoadSystemSettings(int computeServerOffset)
+{
+    CQorError loaded = CZunSystemSettings::LoadSystemSettings(computeServerOffset);
+    RefreshFailoverSettings();
+    return loaded;
+}
+
+bool CSupervisorSystemSettings::RefreshFailoverSettings()
+{
+    if (!HasRestConnectionSource())
+        return false;
+    // Bounded: a server that does not answer leaves the part as it is.
+    const std::shared_ptr<CQorRestResponse> answer = RestWaitPumping(RestGet(L"v1/failovers"), 30000);
+    if (!answer)
+        return false;
+    CSystemSettingsFailover failover = GetFailoverSettings();
+    if (!_json_conversion_type<CSystemSettingsFailover>::JsonToValue(answer->GetBody(), failover))
+        return false;
+    SetFailoverSettings(failover);
+    return true;
 }

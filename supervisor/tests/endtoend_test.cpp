@@ -203,6 +203,11 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     EXPECT_EQ(CDataManager::GetInstance().m_arrAllowedProjects.size(), 3u);
     EXPECT_EQ(CDataManager::GetInstance().m_arrSelectedProjects.size(), 3u);
 
+    // The settings read at log-on take their fail-over part from the server
+    // once the REST connection is known.
+    EXPECT_TRUE(t::WaitFor([&] { return server.Transcript().find("rest GET v1/failovers 200") != std::string::npos; },
+                           10000));
+
     // The filter bar says so; its drop-down lists the three, ticked. A tick
     // taken off a project takes it out of the selection and the bar's text.
     CDlgFilter& filter = frame->GetProjectFilter();
