@@ -279,6 +279,27 @@ TEST_F(PathsEditListTest, ANetworkShareTakesTheChosenAccountOrNone)
     CQorPathUtil::GetInstance().m_UserAccounts.Clear();
 }
 
+TEST_F(PathsEditListTest, WithoutAccountsANetworkShareIsTypedLikeAFolder)
+{
+    list.AddEditableType(CQorPath::PT_NETWORK);
+    list.SetNetShareWithUser(FALSE);
+    Load({CRecPathData(std::make_shared<CNetworkPath>(CString(L"\\\\srv\\calls"), nullptr))});
+    EXPECT_EQ(list.GetPathType(0), CQorPath::PT_NETWORK);
+    EXPECT_EQ(list.GetPathType(1), -1);
+    EXPECT_EQ(list.GetPathType(-1), -1);
+    EXPECT_EQ(list.OnGetCellType(0, L::COL_PATH), CQorEditableListCtrl::CT_BROWSE);
+    CString typed = L"\\\\srv\\other";
+    EXPECT_TRUE(list.OnCellEditComplete(0, L::COL_PATH, typed));
+    auto share = std::dynamic_pointer_cast<CNetworkPath>(list.GetRows()[0].GetPath());
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->Display(), CString(L"\\\\srv\\other"));
+    EXPECT_FALSE(share->GetUser());
+    // Out of range rows are ignored.
+    EXPECT_EQ(list.GetItemText(5, L::COL_PATH), CString());
+    EXPECT_FALSE(list.OnButtonBrowse(5, L::COL_PATH, typed));
+    EXPECT_EQ(list.CustomItem(5, L::COL_PATH, CRect()), nullptr);
+}
+
 // Changes a row as the grid's editor does, then lets the posted change land.
 void Change(CConnectiondGridCtrl& grid, int kind, const CString& text)
 {
