@@ -3,7 +3,9 @@
 // them (100,000 pre-encoded messages over 5,000 agents), beside the same
 // fields parsed by RapidJSON into a hash map. Target: 10,000 broadcasts a
 // second cost under a quarter of one core (printed as a cost).
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,7 +15,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <curl/curl.h>
+
+#include "benchcentre.h"
+#include "dbaccess/manager/dbconnection.h"
 #include "ratios.h"
+#include "supervisor/datacache/cacherest.h"
+#include "supervisor/datacache/recache.h"
+#include "supervisor/rest/restrequests.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/linkprotocol.h"
 #include "supervisor/datacache/agentinfo.h"
@@ -229,5 +238,134 @@ void BM_VisibleSets_vs_SQLiteJoins(benchmark::State& state)
     cache.GetAgents().Clear();
 }
 BENCHMARK(BM_VisibleSets_vs_SQLiteJoins)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The full re-cache of a centre of 5,000 more agents and 2,000 more queues
+// (the demonstration centre grown) against the server double, beside the
+// floor: fetching the same bodies with libcurl and parsing them with
+// RapidJSON, mapping nothing.
+constexpr int kBigQueues = 2000;
+
+std::vector<std::wstring> BigCentreRows()
+{
+    std::vector<std::wstring> rows;
+    auto batches = [&rows](const wchar_t* head, int first, int count, auto&& row) {
+        for (int start = 0; start < count; start += 500) {
+            std::wstring sql = head;
+            for (int i = start; i < std::min(count, start + 500); ++i)
+                sql += (i == start ? L"" : L", ") + row(first + i);
+            rows.push_back(sql);
+        }
+    };
+    batches(L"INSERT INTO Agents (AgentID, AgentName, AgentPin, AgentGroup, IsDeleted, SupervisorID, RIGHTS, LOGGEDSERVER, "
+            L"DefaultSkill, SupervisorRights, Details, PBX_Extension) VALUES ",
+            20001, kAgents, [](int id) {
+                CString row;
+                row.Format(L"(%d, 'BG%d', 'b33aed8f31349967', %d, 0, 1, 2, '', 3, -1, 'Agent %d', '%d')", id, id,
+                           1 + id % 6, id, 30000 + id);
+                return std::wstring(row.GetString());
+            });
+    batches(L"INSERT INTO GroupsBindings (GROUPID, AGENTID) VALUES ", 20001, kAgents, [](int id) {
+        CString row;
+        row.Format(L"(%d, %d)", 1 + id % 6, id);
+        return std::wstring(row.GetString());
+    });
+    batches(L"INSERT INTO Queues (QueueID, ProjectID, QueueDescription, QueueCategory, ServiceLevel, QueueActive, "
+            L"PredictiveType, DialRuleID, QueueStartTime) VALUES ",
+            20001, kBigQueues, [](int id) {
+                CString row;
+                row.Format(L"(%d, %d, 'Queue %d', 0, 20, 1, 10, 0, -1)", id, 1 + id % 3, id);
+                return std::wstring(row.GetString());
+            });
+    batches(L"INSERT INTO newAgentBindings (QueueID, EntityID, EntityType, Skill, IsManualOutgoing) VALUES ", 20001,
+            kBigQueues, [](int id) {
+                CString row;
+                row.Format(L"(%d, %d, 2, 5, 0)", id, 1 + id % 6);
+                return std::wstring(row.GetString());
+            });
+    return rows;
+}
+
+size_t AppendBody(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+void BM_FullRecache_vs_FetchAndParse(benchmark::State& state)
+{
+    static qorbench::Centre centre(BigCentreRows());
+    if (!centre.failure.empty()) {
+        state.SkipWithError(centre.failure.c_str());
+        return;
+    }
+    const int port = centre.port;
+    auto connection = [port] {
+        CString endpoint;
+        endpoint.Format(L"127.0.0.1:%d", port);
+        return qorRestFullShare::CRestAppData(endpoint, false, CString(), CString(), "c3VwOnJlc3Q=");  // sup:rest
+    };
+    qorCache::SetRestConnection(connection);
+    SetRestConnectionSource(connection);
+    qorCache::SetInteractive(false);
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    if (db->Open(0, nullptr, CString(centre.connect.c_str()), 0).IsFailed()) {
+        state.SkipWithError("the centre database does not open");
+        return;
+    }
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.SetSession(1, L"SUP1", L"127.0.0.1", port);
+    qorbench::RatioPair pair("full-recache-vs-fetch-parse");
+    CURL* curl = curl_easy_init();
+    for (auto _ : state) {
+        cache.m_arrProjects.clear();
+        cache.m_groups.clear();
+        cache.m_pauses.clear();
+        cache.GetAgents().Clear();
+        cache.m_arrQueues.RemoveAll();
+        const size_t offset = qorbench::ReadFile(centre.serverLog).size();
+        auto start = std::chrono::steady_clock::now();
+        const bool loaded = qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, db.get()), nullptr);
+        const double ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!loaded || cache.GetAgents().GetCount() < kAgents || cache.m_arrQueues.GetCount() < kBigQueues) {
+            state.SkipWithError("the re-cache did not load the centre");
+            break;
+        }
+        // The double logs each answer once sent; the list is complete
+        // when the last request's line is there.
+        std::vector<std::string> paths;
+        for (int i = 0; i < 500; ++i) {
+            paths = qorbench::FetchedPaths(qorbench::ReadFile(centre.serverLog), offset, std::string());
+            if (!paths.empty())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        start = std::chrono::steady_clock::now();
+        size_t members = 0;
+        for (const std::string& path : paths) {
+            std::string body;
+            const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/" + path;
+            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(curl, CURLOPT_USERPWD, "sup:rest");
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+            curl_easy_perform(curl);
+            rapidjson::Document document;
+            document.Parse(body.c_str(), body.size());
+            members += !document.HasParseError() && document.IsArray() ? document.Size() : 1;
+        }
+        const double anchor = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(members);
+        pair.Add(ours, anchor);
+        state.SetIterationTime(ours);
+        state.counters["rest_bodies"] = static_cast<double>(paths.size());
+        state.counters["anchor_ms"] = anchor * 1000.0;
+    }
+    curl_easy_cleanup(curl);
+    db->Close();
+    cache.GetAgents().Clear();
+    cache.m_arrQueues.RemoveAll();
+    cache.m_groups.clear();
+}
+BENCHMARK(BM_FullRecache_vs_FetchAndParse)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
