@@ -91,49 +91,23 @@ void CDlgAgentsGroupBindings::Relay(const CAgentsGroupBindingsOperations& operat
         CDlgNewAgentsGroupBindingsContainer::GetInstance().Relay(operations, fromSave);
 }
 
-void CDlgAgentsGroupBindings::AddSelectedElements()
-{
-    if (!CheckCanEdit())
-        return;
-    CAgentsGroupBindingsOperations operations;
-    for (const auto& [group, agent] : SelectedToBind(BIND_ENTITY_GROUP))
-        if (!qorBindings::GetBinding(*m_pDataCFG, group, agent))
-            operations.AddInserted(CAgentsGroupBinding(group, agent, CAgentsGroupBindingsProps()));
-    Relay(operations, false);
-}
-
 void CDlgAgentsGroupBindings::RemoveSelectedBindings()
 {
     if (!CheckCanEdit())
         return;
-    CAgentsGroupBindingsOperations operations;
+    const CAgentsGroupBindingsOperations operations = SelectedOwnBindings();
     CString lines;
     int found = 0;
     int count = 0;
-    for (int row : SelectedListRows(m_PreviewListElemsBindedCtrl)) {
-        if (row < 0 || row >= static_cast<int>(m_arrBindingsShown.size()))
-            continue;
-        const auto& binding = m_arrBindingsShown[static_cast<size_t>(row)];
+    for (const CAgentsGroupBinding& binding : operations.m_arrDeleted)
         if (count <= 5)
-            FormatMsgRemoveAgFromGroup(binding->getGroupID(), binding->getAgentID(), lines, found, count);
-        operations.AddDeleted(*binding);
-    }
+            FormatMsgRemoveAgFromGroup(binding.getGroupID(), binding.getAgentID(), lines, found, count);
     if (found) {
         EntityMessageBox(GroupRemovalText(GROUP_REMOVAL_TEXT_INTRO) + lines + GroupRemovalText(GROUP_REMOVAL_TEXT_OUTRO),
                          MB_OK | MB_ICONERROR);
         return;
     }
     Relay(operations, false);
-}
-
-bool CDlgAgentsGroupBindings::SaveBindings()
-{
-    if (!m_bModified)
-        return true;
-    const CAgentsGroupBindingsOperations operations = PendingOperations();
-    if (operations.IsEmpty())
-        return true;
-    return SaveToServer(operations);
 }
 
 void CDlgAgentsGroupBindings::PostNcDestroy()

@@ -67,41 +67,6 @@ void CDlgPauseBindings::Relay(const CEventBindingsOperations& operations, bool f
         CDlgNewPauseBindingsContainer::GetInstance().Relay(operations, fromSave);
 }
 
-void CDlgPauseBindings::AddSelectedElements()
-{
-    if (!CheckCanEdit())
-        return;
-    CEventBindingsOperations operations;
-    for (const auto& [pause, member] : SelectedToBind(BIND_ENTITY_PAUSE))
-        if (!qorBindings::GetBinding(*m_pDataCFG, pause, member))
-            operations.AddInserted(CQorEventBinding(pause, member, CEventBindingsProps()));
-    Relay(operations, false);
-}
-
-void CDlgPauseBindings::RemoveSelectedBindings()
-{
-    if (!CheckCanEdit())
-        return;
-    CEventBindingsOperations operations;
-    for (int row : SelectedListRows(m_PreviewListElemsBindedCtrl)) {
-        if (row < 0 || row >= static_cast<int>(m_arrBindingsShown.size()))
-            continue;
-        const auto& binding = m_arrBindingsShown[static_cast<size_t>(row)];
-        // A pause the entity has through one of its groups is the group's.
-        if (binding->getEntity(m_Entity.GetEntityBindType()) == m_Entity)
-            operations.AddDeleted(*binding);
-    }
-    Relay(operations, false);
-}
-
-bool CDlgPauseBindings::SaveBindings()
-{
-    if (!m_bModified)
-        return true;
-    const CEventBindingsOperations operations = PendingOperations();
-    return operations.IsEmpty() || SaveToServer(operations);
-}
-
 void CDlgPauseBindings::PostNcDestroy()
 {
     CDlgNewPauseBindingsContainer::GetInstance().Forget(this);

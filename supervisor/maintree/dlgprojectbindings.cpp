@@ -88,46 +88,6 @@ void CDlgProjectBindings::Relay(const CProjectBindingsOperations& operations, bo
         CDlgNewProjectBindingsContainer::GetInstance().Relay(operations, fromSave);
 }
 
-void CDlgProjectBindings::AddSelectedElements()
-{
-    if (!CheckCanEdit())
-        return;
-    CProjectBindingsOperations operations;
-    for (const auto& [project, member] : SelectedToBind(BIND_ENTITY_PROJECT)) {
-        if (qorBindings::GetBinding(*m_pDataCFG, project, member))
-            continue;
-        operations.AddInserted(CQorProjectBinding(project, member, CProjectsBindingsProps()));
-    }
-    Relay(operations, false);
-}
-
-void CDlgProjectBindings::RemoveSelectedBindings()
-{
-    if (!CheckCanEdit())
-        return;
-    CProjectBindingsOperations operations;
-    for (int row : SelectedListRows(m_PreviewListElemsBindedCtrl)) {
-        if (row < 0 || row >= static_cast<int>(m_arrBindingsShown.size()))
-            continue;
-        const auto& binding = m_arrBindingsShown[static_cast<size_t>(row)];
-        // A binding the entity has through one of its groups is the group's.
-        if (binding->getEntity(m_Entity.GetEntityBindType()) == m_Entity)
-            operations.AddDeleted(*binding);
-    }
-    Relay(operations, false);
-}
-
-bool CDlgProjectBindings::SaveBindings()
-{
-    if (!m_bModified)
-        return true;
-    const CProjectBindingsOperations operations = PendingOperations();
-    if (operations.IsEmpty())
-        return true;
-    // Sent first; the edits count as saved only once the server took them.
-    return SaveToServer(operations);
-}
-
 void CDlgProjectBindings::PostNcDestroy()
 {
     CDlgNewProjectBindingsContainer::GetInstance().Forget(this);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <type_traits>
+#include <utility>
 #include <set>
 #include <vector>
 
@@ -54,7 +56,50 @@ public:
     }
     const std::vector<typename Container::BindingPtr>& GetBindingsShown() const { return m_arrBindingsShown; }
 
+    // New bindings (default properties) to the selected entities not bound
+    // yet, handed to every open editor of the kind.
+    void AddSelectedElements() override
+    {
+        if (!CheckCanEdit())
+            return;
+        using Binding = typename Operations::Binding;
+        using Props = std::decay_t<decltype(std::declval<Binding>().getProps())>;
+        Operations operations;
+        for (const auto& [owner, member] : SelectedToBind(static_cast<EN_BIND_ENTITY_TYPE>(Container::kOwner)))
+            if (!qorBindings::GetBinding(*m_pDataCFG, owner, member))
+                operations.AddInserted(Binding(owner, member, Props()));
+        Relay(operations, false);
+    }
+    // The selected rows' bindings; a row the entity has through one of its
+    // groups is the group's and stays.
+    void RemoveSelectedBindings() override
+    {
+        if (!CheckCanEdit())
+            return;
+        Relay(SelectedOwnBindings(), false);
+    }
+    // Sent first; the edits count as saved only once the server took them.
+    bool SaveBindings() override
+    {
+        if (!m_bModified)
+            return true;
+        const Operations operations = PendingOperations();
+        return operations.IsEmpty() || SaveToServer(operations);
+    }
+
 protected:
+    Operations SelectedOwnBindings()
+    {
+        Operations operations;
+        for (int row : SelectedListRows(m_PreviewListElemsBindedCtrl)) {
+            if (row < 0 || row >= static_cast<int>(m_arrBindingsShown.size()))
+                continue;
+            const auto& binding = m_arrBindingsShown[static_cast<size_t>(row)];
+            if (binding->getEntity(m_Entity.GetEntityBindType()) == m_Entity)
+                operations.AddDeleted(*binding);
+        }
+        return operations;
+    }
     // Every open editor of the kind, this one included.
     virtual void Relay(const Operations& operations, bool fromSave) = 0;
     // The difference to save; empty: not modified any more.
@@ -141,9 +186,6 @@ public:
     explicit CDlgProjectBindings(const T_BindingEntity& entity);
     ~CDlgProjectBindings() override;
 
-    void AddSelectedElements() override;
-    void RemoveSelectedBindings() override;
-    bool SaveBindings() override;
     bool CanEditBindings() const override;
 
 protected:
@@ -165,9 +207,7 @@ public:
     explicit CDlgAgentsGroupBindings(const T_BindingEntity& entity);
     ~CDlgAgentsGroupBindings() override;
 
-    void AddSelectedElements() override;
     void RemoveSelectedBindings() override;
-    bool SaveBindings() override;
     bool CanEditBindings() const override;
 
 protected:
@@ -198,9 +238,6 @@ public:
     explicit CDlgPauseBindings(const T_BindingEntity& entity);
     ~CDlgPauseBindings() override;
 
-    void AddSelectedElements() override;
-    void RemoveSelectedBindings() override;
-    bool SaveBindings() override;
     bool CanEditBindings() const override;
 
 protected:
