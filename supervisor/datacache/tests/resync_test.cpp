@@ -5,6 +5,9 @@
 // long poll's array is handled on the window thread.
 #include <future>
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <gtest/gtest.h>
 
 #include "baselib/runtime/commandprocessor.h"
@@ -56,11 +59,23 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     CString agentPath;
     agentPath.Format(L"v1/agents/%d", agentId);
     ASSERT_EQ(Call(port, "PUT", agentPath, R"({"Details":"Night shift"})")->GetHttpCode(), 200);
+    // An agent rights class renamed through a change set.
+    CAgentRights lead = *cache.m_agentRights.find_copy(3);
+    const CString leadName = lead.GetName();
+    lead.SetName(L"Team Lead (acting)");
+    CEntityChangeSet<CAgentRights> changes;
+    changes.AddInserted(lead);
+    JSONVALUE patch;
+    ASSERT_TRUE(changes.WriteJson(patch));
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    patch.Accept(writer);
+    ASSERT_EQ(Call(port, "PATCH", L"v1/agentrights/", text.GetString())->GetHttpCode(), 200);
 
     auto notes = Call(port, "GET", L"v1/notifications", {}, {{"If-None-Match", "\"0\""}});
     ASSERT_EQ(notes->GetHttpCode(), 200);
     ASSERT_TRUE(notes->GetBody().IsArray());
-    EXPECT_EQ(notes->GetBody().Size(), 8u);
+    EXPECT_EQ(notes->GetBody().Size(), 9u);
 
     // The long poll's thread hands the array to the window thread.
     boost::intrusive_ptr<CCommandProcessor> ui(new CCommandProcessor(TRUE, CString(L"resync test UI")));
@@ -81,6 +96,18 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     EXPECT_EQ(cache.m_pauses.GetEventName(2), L"Long lunch");
     EXPECT_EQ(cache.m_groups.find_copy(1)->GetGroupName(), L"First line");
     EXPECT_EQ(cache.GetAgents().GetItemByID(agentId)->GetDetails(), L"Night shift");
+    EXPECT_EQ(cache.m_agentRights.find_copy(3)->GetName(), L"Team Lead (acting)");
+
+    // The class's name back as seeded.
+    lead.SetName(leadName);
+    CEntityChangeSet<CAgentRights> back;
+    back.AddInserted(lead);
+    JSONVALUE undo;
+    ASSERT_TRUE(back.WriteJson(undo));
+    rapidjson::StringBuffer undoText;
+    rapidjson::Writer<rapidjson::StringBuffer> undoWriter(undoText);
+    undo.Accept(undoWriter);
+    EXPECT_EQ(Call(port, "PATCH", L"v1/agentrights/", undoText.GetString())->GetHttpCode(), 200);
 }
 
 }  // namespace
