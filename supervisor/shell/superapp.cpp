@@ -843,6 +843,54 @@ BOOL CSuperApp::CacheDB_Logon_Caching()
     return CheckSupervisorPassword();
 }
 
+CString CSuperApp::FormatPasswordPolicyOptions(const CZunPasswordPolicyArray& policies)
+{
+    CString text;
+    for (INT_PTR i = 0; i < policies.GetSize(); ++i)
+        if (const CZunPasswordPolicyPtr& policy = policies[i])
+            text.AppendFormat(L"%s:%d;", policy->GetName().GetString(), policy->GetID());
+    if (!text.IsEmpty())
+        text.Truncate(text.GetLength() - 1);
+    return text;
+}
+
+void CSuperApp::GetAgentRightOptions(int rightId, CString& text)
+{
+    constexpr int kPasswordPolicyRight = 33;
+    if (rightId != kPasswordPolicyRight)
+        return;
+    CZunPasswordPolicyArray policies;
+    if (m_database.IsOpen()) {
+        CQorError loaded = policies.LoadFromDatabase(m_database);
+        if (loaded.IsFailed())
+            LogLine(L"CDataManager::CachePasswordPolicies", kError, loaded.GetDisplayName());
+    }
+    text = FormatPasswordPolicyOptions(policies);
+}
+
+void CSuperApp::RequestUDPMessages(const std::vector<int>& ids)
+{
+    if (!IsUDPDetectionAllowed() || GetBroadcastStatus() == bool3_false)
+        return;
+    if (boost::intrusive_ptr<CConnectSocket> socket = GetConnection())
+        socket->SendRequestUDPMessages(ids);
+}
+
+BOOL CSuperApp::IsUDPDetectionAllowed()
+{
+    return (CSupervisorSystemSettings::GetInstance().GetGeneralSettings().m_AllowUDPDetection & 1) != 0 ? TRUE : FALSE;
+}
+
+int CSuperApp::FailOverGetInitMSG()
+{
+    return NETMSG_SUPREQUESTDBCONNSTR;
+}
+
+void CSuperApp::FailOver_OnCancel(int reason)
+{
+    PostMainWndMessage(WMS_SERVER_CONNECTION_DOWN, static_cast<WPARAM>(reason), 0);
+}
+
 bool CSuperApp::MayChangeOwnPassword() const
 {
     return (m_nMode & SUP_MODE_INTERACTIVE) && !(m_nMode & SUP_MODE_CMDLINE_LOGIN) &&

@@ -18,6 +18,7 @@
 #include "sharedcore/entities/supervisorrights.h"
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/framework/zunserverdesc.h"
+#include "sharedcore/settings/passwordpolicies.h"
 #include "supervisor/shell/supervisorcmdline.h"
 #include "supervisor/shell/supervisormessages.h"
 
@@ -55,6 +56,17 @@ public:
     // program's profile.
     void LoadUILanguage() override;
     void SaveUILanguage(LANGID language) override;
+    // Option 33 of an agent right: the centre's password policies as
+    // "name:id" joined by ";"; other options leave the text as it is.
+    void GetAgentRightOptions(int rightId, CString& text) override;
+    static CString FormatPasswordPolicyOptions(const CZunPasswordPolicyArray& policies);
+    // Missing broadcasts asked for by UDP, when the settings allow the UDP
+    // detection and the broadcast status is not "no broadcasts".
+    void RequestUDPMessages(const std::vector<int>& ids) override;
+    BOOL IsUDPDetectionAllowed() override;
+    int FailOverGetInitMSG() override;
+    // A fail-over search that gave up: the main window's reconnection takes over.
+    void FailOver_OnCancel(int reason) override;
     BOOL LoadIniSettings() override;
     BOOL SaveIniSettings() override;
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supsystemsettings.h"
 
 namespace {
@@ -73,3 +74,18 @@ TEST_F(SupervisorTimeZone, AppliedSettingsMoveTheZoneOnlyWhenTheOffsetChanges)
 }
 
 }  // namespace
+
+TEST(SupervisorRightOptions, ThePasswordPolicyRightListsThePoliciesByNameAndId)
+{
+    CZunPasswordPolicyArray policies;
+    EXPECT_STREQ(CSuperApp::FormatPasswordPolicyOptions(policies).GetString(), L"") << "no policies: empty";
+    policies.Add(CZunPasswordPolicyPtr(new CZunPasswordPolicy()));
+    policies.Add(CZunPasswordPolicyPtr(new CZunPasswordPolicy(4, L"Strict", CPasswordPolicy())));
+    EXPECT_STREQ(CSuperApp::FormatPasswordPolicyOptions(policies).GetString(), L"No Restriction:0;Strict:4");
+
+    // Other rights have no options of the program's: their text stays.
+    CSuperApp app;
+    CString text = L"kept";
+    app.GetAgentRightOptions(12, text);
+    EXPECT_STREQ(text.GetString(), L"kept");
+}
