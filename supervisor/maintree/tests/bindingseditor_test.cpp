@@ -65,6 +65,12 @@ protected:
     }
 };
 
+class DeniedBindingsEditorTest : public BindingsEditorTest
+{
+protected:
+    std::vector<std::string> Extra() const override { return {"--deny-write", "queues.bindings"}; }
+};
+
 const T_BindingEntity kQueue1(1, BIND_ENTITY_QUEUE);
 const T_BindingEntity kAgent1011(1011, BIND_ENTITY_AGENT);
 
@@ -251,4 +257,25 @@ TEST_F(BindingsEditorTest, AnAgentsPausesAndGroupsAreEditedFromItsMenuAndReachTh
     EXPECT_EQ(CDlgNewPauseBindingsContainer::GetInstance().GetEditorCount(), 0u);
     EXPECT_EQ(CDlgNewAgentsGroupBindingsContainer::GetInstance().GetEditorCount(), 0u);
     EXPECT_TRUE(messageBoxes.empty());
+}
+
+TEST_F(DeniedBindingsEditorTest, AnApplyTheServerRefusesKeepsTheEditAndChangesNothing)
+{
+    ASSERT_EQ(CDlgNewAgBindingsContainer::GetInstance().ShowBindingsDlg(kQueue1), IDOK);
+    CDlgAgBindings* editor = Editor(kQueue1);
+    ASSERT_TRUE(editor);
+    const int row = RowOf(editor->GetElemsShown(), kAgent1011);
+    ASSERT_GE(row, 0);
+    editor->GetElemsList().EnsureVisible(row, FALSE);
+    ClickRow(editor->GetElemsList(), row);
+    ClickButton(*editor, IDC_BIND_ADD);
+    ClickButton(*editor, IDC_BIND_APPLY);
+    ASSERT_EQ(puts_.size(), 1u);
+    ASSERT_EQ(messageBoxes.size(), 1u);
+    EXPECT_EQ(messageBoxes[0].text, L"The bindings could not be saved. Nothing was changed.");
+    EXPECT_TRUE(editor->IsModified());
+    EXPECT_TRUE(editor->GetDlgItem(IDC_BIND_APPLY)->IsWindowEnabled());
+    EXPECT_GE(BindingRow(*editor, kAgent1011), 0);
+    EXPECT_FALSE(Bound(1011, 1));
+    EXPECT_FALSE(CBindingsManager::GetInstance().GetBinding(1011, 1));
 }
