@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "wfmmodel/core/wfmactivity.h"
+#include "wfmmodel/core/wfmexternalresources.h"
 #include "wfmmodel/core/wfmserialize.h"
+#include "wfmmodel/planning/wfmglobals.h"
 
 // --- CStaffingAgentsActivities
 
@@ -34,13 +37,137 @@ bool CStaffingAgentsActivities::operator==(const CStaffingAgentsActivities& o) c
     return m_scheduleAgent == o.m_scheduleAgent && m_activities == o.m_activities && mine == theirs;
 }
 
-void CStaffingAgentsActivities::SetAgentActivity(int activity, int interval)
+int CStaffingAgentsActivities::GetActivityID(int slot) const
 {
-    if (interval < 0 || interval >= kMaxSlots)
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_activities.size())
+        return -1;
+    return m_activities[static_cast<std::size_t>(slot)].m_activity;
+}
+
+int CStaffingAgentsActivities::SetAgentActivity(int activity, int slot)
+{
+    if (slot < 0 || slot >= kMaxSlots)
+        return 0;
+    if (static_cast<std::size_t>(slot) >= m_activities.size())
+        m_activities.resize(static_cast<std::size_t>(slot) + 1);
+    m_activities[static_cast<std::size_t>(slot)].m_activity = activity;
+    return 1;
+}
+
+int CStaffingAgentsActivities::SetAgentActivity(int activity, int slot, int scheduleActivities)
+{
+    if (!SetAgentActivity(activity, slot))
+        return 0;
+    m_activities[static_cast<std::size_t>(slot)].m_scheduleActivities = scheduleActivities;
+    return 1;
+}
+
+int CStaffingAgentsActivities::FillAgentActivity(int activity, int first, int last, int onlyEmpty)
+{
+    if (last >= kMaxSlots)
+        return 0;
+    if (last >= 0 && static_cast<std::size_t>(last) >= m_activities.size())
+        m_activities.resize(static_cast<std::size_t>(last) + 1);
+    for (int i = std::max(first, 0); i <= last; ++i) {
+        auto& slot = m_activities[static_cast<std::size_t>(i)];
+        if (!onlyEmpty || slot.m_activity == -1)
+            slot.m_activity = activity;
+    }
+    return 1;
+}
+
+int CStaffingAgentsActivities::ResizeActivities(int, int activity, int newSize, int before, int after)
+{
+    if (newSize >= kMaxSlots)
+        return 0;
+    const int size = std::max(newSize, 0);
+    std::vector<CStaffingAgentActivity> row(static_cast<std::size_t>(size));
+    int at = 0;
+    for (; at < std::min(before, size); ++at)
+        row[static_cast<std::size_t>(at)].m_activity = activity;
+    at = std::max(before, 0);
+    for (int k = 0; k < size - before - after && at < size; ++k, ++at) {
+        if (static_cast<std::size_t>(k) < m_activities.size())
+            row[static_cast<std::size_t>(at)] = m_activities[static_cast<std::size_t>(k)];
+    }
+    for (int k = 0; k < after && at < size; ++k, ++at)
+        row[static_cast<std::size_t>(at)].m_activity = activity;
+    m_activities = std::move(row);
+    return 1;
+}
+
+int CStaffingAgentsActivities::GetActivityTime(int activity, int fromStart, const CActivitiesArray* activities) const
+{
+    const auto matches = [&](const CStaffingAgentActivity& slot) {
+        if (activity != -1)
+            return slot.m_activity == activity;
+        return slot.m_activity != -1 && activities && activities->IsBreak(slot.m_activity);
+    };
+    const int n = static_cast<int>(m_activities.size());
+    if (fromStart) {
+        for (int i = 0; i < n; ++i)
+            if (matches(m_activities[static_cast<std::size_t>(i)]))
+                return i;
+    } else {
+        for (int i = n - 1; i >= 0; --i)
+            if (matches(m_activities[static_cast<std::size_t>(i)]))
+                return i;
+    }
+    return -1;
+}
+
+namespace {
+
+// Fresh copies of the events; empty entries are left out.
+std::vector<boost::intrusive_ptr<CWfmScheduledEvent>> CopyEvents(
+    const std::vector<boost::intrusive_ptr<CWfmScheduledEvent>>& events)
+{
+    std::vector<boost::intrusive_ptr<CWfmScheduledEvent>> copies;
+    for (const auto& e : events) {
+        if (!e)
+            continue;
+        boost::intrusive_ptr<CWfmScheduledEvent> copy(new CWfmScheduledEvent());
+        *copy = *e;
+        copies.push_back(copy);
+    }
+    return copies;
+}
+
+}  // namespace
+
+boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingAgentsActivities::Clone(int keepIds) const
+{
+    boost::intrusive_ptr<CStaffingAgentsActivities> clone(new CStaffingAgentsActivities());
+    if (m_allocationEvent)
+        *clone->m_allocationEvent = *m_allocationEvent;
+    if (keepIds) {
+        clone->m_scheduleAgent = m_scheduleAgent;
+        clone->m_activities = m_activities;
+        clone->m_events = CopyEvents(m_events);
+        return clone;
+    }
+    if (m_activities.empty())
+        return clone;
+    clone->m_activities.reserve(m_activities.size());
+    for (const auto& slot : m_activities)
+        clone->m_activities.emplace_back(slot.m_activity, -1);
+    clone->m_allocationEvent->RemoveIDs();
+    clone->m_events = CopyEvents(m_events);
+    return clone;
+}
+
+void CStaffingAgentsActivities::CopyAgentData(const CStaffingAgentsActivities& o)
+{
+    if (this == &o)
         return;
-    if (static_cast<std::size_t>(interval) >= m_activities.size())
-        m_activities.resize(static_cast<std::size_t>(interval) + 1);
-    m_activities[static_cast<std::size_t>(interval)].m_activity = activity;
+    m_scheduleAgent = o.m_scheduleAgent;
+    if (o.m_allocationEvent) {
+        if (!m_allocationEvent)
+            m_allocationEvent = new CWfmEventDataBase(0, 1);
+        *m_allocationEvent = *o.m_allocationEvent;
+    }
+    m_activities = o.m_activities;
+    m_events = CopyEvents(o.m_events);
 }
 
 int CStaffingAgentsActivities::GetActivityInterval(int first, int count, int& id, int& runStart, int& runEnd) const
@@ -106,6 +233,97 @@ CQorError CStaffingAgentsActivities::Serialize1(CArchive& ar)
 }
 
 // --- CStaffingShiftAgentCollection
+
+boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftAgentCollection::AllocateAgent(int agent)
+{
+    auto& data = m_agents[agent];
+    if (!data)
+        data = new CStaffingAgentsActivities();
+    return data;
+}
+
+int CStaffingShiftAgentCollection::ReplaceAllocatedAgent(int from, int to)
+{
+    auto data = GetAgentActivities(from);
+    if (!data || GetAgentActivities(to))
+        return 0;
+    m_agents.erase(from);
+    if (data->m_allocationEvent)
+        data->m_allocationEvent->ClearUserData(from);
+    m_agents[to] = data;
+    return 1;
+}
+
+int CStaffingShiftAgentCollection::GetAgentActivity(int agent, int slot) const
+{
+    auto data = GetAgentActivities(agent);
+    return data ? data->GetActivityID(slot) : -1;
+}
+
+// Agent -1 applies `op` to every agent with data and ORs the results.
+template <class Op>
+static int ForAgents(const CStaffingShiftAgentCollection::Map& agents, int agent, Op op)
+{
+    if (agent != -1) {
+        auto it = agents.find(agent);
+        return it != agents.end() && it->second ? op(*it->second) : 0;
+    }
+    int result = 0;
+    for (const auto& [id, data] : agents)
+        if (data)
+            result |= op(*data);
+    return result;
+}
+
+int CStaffingShiftAgentCollection::FillAgentActivity(int agent, int activity, int first, int last, int onlyEmpty)
+{
+    return ForAgents(m_agents, agent,
+                     [&](CStaffingAgentsActivities& a) { return a.FillAgentActivity(activity, first, last, onlyEmpty); });
+}
+
+int CStaffingShiftAgentCollection::ResizeActivities(int agent, int activity, int newSize, int before, int after)
+{
+    return ForAgents(m_agents, agent, [&](CStaffingAgentsActivities& a) {
+        return a.ResizeActivities(agent, activity, newSize, before, after);
+    });
+}
+
+int CStaffingShiftAgentCollection::SetAgentActivity(int agent, int activity, int slot)
+{
+    auto data = GetAgentActivities(agent);
+    return data ? data->SetAgentActivity(activity, slot) : 0;
+}
+
+void CStaffingShiftAgentCollection::ValidateAllocatedAgents()
+{
+    const auto resources = GetCWfmExternalRes();
+    if (!resources)
+        return;
+    for (auto it = m_agents.begin(); it != m_agents.end();)
+        it = resources->WfmIsValidUserID(it->first) ? std::next(it) : m_agents.erase(it);
+}
+
+void CStaffingShiftAgentCollection::GetAgents(std::set<int>& agents) const
+{
+    for (const auto& [id, data] : m_agents)
+        agents.insert(id);
+}
+
+void CStaffingShiftAgentCollection::GetAgents(std::map<int, boost::intrusive_ptr<CWfmEventDataBase>>& events) const
+{
+    for (const auto& [id, data] : m_agents)
+        if (data)
+            events[id] = data->m_allocationEvent;
+}
+
+boost::intrusive_ptr<CStaffingShiftAgentCollection> CStaffingShiftAgentCollection::Clone(int keepIds) const
+{
+    boost::intrusive_ptr<CStaffingShiftAgentCollection> clone(new CStaffingShiftAgentCollection());
+    for (const auto& [id, data] : m_agents)
+        if (data)
+            clone->m_agents[id] = data->Clone(keepIds);
+    return clone;
+}
 
 boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftAgentCollection::GetAgentActivities(int agent) const
 {

@@ -5,6 +5,7 @@
 // working copies, and an agent's worktime over a shift split by day.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <boost/intrusive_ptr.hpp>
@@ -18,22 +19,27 @@
 #include "wfmmodel/planning/wfmtimeinterval.h"
 
 class CArchive;
+class CActivitiesArray;
 
 // One interval's activity: no version byte of its own.
 class CStaffingAgentActivity
 {
 public:
     CStaffingAgentActivity() = default;
-    CStaffingAgentActivity(int scheduleActivities, int activity)
+    CStaffingAgentActivity(int activity, int scheduleActivities)
         : m_scheduleActivities(scheduleActivities), m_activity(activity)
     {
     }
     int GetActivityID() const { return m_activity; }
+    void SetActivityID(int id) { m_activity = id; }
     int GetScheduleActivitiesID() const { return m_scheduleActivities; }
+    void SetScheduleActivitiesID(int id) { m_scheduleActivities = id; }
+    BOOL IsValid() const { return m_activity != -1 && m_scheduleActivities != -1; }
     bool operator==(const CStaffingAgentActivity& o) const
     {
         return m_scheduleActivities == o.m_scheduleActivities && m_activity == o.m_activity;
     }
+    bool operator!=(const CStaffingAgentActivity& o) const { return !(*this == o); }
 
     int m_scheduleActivities = -1;
     int m_activity = -1;
@@ -59,11 +65,39 @@ public:
     void SetScheduleAgentID(int id) { m_scheduleAgent = id; }
     std::vector<CStaffingAgentActivity>& GetAllActivities() { return m_activities; }
     const std::vector<CStaffingAgentActivity>& GetAllActivities() const { return m_activities; }
-    // Grows the slots as needed; a slot outside 0..kMaxSlots-1 is ignored.
-    void SetAgentActivity(int activity, int interval);
+    CString GetComment() const { return m_allocationEvent ? m_allocationEvent->GetDescription() : CString(); }
+    void SetComment(const CString& text)
+    {
+        if (m_allocationEvent)
+            m_allocationEvent->SetDescription(text);
+    }
+    const std::vector<boost::intrusive_ptr<CWfmScheduledEvent>>& GetAgentEvents() const { return m_events; }
+
+    // -1 for a slot outside the row.
+    int GetActivityID(int slot) const;
+    // Grows the slots as needed; 0 (nothing written) for a slot outside
+    // 0..kMaxSlots-1. The second form also sets the slot's source record.
+    int SetAgentActivity(int activity, int slot);
+    int SetAgentActivity(int activity, int slot, int scheduleActivities);
+    // Slots first..last (negative ones skipped), or only the empty ones of
+    // them; 0 when last is beyond the row's limit.
+    int FillAgentActivity(int activity, int first, int last, int onlyEmpty);
+    // A row of newSize slots: `before` slots of the activity, the old row
+    // moved right behind them and cut to fit, then up to `after` slots of the
+    // activity. 0 for a size beyond the limit.
+    int ResizeActivities(int agent, int activity, int newSize, int before, int after);
     // 0 for a slot outside; otherwise the slot's activity (-1 empty) and the
     // first and last slot of the run of equal activities around it.
     int GetActivityInterval(int first, int count, int& id, int& runStart, int& runEnd) const;
+    // The first (fromStart) or last slot doing the activity, or, for
+    // activity -1, a break of the list; -1 when none does.
+    int GetActivityTime(int activity, int fromStart, const CActivitiesArray* activities) const;
+    int HasSameActivities(const CStaffingAgentsActivities& o) const { return m_activities == o.m_activities; }
+    // An independent copy: its own allocation event and event copies. Without
+    // the ids the slots lose their source records and the event its ids.
+    boost::intrusive_ptr<CStaffingAgentsActivities> Clone(int keepIds) const;
+    // Takes the other's id, event content, slots and copies of its events.
+    void CopyAgentData(const CStaffingAgentsActivities& o);
 
     // 0: id, comment, activities; 1: + the allocation event and the agent's
     // events.
@@ -104,6 +138,26 @@ public:
         m_agents[agent] = std::move(activities);
     }
     BOOL DeallocateAgent(int agent) { return m_agents.erase(agent) ? TRUE : FALSE; }
+    int IsAgentAllocated(int agent) const { return m_agents.count(agent) ? 1 : 0; }
+    // The agent's data, made when it has none.
+    boost::intrusive_ptr<CStaffingAgentsActivities> AllocateAgent(int agent);
+    // Moves the data of `from` to `to` when only `from` has data.
+    int ReplaceAllocatedAgent(int from, int to);
+    // -1 when the agent or the slot has no activity.
+    int GetAgentActivity(int agent, int slot) const;
+    // Agent -1: every agent with data (any result 1 gives 1).
+    int FillAgentActivity(int agent, int activity, int first, int last, int onlyEmpty);
+    int FillAgentActivity(int agent, int activity, int slots, int onlyEmpty)
+    {
+        return FillAgentActivity(agent, activity, 0, slots - 1, onlyEmpty);
+    }
+    int ResizeActivities(int agent, int activity, int newSize, int before, int after);
+    int SetAgentActivity(int agent, int activity, int slot);
+    // Drops the agents the host no longer knows as users.
+    void ValidateAllocatedAgents();
+    void GetAgents(std::set<int>& agents) const;
+    void GetAgents(std::map<int, boost::intrusive_ptr<CWfmEventDataBase>>& events) const;
+    boost::intrusive_ptr<CStaffingShiftAgentCollection> Clone(int keepIds) const;
 
     // Count, then per agent its id and its activities. Reading stops at an
     // agent whose activities cannot be read (the ones before it stay).

@@ -4,7 +4,15 @@
 // two copies moved whole.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
+
 #include "staffcalc/staffing/staffingshifts.h"
+#include "wfmmodel/core/wfmactivity.h"
+#include "wfmmodel/planning/wfmglobals.h"
+#include "wfmmodel/tests/testresources.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
 using namespace wfmtest;
@@ -130,6 +138,156 @@ TEST(StaffingShiftsTest, DayShiftsAndTheDaysTwoCopies)
     EXPECT_FALSE(schedule.m_runtime);
     EXPECT_EQ(moved.m_runtime, clone);
     EXPECT_EQ(moved.IsModified(), 1);
+}
+
+// The activity ids of a row, -1 for empty slots.
+std::vector<int> Row(const CStaffingAgentsActivities& a)
+{
+    std::vector<int> ids;
+    for (const auto& slot : a.GetAllActivities())
+        ids.push_back(slot.GetActivityID());
+    return ids;
+}
+
+CStaffingAgentsActivities Made(std::initializer_list<int> ids)
+{
+    CStaffingAgentsActivities a;
+    int i = 0;
+    for (int id : ids)
+        a.SetAgentActivity(id, i++, 100 + id);
+    return a;
+}
+
+TEST(StaffingShiftsTest, SlotEditsStayInsideTheRowLimit)
+{
+    CStaffingAgentsActivities a;
+    EXPECT_EQ(a.SetAgentActivity(5, 287), 1);
+    EXPECT_EQ(a.GetAllActivities().size(), 288u);
+    EXPECT_EQ(a.GetActivityID(286), -1);
+    EXPECT_EQ(a.SetAgentActivity(5, 288), 0);
+    EXPECT_EQ(a.SetAgentActivity(5, -1), 0);
+    EXPECT_EQ(a.GetActivityID(288), -1);
+    EXPECT_EQ(a.GetAllActivities().size(), 288u);
+
+    struct Case
+    {
+        const char* name;
+        std::function<int(CStaffingAgentsActivities&)> op;
+        int result;
+        std::vector<int> row;
+    };
+    const int x = 9;
+    const Case cases[] = {
+        {"fill only the empty slots", [](auto& r) { return r.FillAgentActivity(x, 0, 9, 1); }, 1,
+         {x, x, x, 7, 7, x, x, x, x, x}},
+        {"fill every slot from a negative first", [](auto& r) { return r.FillAgentActivity(x, -2, 4, 0); }, 1,
+         {x, x, x, x, x}},
+        {"fill past the limit", [](auto& r) { return r.FillAgentActivity(x, 0, 288, 0); }, 0, {-1, -1, -1, 7, 7}},
+        {"resize around the row", [](auto& r) { return r.ResizeActivities(-1, x, 10, 2, 3); }, 1,
+         {x, x, -1, -1, -1, 7, 7, x, x, x}},
+        {"resize smaller than the padding", [](auto& r) { return r.ResizeActivities(-1, x, 4, 3, 3); }, 1,
+         {x, x, x, x}},
+        {"resize to the limit", [](auto& r) { return r.ResizeActivities(-1, x, 288, 0, 0); }, 0,
+         {-1, -1, -1, 7, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CStaffingAgentsActivities r = Made({-1, -1, -1, 7, 7});
+        EXPECT_EQ(c.op(r), c.result);
+        EXPECT_EQ(Row(r), c.row);
+    }
+    // Moved slots keep their source record; padding has none.
+    CStaffingAgentsActivities r = Made({4});
+    r.ResizeActivities(-1, x, 3, 1, 1);
+    EXPECT_EQ(r.GetAllActivities()[1].GetScheduleActivitiesID(), 104);
+    EXPECT_EQ(r.GetAllActivities()[0].GetScheduleActivitiesID(), -1);
+}
+
+TEST(StaffingShiftsTest, RunsActivityTimesClonesAndAgentMoves)
+{
+    const CStaffingAgentsActivities runs = Made({1, 1, 2, 2, 2, 1});
+    int id = 0, first = 0, last = 0;
+    ASSERT_EQ(runs.GetActivityInterval(3, 100, id, first, last), 1);
+    EXPECT_EQ(std::vector<int>({id, first, last}), std::vector<int>({2, 2, 4}));
+
+    CActivitiesArray list;
+    intrusive_ptr<CActivity> lunch(new CActivity(2, L"lunch", KWFM_ACTIVITY_UNPAID_BREAK));
+    lunch->SetBreak(TRUE);
+    list.Add(lunch);
+    list.Add(new CActivity(1, L"phone", KWFM_ACTIVITY_PHONE));
+    EXPECT_EQ(runs.GetActivityTime(-1, 0, &list), 4);  // the last break slot
+    EXPECT_EQ(runs.GetActivityTime(-1, 1, &list), 2);
+    EXPECT_EQ(runs.GetActivityTime(1, 0, nullptr), 5);
+    EXPECT_EQ(runs.GetActivityTime(-1, 0, nullptr), -1);
+    EXPECT_EQ(CStaffingAgentsActivities().GetActivityTime(1, 1, nullptr), -1);
+
+    // Clones own their events; without ids the slots lose their records.
+    CStaffingAgentsActivities source = Made({1, 2});
+    source.SetScheduleAgentID(55);
+    source.SetComment(L"swap");
+    source.m_events.push_back(new CWfmScheduledEvent());
+    source.m_events.push_back(nullptr);
+    const auto kept = source.Clone(1);
+    EXPECT_EQ(kept->GetScheduleAgentID(), 55);
+    EXPECT_EQ(kept->GetComment(), CString(L"swap"));
+    EXPECT_NE(kept->m_allocationEvent, source.m_allocationEvent);
+    ASSERT_EQ(kept->GetAgentEvents().size(), 1u);
+    EXPECT_NE(kept->GetAgentEvents()[0], source.m_events[0]);
+    EXPECT_EQ(kept->GetAllActivities()[1].GetScheduleActivitiesID(), 102);
+    const auto bare = source.Clone(0);
+    EXPECT_EQ(bare->GetScheduleAgentID(), -1);
+    EXPECT_EQ(Row(*bare), Row(source));
+    EXPECT_EQ(bare->GetAllActivities()[1].GetScheduleActivitiesID(), -1);
+    CStaffingAgentsActivities copied;
+    copied.CopyAgentData(source);
+    EXPECT_TRUE(copied.HasSameActivities(source));
+    EXPECT_EQ(copied.GetComment(), CString(L"swap"));
+    EXPECT_NE(copied.m_allocationEvent, source.m_allocationEvent);
+
+    CStaffingShiftAgentCollection agents;
+    agents.AllocateAgent(7)->SetAgentActivity(3, 0);
+    agents.AllocateAgent(9);
+    EXPECT_EQ(agents.ReplaceAllocatedAgent(7, 9), 0);  // 9 has data already
+    EXPECT_EQ(agents.IsAgentAllocated(7) + agents.IsAgentAllocated(9), 2);
+    EXPECT_EQ(agents.ReplaceAllocatedAgent(7, 11), 1);
+    EXPECT_FALSE(agents.IsAgentAllocated(7));
+    EXPECT_EQ(agents.GetAgentActivity(11, 0), 3);
+    EXPECT_EQ(agents.GetAgentActivity(7, 0), -1);
+    agents.SetAgentActivities(12, nullptr);
+    // Agent -1 reaches every agent with data; a missing one gives 0.
+    EXPECT_EQ(agents.FillAgentActivity(-1, 4, 3, 0), 1);
+    EXPECT_EQ(agents.GetAgentActivity(9, 2), 4);
+    EXPECT_EQ(agents.GetAgentActivity(11, 0), 4);
+    EXPECT_EQ(agents.FillAgentActivity(12, 4, 3, 0), 0);
+    EXPECT_EQ(agents.SetAgentActivity(13, 4, 0), 0);
+    EXPECT_EQ(agents.ResizeActivities(-1, 6, 5, 1, 0), 1);
+    EXPECT_EQ(agents.GetAgentActivity(9, 0), 6);
+    std::set<int> ids;
+    agents.GetAgents(ids);
+    EXPECT_EQ(ids, (std::set<int>{9, 11, 12}));
+    std::map<int, intrusive_ptr<CWfmEventDataBase>> events;
+    agents.GetAgents(events);
+    EXPECT_EQ(events.size(), 2u);
+    const auto clone = agents.Clone(1);
+    EXPECT_EQ(clone->GetAgentsCount(), 2);
+    EXPECT_NE(clone->GetAgentActivities(9), agents.GetAgentActivities(9));
+}
+
+TEST(StaffingShiftsTest, AgentsTheHostNoLongerKnowsAreDropped)
+{
+    CStaffingShiftAgentCollection agents;
+    for (int id : {1, 2, 3})
+        agents.AllocateAgent(id);
+    agents.ValidateAllocatedAgents();  // no host: nothing checked
+    EXPECT_EQ(agents.GetAgentsCount(), 3);
+    intrusive_ptr<TestResources> host(new TestResources());
+    host->users = {1, 3};
+    GetCWfmExternalRes() = host;
+    agents.ValidateAllocatedAgents();
+    GetCWfmExternalRes() = nullptr;
+    std::set<int> ids;
+    agents.GetAgents(ids);
+    EXPECT_EQ(ids, (std::set<int>{1, 3}));
 }
 
 }  // namespace
