@@ -1,6 +1,8 @@
 #include "supervisor/shell/mainframe.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,8 @@
 #include "corevalues/services/zunlogger.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
+#include "baselib/runtime/logwriter.h"
+#include "sharedcore/business/memoryusagestatus.h"
 #include "sharedcore/dialogs/dlgchangepassword.h"
 #include "sharedcore/dialogs/dlgldapprofiles.h"
 #include "sharedcore/dialogs/dlgmessages.h"
@@ -41,6 +45,7 @@ namespace {
 constexpr UINT_PTR TIMER_AGENTS_STATUS = 1;
 constexpr UINT_PTR TIMER_STATUS = 16;
 constexpr UINT_PTR TIMER_FLUSH_LOGS = 19;
+constexpr UINT_PTR TIMER_MEMORY_USAGE = 20;
 constexpr UINT_PTR TIMER_RECONNECT = 30;
 constexpr UINT_PTR TIMER_LIST_REFRESH = 31;
 
@@ -380,6 +385,7 @@ BOOL CMainFrame::SetupDocking()
     SetTimer(TIMER_AGENTS_STATUS, 1000, nullptr);
     SetTimer(TIMER_STATUS, 1000, nullptr);
     SetTimer(TIMER_FLUSH_LOGS, 10000, nullptr);
+    SetTimer(TIMER_MEMORY_USAGE, 60000, nullptr);
     return TRUE;
 }
 
@@ -643,6 +649,27 @@ void CMainFrame::OnRelayedBroadcast(LPARAM lParam)
     }
 }
 
+bool CMainFrame::ConfirmCloseWithRunningJob()
+{
+    CSuperApp& app = SupApp();
+    if (!app.IsImportJobRunning())
+        return true;
+    // Without a user to answer (report mode) the job is stopped.
+    if (app.m_nMode & SUP_MODE_INTERACTIVE) {
+        CString question;
+        if (!question.LoadString(6760) || question.IsEmpty())
+            question = L"You have an active job. Are you sure you want to close the application?";
+        if (app.MessageBoxLogged(question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+    }
+    app.RequestImportJobStop();
+    // A job that does not end in time does not hold the close up.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10000);
+    while (app.IsImportJobRunning() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return true;
+}
+
 void CMainFrame::OnClose()
 {
     CSuperApp::SetMainWindowHandle(nullptr);
@@ -674,6 +701,14 @@ void CMainFrame::OnTimer(UINT_PTR id)
     case TIMER_FLUSH_LOGS:
         SupApp().FlushLogs();
         break;
+    case TIMER_MEMORY_USAGE: {
+        // Memory that grew too much is reported in the program's log.
+        CLogWriter writer;
+        writer.SetWriterLog(SupApp().GetTextLogFile().get());
+        writer.SetLogWriterName(L"CMainFrame::OnTimer");
+        CMemoryUsageStatus::GetInstance().RefreshMemoryUsage(writer);
+        break;
+    }
     case TIMER_RECONNECT:
         KillTimer(TIMER_RECONNECT);
         if (!SupApp().IsAppClosing() && !SupApp().GetConnection())
@@ -978,7 +1013,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         RefillEntityList();
         return 0;
     case WM_CLOSE:
-        OnClose();
+        if (ConfirmCloseWithRunningJob())
+            OnClose();
         return 0;
     case WM_QUERYENDSESSION:
         SupApp().LogLine(L"CMainFrame::WindowProc", LOG_LEVEL_WARNING,

@@ -144,6 +144,8 @@ private:
     void AddPage(CExtShortcutListWnd& list, int number, LPCWSTR caption, LONG before = -1);
     void OnRelayedBroadcast(LPARAM lParam);
     void OnClose();
+    // False when the user keeps a running import job (and the program).
+    bool ConfirmCloseWithRunningJob();
     void OnTimer(UINT_PTR id);
     void SetPane(UINT indicator, const CString& text);
 

@@ -142,6 +142,9 @@ public:
     // Whether a background import job runs (the status bar's job pane).
     bool IsImportJobRunning() const { return m_bImportJobRunning.load(); }
     void SetImportJobRunning(bool running);
+    // Asks a running import job to stop (its worker reads the request).
+    void RequestImportJobStop() { m_bImportJobStopRequested = true; }
+    bool IsImportJobStopRequested() const { return m_bImportJobStopRequested.load(); }
     CCommandProcessorBase* GetWndProcessor() { return m_pGenericProcessorWnd.get(); }
     const CQorSupervisorCommandLineInfo& GetCommandLineInfo() const { return m_cmdInfo; }
 
@@ -196,6 +199,7 @@ private:
     bool m_bRecachePending = false;
     bool m_bStopped = false;
     std::atomic<bool> m_bImportJobRunning{false};
+    std::atomic<bool> m_bImportJobStopRequested{false};
 };
 
 CSuperApp& SupApp();

@@ -2,7 +2,9 @@
 // pictures and tips, where they dock on a first start, the View menu that
 // shows and hides them, the layout kept between runs (and not written in
 // report mode), and the coloured status panes.
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -491,6 +493,38 @@ TEST(SupervisorServerViewers, AKillRequestNamesTheChosenConnectionsButNeverTheSu
             chosen.Add(s);
         EXPECT_STREQ(CDlgSocketState::FormatKillBody(4, L"SUP1", chosen).GetString(), c.body.GetString());
     }
+}
+
+TEST_F(SupervisorMainFrame, ClosingWithARunningImportJobAsksAndStopsTheJobOnYes)
+{
+    ASSERT_NE(Open(), nullptr);
+    std::vector<std::wstring> questions;
+    int answer = IDNO;
+    t::SetMessageBoxHandler([&](const t::MessageBoxRequest& request) {
+        questions.push_back(request.text);
+        return answer;
+    });
+    m_app.SetImportJobRunning(true);
+    m_frame->SendMessage(WM_CLOSE);
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], L"You have an active job. Are you sure you want to close the application?");
+    EXPECT_TRUE(::IsWindow(m_window)) << "No keeps the program";
+    EXPECT_FALSE(m_app.IsImportJobStopRequested()) << "and the job untouched";
+
+    // Yes: the job is asked to stop and the window closes once it has.
+    std::thread worker([this] {
+        while (!m_app.IsImportJobStopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_app.SetImportJobRunning(false);
+    });
+    answer = IDYES;
+    m_frame->SendMessage(WM_CLOSE);
+    worker.join();
+    EXPECT_EQ(questions.size(), 2u);
+    EXPECT_FALSE(::IsWindow(m_window));
+    EXPECT_FALSE(m_app.IsImportJobRunning());
+    t::SetMessageBoxHandler({});
+    m_frame = nullptr;
 }
 
 TEST_F(SupervisorMainFrame, AnEndingSessionClosesTheWindowAndACancelledOneDoesNot)
