@@ -325,6 +325,20 @@ boost::intrusive_ptr<CStaffingShiftAgentCollection> CStaffingShiftAgentCollectio
     return clone;
 }
 
+bool CStaffingShiftAgentCollection::operator==(const CStaffingShiftAgentCollection& o) const
+{
+    if (this == &o)
+        return true;
+    if (m_agents.size() != o.m_agents.size())
+        return false;
+    for (const auto& [id, data] : m_agents) {
+        auto it = o.m_agents.find(id);
+        if (it == o.m_agents.end() || !data != !it->second || (data && !(*data == *it->second)))
+            return false;
+    }
+    return true;
+}
+
 boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftAgentCollection::GetAgentActivities(int agent) const
 {
     auto it = m_agents.find(agent);
@@ -403,9 +417,73 @@ BOOL CStaffingShiftData::SetAgentActivities(int agent, boost::intrusive_ptr<CSta
 
 BOOL CStaffingShiftData::RemoveAllocatedAgents()
 {
-    const BOOL had = m_agents && m_agents->GetAgentsCount() > 0;
+    if (!m_agents || m_agents->GetAgentsCount() == 0)
+        return FALSE;
     m_agents.reset();
-    return had;
+    return TRUE;
+}
+
+int CStaffingShiftData::GetActivityInterval(int agent, int slot, int slotMinutes, int& first, int& last) const
+{
+    auto data = m_agents && slotMinutes > 0 ? m_agents->GetAgentActivities(agent) : nullptr;
+    if (!data)
+        return -1;
+    int id = -1;
+    return data->GetActivityInterval(slot, GetShiftDuration() / slotMinutes, id, first, last) ? id : -1;
+}
+
+CQorTime CStaffingShiftData::GetActivityTime(int agent, int activity, int fromStart,
+                                             const boost::intrusive_ptr<CActivitiesArray>& activities,
+                                             int slotMinutes) const
+{
+    auto data = m_agents && activities ? m_agents->GetAgentActivities(agent) : nullptr;
+    const int slot = data ? data->GetActivityTime(activity, fromStart, activities.get()) : -1;
+    if (slot < 0)
+        return GetShiftTimeEnd();
+    return GetShiftTimeStart().GetTime() + static_cast<std::int64_t>(slot) * slotMinutes * 60;
+}
+
+boost::intrusive_ptr<CWfmEventDataBase> CStaffingShiftData::GetAgentAllocationEvent(int agent) const
+{
+    auto data = m_agents ? m_agents->GetAgentActivities(agent) : nullptr;
+    return data ? data->m_allocationEvent : nullptr;
+}
+
+CString CStaffingShiftData::GetAllocatedAgentComment(int agent, int user) const
+{
+    auto data = m_agents ? m_agents->GetAgentActivities(agent) : nullptr;
+    if (!data)
+        return CString();
+    const CString comment = data->GetComment();
+    if (!comment.IsEmpty() || !data->m_allocationEvent)
+        return comment;
+    auto note = data->m_allocationEvent->GetLastVisibleNote(user);
+    return note ? note->m_text : CString();
+}
+
+void CStaffingShiftData::CopyShiftData(const CStaffingShiftData& o, int copyIds)
+{
+    if (this == &o)
+        return;
+    if (copyIds)
+        m_scheduleShift = o.m_scheduleShift;
+    CWfmShiftData::operator=(o);
+    if (!o.m_agents) {
+        m_agents.reset();
+        return;
+    }
+    if (m_agents && *m_agents == *o.m_agents)
+        return;
+    m_agents = o.m_agents->Clone(copyIds);
+}
+
+bool CStaffingShiftData::operator==(const CStaffingShiftData& o) const
+{
+    if (this == &o)
+        return true;
+    if (m_scheduleShift != o.m_scheduleShift || !IsSameShift(o) || !m_agents != !o.m_agents)
+        return false;
+    return !m_agents || *m_agents == *o.m_agents;
 }
 
 boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftData::GetAgentActivities(int agent) const

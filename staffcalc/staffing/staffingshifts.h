@@ -158,6 +158,9 @@ public:
     void GetAgents(std::set<int>& agents) const;
     void GetAgents(std::map<int, boost::intrusive_ptr<CWfmEventDataBase>>& events) const;
     boost::intrusive_ptr<CStaffingShiftAgentCollection> Clone(int keepIds) const;
+    // Same agents, each with equal data (two empty entries are equal).
+    bool operator==(const CStaffingShiftAgentCollection& o) const;
+    bool operator!=(const CStaffingShiftAgentCollection& o) const { return !(*this == o); }
 
     // Count, then per agent its id and its activities. Reading stops at an
     // agent whose activities cannot be read (the ones before it stay).
@@ -228,8 +231,55 @@ public:
     void SetAgentActivity(int agent, int activity, int interval);
     // FALSE for agent -1.
     BOOL SetAgentActivities(int agent, boost::intrusive_ptr<CStaffingAgentsActivities> activities);
-    // TRUE when it held at least one agent.
+    // TRUE when it held at least one agent (an empty collection stays).
     BOOL RemoveAllocatedAgents();
+    int GetNbAllocatedAgents() const { return m_agents ? m_agents->GetAgentsCount() : 0; }
+    int IsAgentAllocated(int agent) const { return m_agents ? m_agents->IsAgentAllocated(agent) : 0; }
+    // Shared, not copied.
+    void SetAllocatedAgentsData(boost::intrusive_ptr<CStaffingShiftAgentCollection> agents)
+    {
+        m_agents = std::move(agents);
+    }
+    // -1 when the agent or the slot has none.
+    int GetAgentActivity(int agent, int slot) const { return m_agents ? m_agents->GetAgentActivity(agent, slot) : -1; }
+    // The activity of the run around the slot (searched within the shift's
+    // slots of that length) and its ends; -1 without one.
+    int GetActivityInterval(int agent, int slot, int slotMinutes, int& first, int& last) const;
+    // When the agent's first or last slot of the activity (-1: a break)
+    // starts; the shift's end when there is none.
+    CQorTime GetActivityTime(int agent, int activity, int fromStart,
+                             const boost::intrusive_ptr<CActivitiesArray>& activities, int slotMinutes) const;
+    boost::intrusive_ptr<CWfmEventDataBase> GetAgentAllocationEvent(int agent) const;
+    // The agent's comment, else the allocation's last note the user may see.
+    CString GetAllocatedAgentComment(int agent, int user) const;
+    void GetAllocatedAgents(std::set<int>& agents) const
+    {
+        if (m_agents)
+            m_agents->GetAgents(agents);
+    }
+    int DeallocateAgent(int agent) { return m_agents ? m_agents->DeallocateAgent(agent) : 0; }
+    int ReplaceAllocatedAgent(int from, int to) { return m_agents ? m_agents->ReplaceAllocatedAgent(from, to) : 0; }
+    // Agent -1: every agent.
+    int FillAgentActivity(int agent, int activity, int first, int last, int onlyEmpty)
+    {
+        return m_agents ? m_agents->FillAgentActivity(agent, activity, first, last, onlyEmpty) : 0;
+    }
+    int ResizeActivities(int agent, int activity, int newSize, int before, int after)
+    {
+        return m_agents ? m_agents->ResizeActivities(agent, activity, newSize, before, after) : 0;
+    }
+    void ValidateAllocatedAgents()
+    {
+        if (m_agents)
+            m_agents->ValidateAllocatedAgents();
+    }
+    // Takes the other's definition (and id when asked) and its agents: kept
+    // when equal, else cloned with or without ids. Runtime checks stay.
+    void CopyShiftData(const CStaffingShiftData& o, int copyIds);
+    // Same id, definition and agents; a shift without an agent collection
+    // differs from one with an empty collection.
+    bool operator==(const CStaffingShiftData& o) const;
+    bool operator!=(const CStaffingShiftData& o) const { return !(*this == o); }
     // The agent's slots; empty ones when the agent has none.
     boost::intrusive_ptr<CStaffingAgentsActivities> GetAgentActivities(int agent) const;
 

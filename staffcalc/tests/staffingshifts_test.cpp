@@ -290,4 +290,65 @@ TEST(StaffingShiftsTest, AgentsTheHostNoLongerKnowsAreDropped)
     EXPECT_EQ(ids, (std::set<int>{1, 3}));
 }
 
+TEST(StaffingShiftsTest, ShiftAgentQueriesCopiesAndEquality)
+{
+    PinnedZone zone("Europe/Berlin");
+    const CQorTime start(2026, 3, 2, 8, 0, 0), end(2026, 3, 2, 16, 0, 0);
+    CStaffingShiftData shift(5);
+    shift.SetShiftInterval(start, end);
+    EXPECT_EQ(shift.GetScheduleShiftID(), -1);
+    EXPECT_EQ(shift.GetNbAllocatedAgents(), 0);
+    EXPECT_EQ(shift.GetAgentActivity(3, 0), -1);
+    int first = 0, last = 0;
+    EXPECT_EQ(shift.GetActivityInterval(3, 0, 15, first, last), -1);
+
+    intrusive_ptr<CActivitiesArray> list(new CActivitiesArray());
+    list->Add(new CActivity(6, L"phone", KWFM_ACTIVITY_PHONE));
+    shift.SetAgentActivity(3, 6, 4);
+    shift.SetAgentActivity(3, 6, 5);
+    EXPECT_EQ(shift.GetActivityTime(3, 6, 1, list, 15), CQorTime(2026, 3, 2, 9, 0, 0));
+    EXPECT_EQ(shift.GetActivityTime(3, 6, 0, list, 15), CQorTime(2026, 3, 2, 9, 15, 0));
+    EXPECT_EQ(shift.GetActivityTime(3, 7, 1, list, 15), end);  // no such slot
+    EXPECT_EQ(shift.GetActivityTime(3, 6, 1, nullptr, 15), end);
+    EXPECT_EQ(shift.GetActivityInterval(3, 4, 15, first, last), 6);
+    EXPECT_EQ(std::vector<int>({first, last}), std::vector<int>({4, 5}));
+    EXPECT_EQ(shift.GetActivityInterval(3, 4, 0, first, last), -1);
+    shift.GetAllocatedAgentsData()->GetAgentActivities(3)->SetComment(L"late");
+    EXPECT_EQ(shift.GetAllocatedAgentComment(3, 1), CString(L"late"));
+    EXPECT_EQ(shift.GetAllocatedAgentComment(4, 1), CString());
+
+    // Copies: the definition always, the id when asked, equal agents kept.
+    CStaffingShiftData copy(1);
+    copy.SetScheduleShiftID(70);
+    copy.CopyShiftData(shift, 0);
+    EXPECT_EQ(copy.GetScheduleShiftID(), 70);
+    EXPECT_TRUE(copy.IsSameShift(shift));
+    const auto agents = copy.GetAllocatedAgentsData();
+    ASSERT_TRUE(agents);
+    EXPECT_NE(agents, shift.GetAllocatedAgentsData());
+    copy.CopyShiftData(shift, 1);
+    EXPECT_EQ(copy.GetAllocatedAgentsData(), agents);  // equal: its own collection stays
+    EXPECT_TRUE(copy == shift);
+    copy.SetAgentActivity(3, 8, 0);
+    EXPECT_TRUE(copy != shift);
+
+    // An empty agent collection stays, is written as present and differs
+    // from no collection.
+    CStaffingShiftData empty(5), bare(5);
+    empty.SetShiftInterval(start, end);
+    bare.SetShiftInterval(start, end);
+    empty.SetAllocatedAgentsData(new CStaffingShiftAgentCollection());
+    EXPECT_FALSE(empty.RemoveAllocatedAgents());
+    ASSERT_TRUE(empty.GetAllocatedAgentsData());
+    B form;
+    ShiftPart(form, 5, start, end).u8(0).i32(-1).i32(-1).i32(0).i32(1).u8(0).i32(0);
+    EXPECT_EQ(Store([&](CArchive& ar) { empty.SerializeQor(ar); }), form.get());
+    EXPECT_TRUE(empty != bare);
+    bare.CopyShiftData(empty, 1);
+    EXPECT_TRUE(bare == empty);
+    CStaffingShiftData none(5);
+    empty.CopyShiftData(none, 1);
+    EXPECT_FALSE(empty.GetAllocatedAgentsData());
+}
+
 }  // namespace
