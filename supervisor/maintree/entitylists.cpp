@@ -709,16 +709,21 @@ BOOL MListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
             return TRUE;
         }
     }
-    if (message == WM_NOTIFY && hdr && hdr->code == HDN_ITEMCLICKW) {
-        const auto* header = reinterpret_cast<const NMHEADERW*>(lParam);
-        if (header->iButton == 1) {
-            OnHeaderRightClick();
-            if (pResult)
-                *pResult = 0;
-            return TRUE;
-        }
-    }
     return CExtListCtrl::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+BOOL MListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    // A right click on a column heading opens the column menu; a left click
+    // sorts (the base).
+    const auto* header = reinterpret_cast<const NMHEADERW*>(lParam);
+    if (header && header->hdr.code == HDN_ITEMCLICKW && header->iButton == 1) {
+        OnHeaderRightClick();
+        if (pResult)
+            *pResult = 0;
+        return TRUE;
+    }
+    return CExtListCtrl::OnNotify(wParam, lParam, pResult);
 }
 
 // ------------------------------------------------------------ agents

@@ -99,6 +99,7 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     virtual void SwapRows(int row1, int row2) = 0;
     // The position of the entity with the remembered id, else -1.
     int RememberedRow() const;

@@ -208,8 +208,31 @@ TEST_F(MainTreeMenuTest, TheListBesideTheTreeFollowsTheSelectionAndRunsItsMenuCo
     EXPECT_EQ(rowIds(), std::set<int>{1});
     EXPECT_EQ(pane.GetCurrentList()->GetCellText(0, 0), CString(L"Care General"));
 
-    // The queue deleted from the list's menu, after the question.
+    // The column menu of a right click on a heading shows a hidden column;
+    // the last visible one cannot be hidden.
     MListCtrl* list = pane.GetCurrentList();
+    CHeaderCtrl* header = list->GetHeaderCtrl();
+    ASSERT_TRUE(header);
+    const std::vector<int> before = list->m_arrVisibleColumns;
+    ASSERT_EQ(std::find(before.begin(), before.end(), 25), before.end());
+    CRect heading;
+    header->GetItemRect(0, &heading);
+    t::ChooseInNextPopupMenu(25 + 1000);
+    t::RightClick(header->GetSafeHwnd(), heading.CenterPoint());
+    t::ProcessEvents();
+    ASSERT_TRUE(t::WaitFor([&] { return header->GetItemCount() == static_cast<int>(before.size()) + 1; }));
+    EXPECT_EQ(list->m_arrVisibleColumns.back(), 25);
+    EXPECT_EQ(list->GetCellText(0, 25), CDataManager::GetInstance().GetProjectName(1));
+    // Chosen again, it is hidden again.
+    header = list->GetHeaderCtrl();
+    header->GetItemRect(0, &heading);
+    t::ChooseInNextPopupMenu(25 + 1000);
+    t::RightClick(header->GetSafeHwnd(), heading.CenterPoint());
+    t::ProcessEvents();
+    ASSERT_TRUE(t::WaitFor([&] { return list->GetHeaderCtrl()->GetItemCount() == static_cast<int>(before.size()); }));
+    EXPECT_EQ(list->m_arrVisibleColumns, before);
+
+    // The queue deleted from the list's menu, after the question.
     t::SavePng(host_.GetSafeHwnd(), OutputDir() + "/tree-and-list.png");
     CRect rect;
     ASSERT_TRUE(list->GetItemRect(0, &rect, LVIR_BOUNDS));
