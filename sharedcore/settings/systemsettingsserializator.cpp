@@ -31,6 +31,51 @@ auto Nested(const char* json, Inner Outer::*place)
     return NestedWith(json, place, std::make_shared<S>());
 }
 
+// A field whose row holds it in a larger unit than the record (kilobytes
+// for bytes, seconds for milliseconds...), the unit the store reads and
+// writes the row in: the row's value is the field divided by `scale`.
+// The JSON form carries the field as it is.
+template <class V, class T>
+class CScaledRowMember final : public CQorSerializatorValue<V, T>
+{
+    using Form = qorserial::ValueForm<V>;
+
+public:
+    CScaledRowMember(const char* json, V T::*place, const wchar_t* row, V scale)
+        : CQorSerializatorValue<V, T>(0, json, kRows, row), m_place(place), m_scale(scale)
+    {
+    }
+    void SetValue(T* obj, const V& value) const override
+    {
+        if (obj != nullptr)
+            obj->*m_place = value;
+    }
+    V GetValue(const T& obj) const override { return obj.*m_place; }
+    void AppendDBStructure(const T& obj, CQorDBStructure& into) const override
+    {
+        Form::AddDB(into, this->m_tableNarrow, this->m_column, static_cast<V>(GetValue(obj) / m_scale));
+    }
+    CQorError DBTo(T* obj, CQorDBRead* read) const override
+    {
+        V value{};
+        bool null = false;
+        CQorError e = qorserial::ReadColumn<V>(read, this->m_column.c_str(), value, null);
+        if (e.IsSuccess() && !null)
+            SetValue(obj, static_cast<V>(value * m_scale));
+        return e;
+    }
+
+private:
+    V T::*m_place;
+    V m_scale;
+};
+
+template <class V, class T>
+std::shared_ptr<CScaledRowMember<V, T>> ScaledField(const char* json, V T::*place, const wchar_t* row, V scale)
+{
+    return std::make_shared<CScaledRowMember<V, T>>(json, place, row, scale);
+}
+
 template <class V, class T, class Set, class Get>
 auto Accessor(const char* json, Set set, Get get)
 {
@@ -102,13 +147,17 @@ CQorSystemSettingsServerSerializator::CQorSystemSettingsServerSerializator()
     Register(Field("AutoStartEngine", &S::m_bAutoStartEngine, L"AutoStartEngine"));
     Register(Field("MultipleInstances", &S::m_bMultipleInstances, L"MultipleInstances"));
     Register(Field("RecordBuffer", &S::m_nRecordBuffer, L"RecordBuffer"));
-    Register(Field("MaxCachedSize", &S::m_dwMaxCachedSize, L"MaxCacheSize"));
-    Register(Field("MaxFileSizeToCache", &S::m_dwMaxFileSizeToCache, L"MaxFileSizeToCache"));
-    Register(Field("MaxSizeToTryKeepInCache", &S::m_dwMaxSizeToTryKeepInCache, L"MaxFileSizeToKeep"));
-    Register(Field("CheckFileModifiedInterval", &S::m_dwIntervalToCheckFileModified, L"CheckModifiedFileInterval"));
-    Register(Field("ForcegarbageCheckInterval", &S::m_dwForceGarbageCheckInterval, L"RunGarbageCollectorInterval"));
-    Register(Field("MinRecordConvFreeSpace", &S::m_dwMinRecConvFreeSpace, L"MinRecConvFreeSpace"));
-    Register(Field("PredictiveVolumeMax", &S::m_nPredictiveVolumeMax, L"PredictiveVolumeMax"));
+    // These rows hold kilobytes, seconds, minutes, megabytes and thousands,
+    // as the store loads and saves them.
+    Register(ScaledField("MaxCachedSize", &S::m_dwMaxCachedSize, L"MaxCacheSize", DWORD{1024}));
+    Register(ScaledField("MaxFileSizeToCache", &S::m_dwMaxFileSizeToCache, L"MaxFileSizeToCache", DWORD{1024}));
+    Register(ScaledField("MaxSizeToTryKeepInCache", &S::m_dwMaxSizeToTryKeepInCache, L"MaxFileSizeToKeep", DWORD{1024}));
+    Register(ScaledField("CheckFileModifiedInterval", &S::m_dwIntervalToCheckFileModified, L"CheckModifiedFileInterval",
+                         DWORD{1000}));
+    Register(ScaledField("ForcegarbageCheckInterval", &S::m_dwForceGarbageCheckInterval, L"RunGarbageCollectorInterval",
+                         DWORD{60000}));
+    Register(ScaledField("MinRecordConvFreeSpace", &S::m_dwMinRecConvFreeSpace, L"MinRecConvFreeSpace", DWORD{1048576}));
+    Register(ScaledField("PredictiveVolumeMax", &S::m_nPredictiveVolumeMax, L"PredictiveVolumeMax", 1000));
     Register(Field("QueueDistribPriorityMax", &S::m_nQueueDistribPriorityMax, L"SS_QueueDitribPriorityMax"));
     this->SetLogSource("CQorSerializatorObj<struct CSystemSettingsServer>::JsonToMember");
 }

@@ -14,6 +14,7 @@
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/serverlink/restclient.h"
 #include "sharedcore/settings/systemsettingsserializator.h"
+#include "sharedcore/settings/zunsystemsettings.h"
 #include "sharedcore/tests/sharedcoretestdb.h"
 
 namespace {
@@ -419,6 +420,17 @@ TEST(SystemSettingsForms, RowUpdatesOfTheRowStoredGroups)
         EXPECT_NE(statements[0].find(std::wstring(L"where ParamName='") + c.row + L"'"), std::wstring::npos)
             << CStringA(statements[0].c_str()).GetString();
     }
+    // Rows held in larger units than the record get the row's unit.
+    CSystemSettings units(older);
+    units.m_ServerSettings.m_dwMaxCachedSize = 2048 * 1024;
+    units.m_ServerSettings.m_dwForceGarbageCheckInterval = 120000;
+    units.m_ServerSettings.m_nPredictiveVolumeMax = 7000;
+    statements = s.GetSqlUpdateFromDifferences(units, older);
+    ASSERT_EQ(statements.size(), 3u);
+    EXPECT_EQ(statements[0], L"update systemsettings2 set ParamValueW=2048 where ParamName='MaxCacheSize'");
+    EXPECT_EQ(statements[1], L"update systemsettings2 set ParamValueW=2 where ParamName='RunGarbageCollectorInterval'");
+    EXPECT_EQ(statements[2], L"update systemsettings2 set ParamValueW=7 where ParamName='PredictiveVolumeMax'");
+
     // The DNC database settings have no row of their own.
     CSystemSettings dnc(older);
     dnc.m_DNCSettings.m_DBSettings.SetDbType(DB_TYPE_ORACLE);
@@ -501,6 +513,20 @@ TEST(SystemSettingsForms, SaveDifsWritesRowsArchivesAndFailoverRows)
     EXPECT_EQ(wide, CString(L"0"));
     BlobOf(*db, L"FailoverTimer", wide);
     EXPECT_EQ(wide, CString(L"7000"));
+
+    // What the rows hold reads back through the store unchanged.
+    CSystemSettings sized(newer);
+    sized.m_ServerSettings.m_dwMaxCachedSize = 4096 * 1024;
+    sized.m_ServerSettings.m_nPredictiveVolumeMax = 9000;
+    EXPECT_TRUE(s.SaveDifs(sized, newer));
+    CZunDBSettingsImpl dbSettings;
+    dbSettings.SetServerConnection(DB_TYPE_MARIADB, connect, L"root", L"", L"");
+    CZunSystemSettings store;
+    store.Initialize(&dbSettings);
+    ASSERT_TRUE(store.LoadSystemSettings(0).IsSuccess());
+    EXPECT_EQ(store.GetServerSettings().m_dwMaxCachedSize, 4096u * 1024u);
+    EXPECT_EQ(store.GetServerSettings().m_nPredictiveVolumeMax, 9000);
+    EXPECT_EQ(store.GetGeneralSettings().m_bSaveChatHistory, 0);
 
     // A write that fails makes the result false; the others are still made.
     app.SetServerConnection(DB_TYPE_MARIADB, L"DRIVER={MariaDB};SERVER=127.0.0.1;PORT=1;DATABASE=none", L"root",
