@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "wfmmodel/container/wfmdatacontainer.h"
+#include "wfmmodel/container/wfmshifttypes.h"
 #include "wfmmodel/core/wfmactivity.h"
 #include "wfmmodel/core/wfmexternalresources.h"
 #include "wfmmodel/core/wfmserialize.h"
@@ -477,6 +479,19 @@ void CStaffingShiftData::CopyShiftData(const CStaffingShiftData& o, int copyIds)
     m_agents = o.m_agents->Clone(copyIds);
 }
 
+void CStaffingShiftData::UpdateRuntimeInfo(const CWorkforceDataContainer& data)
+{
+    auto type = data.GetShiftType(GetShiftTypeID());
+    if (!type)
+        return;
+    m_runtime.m_validDuration = type->IsValidShiftDuration(GetShiftDuration());
+    m_runtime.m_durationMin = type->GetDurationMin();
+    m_runtime.m_durationMax = type->GetDurationMax();
+    m_runtime.m_validInterval = type->IsValidShiftInterval(GetShiftInterval());
+    m_runtime.m_notAllowed.SetEmpty();
+    m_runtime.m_validPeriod = type->CheckConstraints(GetShiftInterval(), data, m_runtime.m_notAllowed);
+}
+
 bool CStaffingShiftData::operator==(const CStaffingShiftData& o) const
 {
     if (this == &o)
@@ -554,6 +569,87 @@ BOOL CStaffingShiftDataCollection::RemoveShiftData(int scheduleShift)
                                   [&](const Ptr& s) { return s && s->GetScheduleShiftID() == scheduleShift; }),
                    m_shifts.end());
     return m_shifts.size() != before;
+}
+
+BOOL CStaffingShiftDataCollection::RemoveShiftData(const CStaffingShiftData* shift)
+{
+    const auto before = m_shifts.size();
+    m_shifts.erase(std::remove_if(m_shifts.begin(), m_shifts.end(), [&](const Ptr& s) { return s.get() == shift; }),
+                   m_shifts.end());
+    return m_shifts.size() != before;
+}
+
+BOOL CStaffingShiftDataCollection::RemoveAllShifts()
+{
+    if (m_shifts.empty())
+        return FALSE;
+    m_shifts.clear();
+    return TRUE;
+}
+
+int CStaffingShiftDataCollection::IsAgentAllocated(int agent) const
+{
+    return std::any_of(m_shifts.begin(), m_shifts.end(), [&](const Ptr& s) { return s && s->IsAgentAllocated(agent); })
+               ? 1
+               : 0;
+}
+
+int CStaffingShiftDataCollection::FillAgentActivity(int slotMinutes, int activity, int onlyEmpty)
+{
+    if (slotMinutes <= 0)
+        return 0;
+    int result = 0;
+    for (const auto& s : m_shifts)
+        if (s)
+            result |= s->FillAgentActivity(-1, activity, 0, s->GetShiftDuration() / slotMinutes - 1, onlyEmpty);
+    return result;
+}
+
+int CStaffingShiftDataCollection::ValidateShiftTypes(boost::intrusive_ptr<CWfmScheduleTimeData> timeData,
+                                                     const CWorkforceDataContainer& data, int usePeriodRuns)
+{
+    if (!data.GetShiftTypes())
+        return 0;
+    int result = 0;
+    for (auto i = m_shifts.size(); i-- > 0;) {
+        const Ptr shift = m_shifts[i];
+        if (!shift)
+            continue;
+        const BOOL3 valid = shift->ValidateShiftData(timeData, data, usePeriodRuns);
+        if (valid == BOOL3(bool3_undefined)) {
+            m_shifts.erase(m_shifts.begin() + static_cast<std::ptrdiff_t>(i));
+            result = 1;
+            continue;
+        }
+        result |= valid == BOOL3(bool3_true) ? 1 : 0;
+        shift->UpdateRuntimeInfo(data);
+    }
+    return result;
+}
+
+void CStaffingShiftDataCollection::ValidateAllocatedAgents()
+{
+    if (!GetCWfmExternalRes())
+        return;
+    for (const auto& s : m_shifts)
+        if (s)
+            s->ValidateAllocatedAgents();
+}
+
+bool CStaffingShiftDataCollection::operator==(const CStaffingShiftDataCollection& o) const
+{
+    if (this == &o)
+        return true;
+    if (m_shifts.size() != o.m_shifts.size())
+        return false;
+    for (const auto& s : m_shifts) {
+        const bool found = std::any_of(o.m_shifts.begin(), o.m_shifts.end(), [&](const Ptr& t) {
+            return s == t || (s && t && *s == *t);
+        });
+        if (!found)
+            return false;
+    }
+    return true;
 }
 
 CStaffingShiftDataCollection::Ptr CStaffingShiftDataCollection::GetShiftData(int scheduleShift) const

@@ -202,8 +202,9 @@ public:
     BOOL IsValidDuration() const { return m_validDuration; }
     BOOL IsValidInterval() const { return m_validInterval; }
 
-    int m_value1 = 0;
-    int m_value2 = 0;
+    // The shift type's duration limits in minutes.
+    int m_durationMin = 0;
+    int m_durationMax = 0;
     CWfmDayInterval m_notAllowed;
     std::map<int, boost::intrusive_ptr<CStaffingAgentRuntimeInfo>> m_agents;
     int m_status = 0;
@@ -276,6 +277,9 @@ public:
     // Takes the other's definition (and id when asked) and its agents: kept
     // when equal, else cloned with or without ids. Runtime checks stay.
     void CopyShiftData(const CStaffingShiftData& o, int copyIds);
+    // The checks of the shift's time against its shift type (none when the
+    // type is gone); the agents' findings are not touched.
+    void UpdateRuntimeInfo(const CWorkforceDataContainer& data);
     // Same id, definition and agents; a shift without an agent collection
     // differs from one with an empty collection.
     bool operator==(const CStaffingShiftData& o) const;
@@ -305,7 +309,22 @@ public:
     BOOL AddShiftData(const Ptr& shift);
     // Every shift of the id; TRUE when one went.
     BOOL RemoveShiftData(int scheduleShift);
+    // Every entry that is this very shift; TRUE when one went.
+    BOOL RemoveShiftData(const CStaffingShiftData* shift);
+    BOOL RemoveAllShifts();
     Ptr GetShiftData(int scheduleShift) const;
+    int IsAgentAllocated(int agent) const;
+    // Every agent's slots of every shift (as many as the shift's duration
+    // holds), or only the empty ones; 0 for a slot length of 0 or less.
+    int FillAgentActivity(int slotMinutes, int activity, int onlyEmpty);
+    // Drops the shifts whose type is gone and fits the others to their
+    // types; TRUE when any was removed or changed. Nothing without types.
+    int ValidateShiftTypes(boost::intrusive_ptr<CWfmScheduleTimeData> timeData, const CWorkforceDataContainer& data,
+                           int usePeriodRuns);
+    void ValidateAllocatedAgents();
+    // Every shift of this one has an equal or the same shift in the other
+    // (looked at from this side only, order free).
+    bool operator==(const CStaffingShiftDataCollection& o) const;
     // A clone of every shift, in order.
     boost::intrusive_ptr<CStaffingShiftDataCollection> Clone() const;
 

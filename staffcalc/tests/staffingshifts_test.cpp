@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "staffcalc/staffing/staffingshifts.h"
+#include "wfmmodel/container/wfmshifttypes.h"
 #include "wfmmodel/core/wfmactivity.h"
 #include "wfmmodel/planning/wfmglobals.h"
+#include "wfmmodel/tests/testcontainer.h"
 #include "wfmmodel/tests/testresources.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
@@ -349,6 +351,61 @@ TEST(StaffingShiftsTest, ShiftAgentQueriesCopiesAndEquality)
     CStaffingShiftData none(5);
     empty.CopyShiftData(none, 1);
     EXPECT_FALSE(empty.GetAllocatedAgentsData());
+}
+
+TEST(StaffingShiftsTest, DayShiftsAgainstTheirTypesAndEachOther)
+{
+    PinnedZone zone("Europe/Berlin");
+    TestContainer data;
+    const auto shiftOf = [](int type, int hour, int hours, int id) {
+        intrusive_ptr<CStaffingShiftData> s(new CStaffingShiftData(type));
+        s->SetShiftInterval(CQorTime(2026, 3, 2, hour, 0, 0), CQorTime(2026, 3, 2, hour + hours, 0, 0));
+        s->SetScheduleShiftID(id);
+        return s;
+    };
+    CStaffingShiftDataCollection day;
+    const auto early = shiftOf(1, 6, 8, 10), gone = shiftOf(2, 8, 8, 11), late = shiftOf(1, 14, 2, 12);
+    for (const auto& s : {early, gone, late})
+        day.AddShiftData(s);
+    EXPECT_EQ(day.ValidateShiftTypes(nullptr, data, 0), 0);  // no types: nothing checked
+    EXPECT_EQ(day.GetShiftsData().size(), 3u);
+
+    intrusive_ptr<CWfmShiftTypesArray> types(new CWfmShiftTypesArray());
+    intrusive_ptr<CWfmShiftType> type(new CWfmShiftType(1));
+    type->SetWorkingHours(0, 1440);
+    type->SetDuration(240, 480);
+    types->Add(type);
+    data.SetShiftTypes(types);
+    EXPECT_EQ(day.ValidateShiftTypes(nullptr, data, 0), 1);
+    ASSERT_EQ(day.GetShiftsData().size(), 2u);
+    EXPECT_EQ(day.GetShiftsData()[1], late);
+    EXPECT_EQ(early->GetRuntimeInfo().m_durationMax, 480);
+    EXPECT_TRUE(early->GetRuntimeInfo().IsValidDuration());
+    EXPECT_FALSE(late->GetRuntimeInfo().IsValidDuration());  // two hours
+
+    // Filling every agent's slots of the shift's duration.
+    early->AllocateAgent(4);
+    late->SetAgentActivity(5, 2, 1);
+    EXPECT_EQ(day.FillAgentActivity(0, 9, 1), 0);
+    EXPECT_EQ(day.FillAgentActivity(60, 9, 1), 1);
+    EXPECT_EQ(early->GetAgentActivities(4)->GetAllActivities().size(), 8u);
+    EXPECT_EQ(late->GetAgentActivity(5, 0), 9);
+    EXPECT_EQ(late->GetAgentActivity(5, 1), 2);
+    EXPECT_EQ(day.IsAgentAllocated(5), 1);
+    EXPECT_EQ(day.IsAgentAllocated(6), 0);
+
+    // Equality is order free; the same shift object removes by identity.
+    const auto copy = day.Clone();
+    CStaffingShiftDataCollection reversed;
+    reversed.AddShiftData(copy->GetShiftsData()[1]);
+    reversed.AddShiftData(copy->GetShiftsData()[0]);
+    EXPECT_TRUE(reversed == day);
+    copy->GetShiftsData()[0]->SetAgentActivity(4, 3, 0);
+    EXPECT_FALSE(reversed == day);
+    EXPECT_TRUE(day.RemoveShiftData(late.get()));
+    EXPECT_FALSE(day.RemoveShiftData(late.get()));
+    EXPECT_TRUE(day.RemoveAllShifts());
+    EXPECT_FALSE(day.RemoveAllShifts());
 }
 
 }  // namespace
