@@ -244,3 +244,29 @@ TEST_F(CallCodesTreeTest, AQueuesCodesNameTheFocusedCodeAndDrawTheChosenOnes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CallCodesTreeTest, ControlKeysCopyAndPasteSubtrees)
+{
+    Node::Ptr model = MakeTree();
+    tree.DisplayTreeCallCodes(model, -1, 1);
+    tree.SetFocus();
+    tree.SelectItem(Find(L"Won"));
+    t::Key('C', false, true);
+    t::ProcessEvents();
+    ASSERT_EQ(tree.GetClipboard().size(), 1u);
+    EXPECT_EQ(tree.GetClipboard()[0]->GetName(), L"Won");
+    EXPECT_NE(tree.GetClipboard()[0].get(), model->GetChildNodes()[0]->GetChildNodes()[0].get()) << "a copy";
+    tree.SelectItem(Find(L"Service"));
+    t::Key('V', false, true);
+    t::ProcessEvents();
+    EXPECT_TRUE(Find(L"Won", Find(L"Service")));
+    EXPECT_EQ(model->GetChildNodes()[1]->GetChildNodes().GetSize(), 2);
+    // The clipboard stays: the same entry pastes again (a second, uniquely named folder).
+    t::Key('V', false, true);
+    t::ProcessEvents();
+    EXPECT_TRUE(Find(L"Won 1"));
+}
+
+}  // namespace
