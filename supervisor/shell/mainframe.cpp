@@ -46,6 +46,10 @@ constexpr UINT_PTR TIMER_AGENTS_STATUS = 1;
 constexpr UINT_PTR TIMER_STATUS = 16;
 constexpr UINT_PTR TIMER_FLUSH_LOGS = 19;
 constexpr UINT_PTR TIMER_MEMORY_USAGE = 20;
+
+// The height of one shortcut of a left page, and the list's own margin.
+constexpr int kShortcutHeight = 60;
+constexpr int kShortcutListMargin = 30;
 constexpr UINT_PTR TIMER_RECONNECT = 30;
 constexpr UINT_PTR TIMER_LIST_REFRESH = 31;
 
@@ -394,15 +398,24 @@ void CMainFrame::CreateClientPanes()
     m_wndPanel.Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CRect(0, 0, 100, 100), this,
                       AFX_IDW_PANE_FIRST);
     m_wndPageContainer.Create(&m_wndPanel, CRect(0, 0, 100, 200), 0xE900);
-    const std::pair<CZunShortcutListWnd*, int> lists[] = {
-        {&m_wndStatusList, SUP_PAGE_STATUS}, {&m_wndMonitoringList, SUP_PAGE_MONITORING}, {&m_wndAdminList, SUP_PAGE_ADMIN}};
-    for (const auto& [list, page] : lists) {
-        list->m_pFrame = this;
-        list->m_nPage = page;
+    // A page keeps the height its list is made with: room for every
+    // shortcut of the page.
+    struct PageList {
+        CZunShortcutListWnd* list;
+        int page;
+        int shortcuts;
+    };
+    const PageList lists[] = {{&m_wndStatusList, SUP_PAGE_STATUS, 5},
+                              {&m_wndMonitoringList, SUP_PAGE_MONITORING, 2},
+                              {&m_wndAdminList, SUP_PAGE_ADMIN, 3}};
+    for (const PageList& entry : lists) {
+        entry.list->m_pFrame = this;
+        entry.list->m_nPage = entry.page;
         // The administrative list shows only once the rights give it its
         // page; until then it must not lie over the other pages.
-        const DWORD visible = list == &m_wndAdminList ? 0 : WS_VISIBLE;
-        list->Create(&m_wndPageContainer, CRect(0, 0, 150, 150), 0, WS_CHILD | visible | WS_BORDER);
+        const DWORD visible = entry.list == &m_wndAdminList ? 0 : WS_VISIBLE;
+        entry.list->Create(&m_wndPageContainer, CRect(0, 0, 150, kShortcutListMargin + kShortcutHeight * entry.shortcuts),
+                           0, WS_CHILD | visible | WS_BORDER);
     }
     for (LPCWSTR item : {L"Queuing", L"Agents", L"Queues", L"Groups", L"Projects"})
         m_wndStatusList.ItemInsert(-1, item);

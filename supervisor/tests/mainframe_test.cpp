@@ -378,6 +378,19 @@ TEST_F(SupervisorMainFrame, NoChildOfTheLeftPaneShowsWithoutItsPage)
             EXPECT_GE(pages.PageFind(child->GetSafeHwnd()), 0) << "a list without a page lies over the pages";
     }
     EXPECT_GE(children, 3);
+
+    // Every shortcut of the open Status page can be seen and clicked.
+    CWnd* status = CWnd::FromHandle(pages.PageGetInfo(0)->GetSafePageHwnd());
+    auto* shortcuts = dynamic_cast<CExtShortcutListWnd*>(status);
+    ASSERT_NE(shortcuts, nullptr);
+    ASSERT_EQ(shortcuts->ItemGetCount(), 5);
+    CRect client;
+    shortcuts->GetClientRect(&client);
+    for (LONG item = 0; item < shortcuts->ItemGetCount(); ++item) {
+        const CRect rect = shortcuts->ItemGetRect(item);
+        EXPECT_TRUE(client.PtInRect(rect.CenterPoint())) << "shortcut " << item;
+        EXPECT_EQ(shortcuts->ItemHitTest(rect.CenterPoint()), item);
+    }
 }
 
 TEST_F(SupervisorMainFrame, LineAndExtensionBroadcastsReachTheOpenViewersUntilTheLinkDrops)
