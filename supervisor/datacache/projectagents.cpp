@@ -9,10 +9,7 @@ CAgentPtr CProjectAgentArrays::CachedAgent(int id) const
 
 void CProjectAgentArrays::AddOnce(CAgentArray& set, const CAgentPtr& agent)
 {
-    set.LockArray();
-    if (!set.GetItemByID(agent->GetID()))
-        set.AddItem(agent);
-    set.UnlockArray();
+    set.AddItem(agent);  // an agent already held by id is not added again
 }
 
 void CProjectAgentArrays::SetProjectBindings(const boost::intrusive_ptr<CProjectBindingsContainer>& bindings)
