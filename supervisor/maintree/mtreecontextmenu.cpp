@@ -517,7 +517,9 @@ void CMTreeCtrl::RunNodeCommand(UINT command, MenuNode& node)
         CloseNodeCommand(node);
         return;
     case ID_AGENT_IDENTITIES:
-        ShowQueueIdentities(-1, node.id);
+        // A folder's id is no agent (a project's "Agents" folder holds the
+        // project's): the identities of every agent.
+        ShowQueueIdentities(-1, node.type == MTREE_AGENT || node.type == MTREE_QUEUE_AGENT ? node.id : -1);
         CloseNodeCommand(node);
         return;
     case ID_QUEUE_IDENTITIES:

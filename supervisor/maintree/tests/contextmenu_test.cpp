@@ -153,6 +153,9 @@ TEST_F(MainTreeMenuTest, ProjectBindingsOnTheAgentsFolderOpenAllAgentsAndChatOnA
     Choose(tree_.FindNode(MTREE_PROJECT_AGENTS, 1), ID_AGENT_CHAT);
     ASSERT_EQ(chats_.size(), 1u);
     EXPECT_EQ(chats_[0].second, -1);
+    Choose(tree_.FindNode(MTREE_PROJECT_AGENTS, 1), ID_AGENT_IDENTITIES);
+    ASSERT_EQ(opened_.size(), 1u);
+    EXPECT_EQ(opened_[0].second, T_BindingEntity(-1, BIND_ENTITY_AGENT));
     Choose(tree_.FindNode(MTREE_PROJECT_AGENTS, 1), ID_PROJECT_BINDINGS);
     EXPECT_TRUE(editors.FindEditor(T_BindingEntity(1, BIND_ENTITY_PROJECT)));
     EXPECT_EQ(editors.GetEditorCount(), 2u);
