@@ -730,3 +730,83 @@ CWfmDaySchedule& CWfmDaySchedule::operator=(CWfmDaySchedule&& o) noexcept
     m_modified = o.m_modified;
     return *this;
 }
+
+// --- runtime findings
+
+QOR_WORKFORCE_PREFERENCE CStaffingAgentRuntimeInfo::GetActivityPreference(int activity, int start, int end) const
+{
+    return m_preferences ? m_preferences->GetActivityPreference(activity, start, end) : -1;
+}
+
+void CStaffingAgentRuntimeInfo::SetActiveTradeReq(boost::intrusive_ptr<CWfmShiftTradeRequest> request)
+{
+    m_tradeRequest = std::move(request);
+    m_status = m_tradeRequest ? (m_status | kActiveTradeRequest) : (m_status & ~kActiveTradeRequest);
+}
+
+void CStaffingAgentRuntimeInfo::SetActiveTradeOffers(const CArray<boost::intrusive_ptr<CWfmShiftTradeOffer>>& offers)
+{
+    if (&offers != &m_tradeOffers)
+        m_tradeOffers.Copy(offers);
+    m_status = m_tradeOffers.IsEmpty() ? (m_status & ~kActiveTradeOffer) : (m_status | kActiveTradeOffer);
+}
+
+void CStaffingAgentRuntimeInfo::SetDislikePeriod(const CString& text)
+{
+    m_status |= kDislikedPeriod;
+    m_dislikedPeriodText = text;
+}
+
+void CStaffingAgentRuntimeInfo::SetErrorMessage(const CString& text, int error, int warning)
+{
+    if (error)
+        m_status |= kAllocationError;
+    if (warning)
+        m_status |= kAllocationWarning;
+    if (!m_errors.IsEmpty())
+        m_errors += L", ";
+    m_errors += text;
+}
+
+boost::intrusive_ptr<CStaffingAgentRuntimeInfo> CStaffingShiftRuntimeInfo::GetAgentRuntime(int agent) const
+{
+    auto it = m_agents.find(agent);
+    return it == m_agents.end() ? nullptr : it->second;
+}
+
+BOOL3 CStaffingShiftRuntimeInfo::IsValidAgentData(int agent) const
+{
+    BOOL3 answer(bool3_true);
+    if (!IsValidShiftTime())
+        answer = BOOL3(bool3_undefined);
+    const auto info = GetAgentRuntime(agent);
+    if (info && !info->IsValid())
+        answer = BOOL3(bool3_false);
+    return answer;
+}
+
+QOR_WORKFORCE_PREFERENCE CStaffingShiftRuntimeInfo::GetAgentActivityPreference(int agent, int activity, int start,
+                                                                               int end) const
+{
+    const auto info = GetAgentRuntime(agent);
+    return info ? info->GetActivityPreference(activity, start, end) : -1;
+}
+
+void CStaffingShiftRuntimeInfo::SetInvalidAgAvailability(int agent, const CString& text)
+{
+    const auto info = GetAgentRuntime(agent);
+    if (!info)
+        return;
+    info->m_availabilityText = text;
+    info->m_status |= CStaffingAgentRuntimeInfo::kAvailabilityNotValid;
+    m_status |= kAgentNotAvailable;
+}
+
+void CStaffingShiftRuntimeInfo::SetInvalidOverlappedShifts(int agent)
+{
+    const auto info = GetAgentRuntime(agent);
+    if (!info)
+        return;
+    info->m_status |= CStaffingAgentRuntimeInfo::kOverlappingShifts;
+    m_status |= kAgentsOverlap;
+}

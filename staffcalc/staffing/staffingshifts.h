@@ -13,7 +13,10 @@
 #include "baselib/runtime/qortime.h"
 #include "baselib/runtime/referencecount.h"
 #include "platform/collections.h"
+#include "baselib/runtime/bool3.h"
 #include "wfmmodel/container/wfmshiftdata.h"
+#include "wfmmodel/container/wfmshifttrades.h"
+#include "wfmmodel/settings/wfmpreferences.h"
 #include "wfmmodel/planning/wfmdayid.h"
 #include "wfmmodel/planning/wfmevents.h"
 #include "wfmmodel/planning/wfmtimeinterval.h"
@@ -184,23 +187,71 @@ public:
         kDislikedPeriod = 0x80000,
     };
     BOOL IsValid() const { return (m_status & (kAvailabilityNotValid | kOverlappingShifts)) == 0; }
+    int IsValidAgAvailability() const { return Has(kAvailabilityNotValid) ? 0 : 1; }
+    int IsValidAgOverlappedShifts() const { return Has(kOverlappingShifts) ? 0 : 1; }
+    int IsActiveTradeRequest() const { return Has(kActiveTradeRequest); }
+    int IsActiveTradeOffer() const { return Has(kActiveTradeOffer); }
+    int IsAllocationError() const { return Has(kAllocationError); }
+    int IsAllocationWarning() const { return Has(kAllocationWarning); }
+    int IsDislikeShift() const { return Has(kDislikedShift); }
+    int IsDislikePeriod() const { return Has(kDislikedPeriod); }
 
+    // -1 without preferences or a matching one.
+    QOR_WORKFORCE_PREFERENCE GetActivityPreference(int activity, int start, int end) const;
+    void SetActiveTradeReq(boost::intrusive_ptr<CWfmShiftTradeRequest> request);
+    void SetActiveTradeOffers(const CArray<boost::intrusive_ptr<CWfmShiftTradeOffer>>& offers);
+    void SetDislikeShift() { m_status |= kDislikedShift; }
+    void SetDislikePeriod(const CString& text);
+    // Appended to the messages, ", " between them.
+    void SetErrorMessage(const CString& text, int error, int warning);
+
+    boost::intrusive_ptr<CWfmAgentSchedPreferences> m_preferences;
+    CArray<boost::intrusive_ptr<CWfmShiftTradeOffer>> m_tradeOffers;
+    boost::intrusive_ptr<CWfmShiftTradeRequest> m_tradeRequest;
     CString m_availabilityText;
     CString m_dislikedPeriodText;
     CString m_errors;
+    // Written by the user interface: the shift's label and a description
+    // of the allocation.
     CString m_text4;
     CString m_text5;
     int m_status = 0;
+
+private:
+    int Has(int flag) const { return (m_status & flag) ? 1 : 0; }
 };
 
 class CStaffingShiftRuntimeInfo
 {
 public:
+    enum : int { kAgentNotAvailable = 0x1, kAgentsOverlap = 0x4 };
+
     CStaffingShiftRuntimeInfo() : m_notAllowed(-1, -1) {}
     const CWfmDayInterval& GetNotAllowedDayInterval() const { return m_notAllowed; }
     BOOL IsValidPeriod() const { return m_validPeriod; }
     BOOL IsValidDuration() const { return m_validDuration; }
     BOOL IsValidInterval() const { return m_validInterval; }
+    int IsValidShiftTime() const { return m_validPeriod && m_validDuration && m_validInterval ? 1 : 0; }
+    int IsValidAgAvailability() const { return (m_status & kAgentNotAvailable) ? 0 : 1; }
+    int IsValidAgOverlappedShifts() const { return (m_status & kAgentsOverlap) ? 0 : 1; }
+    // The agent findings go; the shift's time checks stay.
+    void ResetAgents()
+    {
+        m_status = 0;
+        m_agents.clear();
+    }
+    boost::intrusive_ptr<CStaffingAgentRuntimeInfo> GetAgentRuntime(int agent) const;
+    void SetAgentRuntime(int agent, boost::intrusive_ptr<CStaffingAgentRuntimeInfo> info)
+    {
+        m_agents[agent] = std::move(info);
+    }
+    // 0: the agent is not available or overlaps (this wins); 2: the shift's
+    // time is not valid; 1: both are fine.
+    BOOL3 IsValidAgentData(int agent) const;
+    QOR_WORKFORCE_PREFERENCE GetAgentActivityPreference(int agent, int activity, int start, int end) const;
+    // Only for an agent with findings.
+    void SetInvalidAgAvailability(int agent, const CString& text);
+    void SetInvalidOverlappedShifts(int agent);
 
     // The shift type's duration limits in minutes.
     int m_durationMin = 0;

@@ -408,4 +408,52 @@ TEST(StaffingShiftsTest, DayShiftsAgainstTheirTypesAndEachOther)
     EXPECT_FALSE(day.RemoveAllShifts());
 }
 
+TEST(StaffingShiftsTest, RuntimeFindingsOfAShiftAndItsAgents)
+{
+    CStaffingShiftRuntimeInfo info;
+    EXPECT_EQ(info.IsValidShiftTime(), 1);
+    EXPECT_TRUE(info.IsValidAgentData(7) == BOOL3(bool3_true));
+    EXPECT_EQ(info.GetAgentActivityPreference(7, 1, 0, 60), -1);
+
+    info.SetInvalidAgAvailability(7, L"away");  // no findings for 7 yet
+    EXPECT_EQ(info.IsValidAgAvailability(), 1);
+    info.m_validPeriod = FALSE;
+    EXPECT_TRUE(info.IsValidAgentData(7) == BOOL3(bool3_undefined));
+    info.SetAgentRuntime(7, new CStaffingAgentRuntimeInfo());
+    info.SetInvalidOverlappedShifts(7);
+    EXPECT_TRUE(info.IsValidAgentData(7) == BOOL3(bool3_false));
+    EXPECT_EQ(info.IsValidAgOverlappedShifts(), 0);
+    info.SetInvalidAgAvailability(7, L"away");
+    EXPECT_EQ(info.GetAgentRuntime(7)->m_availabilityText, CString(L"away"));
+    EXPECT_EQ(info.IsValidAgAvailability(), 0);
+    info.ResetAgents();
+    EXPECT_EQ(info.IsValidAgAvailability(), 1);
+    EXPECT_FALSE(info.GetAgentRuntime(7));
+    EXPECT_FALSE(info.IsValidPeriod());  // the time checks stay
+
+    CStaffingAgentRuntimeInfo agent;
+    agent.SetErrorMessage(L"A", 1, 0);
+    agent.SetErrorMessage(L"B", 0, 1);
+    EXPECT_EQ(agent.m_errors, CString(L"A, B"));
+    EXPECT_EQ(agent.IsAllocationError() + agent.IsAllocationWarning(), 2);
+    CArray<intrusive_ptr<CWfmShiftTradeOffer>> offers;
+    offers.Add(new CWfmShiftTradeOffer());
+    agent.SetActiveTradeOffers(offers);
+    EXPECT_EQ(agent.IsActiveTradeOffer(), 1);
+    agent.SetActiveTradeOffers(agent.m_tradeOffers);  // its own array: unchanged
+    EXPECT_EQ(agent.m_tradeOffers.GetSize(), 1);
+    agent.SetActiveTradeOffers({});
+    EXPECT_EQ(agent.IsActiveTradeOffer(), 0);
+    EXPECT_TRUE(agent.m_tradeOffers.IsEmpty());
+    agent.SetActiveTradeReq(new CWfmShiftTradeRequest());
+    EXPECT_EQ(agent.IsActiveTradeRequest(), 1);
+    agent.SetActiveTradeReq(nullptr);
+    EXPECT_EQ(agent.IsActiveTradeRequest(), 0);
+    agent.SetDislikePeriod(L"mornings");
+    agent.SetDislikeShift();
+    EXPECT_EQ(agent.IsDislikePeriod() + agent.IsDislikeShift(), 2);
+    EXPECT_TRUE(agent.IsValid());
+    EXPECT_EQ(agent.GetActivityPreference(1, 0, 60), -1);
+}
+
 }  // namespace
