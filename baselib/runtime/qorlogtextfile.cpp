@@ -1,7 +1,5 @@
 #include "baselib/runtime/qorlogtextfile.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -12,14 +10,12 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
-#include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "baselib/buffers/qorarchive.h"
-#include "baselib/runtime/backgroundpasses.h"
+#include "baselib/runtime/logarchiver.h"
 #include "baselib/sysinfo/moduleversion.h"
 #include "platform/env.h"
 #include "platform/fileshare.h"
@@ -194,25 +190,10 @@ CString EncodingDescription()
 
 // --- Archiving passes: each on a thread of its own, one at a time. ---
 
-std::atomic<LONG> g_archiveBusy{0};
-
-CBackgroundPasses& ArchivePasses()
+CLogArchiver& ArchivePasses()
 {
-    static CBackgroundPasses passes;
+    static CLogArchiver passes;
     return passes;
-}
-
-DWORD RandomArchiveDelay()
-{
-    static std::mutex lock;
-    static std::mt19937 generator(std::random_device{}());
-    std::lock_guard<std::mutex> guard(lock);
-    // Unbiased: values of the last, incomplete range are drawn again.
-    std::uint32_t value;
-    do {
-        value = generator();
-    } while (value / 600001u == 7158u);
-    return value % 600001u + 600000u;
 }
 
 bool EndsWith(const std::string& s, const char* suffix)
@@ -220,36 +201,6 @@ bool EndsWith(const std::string& s, const char* suffix)
     const std::size_t n = std::strlen(suffix);
     return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
-
-// A log file is busy while some open of it writes it or refuses to share
-// deleting (a live log of this or another process). The archiver holds the
-// file itself, sharing only deleting, so that while it is zipped and deleted
-// no writer opens it and no second archiver (of another process) takes it.
-class CHeldLog
-{
-public:
-    explicit CHeldLog(const std::string& path)
-    {
-        m_fd = platform::OpenShared(path, platform::kShareAccessRead, platform::kShareDelete,
-                                    platform::OpenDisposition::OpenExisting, O_NOFOLLOW | O_NONBLOCK, nullptr);
-        if (m_fd >= 0 && platform::CheckShareForDelete(path) != ERROR_SUCCESS) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~CHeldLog()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CHeldLog(const CHeldLog&) = delete;
-    CHeldLog& operator=(const CHeldLog&) = delete;
-
-    bool Held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 }  // namespace
 
@@ -527,7 +478,7 @@ CQorLogTextFile::ZipJob CQorLogTextFile::MakeZipJob(BOOL delayed)
     job.currentPath = m_currentPath;
     job.archive = m_archive;
     job.keepDays = m_keepDays;
-    job.delayMs = delayed ? RandomArchiveDelay() : 0;
+    job.delayMs = delayed ? CLogArchiver::DrawDelay(600000, 1200000) : 0;
     job.clockShift = GetClockTime().GetTime() - CQorTime::GetCurrentTime().GetTime();
     return job;
 }
@@ -559,12 +510,9 @@ DWORD CQorLogTextFile::ZipLogsProc(void* parameter)
         return 0xFFFFFFFF;
     const std::unique_ptr<ZipJob> job(static_cast<ZipJob*>(parameter));
 
-    LONG idle = 0;
-    if (!g_archiveBusy.compare_exchange_strong(idle, 1))
+    const CLogArchiver::CTurn turn(ArchivePasses());
+    if (!turn.Held())
         return 0;  // another pass is running
-    struct ClearBusy {
-        ~ClearBusy() { g_archiveBusy.store(0); }
-    } clearBusy;
 
     if (job->archive == 0 && job->keepDays <= 0)
         return 0;
@@ -578,25 +526,23 @@ DWORD CQorLogTextFile::ZipLogsProc(void* parameter)
     const std::string current = platform::WideToUtf8(job->currentPath.GetStdString());
     const std::string currentName = current.substr(current.find_last_of('/') + 1);
 
-    std::vector<std::string> names;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name.compare(0, prefix.size(), prefix) == 0)
-                names.push_back(name);
-        }
-        ::closedir(dir);
+    std::vector<std::string> logs;
+    std::vector<std::string> zips;
+    for (const std::string& name : CLogArchiver::ListFolder(folder)) {
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (EndsWith(name, ".log"))
+            logs.push_back(name);
+        else if (EndsWith(name, ".log.zip"))
+            zips.push_back(name);
     }
 
     const std::time_t now = ::time(nullptr) + static_cast<std::time_t>(job->clockShift);
     std::tm nowParts {};
     localtime_r(&now, &nowParts);
     auto ageOf = [&](const struct stat& st) { return static_cast<std::int64_t>(now) - st.st_mtime; };
-    auto expired = [&](std::int64_t age) { return job->keepDays > 0 && age / 86400 >= job->keepDays; };
 
-    for (const std::string& name : names) {
-        if (!EndsWith(name, ".log"))
-            continue;
+    for (const std::string& name : logs) {
         if (ArchivePasses().Stopping())
             return 0;
         if (strcasecmp(name.c_str(), currentName.c_str()) == 0)
@@ -604,13 +550,13 @@ DWORD CQorLogTextFile::ZipLogsProc(void* parameter)
         const std::string path = folder + "/" + name;
         struct stat st {};
         // Files only: folders, links and the like are passed over.
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (!CLogArchiver::RegularFile(path, st))
             continue;
-        const CHeldLog hold(path);
+        const CHeldLogFile hold(path);
         if (!hold.Held())
             continue;  // a live log of some process
         const std::int64_t age = ageOf(st);
-        if (expired(age)) {
+        if (CLogArchiver::Expired(age, job->keepDays)) {
             ::unlink(path.c_str());
             continue;
         }
@@ -626,23 +572,10 @@ DWORD CQorLogTextFile::ZipLogsProc(void* parameter)
         const CQorError closed = archive.Close();
         if (result.IsSuccess() && closed.IsSuccess())
             ::unlink(path.c_str());
-        else if (platform::CheckShareForDelete(path + ".zip") == ERROR_SUCCESS)
-            // The partial archive goes, unless it is not ours: one that
-            // another writer holds could not be created here.
-            ::unlink((path + ".zip").c_str());
+        else
+            CLogArchiver::DropPartialArchive(path + ".zip");
     }
 
-    if (job->keepDays > 0) {
-        for (const std::string& name : names) {
-            if (!EndsWith(name, ".log.zip"))
-                continue;
-            const std::string path = folder + "/" + name;
-            struct stat st {};
-            if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-                continue;
-            if (expired(ageOf(st)) && platform::CheckShareForDelete(path) == ERROR_SUCCESS)
-                ::unlink(path.c_str());
-        }
-    }
+    CLogArchiver::DeleteExpired(folder, zips, static_cast<std::int64_t>(now), job->keepDays);
     return 0;
 }

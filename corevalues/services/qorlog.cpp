@@ -1,7 +1,5 @@
 #include "corevalues/services/qorlog.h"
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,14 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "baselib/runtime/backgroundpasses.h"
+#include "baselib/runtime/logarchiver.h"
 #include "baselib/sysinfo/appversion.h"
 #include "baselib/sysinfo/qorcominitializer.h"
 #include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/corevaluesconstants.h"
 #include "corevalues/values/qorvaluelogsettings.h"
-#include "platform/fileshare.h"
 #include "platform/paths.h"
 #include "platform/textconv.h"
 #include "platform/thread.h"
@@ -88,48 +85,18 @@ CString NormalFolder(CString const& folder)
 
 // --- Old-days passes: each on a thread of its own, one at a time. ---
 
-std::atomic<LONG> g_oldDaysBusy{0};
 std::atomic<DWORD> g_delayMin{1200000};
 std::atomic<DWORD> g_delayMax{1800000};
 
-CBackgroundPasses& OldDaysPasses()
+CLogArchiver& OldDaysPasses()
 {
-    static CBackgroundPasses* const passes = [] {
-        auto* made = new CBackgroundPasses;
+    static CLogArchiver* const passes = [] {
+        auto* made = new CLogArchiver;
         std::atexit([] { OldDaysPasses().Stop(); });
         return made;
     }();
     return *passes;
 }
-
-// A file the pass holds while it zips or deletes it: opened for reading,
-// sharing only deleting, so that the hold fails while any writer has the file
-// open and no writer (nor another pass) can open it while it is held.
-class CHeldFile
-{
-public:
-    explicit CHeldFile(const std::string& path)
-    {
-        m_fd = platform::OpenShared(path, platform::kShareAccessRead, platform::kShareDelete,
-                                    platform::OpenDisposition::OpenExisting, O_NOFOLLOW | O_NONBLOCK, nullptr);
-        if (m_fd >= 0 && platform::CheckShareForDelete(path) != ERROR_SUCCESS) {
-            ::close(m_fd);
-            m_fd = -1;
-        }
-    }
-    ~CHeldFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CHeldFile(const CHeldFile&) = delete;
-    CHeldFile& operator=(const CHeldFile&) = delete;
-
-    bool Held() const { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 enum class LogFileKind { None, Data, Zip };
 
@@ -174,11 +141,6 @@ LogFileKind ClassifyName(const std::string& entry, const std::string& name)
     return LogFileKind::None;
 }
 
-bool RegularFile(const std::string& path, struct stat& st)
-{
-    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Zips the data file and its index (when there is one) into zipPath; false,
 // with the partial zip removed, when any step fails.
 bool ZipDay(const std::string& dataPath, const std::string& ndxPath, bool hasIndex, const std::string& zipPath)
@@ -197,8 +159,8 @@ bool ZipDay(const std::string& dataPath, const std::string& ndxPath, bool hasInd
                 ok = false;
         }
     }
-    if (!ok && platform::CheckShareForDelete(zipPath) == ERROR_SUCCESS)
-        ::unlink(zipPath.c_str());
+    if (!ok)
+        CLogArchiver::DropPartialArchive(zipPath);
     return ok;
 }
 
@@ -521,8 +483,7 @@ CQorLog::OldDaysJob CQorLog::MakeJob(bool delayed)
     if (delayed) {
         const DWORD low = g_delayMin.load();
         const DWORD high = g_delayMax.load();
-        job.delayMs = low == high ? low
-                                  : static_cast<DWORD>(CUtils::GetRandom(static_cast<int>(low), static_cast<int>(high)));
+        job.delayMs = CLogArchiver::DrawDelay(low, high);
     }
     job.clockShift = Now().GetTime() - CQorTime::GetCurrentTime().GetTime();
     return job;
@@ -556,12 +517,9 @@ DWORD CQorLog::OldDaysWorkProc(void* parameter)
         return 0xFFFFFFFF;
     const std::unique_ptr<OldDaysJob> job(static_cast<OldDaysJob*>(parameter));
 
-    LONG idle = 0;
-    if (!g_oldDaysBusy.compare_exchange_strong(idle, 1))
+    const CLogArchiver::CTurn turn(OldDaysPasses());
+    if (!turn.Held())
         return 0;  // another pass runs (or waits to run)
-    struct ClearBusy {
-        ~ClearBusy() { g_oldDaysBusy.store(0); }
-    } clearBusy;
 
     if (job->delayMs != 0 && !OldDaysPasses().Sleep(job->delayMs))
         return 0;
@@ -574,20 +532,16 @@ DWORD CQorLog::OldDaysWorkProc(void* parameter)
 
     std::vector<std::string> dataFiles;
     std::vector<std::string> zips;
-    if (DIR* dir = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(dir)) {
-            switch (ClassifyName(entry->d_name, name)) {
-            case LogFileKind::Data: dataFiles.emplace_back(entry->d_name); break;
-            case LogFileKind::Zip: zips.emplace_back(entry->d_name); break;
-            case LogFileKind::None: break;
-            }
+    for (std::string& entry : CLogArchiver::ListFolder(folder)) {
+        switch (ClassifyName(entry, name)) {
+        case LogFileKind::Data: dataFiles.push_back(std::move(entry)); break;
+        case LogFileKind::Zip: zips.push_back(std::move(entry)); break;
+        case LogFileKind::None: break;
         }
-        ::closedir(dir);
     }
 
     const std::int64_t now = static_cast<std::int64_t>(::time(nullptr)) + job->clockShift;
     const int today = DateNumber(now);
-    auto expired = [&](std::int64_t age) { return job->daysToDelete > 0 && age / 86400 >= job->daysToDelete; };
 
     for (const std::string& entry : dataFiles) {
         if (OldDaysPasses().Stopping())
@@ -595,13 +549,13 @@ DWORD CQorLog::OldDaysWorkProc(void* parameter)
         const std::string dataPath = folder + "/" + entry;
         const std::string ndxPath = Native(CLogBinFileAsync::IndexPathOf(Wide(dataPath)));
         struct stat st {};
-        if (!RegularFile(dataPath, st))
+        if (!CLogArchiver::RegularFile(dataPath, st))
             continue;
         const std::int64_t age = now - static_cast<std::int64_t>(st.st_mtime);
         struct stat ndxStat {};
-        const bool hasIndex = RegularFile(ndxPath, ndxStat);
+        const bool hasIndex = CLogArchiver::RegularFile(ndxPath, ndxStat);
 
-        const bool remove = expired(age);
+        const bool remove = CLogArchiver::Expired(age, job->daysToDelete);
         if (!remove) {
             if (::strcasecmp(entry.c_str(), currentName.c_str()) == 0)
                 continue;
@@ -612,10 +566,10 @@ DWORD CQorLog::OldDaysWorkProc(void* parameter)
         }
 
         // Only files no writer holds, held by this pass until they are gone.
-        const CHeldFile heldData(dataPath);
+        const CHeldLogFile heldData(dataPath);
         if (!heldData.Held())
             continue;
-        const CHeldFile heldIndex(hasIndex ? ndxPath : std::string());
+        const CHeldLogFile heldIndex(hasIndex ? ndxPath : std::string());
         if (hasIndex && !heldIndex.Held())
             continue;
 
@@ -626,16 +580,6 @@ DWORD CQorLog::OldDaysWorkProc(void* parameter)
         }
     }
 
-    if (job->daysToDelete > 0) {
-        for (const std::string& entry : zips) {
-            const std::string path = folder + "/" + entry;
-            struct stat st {};
-            if (!RegularFile(path, st))
-                continue;
-            if (expired(now - static_cast<std::int64_t>(st.st_mtime)) &&
-                platform::CheckShareForDelete(path) == ERROR_SUCCESS)
-                ::unlink(path.c_str());
-        }
-    }
+    CLogArchiver::DeleteExpired(folder, zips, now, job->daysToDelete);
     return 0;
 }
