@@ -119,7 +119,7 @@ CQorError CFailOverServerDesc::SerializeSettings(CArchive& ar)
 {
     return QorGuardedSerialize([&]() -> CQorError {
         if (ar.IsStoring()) {
-            ar << static_cast<BYTE>(1) << static_cast<int>(m_state) << static_cast<int>(m_bStrictUpdateCheck)
+            ar << static_cast<BYTE>(2) << static_cast<int>(m_state) << static_cast<int>(m_bStrictUpdateCheck)
                << m_strUpdateAddress << static_cast<DWORD>(m_wUpdatePort) << static_cast<int>(m_bUseZunServerSocket)
                << m_strWfmAddress << static_cast<DWORD>(m_wWfmPort) << m_nKeepAliveInterval << m_nKeepAliveTimeout
                << static_cast<DWORD>(m_interfaces.size());
@@ -128,11 +128,13 @@ CQorError CFailOverServerDesc::SerializeSettings(CArchive& ar)
                 if (error.IsFailed())
                     return error;
             }
+            // Version 2: the VoIP settings in their text form.
+            ar << m_VoIP.SaveToString();
             return CQorError();
         }
         BYTE version = 0;
         ar >> version;
-        if (version != 1)
+        if (version != 1 && version != 2)
             return QorUnknownSerializeVersion(version);
         int state = 0, strict = 0, useZun = 0;
         DWORD updatePort = 0, wfmPort = 0, count = 0;
@@ -152,6 +154,12 @@ CQorError CFailOverServerDesc::SerializeSettings(CArchive& ar)
             if (error.IsFailed())
                 return error;
             m_interfaces.push_back(item);
+        }
+        m_VoIP = CSystemSettingsVoIP();
+        if (version >= 2) {
+            CString voip;
+            ar >> voip;
+            m_VoIP.LoadFromString(voip);
         }
         return CQorError();
     });

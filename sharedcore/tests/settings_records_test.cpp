@@ -244,6 +244,8 @@ TEST(SystemSettingsGroups, ServerDescriptionEqualityAndSettingsColumn)
     a.SetState(FAILOVER_STATE_BACKUP);
     a.SetWfmPort(4000);
     a.m_nKeepAliveTimeout = 12345;
+    a.m_VoIP.m_registrar.m_bUseRegistrar = 1;
+    a.m_VoIP.m_registrar.m_nExpireInterval = 900;
     const boost::intrusive_ptr<CSmartBuffer> column = a.SaveSettings();
     ASSERT_TRUE(column);
     CFailOverServerDesc read = Server(5, {});
@@ -252,6 +254,7 @@ TEST(SystemSettingsGroups, ServerDescriptionEqualityAndSettingsColumn)
     EXPECT_EQ(read, a);
     EXPECT_EQ(read.GetWfmParams().m_address.GetPort(), 4000);
     EXPECT_EQ(read.GetDisplayStatusString(), CString(L"Backup"));
+    EXPECT_EQ(read.m_VoIP.m_registrar.m_nExpireInterval, 900) << "the server's VoIP settings are stored with it";
 }
 
 TEST(SystemSettingsGroups, WholeGroupArchives)
