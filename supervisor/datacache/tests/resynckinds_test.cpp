@@ -2,6 +2,9 @@
 // supervisor rights classes) and of the kinds the cache only acknowledges:
 // each notification fetches its URL and lands in the right container;
 // after a burst of changes on the server the cache equals the centre.
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "cachecompare.h"
@@ -75,6 +78,74 @@ TEST(ResyncKinds, EmailAccountsAndRightsClassesFollowTheServer)
     EXPECT_FALSE(cache.m_sharedEmailAccounts.exists(1));
     EXPECT_EQ(cache.m_supervisorRights.size(), classes);
     cache.SetSupervisorRightsChanged({});
+}
+
+std::string ReadLog(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct KindCase {
+    const char* type;
+    const char* url;
+    // Bindings that read ask for one, and so does a single project, queue
+    // or agent, so that the views show it at once; the other kinds keep
+    // their own stamps.
+    bool fullRefresh;
+};
+
+TEST(ResyncKinds, EveryKindFetchesItsUrlAndAsksForItsRefresh)
+{
+    QOR_REQUIRE_CACHE_DOUBLE(server);
+    CDataManager& cache = CDataManager::GetInstance();
+    boost::intrusive_ptr<CQorDBConnection> db(new CQorDBConnection());
+    ASSERT_TRUE(db->Open(0, nullptr, connect_, 0).IsSuccess());
+    cache.m_arrProjects.clear();
+    cache.m_groups.clear();
+    cache.m_pauses.clear();
+    cache.GetAgents().Clear();
+    cache.m_arrQueues.RemoveAll();
+    ASSERT_TRUE(qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, db.get()), nullptr));
+    db->Close();
+
+    const KindCase cases[] = {
+        {"project", "v1/projects/1", true},
+        {"ProjectBindings", "v1/projects/1/bindings", true},
+        {"pause", "v1/pauses/1", false},
+        {"PauseBindings", "v1/pauses/1/bindings", false},
+        {"AgentsGroup", "v1/agents/groups/1", false},
+        {"AgentsGroupBindings", "v1/agents/groups/1/bindings", true},
+        {"Queue", "v1/queues/1", true},
+        {"QueueBindings", "v1/queues/1/bindings", true},
+        {"Agent", "v1/agents/1001", true},
+        {"CallCode", "v1/callcodes/1", false},
+        {"TreeCallCode", "v1/treecallcodes", false},
+        {"CallCodeBindings", "v1/callcodesbindings", false},
+        {"QueueCallCodeBindings", "v1/queues/1/callcodes", false},
+        {"AgRightsClass", "v1/agentrights/1", false},
+        {"SupervisorRightsClass", "v1/supervisorrights/1", false},
+        {"SharedEmailAccounts", "v1/sharedemailaccounts/1", false},
+        {"ScheduledTasks", "v1/scheduledtasks", false},
+    };
+    EXPECT_EQ(cache.ResyncKinds().size(), std::size(cases));
+    for (const KindCase& c : cases) {
+        const size_t offset = ReadLog(server.LogPath()).size();
+        const unsigned int refreshes = cache.GetFullRefreshCount();
+        const std::string note = std::string(R"([{"ID":1,"Type":"Update","Data":{"ID":1,"URL":")") + c.url +
+                                 R"(","Type":")" + c.type + R"("}}])";
+        cache.HandleRestNotifications(Notes(note));
+        const std::string log = ReadLog(server.LogPath()).substr(offset);
+        EXPECT_NE(log.find(std::string("rest GET ") + c.url + " "), std::string::npos) << c.type << "\n" << log;
+        EXPECT_EQ(cache.GetFullRefreshCount() - refreshes, c.fullRefresh ? 1u : 0u) << c.type;
+    }
+    // A type the cache does not know fetches nothing.
+    const size_t offset = ReadLog(server.LogPath()).size();
+    cache.HandleRestNotifications(
+        Notes(R"([{"ID":1,"Type":"Update","Data":{"ID":1,"URL":"v1/projects/2","Type":"Unknown"}}])"));
+    EXPECT_EQ(ReadLog(server.LogPath()).substr(offset).find("rest GET v1/projects/2 "), std::string::npos);
 }
 
 TEST(ResyncKinds, AgentRightsClassesFollowTheServer)
