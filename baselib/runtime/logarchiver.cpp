@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <mutex>
 #include <random>
 
@@ -75,6 +76,32 @@ void CLogArchiver::DropPartialArchive(const std::string& zipPath)
 {
     if (platform::CheckShareForDelete(zipPath) == ERROR_SUCCESS)
         ::unlink(zipPath.c_str());
+}
+
+// ---------------------------------------------------------------- log days
+
+int QorLogDateNumber(std::int64_t when)
+{
+    std::tm parts {};
+    const std::time_t t = static_cast<std::time_t>(when);
+    if (!::localtime_r(&t, &parts))
+        return 0;
+    return (parts.tm_year + 1900) * 10000 + (parts.tm_mon + 1) * 100 + parts.tm_mday;
+}
+
+std::int64_t QorLogNextDayStart(std::int64_t when)
+{
+    std::tm parts {};
+    const std::time_t t = static_cast<std::time_t>(when);
+    if (!::localtime_r(&t, &parts))
+        return 0;
+    parts.tm_mday += 1;
+    parts.tm_hour = 0;
+    parts.tm_min = 0;
+    parts.tm_sec = 0;
+    parts.tm_isdst = -1;
+    const std::time_t next = std::mktime(&parts);
+    return next == static_cast<std::time_t>(-1) ? 0 : static_cast<std::int64_t>(next);
 }
 
 // ---------------------------------------------------------------- CHeldLogFile

@@ -72,6 +72,14 @@ private:
     std::atomic<LONG> m_busy{0};
 };
 
+// The local day a log's day files are named after, as year*10000+month*100+day
+// (0 when the time cannot be read); whole dates, so that the same day of
+// another month is another day.
+int QorLogDateNumber(std::int64_t when);
+// The first second of the local day after the one of `when` (0 when unknown),
+// so that a line of the same day needs no calendar.
+std::int64_t QorLogNextDayStart(std::int64_t when);
+
 // A log file held by an archiving pass while it is zipped or deleted: opened
 // for reading, sharing only deleting, so that the hold fails while any writer
 // has the file open and no writer (nor another pass) opens it while held. An

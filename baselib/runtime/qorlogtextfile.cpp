@@ -29,31 +29,6 @@ namespace {
 
 constexpr DWORD kBannerLevel = LOG_LEVEL_DEBUG;
 
-int DateNumber(CQorTime const& time)
-{
-    std::tm parts {};
-    const std::time_t t = static_cast<std::time_t>(time.GetTime());
-    if (!localtime_r(&t, &parts))
-        return 0;
-    return (parts.tm_year + 1900) * 10000 + (parts.tm_mon + 1) * 100 + parts.tm_mday;
-}
-
-// The first second of the local day after the one of `time`.
-std::int64_t NextDayStart(CQorTime const& time)
-{
-    std::tm parts {};
-    const std::time_t t = static_cast<std::time_t>(time.GetTime());
-    if (!localtime_r(&t, &parts))
-        return 0;
-    parts.tm_mday += 1;
-    parts.tm_hour = 0;
-    parts.tm_min = 0;
-    parts.tm_sec = 0;
-    parts.tm_isdst = -1;
-    const std::time_t next = std::mktime(&parts);
-    return next == static_cast<std::time_t>(-1) ? 0 : static_cast<std::int64_t>(next);
-}
-
 CString TimeText(std::int64_t when)
 {
     std::tm parts {};
@@ -234,7 +209,7 @@ CQorTime CQorLogTextFile::GetClockTime() const
 
 CString CQorLogTextFile::DatedPath(CQorTime const& time) const
 {
-    const int date = DateNumber(time);
+    const int date = QorLogDateNumber(time.GetTime());
     CString path;
     path.Format(L"%s/%s_%04d_%02d_%02d.log", m_logFolder.GetString(), m_logName.GetString(), date / 10000,
                 date / 100 % 100, date % 100);
@@ -243,7 +218,7 @@ CString CQorLogTextFile::DatedPath(CQorTime const& time) const
 
 CString CQorLogTextFile::NumberedPath(CQorTime const& time) const
 {
-    const int date = DateNumber(time);
+    const int date = QorLogDateNumber(time.GetTime());
     CString path;
     path.Format(L"%s/%s_%04d_%02d_%02d_%d.log", m_logFolder.GetString(), m_logName.GetString(), date / 10000,
                 date / 100 % 100, date % 100, static_cast<int>(::GetCurrentProcessId()));
@@ -396,8 +371,8 @@ CQorError CQorLogTextFile::InternalInit(CString const& nameOrPath, bool dayChang
         if (result.IsFailed())
             return result;
     }
-    m_currentDay = DateNumber(now);
-    m_nextDayStart = NextDayStart(now);
+    m_currentDay = QorLogDateNumber(now.GetTime());
+    m_nextDayStart = QorLogNextDayStart(now.GetTime());
     m_reopenPending = false;
     WriteLogStart(dayChange);
     return CQorErrorOKClass();
@@ -457,7 +432,7 @@ void CQorLogTextFile::LogInternal(CBasicLogLine&& line)
             return;
         }
         ZipOldLogs(TRUE);
-    } else if (now.GetTime() >= m_nextDayStart && m_currentDay < DateNumber(now)) {
+    } else if (now.GetTime() >= m_nextDayStart && m_currentDay < QorLogDateNumber(now.GetTime())) {
         Clear();
         const CQorError result = InternalInit(m_logName, true);
         ZipOldLogs(TRUE);

@@ -29,31 +29,6 @@ namespace {
 
 const wchar_t kLogModule[] = L"Log Module";
 
-int DateNumber(std::int64_t when)
-{
-    std::tm parts {};
-    const std::time_t t = static_cast<std::time_t>(when);
-    if (!::localtime_r(&t, &parts))
-        return 0;
-    return (parts.tm_year + 1900) * 10000 + (parts.tm_mon + 1) * 100 + parts.tm_mday;
-}
-
-// The first second of the local day after the one of `when`.
-std::int64_t NextDayStart(std::int64_t when)
-{
-    std::tm parts {};
-    const std::time_t t = static_cast<std::time_t>(when);
-    if (!::localtime_r(&t, &parts))
-        return 0;
-    parts.tm_mday += 1;
-    parts.tm_hour = 0;
-    parts.tm_min = 0;
-    parts.tm_sec = 0;
-    parts.tm_isdst = -1;
-    const std::time_t next = std::mktime(&parts);
-    return next == static_cast<std::time_t>(-1) ? 0 : static_cast<std::int64_t>(next);
-}
-
 std::string Native(CString const& path)
 {
     return platform::WideToUtf8(std::wstring_view(path.GetString(), static_cast<std::size_t>(path.GetLength())));
@@ -314,7 +289,7 @@ CQorError CQorLog::OpenDayFiles(bool dayChange, CString const& folder, CString c
 {
     const CQorTime now = Now();
     CUtils::EnsureDirectoryPath(folder, TRUE, nullptr, nullptr);
-    const int today = DateNumber(now.GetTime());
+    const int today = QorLogDateNumber(now.GetTime());
     CString logPath = DayFilePath(folder, name, today, LOG_FILE_EXT);
 
     CSingleLock lock(&m_lock, TRUE);
@@ -342,7 +317,7 @@ CQorError CQorLog::OpenDayFiles(bool dayChange, CString const& folder, CString c
     SetArchiveSettings(autoArchive, daysToDelete);
     SetLevel(levels);
     m_day = today;
-    m_nextDayStart = NextDayStart(now.GetTime());
+    m_nextDayStart = QorLogNextDayStart(now.GetTime());
     WriteLogStart(dayChange);
     return CQorErrorOKClass();
 }
@@ -385,7 +360,7 @@ void CQorLog::LogInternal(CBasicLogLine&& line)
         return;  // no LogInit yet: nowhere to write
     const std::int64_t now = Now().GetTime();
     if (now >= m_nextDayStart || !m_binFile->IsOpen()) {
-        const int today = DateNumber(now);
+        const int today = QorLogDateNumber(now);
         if (m_day < today || !m_binFile->IsOpen()) {
             // After a failed open the files are tried again now and then,
             // not for every line.
@@ -398,7 +373,7 @@ void CQorLog::LogInternal(CBasicLogLine&& line)
             if (result.IsFailed())
                 return;
         } else {
-            m_nextDayStart = NextDayStart(now);
+            m_nextDayStart = QorLogNextDayStart(now);
         }
     }
     m_binFile->Write(line, m_forceFlush);
@@ -541,7 +516,7 @@ DWORD CQorLog::OldDaysWorkProc(void* parameter)
     }
 
     const std::int64_t now = static_cast<std::int64_t>(::time(nullptr)) + job->clockShift;
-    const int today = DateNumber(now);
+    const int today = QorLogDateNumber(now);
 
     for (const std::string& entry : dataFiles) {
         if (OldDaysPasses().Stopping())
@@ -560,7 +535,7 @@ DWORD CQorLog::OldDaysWorkProc(void* parameter)
             if (::strcasecmp(entry.c_str(), currentName.c_str()) == 0)
                 continue;
             // Whole dates: the same day of another month is an earlier day.
-            if (DateNumber(static_cast<std::int64_t>(st.st_mtime)) == today || age < 0 || age < 1080 ||
+            if (QorLogDateNumber(static_cast<std::int64_t>(st.st_mtime)) == today || age < 0 || age < 1080 ||
                 job->autoArchive == 0)
                 continue;
         }
