@@ -24,6 +24,7 @@
 #include "sharedcore/serverlink/netmessages.h"
 #include "supervisor/datacache/agentinfo.h"
 #include "supervisor/maintree/dlgagbindings.h"
+#include "supervisor/maintree/entityactions.h"
 #include "supervisor/maintree/dlgprojectbindings.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/dlgabout.h"
@@ -63,6 +64,7 @@ constexpr int kRightEditSystemSettings = 45;
 constexpr int kRightViewServerResources = 47;
 constexpr int kRightManageAgents = 8;
 constexpr int kRightEditServerRoutes = 2;
+constexpr int kRightManagePauses = 33;
 constexpr UINT ID_SYSTEM_SETTINGS = 32924;
 
 }  // namespace
@@ -692,6 +694,8 @@ void CMainFrame::OnClose()
     CSupTrunks::GetInstance().Destroy();
     CDlgNewAgBindingsContainer::Close();
     CDlgNewProjectBindingsContainer::Close();
+    CDlgNewAgentsGroupBindingsContainer::Close();
+    CDlgNewPauseBindingsContainer::Close();
     SupApp().DestroyMessagesWindow();
     CloseTraceWindow();
     DestroyWindow();
@@ -771,9 +775,16 @@ bool CMainFrame::IsCommandEnabled(UINT id, int& check)
     }
     case ID_STATIONS_DETAILS:
         return true;
-    case ID_ROUTES: {
+    case ID_ROUTES:
+    case ID_GROUPS_BINDINGS:
+    case ID_QUEUES_BINDINGS:
+    case ID_PAUSES_BINDINGS: {
+        const int right = id == ID_ROUTES             ? kRightEditServerRoutes
+                          : id == ID_GROUPS_BINDINGS  ? kRightManageAgents
+                          : id == ID_QUEUES_BINDINGS ? SUP_RIGHT_MANAGE_AGENT_BINDINGS
+                                                      : kRightManagePauses;
         const auto rights = SupApp().GetSupervisorRights();
-        return rights && rights->GetValue(kRightEditServerRoutes) != 0;
+        return rights && rights->GetValue(right) != 0;
     }
     case ID_MESSAGES: {
         CDlgMessages* chat = SupApp().GetMessagesWindow();
@@ -788,6 +799,70 @@ bool CMainFrame::IsCommandEnabled(UINT id, int& check)
         if (id >= ID_LANGUAGE_FIRST && id <= ID_LANGUAGE_LAST)
             return IsLanguageEnabled(id, check);
         return false;
+    }
+}
+
+bool CMainFrame::GetSelectedBindingEntity(T_BindingEntity& entity)
+{
+    entity = T_BindingEntity();
+    if (!m_wndTree.GetSafeHwnd())
+        return false;
+    MListCtrl* list = GetEntityList();
+    bool fromList = false;
+    for (HWND window = ::GetFocus(); window != nullptr; window = ::GetParent(window)) {
+        if (list != nullptr && window == list->GetSafeHwnd()) {
+            fromList = true;
+            break;
+        }
+        if (window == m_wndTree.GetSafeHwnd())
+            break;
+    }
+    entity = fromList ? list->GetSelectedEntity() : m_wndTree.GetSelectedEntity();
+    if (entity.IsEntityValid() && entity.GetEntityBindType() != BIND_ENTITY_PROJECT)
+        return true;
+    entity = CDataManager::GetInstance().m_groups.exists(-1) ? T_BindingEntity(-1, BIND_ENTITY_GROUP)
+                                                              : T_BindingEntity(SupApp().GetAgentID(), BIND_ENTITY_AGENT);
+    return true;
+}
+
+int CMainFrame::OpenBindings(T_BindingEntity entity)
+{
+    const bool anyGroup = entity.GetEntityBindType() == BIND_ENTITY_GROUP &&
+                          (entity.GetEntityID() == -1 || entity.GetEntityID() == -100000);
+    if (anyGroup) {
+        if (!GetSelectedBindingEntity(entity))
+            return 0;
+        if (entity.GetEntityBindType() != BIND_ENTITY_GROUP && entity.GetEntityBindType() != BIND_ENTITY_AGENT)
+            return 0;
+    }
+    const auto rights = SupApp().GetSupervisorRights();
+    const bool stillAnyGroup = entity.GetEntityBindType() == BIND_ENTITY_GROUP &&
+                               (entity.GetEntityID() == -1 || entity.GetEntityID() == -100000);
+    if (!stillAnyGroup && rights && rights->GetValue(kRightManageAgents) != 0 &&
+        !CDataManager::GetInstance().IsProtectedGlobalGroup(entity))
+        return ShowEntityBindings(entity, ID_GROUP_BINDINGS);
+    SupApp().MessageBoxLogged(CUtils::LoadStringFromResource(5899, L"You do not have permission to use this functionality!"),
+                              MB_ICONERROR);
+    return 0;
+}
+
+int CMainFrame::OpenEntityBindings(const T_BindingEntity& entity)
+{
+    switch (entity.GetEntityBindType()) {
+    case BIND_ENTITY_QUEUE:
+    case BIND_ENTITY_AGENT:
+    case BIND_ENTITY_GROUP:
+        return ShowEntityBindings(entity, ID_QUEUE_BINDINGS);
+    case BIND_ENTITY_PROJECT:
+    case BIND_ENTITY_PAUSE: {
+        const bool project = entity.GetEntityBindType() == BIND_ENTITY_PROJECT;
+        const auto rights = SupApp().GetSupervisorRights();
+        if (!rights || rights->GetValue(project ? kRightManageAgents : kRightManagePauses) == 0)
+            return 0;
+        return ShowEntityBindings(entity, project ? ID_PROJECT_BINDINGS : ID_PAUSE_BINDINGS);
+    }
+    default:
+        return 0;
     }
 }
 
@@ -918,6 +993,18 @@ bool CMainFrame::RunCommand(UINT id)
     }
     case ID_ROUTES:
         CSupTrunks::GetInstance().ShowTrunks(true, SupApp().GetTrunks());
+        return true;
+    case ID_GROUPS_BINDINGS:
+        OpenBindings(T_BindingEntity(-100000, BIND_ENTITY_GROUP));
+        return true;
+    case ID_QUEUES_BINDINGS: {
+        T_BindingEntity entity;
+        if (GetSelectedBindingEntity(entity))
+            OpenEntityBindings(entity);
+        return true;
+    }
+    case ID_PAUSES_BINDINGS:
+        ShowEntityBindings(T_BindingEntity(SupApp().GetAgentID(), BIND_ENTITY_AGENT), ID_PAUSE_BINDINGS);
         return true;
     case ID_MESSAGES:
         if (CDlgMessages* chat = SupApp().GetMessagesWindow())

@@ -109,6 +109,17 @@ public:
     // Whether the logged-in supervisor may stop and start the server's
     // engine (and there is a server to tell).
     bool CanControlServerEngine();
+    // The entity the user works on: the selection of the entity list or of
+    // the tree, whichever has (or holds) the focus; a project, or nothing,
+    // gives the agent group -1 when the cache has it, else the supervisor's
+    // own agent. False without the tree.
+    bool GetSelectedBindingEntity(T_BindingEntity& entity);
+    // The group bindings of an agent group or agent (-100000: the selected
+    // one); refused without the right to manage agents or for a protected
+    // global group.
+    int OpenBindings(T_BindingEntity entity);
+    // The bindings editor of an entity by its kind.
+    int OpenEntityBindings(const T_BindingEntity& entity);
     // The viewer a server tool bar command opens.
     static CServerViewers::Kind ViewerOfCommand(UINT id);
     // Page numbers present, in order.

@@ -67,6 +67,11 @@ inline constexpr UINT ID_THEME_SILVER = 29760;
 inline constexpr UINT ID_LANGUAGE_FIRST = 32984;
 inline constexpr UINT ID_LANGUAGE_LAST = 33085;
 
+// Bindings (Admin Tools, Agents).
+inline constexpr UINT ID_GROUPS_BINDINGS = 32795;
+inline constexpr UINT ID_QUEUES_BINDINGS = 32898;
+inline constexpr UINT ID_PAUSES_BINDINGS = 33102;
+
 // Server resources (Admin Tools).
 inline constexpr UINT ID_ROUTES = 32772;
 

@@ -21,6 +21,8 @@
 #include "sharedcore/serverlink/restclient.h"
 #include "sharedcoretestdb.h"
 #include "supervisor/datacache/datamanager.h"
+#include "supervisor/maintree/dlgagbindings.h"
+#include "supervisor/maintree/dlgprojectbindings.h"
 #include "supervisor/shell/connectsocket.h"
 #include "sharedcore/dialogs/dlgmessages.h"
 #include "supervisor/shell/mainframe.h"
@@ -358,6 +360,18 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     EXPECT_TRUE(t::SavePng(routes->GetSafeHwnd(), OutputPng("supervisor-routes")));
     frame->SendMessage(WM_COMMAND, supcmd::ID_ROUTES, 0);
     EXPECT_FALSE(routes->IsWindowVisible());
+
+    // "Queues Bindings..." and "Pause Bindings..." open the editors of the
+    // entity worked on: with a folder selected, the group of all agents when
+    // the centre has it, else the supervisor's own agent.
+    T_BindingEntity worked;
+    ASSERT_TRUE(frame->GetSelectedBindingEntity(worked));
+    EXPECT_TRUE(worked == T_BindingEntity(-1, BIND_ENTITY_GROUP) || worked == T_BindingEntity(1, BIND_ENTITY_AGENT));
+    frame->SendMessage(WM_COMMAND, supcmd::ID_QUEUES_BINDINGS, 0);
+    EXPECT_NE(CDlgNewAgBindingsContainer::GetInstance().FindEditor(worked), nullptr);
+    frame->SendMessage(WM_COMMAND, supcmd::ID_PAUSES_BINDINGS, 0);
+    EXPECT_NE(CDlgNewPauseBindingsContainer::GetInstance().FindEditor(T_BindingEntity(1, BIND_ENTITY_AGENT)), nullptr);
+    EXPECT_TRUE(Boxes().empty());
 
     // A change on the server reaches the program through the long poll.
     CString endpoint;
