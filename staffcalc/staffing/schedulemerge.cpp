@@ -7,6 +7,8 @@
 #include "platform/winerror.h"
 #include "wfmmodel/container/wfmdataset.h"
 #include "wfmmodel/core/wfmconstants.h"
+#include "wfmmodel/core/wfmdaykeys.h"
+#include "wfmmodel/planning/wfmglobals.h"
 
 namespace {
 
@@ -34,10 +36,161 @@ bool SameShift(const CWfmShiftData& a, const CWfmShiftData& b)
 
 // --- CStaffingShiftsCollection
 
+namespace {
+
+constexpr int kDayKeyKind = 113;
+constexpr int kMaxRequestDays = 36600;
+
+// The time moved on by whole calendar days, the time of day kept.
+CQorTime DaysOn(CQorTime t, int days)
+{
+    t.AddDays(days);
+    return t;
+}
+
+CString ShiftText(const CStaffingShiftData& s)
+{
+    CString text;
+    text.Format(L"%d [ %s - %s ]", s.GetScheduleShiftID(), TimeText(s.GetShiftTimeStart()).GetString(),
+                TimeText(s.GetShiftTimeEnd()).GetString());
+    return text;
+}
+
+}  // namespace
+
+CStaffingShiftsCollection::CStaffingShiftsCollection(BOOL createDays) : m_createDays(createDays)
+{
+    SetLogWriterName(L"WFM_StaffShifts");
+    SetWriterLog(CQorWorkforceGlobals::m__spWorkforceLog.get());
+}
+
+CStaffingShiftsCollection::~CStaffingShiftsCollection()
+{
+    CSingleLock lock(&m_lock, TRUE);
+    m_days.clear();
+}
+
+void CStaffingShiftsCollection::Log(const wchar_t* function, DWORD level, const CString& text) const
+{
+    LogDirect(L"_WFM_", CString(L"CStaffingShiftsCollection::") + function, level, text);
+}
+
+DWORD CStaffingShiftsCollection::GetShiftDayParam(const CQorTime& t)
+{
+    if (!t.IsValid())
+        return static_cast<DWORD>(-1);
+    const int year = t.GetYear();
+    const int month = year ? t.GetMonth() - 1 : -1;
+    const int day = year ? t.GetDay() - 1 : -1;
+    return static_cast<DWORD>(KwfmEncodeDayKey(kDayKeyKind, year, month, day));
+}
+
+CQorTime CStaffingShiftsCollection::GetShiftDay(int key)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (KwfmDecodeDayKey(key, year, month, day) != kDayKeyKind)
+        return GetKWFM_INVALID_TIME();
+    try {
+        return CQorTime().SetDateTime(year, std::max(month + 1, 1), std::max(day + 1, 1), 0, 0, 0);
+    } catch (...) {
+        return GetKWFM_INVALID_TIME();
+    }
+}
+
+int CStaffingShiftsCollection::GetDataParamsInterval(const tag_WfmDataParams& params, CWfmTimeInterval& interval)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (KwfmDecodeDayKey(static_cast<int>(params.m_firstDay), year, month, day) != kDayKeyKind)
+        return 0;
+    const CQorTime first = GetShiftDay(static_cast<int>(params.m_firstDay));
+    // A count from outside is held to a century, so walks over it end.
+    const int count = std::min(static_cast<int>(params.m_dayCount), kMaxRequestDays);
+    interval.m_start = first;
+    interval.m_end = count < 2 ? first : DaysOn(first, count - 1);
+    return 1;
+}
+
+int CStaffingShiftsCollection::IsTimeInDataParams(const tag_WfmDataParams& params, const CQorTime& t)
+{
+    if (params.m_firstDay == static_cast<DWORD>(-1))
+        return 1;
+    CWfmTimeInterval interval;
+    if (!GetDataParamsInterval(params, interval))
+        return 0;
+    return interval.m_start <= t && t < DaysOn(interval.m_end, 1) ? 1 : 0;
+}
+
+int CStaffingShiftsCollection::IntersectTimeDataParams(const tag_WfmDataParams& params, CWfmTimeInterval& interval)
+{
+    if (params.m_firstDay == static_cast<DWORD>(-1))
+        return 1;
+    CWfmTimeInterval request;
+    GetDataParamsInterval(params, request);
+    return KwfmIntersectTimeInterval(interval, request);
+}
+
+tag_WfmDataParams CStaffingShiftsCollection::GetShiftsDataParams(const CWfmTimeInterval& interval)
+{
+    tag_WfmDataParams params(18, -1, static_cast<unsigned long>(-1));
+    if (interval.IsValid()) {
+        params.m_firstDay = GetShiftDayParam(interval.m_start);
+        params.m_dayCount = static_cast<DWORD>(KwfmGetDaysCount(interval.m_start.GetDate(), interval.m_end.GetDate()) + 1);
+    }
+    return params;
+}
+
+int CStaffingShiftsCollection::IsDataAvailable(const tag_WfmDataParams& params) const
+{
+    if (m_createDays)
+        return 1;
+    CWfmTimeInterval interval;
+    if (params.m_firstDay == static_cast<DWORD>(-1) || !GetDataParamsInterval(params, interval))
+        return 0;
+    CSingleLock lock(&m_lock, TRUE);
+    for (CQorTime d = interval.m_start; d <= interval.m_end; d = DaysOn(d, 1)) {
+        auto it = m_days.find(d.GetDate().GetTime());
+        if (it == m_days.end() || !it->second || it->second->IsDirty())
+            return 0;
+    }
+    return 1;
+}
+
 CStaffingShiftsCollection::DayPtr CStaffingShiftsCollection::GetDayScheduleData(const CQorTime& day) const
 {
-    auto it = m_days.find(day.GetTime());
-    return it == m_days.end() ? nullptr : it->second;
+    CSingleLock lock(&m_lock, TRUE);
+    const CQorTime date = day.GetDate();
+    auto it = m_days.find(date.GetTime());
+    if (it != m_days.end())
+        return it->second;
+    if (!m_createDays)
+        return nullptr;
+    Log(L"GetDayScheduleData", kDebug, L"Create day data: [ " + DayText(date) + L" ]");
+    DayPtr created(new CWfmDaySchedule());
+    created->m_runtime = new CStaffingShiftDataCollection();
+    m_days[date.GetTime()] = created;
+    return created;
+}
+
+void CStaffingShiftsCollection::SetDayScheduleData(const CQorTime& day, DayPtr schedule)
+{
+    if (!schedule)
+        return;
+    CSingleLock lock(&m_lock, TRUE);
+    CString text;
+    text.Format(L"Day: [ %s ], Modified: %d, Dirty: %d", DayText(day.GetDate()).GetString(), schedule->IsModified(),
+                schedule->IsDirty());
+    Log(L"SetDayScheduleData", kDebug, text);
+    m_days[day.GetDate().GetTime()] = std::move(schedule);
+}
+
+CStaffingShiftDataCollectionPtr CStaffingShiftsCollection::GetDayRuntimeShiftData(const CQorTime& day) const
+{
+    auto schedule = GetDayScheduleData(day);
+    return schedule ? schedule->m_runtime : nullptr;
 }
 
 void CStaffingShiftsCollection::SetDayModified(const CQorTime& day)
@@ -45,12 +198,156 @@ void CStaffingShiftsCollection::SetDayModified(const CQorTime& day)
     CString text;
     if (auto schedule = GetDayScheduleData(day)) {
         text.Format(L"Day: [ %s ]", DayText(day).GetString());
-        LogDirect(L"_WFM_", L"CStaffingShiftsCollection::SetDayModified", kDebug, text);
+        Log(L"SetDayModified", kDebug, text);
         schedule->SetModified(TRUE);
         return;
     }
     text.Format(L"Day data not loaded for day [ %s ]!", DayText(day).GetString());
-    LogDirect(L"_WFM_", L"CStaffingShiftsCollection::SetDayModified", kError, text);
+    Log(L"SetDayModified", kError, text);
+}
+
+int CStaffingShiftsCollection::IsDayModified(const CQorTime& day) const
+{
+    auto schedule = GetDayScheduleData(day);
+    return schedule ? schedule->IsModified() : 0;
+}
+
+CStaffingShiftsCollection::ShiftPtr CStaffingShiftsCollection::GetShiftData(const CQorTime& day, int scheduleShift) const
+{
+    CSingleLock lock(&m_lock, TRUE);
+    auto shifts = GetDayRuntimeShiftData(day);
+    return shifts ? shifts->GetShiftData(scheduleShift) : nullptr;
+}
+
+void CStaffingShiftsCollection::GetDayShiftDataSorted(const CQorTime& day, CArray<ShiftPtr>& out, int withPrevious) const
+{
+    CSingleLock lock(&m_lock, TRUE);
+    const auto insert = [&out](const ShiftPtr& shift) {
+        INT_PTR at = 0;
+        while (at < out.GetSize() && !(shift->GetShiftTimeStart() < out[at]->GetShiftTimeStart()))
+            ++at;
+        out.InsertAt(at, shift);
+    };
+    const CQorTime date = day.GetDate();
+    if (withPrevious) {
+        if (auto previous = GetDayRuntimeShiftData(DaysOn(date, -1)))
+            for (const auto& s : previous->GetShiftsData())
+                if (s && s->GetShiftTimeEnd().GetDate() == date)
+                    insert(s);
+    }
+    if (auto own = GetDayRuntimeShiftData(date))
+        for (const auto& s : own->GetShiftsData())
+            if (s)
+                insert(s);
+}
+
+int CStaffingShiftsCollection::AddShiftData(const ShiftPtr& shift)
+{
+    if (!shift)
+        return 0;
+    Log(L"AddShiftData", kDebug, L"Shift: " + ShiftText(*shift));
+    const CQorTime day = shift->GetDayStart();
+    auto schedule = GetDayScheduleData(day);
+    if (!schedule || !schedule->m_runtime) {
+        Log(L"AddShiftData", kError, L"Day data not loaded for day [ " + DayText(day) + L" ]!");
+        return 0;
+    }
+    if (!schedule->m_runtime->AddShiftData(shift))
+        return 0;
+    schedule->SetModified(TRUE);
+    return 1;
+}
+
+int CStaffingShiftsCollection::RemoveShiftData(const ShiftPtr& shift)
+{
+    if (!shift)
+        return 0;
+    return RemoveShiftData(shift->GetDayStart(), shift.get());
+}
+
+int CStaffingShiftsCollection::RemoveShiftData(const CQorTime& day, const CStaffingShiftData* shift)
+{
+    if (!shift)
+        return 0;
+    Log(L"RemoveShiftData", kDebug, L"Day [ " + DayText(day) + L" ], Shift: " + ShiftText(*shift));
+    auto schedule = GetDayScheduleData(day);
+    if (!schedule || !schedule->m_runtime) {
+        Log(L"RemoveShiftData", kError, L"Day data not loaded for day [ " + DayText(day) + L" ]!");
+        return 0;
+    }
+    if (!schedule->m_runtime->RemoveShiftData(shift))
+        return 0;
+    schedule->SetModified(TRUE);
+    return 1;
+}
+
+int CStaffingShiftsCollection::RemoveShiftData(const CWfmTimeInterval& interval)
+{
+    if (!interval.IsValid())
+        return 0;
+    Log(L"RemoveShiftData",
+        kDebug, L"Interval [ " + TimeText(interval.m_start) + L" - " + TimeText(interval.m_end) + L" ]");
+    CSingleLock lock(&m_lock, TRUE);
+    int result = 0;
+    for (CQorTime d = interval.m_start; d < interval.m_end; d = DaysOn(d, 1)) {
+        auto schedule = GetDayScheduleData(d);
+        if (!schedule) {
+            Log(L"RemoveShiftData", kError, L"Day data not loaded for day [ " + DayText(d) + L" ]!");
+            continue;
+        }
+        if (schedule->m_runtime && schedule->m_runtime->RemoveAllShifts()) {
+            schedule->SetModified(TRUE);
+            result = 1;
+        }
+    }
+    return result;
+}
+
+void CStaffingShiftsCollection::ClearDayShifts(const CQorTime& day, int markDirty)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    CString text;
+    if (markDirty) {
+        auto it = m_days.find(day.GetDate().GetTime());
+        const bool loaded = it != m_days.end() && it->second;
+        text.Format(loaded ? L"SetDirty: [ %s ], %d" : L"NoData: [ %s ], %d", DayText(day).GetString(), markDirty);
+        Log(L"ClearDayShifts", kDebug, text);
+        if (loaded)
+            it->second->SetDataDirty(TRUE);
+        return;
+    }
+    text.Format(L"RemoveData: [ %s ], %d", DayText(day).GetString(), markDirty);
+    Log(L"ClearDayShifts", kDebug, text);
+    m_days.erase(day.GetDate().GetTime());
+}
+
+void CStaffingShiftsCollection::ClearShiftsData(const tag_WfmDataParams& params, int markDirty)
+{
+    CSingleLock lock(&m_lock, TRUE);
+    CWfmTimeInterval interval;
+    if (params.m_firstDay == static_cast<DWORD>(-1)) {
+        Log(L"ClearShiftsData", kDebug, L"ClearAllData!");
+        m_days.clear();
+        return;
+    }
+    if (!GetDataParamsInterval(params, interval))
+        return;
+    Log(L"ClearShiftsData",
+        kDebug, L"Interval [ " + DayText(interval.m_start) + L" - " + DayText(interval.m_end) + L" ]");
+    bool begunCleared = false;
+    for (CQorTime d = interval.m_start; d <= interval.m_end; d = DaysOn(d, 1)) {
+        ClearDayShifts(d, markDirty);
+        begunCleared = begunCleared || d == params.m_start;
+    }
+    if (params.m_start.IsValid() && !begunCleared)
+        ClearDayShifts(params.m_start, markDirty);
+}
+
+void CStaffingShiftsCollection::ClearShiftsData(const CQorTime& t)
+{
+    Log(L"ClearShiftsData", kDebug, L"Day: [ " + DayText(t) + L" ]");
+    CSingleLock lock(&m_lock, TRUE);
+    m_days.erase(m_days.upper_bound(t.GetTime()), m_days.end());
 }
 
 // --- CWfmMergeScheduleTool

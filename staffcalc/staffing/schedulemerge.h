@@ -10,6 +10,8 @@
 
 #include "baselib/runtime/logwriter.h"
 #include "baselib/runtime/qorerror.h"
+#include "platform/sync.h"
+#include "wfmmodel/planning/wfmrequests.h"
 #include "corevalues/services/qortaskprogress.h"
 #include "staffcalc/staffing/schedulechanges.h"
 
@@ -21,16 +23,60 @@ class CStaffingShiftsCollection : public CReferenceCount, public CLogWriter
 public:
     using DayPtr = boost::intrusive_ptr<CWfmDaySchedule>;
 
-    explicit CStaffingShiftsCollection(BOOL = FALSE) { SetLogWriterName(L"WFM_StaffShifts"); }
+    using ShiftPtr = boost::intrusive_ptr<CStaffingShiftData>;
 
+    // With createDays every day counts as loaded and is made empty when
+    // first asked for.
+    explicit CStaffingShiftsCollection(BOOL createDays = FALSE);
+    ~CStaffingShiftsCollection() override;
+
+    // --- staff schedule requests: class 18, the first day's key and a day
+    // count (first day -1: every day)
+    // The day's key (kind 113); all bits set for a time that is not valid.
+    static DWORD GetShiftDayParam(const CQorTime& t);
+    // Midnight of the key's day; the invalid time for a key of another kind.
+    static CQorTime GetShiftDay(int key);
+    // [first day, last day], both at midnight; 0 when the first day is no day.
+    static int GetDataParamsInterval(const tag_WfmDataParams& params, CWfmTimeInterval& interval);
+    static int IsTimeInDataParams(const tag_WfmDataParams& params, const CQorTime& t);
+    static int IntersectTimeDataParams(const tag_WfmDataParams& params, CWfmTimeInterval& interval);
+    static tag_WfmDataParams GetShiftsDataParams(const CWfmTimeInterval& interval);
+
+    // Every day of the request loaded and not stale.
+    int IsDataAvailable(const tag_WfmDataParams& params) const;
+    // The day holding the time.
     DayPtr GetDayScheduleData(const CQorTime& day) const;
-    void SetDayScheduleData(const CQorTime& day, DayPtr schedule) { m_days[day.GetTime()] = std::move(schedule); }
+    void SetDayScheduleData(const CQorTime& day, DayPtr schedule);
+    CStaffingShiftDataCollectionPtr GetDayRuntimeShiftData(const CQorTime& day) const;
     // Logs an error for a day without a schedule.
     void SetDayModified(const CQorTime& day);
+    int IsDayModified(const CQorTime& day) const;
+    ShiftPtr GetShiftData(const CQorTime& day, int scheduleShift) const;
+    // Appends the day's shifts by start (equal starts in their order), with
+    // the previous day's shifts ending on the day first when asked.
+    void GetDayShiftDataSorted(const CQorTime& day, CArray<ShiftPtr>& out, int withPrevious) const;
+    // Into the day of the shift's start, which must be loaded.
+    int AddShiftData(const ShiftPtr& shift);
+    int RemoveShiftData(const ShiftPtr& shift);
+    int RemoveShiftData(const CQorTime& day, const CStaffingShiftData* shift);
+    // Empties every loaded day from the interval's start to before its end.
+    int RemoveShiftData(const CWfmTimeInterval& interval);
+    // Marks the request's days stale, or drops them.
+    void ClearShiftsData(const tag_WfmDataParams& params, int markDirty);
+    // Drops every day after the time.
+    void ClearShiftsData(const CQorTime& t);
     const std::map<std::int64_t, DayPtr>& GetDays() const { return m_days; }
+    CCriticalSection& GetLock() const { return m_lock; }
+
+protected:
+    void ClearDayShifts(const CQorTime& day, int markDirty);
 
 private:
-    std::map<std::int64_t, DayPtr> m_days;
+    void Log(const wchar_t* function, DWORD level, const CString& text) const;
+
+    BOOL m_createDays;
+    mutable CCriticalSection m_lock;
+    mutable std::map<std::int64_t, DayPtr> m_days;
 };
 
 class CWfmMergeScheduleTool : public CLogWriter

@@ -10,6 +10,8 @@
 #include "platform/winerror.h"
 #include "staffcalc/staffing/schedulemerge.h"
 #include "wfmmodel/container/wfmdataset.h"
+#include "wfmmodel/core/wfmconstants.h"
+#include "wfmmodel/core/wfmdaykeys.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
 using namespace wfmtest;
@@ -452,6 +454,84 @@ TEST_F(ScheduleMergeTest, RestoreRefusesUnreadableBackupsWholeAndKeepsOddRowsSaf
     const auto day1 = shifts->GetDayScheduleData(Day(1))->m_runtime->GetShiftsData();
     ASSERT_EQ(day1.size(), 1u);
     EXPECT_FALSE(day1[0]->GetAllocatedAgentsData());
+}
+
+}  // namespace
+
+namespace {
+
+// The staff schedule by day: request keys and their intervals, days looked
+// up by any time of them, shifts filed, listed in order (the night before
+// included), removed and cleared.
+TEST_F(ScheduleMergeTest, TheScheduleByDay)
+{
+    using C = CStaffingShiftsCollection;
+    const auto at = [](int d, int h) { return wfm::PlusSeconds(Day(d), h * 3600); };
+    tag_WfmDataParams one = C::GetShiftsDataParams(CWfmTimeInterval(at(1, 10), at(1, 12)));
+    EXPECT_EQ(one.m_dataClass, 18);
+    EXPECT_EQ(one.m_dayCount, 1u);
+    CWfmTimeInterval interval;
+    ASSERT_EQ(C::GetDataParamsInterval(one, interval), 1);
+    EXPECT_EQ(interval.m_start, Day(1));
+    EXPECT_EQ(interval.m_end, Day(1));
+    EXPECT_EQ(C::IsTimeInDataParams(one, at(1, 23)), 1);
+    EXPECT_EQ(C::IsTimeInDataParams(one, Day(2)), 0);
+    EXPECT_EQ(C::GetShiftDay(static_cast<int>(C::GetShiftDayParam(at(4, 9)))), Day(4));
+    EXPECT_EQ(C::GetShiftDay(KwfmEncodeDayKey(100, 2026, 2, 3)), GetKWFM_INVALID_TIME());
+    EXPECT_EQ(C::GetShiftDayParam(CQorTime()), static_cast<DWORD>(-1));
+    tag_WfmDataParams all(18, -1, static_cast<unsigned long>(-1));
+    EXPECT_EQ(C::IsTimeInDataParams(all, at(9, 1)), 1);
+
+    intrusive_ptr<C> shifts(new C());
+    EXPECT_EQ(shifts->IsDataAvailable(all), 0);
+    intrusive_ptr<CStaffingShiftData> night(new CStaffingShiftData(1));
+    night->SetShiftInterval(at(1, 23), at(2, 7));
+    EXPECT_EQ(shifts->AddShiftData(night), 0);  // day 1 not loaded
+    for (int d : {1, 2, 3}) {
+        intrusive_ptr<CWfmDaySchedule> day(new CWfmDaySchedule());
+        day->m_runtime = new CStaffingShiftDataCollection();
+        shifts->SetDayScheduleData(at(d, 5), day);  // any time of the day
+    }
+    const tag_WfmDataParams three = C::GetShiftsDataParams(CWfmTimeInterval(Day(1), at(3, 8)));
+    EXPECT_EQ(shifts->IsDataAvailable(three), 1);
+    EXPECT_EQ(shifts->AddShiftData(night), 1);
+    EXPECT_EQ(shifts->IsDayModified(at(1, 12)), 1);
+    intrusive_ptr<CStaffingShiftData> late(new CStaffingShiftData(2)), early(new CStaffingShiftData(3));
+    late->SetShiftInterval(at(2, 12), at(2, 20));
+    early->SetShiftInterval(at(2, 6), at(2, 14));
+    early->SetScheduleShiftID(44);
+    shifts->AddShiftData(late);
+    shifts->AddShiftData(early);
+    CArray<C::ShiftPtr> sorted;
+    shifts->GetDayShiftDataSorted(at(2, 15), sorted, 1);
+    ASSERT_EQ(sorted.GetSize(), 3);
+    EXPECT_EQ(sorted[0], night);
+    EXPECT_EQ(sorted[1], early);
+    EXPECT_EQ(sorted[2], late);
+    sorted.RemoveAll();
+    shifts->GetDayShiftDataSorted(Day(2), sorted, 0);
+    EXPECT_EQ(sorted.GetSize(), 2);
+    EXPECT_EQ(shifts->GetShiftData(at(2, 1), 44), early);
+
+    EXPECT_EQ(shifts->RemoveShiftData(early), 1);
+    EXPECT_EQ(shifts->RemoveShiftData(early), 0);
+    EXPECT_EQ(shifts->RemoveShiftData(CWfmTimeInterval(at(1, 10), at(3, 9))), 1);  // days 1 and 2
+    EXPECT_TRUE(shifts->GetDayRuntimeShiftData(Day(1))->GetShiftsData().empty());
+    EXPECT_TRUE(shifts->GetDayRuntimeShiftData(Day(2))->GetShiftsData().empty());
+
+    shifts->ClearShiftsData(three, 1);  // stale, kept
+    EXPECT_EQ(shifts->GetDays().size(), 3u);
+    EXPECT_EQ(shifts->IsDataAvailable(three), 0);
+    shifts->ClearShiftsData(Day(1));  // later days go
+    EXPECT_EQ(shifts->GetDays().size(), 1u);
+    shifts->ClearShiftsData(all, 1);
+    EXPECT_TRUE(shifts->GetDays().empty());
+
+    // Made on demand: every day is there.
+    intrusive_ptr<C> made(new C(TRUE));
+    EXPECT_EQ(made->IsDataAvailable(all), 1);
+    EXPECT_EQ(made->AddShiftData(night), 1);
+    EXPECT_EQ(made->GetDays().size(), 1u);
 }
 
 }  // namespace
