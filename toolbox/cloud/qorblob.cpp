@@ -358,10 +358,22 @@ int IsAzEngineAvailable()
 
 namespace qorcloud_detail {
 
-template <class Family>
+template <class Kind>
+struct FamilyOf;
+template <>
+struct FamilyOf<AwsBlobKind> {
+    using Type = AwsFamily;
+};
+template <>
+struct FamilyOf<AzBlobKind> {
+    using Type = AzFamily;
+};
+
+template <class Kind>
 class CBlobImpl
 {
 public:
+    using Family = typename FamilyOf<Kind>::Type;
     using Params = typename Family::Params;
     using Engine = typename Family::BlobEngine;
 
@@ -551,28 +563,77 @@ private:
 
 }  // namespace qorcloud_detail
 
-struct CQorAwsBlob::Traits : AwsFamily {
-};
-struct CQorAzBlob::Traits : AzFamily {
-};
+template <class Kind>
+CQorCloudBlob<Kind>::CQorCloudBlob() : m_impl(std::make_unique<qorcloud_detail::CBlobImpl<Kind>>())
+{
+}
+template <class Kind>
+CQorCloudBlob<Kind>::~CQorCloudBlob() = default;
+template <class Kind>
+int CQorCloudBlob<Kind>::Open(Params* params, IQorStorageSinkEvents* sink)
+{
+    return m_impl->Open(params, sink);
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::Close()
+{
+    return m_impl->Close();
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::Flush()
+{
+    return m_impl->Flush();
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::IsOpen()
+{
+    return m_impl->IsOpen();
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::Seek(LONGLONG distance, UINT moveMethod, LONGLONG* newPosition)
+{
+    return m_impl->Seek(distance, moveMethod, newPosition);
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::SetFilePointer(LONGLONG distance, UINT moveMethod, LONGLONG* newPosition)
+{
+    return m_impl->Seek(distance, moveMethod, newPosition);
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::GetFilePointer(LONGLONG& position)
+{
+    return m_impl->GetFilePointer(position);
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::GetFileSize(LONGLONG& size)
+{
+    return m_impl->GetFileSize(size);
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::Read(BYTE* buffer, DWORD count, DWORD& read)
+{
+    return m_impl->Read(buffer, count, read);
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::Write(const void* data, DWORD count, DWORD* written)
+{
+    return m_impl->Write(data, count, written);
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::AddMetadataValue(const CString& key, const CString& value)
+{
+    return m_impl->AddMetadataValue(key, value);
+}
+template <class Kind>
+int CQorCloudBlob<Kind>::GetMetadataValue(const CString& key, CString& value)
+{
+    return m_impl->GetMetadataValue(key, value);
+}
+template <class Kind>
+CString CQorCloudBlob<Kind>::GetErrorDescription()
+{
+    return m_impl->GetErrorDescription();
+}
 
-#define QOR_BLOB_FORWARDERS(Class, ParamsType)                                                                   \
-    Class::Class() : m_impl(std::make_unique<qorcloud_detail::CBlobImpl<Traits>>()) {}                          \
-    Class::~Class() = default;                                                                                   \
-    int Class::Open(ParamsType* params, IQorStorageSinkEvents* sink) { return m_impl->Open(params, sink); }      \
-    int Class::Close() { return m_impl->Close(); }                                                               \
-    int Class::Flush() { return m_impl->Flush(); }                                                               \
-    int Class::IsOpen() { return m_impl->IsOpen(); }                                                             \
-    int Class::Seek(LONGLONG d, UINT m, LONGLONG* p) { return m_impl->Seek(d, m, p); }                           \
-    int Class::SetFilePointer(LONGLONG d, UINT m, LONGLONG* p) { return m_impl->Seek(d, m, p); }                 \
-    int Class::GetFilePointer(LONGLONG& p) { return m_impl->GetFilePointer(p); }                                 \
-    int Class::GetFileSize(LONGLONG& s) { return m_impl->GetFileSize(s); }                                       \
-    int Class::Read(BYTE* b, DWORD c, DWORD& r) { return m_impl->Read(b, c, r); }                                \
-    int Class::Write(const void* d, DWORD c, DWORD* w) { return m_impl->Write(d, c, w); }                        \
-    int Class::AddMetadataValue(const CString& k, const CString& v) { return m_impl->AddMetadataValue(k, v); }   \
-    int Class::GetMetadataValue(const CString& k, CString& v) { return m_impl->GetMetadataValue(k, v); }         \
-    CString Class::GetErrorDescription() { return m_impl->GetErrorDescription(); }
-
-QOR_BLOB_FORWARDERS(CQorAwsBlob, CQorAwsParams)
-QOR_BLOB_FORWARDERS(CQorAzBlob, CQorAzParams)
-#undef QOR_BLOB_FORWARDERS
+template class CQorCloudBlob<qorcloud_detail::AwsBlobKind>;
+template class CQorCloudBlob<qorcloud_detail::AzBlobKind>;

@@ -18,19 +18,34 @@
 #include "baselib/paths/qorstorageparams.h"
 
 namespace qorcloud_detail {
-template <class Traits>
+template <class Kind>
 class CBlobImpl;
-}
 
-class CQorAwsBlob : public IQorAwsCloudBlob
+// The provider a blob speaks to: the interface it answers and its record.
+struct AwsBlobKind {
+    using Interface = IQorAwsCloudBlob;
+    using Params = CQorAwsParams;
+};
+struct AzBlobKind {
+    using Interface = IQorAzCloudBlob;
+    using Params = CQorAzParams;
+};
+}  // namespace qorcloud_detail
+
+// One blob of either provider; the providers differ only in the engine
+// family the implementation reaches.
+template <class Kind>
+class CQorCloudBlob : public Kind::Interface
 {
 public:
-    CQorAwsBlob();
-    CQorAwsBlob(const CQorAwsBlob&) = delete;
-    CQorAwsBlob& operator=(const CQorAwsBlob&) = delete;
-    ~CQorAwsBlob() override;
+    using Params = typename Kind::Params;
 
-    int Open(CQorAwsParams* params, IQorStorageSinkEvents* sink) override;
+    CQorCloudBlob();
+    CQorCloudBlob(const CQorCloudBlob&) = delete;
+    CQorCloudBlob& operator=(const CQorCloudBlob&) = delete;
+    ~CQorCloudBlob() override;
+
+    int Open(Params* params, IQorStorageSinkEvents* sink) override;
     int Close() override;
     int Flush() override;
     int IsOpen() override;
@@ -45,36 +60,14 @@ public:
     CString GetErrorDescription() override;
 
 private:
-    struct Traits;
-    std::unique_ptr<qorcloud_detail::CBlobImpl<Traits>> m_impl;
+    std::unique_ptr<qorcloud_detail::CBlobImpl<Kind>> m_impl;
 };
 
-class CQorAzBlob : public IQorAzCloudBlob
-{
-public:
-    CQorAzBlob();
-    CQorAzBlob(const CQorAzBlob&) = delete;
-    CQorAzBlob& operator=(const CQorAzBlob&) = delete;
-    ~CQorAzBlob() override;
-
-    int Open(CQorAzParams* params, IQorStorageSinkEvents* sink) override;
-    int Close() override;
-    int Flush() override;
-    int IsOpen() override;
-    int Seek(LONGLONG distance, UINT moveMethod, LONGLONG* newPosition) override;
-    int SetFilePointer(LONGLONG distance, UINT moveMethod, LONGLONG* newPosition) override;
-    int GetFilePointer(LONGLONG& position) override;
-    int GetFileSize(LONGLONG& size) override;
-    int Read(BYTE* buffer, DWORD count, DWORD& read) override;
-    int Write(const void* data, DWORD count, DWORD* written) override;
-    int AddMetadataValue(const CString& key, const CString& value) override;
-    int GetMetadataValue(const CString& key, CString& value) override;
-    CString GetErrorDescription() override;
-
-private:
-    struct Traits;
-    std::unique_ptr<qorcloud_detail::CBlobImpl<Traits>> m_impl;
-};
+// Both are made in toolbox only (explicit instantiations there).
+extern template class CQorCloudBlob<qorcloud_detail::AwsBlobKind>;
+extern template class CQorCloudBlob<qorcloud_detail::AzBlobKind>;
+using CQorAwsBlob = CQorCloudBlob<qorcloud_detail::AwsBlobKind>;
+using CQorAzBlob = CQorCloudBlob<qorcloud_detail::AzBlobKind>;
 
 // The engine gets the record's connection settings first, then the
 // optional map (whose entries win).
