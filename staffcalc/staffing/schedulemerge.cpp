@@ -350,6 +350,173 @@ void CStaffingShiftsCollection::ClearShiftsData(const CQorTime& t)
     m_days.erase(m_days.upper_bound(t.GetTime()), m_days.end());
 }
 
+namespace {
+
+// Count, then per day its time and its record.
+template <class Ptr>
+CQorError StoreDayMap(CArchive& ar, const std::map<CQorTime, Ptr>& days)
+{
+    try {
+        int count = static_cast<int>(days.size());
+        CQorError err = wfm::ArchiveCount(ar, count, 0);
+        for (auto it = days.begin(); !err.IsFailed() && it != days.end(); ++it) {
+            ar << static_cast<long long>(it->first.GetTime());
+            err = it->second->SerializeQor(ar);
+        }
+        return err;
+    } catch (CException* e) {
+        CExceptionDeleter deleter(e);
+        return CQorError(GetExceptionErrorString(*e));
+    }
+}
+
+// The same read: the count is checked against the bytes left and the first
+// record that fails stops the read.
+template <class T>
+CQorError LoadDayMap(CArchive& ar, std::map<CQorTime, boost::intrusive_ptr<T>>& days)
+{
+    try {
+        days.clear();
+        int count = 0;
+        CQorError err = wfm::ArchiveCount(ar, count, 8 + 1 + 4);
+        for (int i = 0; !err.IsFailed() && i < count; ++i) {
+            long long t = 0;
+            ar >> t;
+            boost::intrusive_ptr<T> record(new T());
+            if (!(err = record->SerializeQor(ar)).IsFailed())
+                days[CQorTime(static_cast<std::int64_t>(t))] = record;
+        }
+        return err;
+    } catch (CException* e) {
+        CExceptionDeleter deleter(e);
+        return CQorError(GetExceptionErrorString(*e));
+    }
+}
+
+}  // namespace
+
+int CStaffingShiftsCollection::ValidateShiftTypes(const CWfmTimeInterval& interval,
+                                                  boost::intrusive_ptr<CWfmScheduleTimeData> timeData,
+                                                  const CWorkforceDataContainer& data, int usePeriodRuns)
+{
+    if (!timeData || !m_createDays || !interval.IsValid())
+        return 0;
+    CSingleLock lock(&m_lock, TRUE);
+    int result = 0;
+    std::vector<std::int64_t> emptied;
+    for (CQorTime d = interval.m_start.GetDate(); d <= interval.m_end; d = DaysOn(d, 1)) {
+        auto it = m_days.find(d.GetDate().GetTime());
+        if (it == m_days.end() || !it->second || !it->second->m_runtime)
+            continue;
+        result |= it->second->m_runtime->ValidateShiftTypes(timeData, data, usePeriodRuns);
+        if (it->second->m_runtime->GetShiftsData().empty())
+            emptied.push_back(it->first);
+    }
+    for (auto key : emptied)
+        m_days.erase(key);
+    return result;
+}
+
+CQorError CStaffingShiftsCollection::SaveIntervalSchedule(CArchive& ar, const CWfmTimeInterval& interval) const
+{
+    if (!ar.IsStoring())
+        return CQorError(static_cast<LONG>(E_INVALIDARG));
+    CSingleLock lock(&m_lock, TRUE);
+    std::map<CQorTime, CStaffingShiftDataCollectionPtr> days;
+    if (interval.IsValid()) {
+        for (CQorTime d = interval.m_start.GetDate(); d <= interval.m_end; d = DaysOn(d, 1)) {
+            auto runtime = GetDayRuntimeShiftData(d);
+            days[d.GetDate()] = runtime ? runtime : new CStaffingShiftDataCollection();
+        }
+    }
+    CQorError err = StoreDayMap(ar, days);
+    if (err.IsFailed())
+        LogQorError(L"_WFM_", L"CStaffingShiftsCollection::SaveIntervalSchedule", kError,
+                    L"FAILED to serialize shifts data on storing", err);
+    return err;
+}
+
+CQorError CStaffingShiftsCollection::LoadIntervalSchedule(CArchive& ar)
+{
+    if (!ar.IsLoading())
+        return CQorError(static_cast<LONG>(E_INVALIDARG));
+    std::map<CQorTime, CStaffingShiftDataCollectionPtr> days;
+    CQorError err = LoadDayMap(ar, days);
+    if (err.IsFailed()) {
+        LogQorError(L"_WFM_", L"CStaffingShiftsCollection::LoadIntervalSchedule", kError,
+                    L"FAILED to serialize shifts data on loading", err);
+        return err;
+    }
+    CSingleLock lock(&m_lock, TRUE);
+    CWfmMergeScheduleTool tool;
+    tool.SetWriterLog(GetWriterLog());
+    tool.MergeScheduleData(this, days);
+    return CQorErrorOKClass();
+}
+
+CQorError CStaffingShiftsCollection::SaveScheduleChanges(CArchive& ar) const
+{
+    if (!ar.IsStoring())
+        return CQorError(static_cast<LONG>(E_INVALIDARG));
+    CSingleLock lock(&m_lock, TRUE);
+    CWfmMergeScheduleTool tool;
+    tool.SetWriterLog(GetWriterLog());
+    std::map<CQorTime, CWfmMergeScheduleTool::ChangesPtr> changes;
+    for (const auto& [key, day] : m_days) {
+        if (!day || !day->IsModified() || !day->m_runtime)
+            continue;
+        CWfmMergeScheduleTool::ChangesPtr list;
+        CQorError err = tool.ConstructDayScheduleChanges(day, list);
+        if (err.IsFailed()) {
+            CString text;
+            text.Format(L"FAILED to generate schedule changes for day %s", DayText(CQorTime(key)).GetString());
+            LogQorError(L"_WFM_", L"CStaffingShiftsCollection::SaveScheduleChanges", kError, text, err);
+            return err;
+        }
+        if (list)
+            changes[CQorTime(key)] = list;
+    }
+    if (changes.empty())
+        return CQorErrorOKClass();
+    CQorError err = StoreDayMap(ar, changes);
+    if (err.IsFailed())
+        LogQorError(L"_WFM_", L"CStaffingShiftsCollection::SaveScheduleChanges", kError,
+                    L"FAILED to serialize schedule changed data on storing", err);
+    return err;
+}
+
+CQorError CStaffingShiftsCollection::LoadScheduleChanges(CArchive& ar, const tag_WfmDataChanged& notice,
+                                                         CArray<tag_WfmDataChanged>& changed)
+{
+    if (!ar.IsLoading())
+        return CQorError(static_cast<LONG>(E_INVALIDARG));
+    std::map<CQorTime, CWfmMergeScheduleTool::ChangesPtr> changes;
+    CQorError err = LoadDayMap(ar, changes);
+    if (err.IsFailed()) {
+        LogQorError(L"_WFM_", L"CStaffingShiftsCollection::LoadScheduleChanges", kError,
+                    L"FAILED to serialize schedule changed data on loading", err);
+        return err;
+    }
+    CString text;
+    text.Format(L"Apply Schedule Changes [SourceID = %d (%s)] - Start", notice.m_changerID, notice.m_changerName.GetString());
+    Log(L"LoadScheduleChanges", kDebug, text);
+    std::set<CQorTime> days;
+    {
+        CSingleLock lock(&m_lock, TRUE);
+        CWfmMergeScheduleTool tool;
+        tool.SetWriterLog(GetWriterLog());
+        tool.ApplyScheduleChanges(this, changes, days);
+    }
+    for (const CQorTime& day : days) {
+        tag_WfmDataChanged copy = notice;
+        copy.m_params = GetShiftsDataParams(CWfmTimeInterval(day, day));
+        changed.Add(copy);
+    }
+    text.Format(L"Aplpy Schedule Changes [SourceID = %d (%s)] - End", notice.m_changerID, notice.m_changerName.GetString());
+    Log(L"LoadScheduleChanges", kDebug, text);
+    return CQorErrorOKClass();
+}
+
 // --- CWfmMergeScheduleTool
 
 void CWfmMergeScheduleTool::Log(const wchar_t* function, DWORD level, const CString& message) const

@@ -16,6 +16,8 @@
 #include "staffcalc/staffing/schedulechanges.h"
 
 class CQorWorkforceDataSet;
+class CWfmScheduleTimeData;
+class CWorkforceDataContainer;
 
 // The staffing schedule by day (local midnight).
 class CStaffingShiftsCollection : public CReferenceCount, public CLogWriter
@@ -65,6 +67,24 @@ public:
     void ClearShiftsData(const tag_WfmDataParams& params, int markDirty);
     // Drops every day after the time.
     void ClearShiftsData(const CQorTime& t);
+    // Fits the shifts of the interval's days to their shift types (only for
+    // a collection that makes its days); days left empty go.
+    int ValidateShiftTypes(const CWfmTimeInterval& interval, boost::intrusive_ptr<CWfmScheduleTimeData> timeData,
+                           const CWorkforceDataContainer& data, int usePeriodRuns);
+
+    // The interval's days (empty ones for days not loaded): count, then per
+    // day its time and its shifts.
+    CQorError SaveIntervalSchedule(CArchive& ar, const CWfmTimeInterval& interval) const;
+    // Installs the days read as fresh server data; local edits are replayed.
+    // A day that does not read fails the whole read and installs nothing.
+    CQorError LoadIntervalSchedule(CArchive& ar);
+    // The change lists of the modified days; nothing at all when there are
+    // none.
+    CQorError SaveScheduleChanges(CArchive& ar) const;
+    // Applies received change lists; one notice per changed day is appended.
+    CQorError LoadScheduleChanges(CArchive& ar, const tag_WfmDataChanged& notice,
+                                  CArray<tag_WfmDataChanged>& changed);
+
     const std::map<std::int64_t, DayPtr>& GetDays() const { return m_days; }
     CCriticalSection& GetLock() const { return m_lock; }
 

@@ -12,6 +12,7 @@
 #include "wfmmodel/container/wfmdataset.h"
 #include "wfmmodel/core/wfmconstants.h"
 #include "wfmmodel/core/wfmdaykeys.h"
+#include "wfmmodel/tests/testcontainer.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
 using namespace wfmtest;
@@ -532,6 +533,69 @@ TEST_F(ScheduleMergeTest, TheScheduleByDay)
     EXPECT_EQ(made->IsDataAvailable(all), 1);
     EXPECT_EQ(made->AddShiftData(night), 1);
     EXPECT_EQ(made->GetDays().size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A schedule saved for an interval is installed elsewhere as server data;
+// the edits of modified days travel as change lists and come back as one
+// notice per changed day.
+TEST_F(ScheduleMergeTest, IntervalSchedulesAndChangeListsTravel)
+{
+    using C = CStaffingShiftsCollection;
+    intrusive_ptr<C> source(new C());
+    intrusive_ptr<CWfmDaySchedule> day0(new CWfmDaySchedule());
+    day0->m_server = ServerDay(0);
+    day0->m_runtime = day0->m_server->Clone();
+    source->SetDayScheduleData(Day(0), day0);
+
+    const Bytes interval = Store([&](CArchive& ar) {
+        EXPECT_FALSE(source->SaveIntervalSchedule(ar, CWfmTimeInterval(Day(0), wfm::PlusSeconds(Day(1), 3600))).IsFailed());
+    });
+    intrusive_ptr<C> target(new C());
+    CQorError err;
+    Load(interval, [&](CArchive& ar) { err = target->LoadIntervalSchedule(ar); });
+    ASSERT_FALSE(err.IsFailed());
+    ASSERT_EQ(target->GetDays().size(), 2u);  // day 1 was not loaded: sent empty
+    EXPECT_TRUE(SameDay(target->GetDayScheduleData(Day(0))->m_server, day0->m_runtime));
+    EXPECT_TRUE(target->GetDayScheduleData(Day(1))->m_runtime->GetShiftsData().empty());
+    Store([&](CArchive& ar) { err = target->LoadIntervalSchedule(ar); });
+    EXPECT_EQ(err.GetCode(), CQorError(static_cast<LONG>(E_INVALIDARG)).GetCode());
+    Bytes cut = interval;
+    cut.resize(cut.size() / 2);
+    intrusive_ptr<C> partial(new C());
+    Load(cut, [&](CArchive& ar) { err = partial->LoadIntervalSchedule(ar); });
+    EXPECT_TRUE(err.IsFailed());
+    EXPECT_TRUE(partial->GetDays().empty());
+
+    // Nothing modified: no bytes at all.
+    EXPECT_TRUE(Store([&](CArchive& ar) { EXPECT_FALSE(source->SaveScheduleChanges(ar).IsFailed()); }).empty());
+    Edit(*day0->m_runtime, 0);
+    source->SetDayModified(Day(0));
+    const Bytes changes = Store([&](CArchive& ar) { EXPECT_FALSE(source->SaveScheduleChanges(ar).IsFailed()); });
+    ASSERT_FALSE(changes.empty());
+    tag_WfmDataChanged notice;
+    notice.m_changerID = 5;
+    CArray<tag_WfmDataChanged> changed;
+    Load(changes, [&](CArchive& ar) { err = target->LoadScheduleChanges(ar, notice, changed); });
+    ASSERT_FALSE(err.IsFailed());
+    EXPECT_TRUE(SameDay(target->GetDayScheduleData(Day(0))->m_runtime, day0->m_runtime));
+    ASSERT_EQ(changed.GetSize(), 1);
+    EXPECT_EQ(changed[0].m_changerID, 5);
+    EXPECT_EQ(changed[0].m_params.m_dataClass, 18);
+    EXPECT_EQ(C::GetShiftDay(static_cast<int>(changed[0].m_params.m_firstDay)), Day(0));
+
+    // A modified day without its server copy fails and writes nothing.
+    intrusive_ptr<CWfmDaySchedule> local(new CWfmDaySchedule());
+    local->m_runtime = new CStaffingShiftDataCollection();
+    local->SetModified(TRUE);
+    source->SetDayScheduleData(Day(2), local);
+    Bytes written = Store([&](CArchive& ar) { err = source->SaveScheduleChanges(ar); });
+    EXPECT_TRUE(err.IsFailed());
+    EXPECT_TRUE(written.empty());
+    EXPECT_EQ(source->ValidateShiftTypes(CWfmTimeInterval(Day(0), Day(2)), nullptr, TestContainer(), 0), 0);
 }
 
 }  // namespace
