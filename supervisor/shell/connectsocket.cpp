@@ -18,6 +18,7 @@
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/serverviewers.h"
 #include "supervisor/shell/superapp.h"
+#include "supervisor/shell/supphonebook.h"
 #include "supervisor/shell/suptrunks.h"
 #include "supervisor/shell/supsystemsettings.h"
 
@@ -256,6 +257,12 @@ CConnectSocketBase::MSG_RET CConnectSocket::InterpretMessage(int id, const CStri
         return MSG_RET_HANDLED;
     case NETMSG_INFORM_TRUNK_MODIFIED:
         CSupTrunks::GetInstance().OnTrunkModified(SupApp().GetTrunks(), body);
+        return MSG_RET_HANDLED;
+    case NETMSG_RESPONSE_PHONEBOOK:
+        CSupPhonebook::OnPhonebookResponse(body);
+        return MSG_RET_HANDLED;
+    case NETMSG_RESPONSE_UPDATE_PHONEBOOK:
+        CSupPhonebook::OnUpdateRefused();
         return MSG_RET_HANDLED;
     case NETMSG_CHAT_TARGETS_RESPONSE_STRING:
         if (CDlgMessages* chat = SupApp().GetMessagesWindow())

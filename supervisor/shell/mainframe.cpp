@@ -32,6 +32,7 @@
 #include "supervisor/shell/reconnectmanager.h"
 #include "supervisor/shell/serverviewers.h"
 #include "supervisor/shell/superapp.h"
+#include "supervisor/shell/supphonebook.h"
 #include "supervisor/shell/suptrunks.h"
 #include "supervisor/shell/supervisorcommands.h"
 #include "supervisor/shell/supervisormessages.h"
@@ -65,6 +66,7 @@ constexpr int kRightViewServerResources = 47;
 constexpr int kRightManageAgents = 8;
 constexpr int kRightEditServerRoutes = 2;
 constexpr int kRightManagePauses = 33;
+constexpr int kRightEditGlobalPhoneBook = 36;
 constexpr UINT ID_SYSTEM_SETTINGS = 32924;
 
 }  // namespace
@@ -778,11 +780,13 @@ bool CMainFrame::IsCommandEnabled(UINT id, int& check)
     case ID_ROUTES:
     case ID_GROUPS_BINDINGS:
     case ID_QUEUES_BINDINGS:
-    case ID_PAUSES_BINDINGS: {
+    case ID_PAUSES_BINDINGS:
+    case ID_GLOBAL_PHONEBOOK: {
         const int right = id == ID_ROUTES             ? kRightEditServerRoutes
                           : id == ID_GROUPS_BINDINGS  ? kRightManageAgents
                           : id == ID_QUEUES_BINDINGS ? SUP_RIGHT_MANAGE_AGENT_BINDINGS
-                                                      : kRightManagePauses;
+                          : id == ID_PAUSES_BINDINGS ? kRightManagePauses
+                                                      : kRightEditGlobalPhoneBook;
         const auto rights = SupApp().GetSupervisorRights();
         return rights && rights->GetValue(right) != 0;
     }
@@ -996,6 +1000,9 @@ bool CMainFrame::RunCommand(UINT id)
         return true;
     case ID_GROUPS_BINDINGS:
         OpenBindings(T_BindingEntity(-100000, BIND_ENTITY_GROUP));
+        return true;
+    case ID_GLOBAL_PHONEBOOK:
+        CSupPhonebook::Show(this);
         return true;
     case ID_QUEUES_BINDINGS: {
         T_BindingEntity entity;

@@ -74,6 +74,7 @@ inline constexpr UINT ID_PAUSES_BINDINGS = 33102;
 
 // Server resources (Admin Tools).
 inline constexpr UINT ID_ROUTES = 32772;
+inline constexpr UINT ID_GLOBAL_PHONEBOOK = 32912;
 
 // Database.
 inline constexpr UINT ID_DATABASE_CONFIGURATION = 32803;

@@ -27,6 +27,7 @@
 #include "sharedcore/dialogs/dlgmessages.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/serverviewers.h"
+#include "supervisor/shell/supphonebook.h"
 #include "supervisor/shell/suptrunks.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supervisorcommands.h"
@@ -372,6 +373,17 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     frame->SendMessage(WM_COMMAND, supcmd::ID_PAUSES_BINDINGS, 0);
     EXPECT_NE(CDlgNewPauseBindingsContainer::GetInstance().FindEditor(T_BindingEntity(1, BIND_ENTITY_AGENT)), nullptr);
     EXPECT_TRUE(Boxes().empty());
+
+    // "Global Phonebook...": the shared phone book, known to the link's
+    // answers while it is open.
+    bool phonebookShown = false;
+    t::OnNextModal([&](CWnd* dialog) {
+        phonebookShown = CSupPhonebook::GetWindow() == dialog;
+        static_cast<CDialog*>(dialog)->EndDialog(IDCANCEL);
+    });
+    frame->SendMessage(WM_COMMAND, supcmd::ID_GLOBAL_PHONEBOOK, 0);
+    EXPECT_TRUE(phonebookShown);
+    EXPECT_EQ(CSupPhonebook::GetWindow(), nullptr);
 
     // A change on the server reaches the program through the long poll.
     CString endpoint;

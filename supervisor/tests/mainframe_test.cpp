@@ -19,6 +19,7 @@
 #include "sharedcore/serverlink/agentserverconnect.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/serverviewers.h"
+#include "supervisor/shell/supphonebook.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supervisorcommands.h"
 #include "supervisor/shell/supstatusbar.h"
@@ -474,6 +475,38 @@ TEST(SupervisorProjectFilter, TheBarNamesTheChosenProjectsOrAllOfThem)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_STREQ(CDlgFilter::ProjectsText(c.offered, c.filter).GetString(), c.text);
+    }
+}
+
+TEST(SupervisorPhonebook, AnswersGiveTheEntriesOfThreePartsAndTheLockHolder)
+{
+    const CString s1(NETMSG_SEPARATOR1), s2(NETMSG_SEPARATOR2);
+    struct Case {
+        const char* what;
+        CString body;
+        bool read;
+        std::vector<std::pair<CString, int>> entries;  // name, owner
+        int lockHolder;
+    };
+    const Case cases[] = {
+        {"empty body", L"", false, {}, -1},
+        {"a single field is the lock holder", L"7", true, {}, 7},
+        {"entries then the holder", L"Ann" + s2 + L"555" + s2 + L"12" + s1 + L"Bob" + s2 + L"556" + s2 + L"-1" + s1 + L"-1",
+         true, {{L"Ann", 12}, {L"Bob", -1}}, -1},
+        {"two parts skipped, an owner that is no number reads 0",
+         L"Ann" + s2 + L"555" + s1 + L"Cy" + s2 + L"557" + s2 + L"x" + s1 + L"3", true, {{L"Cy", 0}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CAgendaNameArray entries;
+        int holder = -1;
+        EXPECT_EQ(CSupPhonebook::ParsePhonebook(c.body, entries, holder), c.read);
+        ASSERT_EQ(static_cast<size_t>(entries.GetSize()), c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(entries[static_cast<INT_PTR>(i)].GetName(), c.entries[i].first);
+            EXPECT_EQ(entries[static_cast<INT_PTR>(i)].GetAgentID(), c.entries[i].second);
+        }
+        EXPECT_EQ(holder, c.lockHolder);
     }
 }
 
