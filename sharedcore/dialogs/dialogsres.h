@@ -426,3 +426,9 @@ inline constexpr int IDC_ZUN_AS_AA_INTERFACE = 1379;
 inline constexpr int IDC_ZUN_AS_AA_PREDICTIVE = 1380;
 inline constexpr int IDC_ZUN_AS_AA_GROUP = 1381;
 inline constexpr UINT IDS_ZUN_AS_CANCEL = 18099;
+
+// --- extension state icons, by image index
+inline constexpr int ZUN_EXTENSION_ICON_COUNT = 28;
+inline constexpr UINT IDI_ZUN_EXTENSION_ICONS[ZUN_EXTENSION_ICON_COUNT] = {
+    18100, 18102, 18105, 18103, 18104, 18093, 18092, 18101, 18094, 18095, 18096, 18097, 18098, 18099,
+    18111, 18112, 18113, 18114, 18115, 18116, 18117, 18118, 18119, 18120, 18121, 18122, 18123, 18124};

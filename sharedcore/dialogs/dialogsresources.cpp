@@ -956,6 +956,69 @@ const SettingsImage& SettingsPicture()
     return image;
 }
 
+// The extension icons (32 x 32), one per state the view tells apart: a desk
+// phone (or a screen for a soft phone), its handset lifted when off hook,
+// sound waves in a call, a head when an agent is logged on, a yellow dot
+// for automatic answering, all greyed with a red cross once expired.
+struct ExtensionImages {
+    DWORD icons[28][32 * 32];
+    ExtensionImages()
+    {
+        struct State {
+            bool rtc, agent, offHook, inCall, autoAnswer;
+        };
+        const State states[14] = {
+            {false, false, false, false, false}, {false, false, true, false, false}, {true, false, false, false, false},
+            {true, false, true, false, false},   {true, false, true, false, true},   {false, true, false, false, false},
+            {false, true, true, false, false},   {false, true, true, true, false},   {true, true, false, false, false},
+            {true, true, true, false, false},    {true, true, true, true, false},    {true, true, false, false, true},
+            {true, true, true, false, true},     {true, true, true, true, true},
+        };
+        for (int k = 0; k < 28; ++k) {
+            const State& st = states[k % 14];
+            const bool expired = k >= 14;
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    DWORD p = 0;
+                    // The body: a desk phone's base or a screen on a foot.
+                    const bool base = st.rtc ? ((x >= 4 && x <= 27 && y >= 12 && y <= 26) || (x >= 13 && x <= 18 && y >= 27 && y <= 30))
+                                             : (x >= 5 && x <= 26 && y >= 18 && y <= 29);
+                    if (base)
+                        p = st.rtc && x >= 6 && x <= 25 && y >= 14 && y <= 24 ? 0xFF90B0D0 : 0xFF505860;
+                    // The handset: on the base, or lifted above it.
+                    const int top = st.offHook ? 3 : 13;
+                    // A soft phone shows only a lifted handset (a headset in use).
+                    if ((!st.rtc || st.offHook) && x >= 3 && x <= 28 && y >= top && y <= top + 3)
+                        p = 0xFF303030;
+                    if (st.inCall && ((x == 29 || x == 30) && y >= 4 && y <= 10))
+                        p = 0xFF20A040;
+                    if (st.agent) {
+                        const int dx = x - 25, dy = y - 6;
+                        if (dx * dx + dy * dy <= 9 || (x >= 21 && x <= 29 && y >= 10 && y <= 13))
+                            p = 0xFF2060C0;
+                    }
+                    if (st.autoAnswer && (x - 7) * (x - 7) + (y - 6) * (y - 6) <= 9)
+                        p = 0xFFE0C020;
+                    if (expired && p != 0) {
+                        const DWORD grey = (((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3 + 0x60) / 2 + 0x40;
+                        p = 0xFF000000 | grey << 16 | grey << 8 | grey;
+                    }
+                    if (expired && std::abs(x - y) <= 1 && x >= 4 && x <= 27)
+                        p = 0xFFD02020;
+                    if (expired && std::abs(x + y - 31) <= 1 && x >= 4 && x <= 27)
+                        p = 0xFFD02020;
+                    icons[k][y * 32 + x] = p;
+                }
+        }
+    }
+};
+
+const ExtensionImages& ExtensionPictures()
+{
+    static const ExtensionImages images;
+    return images;
+}
+
 // The flag pictures of the trunk list (20 x 12): a tick in a box for a set
 // flag, an empty box for a clear one; the view-script button's page (32 x 32).
 struct TrunkImages {
@@ -1036,6 +1099,8 @@ DialogTemplate Trunks()
 
 const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTANCE module) {
     platform::ui::RegisterDialog(module, Trunks());
+    for (int k = 0; k < ZUN_EXTENSION_ICON_COUNT; ++k)
+        platform::ui::RegisterBitmap(module, {IDI_ZUN_EXTENSION_ICONS[k], 32, 32, ExtensionPictures().icons[k]});
     platform::ui::RegisterBitmap(module, {IDI_ZUN_SYSTEM_SETTINGS, 32, 32, SettingsPicture().pixels});
     platform::ui::RegisterBitmap(module, {IDI_ZUN_LDAP_NEW, 16, 16, ProfileButtonPictures().add});
     platform::ui::RegisterBitmap(module, {IDI_ZUN_LDAP_DELETE, 16, 16, ProfileButtonPictures().remove});

@@ -5,21 +5,20 @@
 #include "corevalues/services/qoruihelpers.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/msgmap.h"
+#include "platform/ui/profuis.h"
 #include "sharedcore/framework/zunenums.h"
 
 namespace {
 
 constexpr UINT kColumnName = 0, kColumnType = 1, kColumnState = 2;
 
-// The icon resources by image index.
-constexpr UINT kIconIDs[CViewExtensionListCtrl::kIconCount] = {
-    18100, 18102, 18105, 18103, 18104, 18093, 18092, 18101, 18094, 18095, 18096, 18097, 18098, 18099,
-    18111, 18112, 18113, 18114, 18115, 18116, 18117, 18118, 18119, 18120, 18121, 18122, 18123, 18124};
-
 // An icon that is not among the resources keeps its place with a plain square.
 void AddIcon(CImageList& images, UINT id, int size)
 {
-    if (HICON icon = QorLoadIcon(id, size, size, TRUE)) {
+    HICON icon = QorLoadIcon(id, size, size, TRUE);
+    if (!icon)
+        icon = platform::ui::LoadIconResource(id, size, size);
+    if (icon) {
         images.Add(icon);
         return;
     }
@@ -145,7 +144,7 @@ BOOL CDlgExtensionStateBase::OnInitDialog()
     SetViewStyle(LVS_REPORT);
     m_imagesLarge.Create(32, 32, ILC_COLOR32 | ILC_MASK, 10, 1);
     m_imagesSmall.Create(16, 16, ILC_COLOR32 | ILC_MASK, 10, 1);
-    for (UINT id : kIconIDs) {
+    for (UINT id : IDI_ZUN_EXTENSION_ICONS) {
         AddIcon(m_imagesLarge, id, 32);
         AddIcon(m_imagesSmall, id, 16);
     }

@@ -23,7 +23,7 @@ enum ZUN_EXTENSION_POPUP_COMMAND : int {
 class CViewExtensionListCtrl : public CQorArrayListCtrl<CExtensionStateBase, CExtensionStateBaseArraySorted>
 {
 public:
-    inline static constexpr int kIconCount = 28;
+    inline static constexpr int kIconCount = ZUN_EXTENSION_ICON_COUNT;
 
     void InitializeList();
     CString GetCellDataText(UINT columnId, const ItemPtr& item) const override;

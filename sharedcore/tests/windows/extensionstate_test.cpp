@@ -1,6 +1,10 @@
 // The extension state view: icons from agent, hook, call, auto-answer and
 // expiry; the context menu's view and management entries; updates inserting
 // in sort order with the selection kept; commands reaching the deriving window.
+#include <filesystem>
+#include <vector>
+
+#include "platform/ui/resources.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dlgextensionstate.h"
@@ -152,6 +156,37 @@ TEST_F(ExtensionViewTest, AWindowThatMayNotManageOffersOnlyTheViews)
     t::ChooseInNextPopupMenu(ZUN_EXT_CMD_RING);  // not there: the menu closes without a choice
     view.RightClickRow(0);
     EXPECT_TRUE(view.m_commands.empty());
+    view.DestroyWindow();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExtensionViewTest, EveryStateHasItsOwnPicture)
+{
+    RecordingExtensions view(1);
+    ASSERT_TRUE(view.Create(IDD_ZUN_EXTENSIONS_POPUP, nullptr));
+    CImageList* small = view.GetList().GetImageList(LVSIL_SMALL);
+    CImageList* large = view.GetList().GetImageList(LVSIL_NORMAL);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    ASSERT_EQ(large->GetImageCount(), CViewExtensionListCtrl::kIconCount);
+    // No two states look alike (a missing resource would be a plain square).
+    std::vector<QImage> seen;
+    for (int i = 0; i < CViewExtensionListCtrl::kIconCount; ++i) {
+        const platform::ui::BitmapResource* res = platform::ui::FindBitmap(IDI_ZUN_EXTENSION_ICONS[i]);
+        ASSERT_NE(res, nullptr) << i;
+        const QImage image(reinterpret_cast<const uchar*>(res->pixels), res->width, res->height, QImage::Format_ARGB32);
+        for (const QImage& other : seen)
+            EXPECT_NE(image, other) << i;
+        seen.push_back(image.copy());
+    }
+    view.RefreshData(Collection(), 1);
+    view.UpdateExtensionState(Ext(20, L"2002", 1, 1, L"L7", 0, L"AG01"));
+    view.ShowWindow(SW_SHOW);
+    std::filesystem::create_directories(SHAREDCORE_UI_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(t::SavePng(view.GetSafeHwnd(), SHAREDCORE_UI_TEST_OUTPUT_DIR "/extensions.png"));
     view.DestroyWindow();
 }
 
