@@ -135,7 +135,14 @@ int CStaffingShiftsCollection::IntersectTimeDataParams(const tag_WfmDataParams& 
 
 tag_WfmDataParams CStaffingShiftsCollection::GetShiftsDataParams(const CWfmTimeInterval& interval)
 {
-    tag_WfmDataParams params(18, -1, static_cast<unsigned long>(-1));
+    return GetAllowedTradeShiftDataParams(18, -1, static_cast<unsigned long>(-1), interval);
+}
+
+tag_WfmDataParams CStaffingShiftsCollection::GetAllowedTradeShiftDataParams(int dataClass, int dataID,
+                                                                            unsigned long dataParam,
+                                                                            const CWfmTimeInterval& interval)
+{
+    tag_WfmDataParams params(dataClass, dataID, dataParam);
     if (interval.IsValid()) {
         params.m_firstDay = GetShiftDayParam(interval.m_start);
         params.m_dayCount = static_cast<DWORD>(KwfmGetDaysCount(interval.m_start.GetDate(), interval.m_end.GetDate()) + 1);

@@ -43,6 +43,9 @@ public:
     static int IsTimeInDataParams(const tag_WfmDataParams& params, const CQorTime& t);
     static int IntersectTimeDataParams(const tag_WfmDataParams& params, CWfmTimeInterval& interval);
     static tag_WfmDataParams GetShiftsDataParams(const CWfmTimeInterval& interval);
+    // The same days under another request's class and ids.
+    static tag_WfmDataParams GetAllowedTradeShiftDataParams(int dataClass, int dataID, unsigned long dataParam,
+                                                            const CWfmTimeInterval& interval);
 
     // Every day of the request loaded and not stale.
     int IsDataAvailable(const tag_WfmDataParams& params) const;

@@ -544,22 +544,32 @@ BOOL CStaffingShiftDataCollection::AddShiftData(const Ptr& shift)
     return TRUE;
 }
 
-CWfmRuntimeShifts::DayPtr CWfmRuntimeShifts::Lookup(const CQorTime& t) const
+boost::intrusive_ptr<CStaffingShiftDataCollection> DayShiftsMapFind(const CWfmDayShiftsMap& days, const CQorTime& t)
 {
     if (!t.IsValid())
         return {};
-    auto it = m_days.find(t.GetDate().GetTime());
-    return it == m_days.end() ? DayPtr() : it->second;
+    auto it = days.find(t.GetDate());
+    return it == days.end() ? nullptr : it->second;
+}
+
+BOOL DayShiftsMapAddShift(CWfmDayShiftsMap& days, const boost::intrusive_ptr<CStaffingShiftData>& shift)
+{
+    if (!shift)
+        return FALSE;
+    auto& day = days[shift->GetDayStart()];
+    if (!day)
+        day = new CStaffingShiftDataCollection;
+    return day->AddShiftData(shift);
+}
+
+CWfmRuntimeShifts::DayPtr CWfmRuntimeShifts::Lookup(const CQorTime& t) const
+{
+    return DayShiftsMapFind(m_days, t);
 }
 
 BOOL CWfmRuntimeShifts::Add(const boost::intrusive_ptr<CStaffingShiftData>& shift)
 {
-    if (!shift)
-        return FALSE;
-    DayPtr& day = m_days[shift->GetDayStart().GetTime()];
-    if (!day)
-        day = new CStaffingShiftDataCollection;
-    return day->AddShiftData(shift);
+    return DayShiftsMapAddShift(m_days, shift);
 }
 
 BOOL CStaffingShiftDataCollection::RemoveShiftData(int scheduleShift)

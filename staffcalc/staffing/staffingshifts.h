@@ -386,12 +386,20 @@ private:
     std::vector<Ptr> m_shifts;
 };
 
+// Whole days of shifts, keyed by the day (local midnight).
+using CWfmDayShiftsMap = std::map<CQorTime, boost::intrusive_ptr<CStaffingShiftDataCollection>>;
+// The shifts of the day that holds the time, or null.
+boost::intrusive_ptr<CStaffingShiftDataCollection> DayShiftsMapFind(const CWfmDayShiftsMap& days, const CQorTime& t);
+// Files the shift under the day it starts on (made when missing); FALSE for
+// no shift.
+BOOL DayShiftsMapAddShift(CWfmDayShiftsMap& days, const boost::intrusive_ptr<CStaffingShiftData>& shift);
+
 // A generated schedule: the shifts of each day, keyed by the day's start.
 class CWfmRuntimeShifts : public CReferenceCount
 {
 public:
     using DayPtr = boost::intrusive_ptr<CStaffingShiftDataCollection>;
-    using Map = std::map<std::int64_t, DayPtr>;
+    using Map = CWfmDayShiftsMap;
 
     // The shifts of the day that holds the time; null when it has none.
     DayPtr Lookup(const CQorTime& t) const;

@@ -480,6 +480,9 @@ TEST_F(ScheduleMergeTest, TheScheduleByDay)
     EXPECT_EQ(C::GetShiftDay(static_cast<int>(C::GetShiftDayParam(at(4, 9)))), Day(4));
     EXPECT_EQ(C::GetShiftDay(KwfmEncodeDayKey(100, 2026, 2, 3)), GetKWFM_INVALID_TIME());
     EXPECT_EQ(C::GetShiftDayParam(CQorTime()), static_cast<DWORD>(-1));
+    const tag_WfmDataParams trade = C::GetAllowedTradeShiftDataParams(30, 4, 2, CWfmTimeInterval(Day(1), at(2, 1)));
+    EXPECT_EQ(std::vector<int>({trade.m_dataClass, trade.m_dataID, static_cast<int>(trade.m_dayCount)}),
+              std::vector<int>({30, 4, 2}));
     tag_WfmDataParams all(18, -1, static_cast<unsigned long>(-1));
     EXPECT_EQ(C::IsTimeInDataParams(all, at(9, 1)), 1);
 
