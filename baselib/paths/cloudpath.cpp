@@ -18,7 +18,11 @@ CQorError CloudErrorFromText(const CString& text)
 
 namespace {
 
-struct AzPathTraits {
+template <class Path>
+struct PathTraits;
+
+template <>
+struct PathTraits<CAzurePath> {
     using Path = CAzurePath;
     using File = CQorAzFile;
     using Params = CQorAzParams;
@@ -28,7 +32,8 @@ struct AzPathTraits {
     static const auto& Record(const Path& p) { return p.GetAzureConnection().GetAZConnection(); }
 };
 
-struct AwsPathTraits {
+template <>
+struct PathTraits<CAwsPath> {
     using Path = CAwsPath;
     using File = CQorAwsFile;
     using Params = CQorAwsParams;
@@ -191,43 +196,87 @@ CQorError SerializePath(CArchive& archive, Connection& connection, BYTE version)
 
 }  // namespace
 
-// ------------------------------------------------------------ CAzurePath
+// ------------------------------------------------------------ cloud paths
 
-#define QOR_CLOUD_PATH_MEMBERS(Class, ConnectionClass, Traits, Type)                                          \
-    Class::Class(const ConnectionClass& connection) : CQorPath(Type), m_connection(connection) {}              \
-    Class::Class() : CQorPath(Type), m_connection(CString()) {}                                                \
-    Class::~Class() = default;                                                                                 \
-    std::shared_ptr<CQorPath> Class::Create() { return std::shared_ptr<CQorPath>(new Class()); }              \
-    CQorError Class::GetPathInfo(CPathInfo& info) const { return PathOps<Traits>::GetPathInfo(*this, info); }  \
-    int Class::IsPathAccesible(int write, CQorError& error) const                                              \
-    {                                                                                                          \
-        return PathOps<Traits>::IsPathAccesible(*this, write, error);                                          \
-    }                                                                                                          \
-    CQorError Class::GetAvailableSizeMB(DWORD& megabytes) const                                                \
-    {                                                                                                          \
-        return PathOps<Traits>::GetAvailableSizeMB(*this, megabytes);                                         \
-    }                                                                                                          \
-    CQorError Class::OpenPathFile(std::shared_ptr<CQorFile>& file, const CString& name, UINT flags,            \
-                                  const COpenFileParams& params) const                                         \
-    {                                                                                                          \
-        return PathOps<Traits>::OpenPathFile(*this, file, name, flags, params);                                \
-    }                                                                                                          \
-    CQorError Class::DeletePathFile(const CString& name) const { return PathOps<Traits>::DeletePathFile(*this, name); } \
-    CString Class::Display() const { return CString(Traits::Prefix) + m_connection.GetAlias(); }               \
-    int Class::SamePath(const std::shared_ptr<CQorPath>& other) const                                          \
-    {                                                                                                          \
-        return PathOps<Traits>::SamePath(*this, other);                                                        \
-    }                                                                                                          \
-    CQorError Class::IsPathWritable(CQorError& deleteError) const                                              \
-    {                                                                                                          \
-        return PathOps<Traits>::IsPathWritable(*this, deleteError);                                            \
-    }                                                                                                          \
-    CQorError Class::SerializeQor(CArchive& archive)                                                           \
-    {                                                                                                          \
-        return SerializePath(archive, m_connection, GetCurrentQorSerializeVersion());                          \
-    }                                                                                                          \
-    CQorError Class::Serialize0(CArchive& archive) { return m_connection.SerializeQor(archive); }
+template <class Path, class Connection, CQorPath::PathType Type>
+CCloudStoragePath<Path, Connection, Type>::CCloudStoragePath(const Connection& connection) : CQorPath(Type), m_connection(connection)
+{
+}
 
-QOR_CLOUD_PATH_MEMBERS(CAzurePath, CAzureConnection, AzPathTraits, PT_AZURE)
-QOR_CLOUD_PATH_MEMBERS(CAwsPath, CAwsConnection, AwsPathTraits, PT_AWS)
-#undef QOR_CLOUD_PATH_MEMBERS
+template <class Path, class Connection, CQorPath::PathType Type>
+CCloudStoragePath<Path, Connection, Type>::CCloudStoragePath() : CQorPath(Type), m_connection(CString())
+{
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+CCloudStoragePath<Path, Connection, Type>::~CCloudStoragePath() = default;
+
+template <class Path, class Connection, CQorPath::PathType Type>
+std::shared_ptr<CQorPath> CCloudStoragePath<Path, Connection, Type>::Create()
+{
+    return std::shared_ptr<CQorPath>(new Path());
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+CQorError CCloudStoragePath<Path, Connection, Type>::GetPathInfo(CPathInfo& info) const
+{
+    return PathOps<PathTraits<Path>>::GetPathInfo(static_cast<const Path&>(*this), info);
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+int CCloudStoragePath<Path, Connection, Type>::IsPathAccesible(int write, CQorError& error) const
+{
+    return PathOps<PathTraits<Path>>::IsPathAccesible(static_cast<const Path&>(*this), write, error);
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+CQorError CCloudStoragePath<Path, Connection, Type>::GetAvailableSizeMB(DWORD& megabytes) const
+{
+    return PathOps<PathTraits<Path>>::GetAvailableSizeMB(static_cast<const Path&>(*this), megabytes);
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+CQorError CCloudStoragePath<Path, Connection, Type>::OpenPathFile(std::shared_ptr<CQorFile>& file, const CString& name,
+                                                        UINT flags, const COpenFileParams& params) const
+{
+    return PathOps<PathTraits<Path>>::OpenPathFile(static_cast<const Path&>(*this), file, name, flags, params);
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+CQorError CCloudStoragePath<Path, Connection, Type>::DeletePathFile(const CString& name) const
+{
+    return PathOps<PathTraits<Path>>::DeletePathFile(static_cast<const Path&>(*this), name);
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+CString CCloudStoragePath<Path, Connection, Type>::Display() const
+{
+    return CString(PathTraits<Path>::Prefix) + m_connection.GetAlias();
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+int CCloudStoragePath<Path, Connection, Type>::SamePath(const std::shared_ptr<CQorPath>& other) const
+{
+    return PathOps<PathTraits<Path>>::SamePath(static_cast<const Path&>(*this), other);
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+CQorError CCloudStoragePath<Path, Connection, Type>::IsPathWritable(CQorError& deleteError) const
+{
+    return PathOps<PathTraits<Path>>::IsPathWritable(static_cast<const Path&>(*this), deleteError);
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+CQorError CCloudStoragePath<Path, Connection, Type>::SerializeQor(CArchive& archive)
+{
+    return SerializePath(archive, m_connection, GetCurrentQorSerializeVersion());
+}
+
+template <class Path, class Connection, CQorPath::PathType Type>
+CQorError CCloudStoragePath<Path, Connection, Type>::Serialize0(CArchive& archive)
+{
+    return m_connection.SerializeQor(archive);
+}
+
+template class CCloudStoragePath<CAzurePath, CAzureConnection, CQorPath::PT_AZURE>;
+template class CCloudStoragePath<CAwsPath, CAwsConnection, CQorPath::PT_AWS>;

@@ -14,19 +14,22 @@
 #include "baselib/paths/cloudconnection.h"
 #include "baselib/paths/qorpath.h"
 
-class CAzurePath : public CQorPath
+// One container of one cloud account; Path is the concrete class (copies
+// and files are made of it), Connection its account's connection.
+template <class Path, class Connection, CQorPath::PathType Type>
+class CCloudStoragePath : public CQorPath
 {
 public:
-    explicit CAzurePath(const CAzureConnection& connection);
-    CAzurePath(const CAzurePath&) = default;
-    CAzurePath(CAzurePath&&) = default;
-    CAzurePath& operator=(const CAzurePath&) = default;
-    CAzurePath& operator=(CAzurePath&&) = default;
-    ~CAzurePath() override;
+    explicit CCloudStoragePath(const Connection& connection);
+    CCloudStoragePath(const CCloudStoragePath&) = default;
+    CCloudStoragePath(CCloudStoragePath&&) = default;
+    CCloudStoragePath& operator=(const CCloudStoragePath&) = default;
+    CCloudStoragePath& operator=(CCloudStoragePath&&) = default;
+    ~CCloudStoragePath() override;
 
     static BYTE GetCurrentQorSerializeVersion() { return 0; }
-    // The registry's creator of type 4: a path over a connection with an
-    // empty alias.
+    // The registry's creator of the path type: a path over a connection
+    // with an empty alias.
     static std::shared_ptr<CQorPath> Create();
 
     // writable: the outcome of a probe blob's upload; readable: the outcome
@@ -37,7 +40,7 @@ public:
     int IsPathAccesible(int write, CQorError& error) const override;
     // TargetGB * 1024 less the megabytes the container holds; 0 when full.
     CQorError GetAvailableSizeMB(DWORD& megabytes) const override;
-    // A CQorAzFile over a copy of this path.
+    // A cloud file over a copy of this path.
     CQorError OpenPathFile(std::shared_ptr<CQorFile>& file, const CString& name, UINT flags,
                            const COpenFileParams& params) const override;
     // Deletes the blob of exactly that name.
@@ -46,53 +49,44 @@ public:
     // Same type, alias (exact) and toolbox record; TargetGB takes no part.
     int SamePath(const std::shared_ptr<CQorPath>& other) const override;
 
-    const CAzureConnection& GetAzureConnection() const { return m_connection; }
-
 protected:
-    CAzurePath();
+    CCloudStoragePath();
     // Writes and deletes a probe blob; the delete's result goes to
     // deleteError, the open's is returned.
     CQorError IsPathWritable(CQorError& deleteError) const;
     CQorError SerializeQor(CArchive& archive) override;
     CQorError Serialize0(CArchive& archive);
 
+    const Connection& CloudConnection() const { return m_connection; }
+
 private:
-    CAzureConnection m_connection;
+    Connection m_connection;
 };
 
-class CAwsPath : public CQorPath
+class CAzurePath : public CCloudStoragePath<CAzurePath, CAzureConnection, CQorPath::PT_AZURE>
 {
 public:
-    explicit CAwsPath(const CAwsConnection& connection);
-    CAwsPath(const CAwsPath&) = default;
-    CAwsPath(CAwsPath&&) = default;
-    CAwsPath& operator=(const CAwsPath&) = default;
-    CAwsPath& operator=(CAwsPath&&) = default;
-    ~CAwsPath() override;
-
-    static BYTE GetCurrentQorSerializeVersion() { return 0; }
-    static std::shared_ptr<CQorPath> Create();
-
-    CQorError GetPathInfo(CPathInfo& info) const override;
-    int IsPathAccesible(int write, CQorError& error) const override;
-    CQorError GetAvailableSizeMB(DWORD& megabytes) const override;
-    CQorError OpenPathFile(std::shared_ptr<CQorFile>& file, const CString& name, UINT flags,
-                           const COpenFileParams& params) const override;
-    CQorError DeletePathFile(const CString& name) const override;
-    CString Display() const override;
-    int SamePath(const std::shared_ptr<CQorPath>& other) const override;
-
-    const CAwsConnection& GetConnection() const { return m_connection; }
+    using CCloudStoragePath::CCloudStoragePath;
+    const CAzureConnection& GetAzureConnection() const { return CloudConnection(); }
 
 protected:
-    CAwsPath();
-    CQorError IsPathWritable(CQorError& deleteError) const;
-    CQorError SerializeQor(CArchive& archive) override;
-    CQorError Serialize0(CArchive& archive);
-
-private:
-    CAwsConnection m_connection;
+    friend class CCloudStoragePath<CAzurePath, CAzureConnection, CQorPath::PT_AZURE>;
+    CAzurePath() = default;
 };
+
+class CAwsPath : public CCloudStoragePath<CAwsPath, CAwsConnection, CQorPath::PT_AWS>
+{
+public:
+    using CCloudStoragePath::CCloudStoragePath;
+    const CAwsConnection& GetConnection() const { return CloudConnection(); }
+
+protected:
+    friend class CCloudStoragePath<CAwsPath, CAwsConnection, CQorPath::PT_AWS>;
+    CAwsPath() = default;
+};
+
+extern template class CCloudStoragePath<CAzurePath, CAzureConnection, CQorPath::PT_AZURE>;
+extern template class CCloudStoragePath<CAwsPath, CAwsConnection, CQorPath::PT_AWS>;
 
 // An error from a text the cloud engine gave; a failure even when the text
 // is empty.
