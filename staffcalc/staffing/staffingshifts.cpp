@@ -244,6 +244,16 @@ boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftAgentCollection::A
     return data;
 }
 
+boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftAgentCollection::AllocateAgent(
+    int agent, boost::intrusive_ptr<CWfmEventDataBase> event)
+{
+    auto& data = m_agents[agent];
+    if (!data)
+        data = new CStaffingAgentsActivities();
+    data->m_allocationEvent = std::move(event);
+    return data;
+}
+
 int CStaffingShiftAgentCollection::ReplaceAllocatedAgent(int from, int to)
 {
     auto data = GetAgentActivities(from);
@@ -423,6 +433,26 @@ BOOL CStaffingShiftData::RemoveAllocatedAgents()
         return FALSE;
     m_agents.reset();
     return TRUE;
+}
+
+boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftData::AllocateAgent(
+    int agent, boost::intrusive_ptr<CWfmEventDataBase> event)
+{
+    if (agent == -1)
+        return nullptr;
+    if (!m_agents)
+        m_agents = new CStaffingShiftAgentCollection();
+    return m_agents->AllocateAgent(agent, std::move(event));
+}
+
+void CStaffingShiftData::SwitchAgents(int from, int to, const boost::intrusive_ptr<CStaffingAgentsActivities>& data)
+{
+    if (!m_agents)
+        return;
+    m_agents->DeallocateAgent(from);
+    m_agents->AllocateAgent(to);
+    if (data)
+        m_agents->SetAgentActivities(to, data);
 }
 
 int CStaffingShiftData::GetActivityInterval(int agent, int slot, int slotMinutes, int& first, int& last) const

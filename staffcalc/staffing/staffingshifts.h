@@ -3,6 +3,7 @@
 // interval of a shift, the agents allocated to a shift, the shift with its
 // allocation and check results, the shifts of a day, a day's server and
 // working copies, and an agent's worktime over a shift split by day.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -144,6 +145,10 @@ public:
     int IsAgentAllocated(int agent) const { return m_agents.count(agent) ? 1 : 0; }
     // The agent's data, made when it has none.
     boost::intrusive_ptr<CStaffingAgentsActivities> AllocateAgent(int agent);
+    // The same, the allocation event given (shared): it replaces the event
+    // of data the agent has.
+    boost::intrusive_ptr<CStaffingAgentsActivities> AllocateAgent(int agent,
+                                                                  boost::intrusive_ptr<CWfmEventDataBase> event);
     // Moves the data of `from` to `to` when only `from` has data.
     int ReplaceAllocatedAgent(int from, int to);
     // -1 when the agent or the slot has no activity.
@@ -310,6 +315,12 @@ public:
             m_agents->GetAgents(agents);
     }
     int DeallocateAgent(int agent) { return m_agents ? m_agents->DeallocateAgent(agent) : 0; }
+    // Null for agent -1.
+    boost::intrusive_ptr<CStaffingAgentsActivities> AllocateAgent(int agent,
+                                                                  boost::intrusive_ptr<CWfmEventDataBase> event);
+    // The old agent goes, the new one comes with fresh data, or with the
+    // given data when there is some. Nothing on a shift without agents.
+    void SwitchAgents(int from, int to, const boost::intrusive_ptr<CStaffingAgentsActivities>& data);
     int ReplaceAllocatedAgent(int from, int to) { return m_agents ? m_agents->ReplaceAllocatedAgent(from, to) : 0; }
     // Agent -1: every agent.
     int FillAgentActivity(int agent, int activity, int first, int last, int onlyEmpty)
@@ -415,6 +426,11 @@ class CStaffingShiftDataPtrArray : public std::vector<boost::intrusive_ptr<CStaf
 {
 public:
     static BYTE GetCurrentQorSerializeVersion() { return 0; }
+    // 1 when this very shift is in the list.
+    int FindShift(const CStaffingShiftData* shift) const
+    {
+        return shift && std::any_of(begin(), end(), [&](const auto& s) { return s.get() == shift; }) ? 1 : 0;
+    }
     // The collection's form.
     virtual CQorError SerializeQor(CArchive& ar);
 };

@@ -456,4 +456,34 @@ TEST(StaffingShiftsTest, RuntimeFindingsOfAShiftAndItsAgents)
     EXPECT_EQ(agent.GetActivityPreference(1, 0, 60), -1);
 }
 
+TEST(StaffingShiftsTest, AgentsSwitchedAndAllocatedWithTheirEvent)
+{
+    CStaffingShiftData shift(1);
+    shift.SwitchAgents(1, 2, nullptr);  // no agents: nothing happens
+    EXPECT_FALSE(shift.GetAllocatedAgentsData());
+    intrusive_ptr<CWfmEventDataBase> event(new CWfmEventDataBase(0, 1));
+    EXPECT_FALSE(shift.AllocateAgent(-1, event));
+    const auto data = shift.AllocateAgent(4, event);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->m_allocationEvent, event);  // shared, not copied
+    intrusive_ptr<CWfmEventDataBase> other(new CWfmEventDataBase(0, 1));
+    EXPECT_EQ(shift.AllocateAgent(4, other), data);
+    EXPECT_EQ(data->m_allocationEvent, other);
+
+    shift.SwitchAgents(4, 5, nullptr);
+    EXPECT_FALSE(shift.IsAgentAllocated(4));
+    ASSERT_TRUE(shift.GetAllocatedAgentsData()->GetAgentActivities(5));
+    EXPECT_NE(shift.GetAllocatedAgentsData()->GetAgentActivities(5), data);
+    shift.SwitchAgents(5, 6, data);
+    EXPECT_EQ(shift.GetAllocatedAgentsData()->GetAgentActivities(6), data);
+    EXPECT_EQ(shift.GetNbAllocatedAgents(), 1);
+
+    CStaffingShiftDataPtrArray list;
+    intrusive_ptr<CStaffingShiftData> in(new CStaffingShiftData(1)), out(new CStaffingShiftData(1));
+    list.push_back(in);
+    EXPECT_EQ(list.FindShift(in.get()), 1);
+    EXPECT_EQ(list.FindShift(out.get()), 0);
+    EXPECT_EQ(list.FindShift(nullptr), 0);
+}
+
 }  // namespace
