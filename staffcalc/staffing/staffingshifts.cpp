@@ -13,6 +13,11 @@
 
 CStaffingAgentsActivities::CStaffingAgentsActivities() : m_allocationEvent(new CWfmEventDataBase(0, 1)) {}
 
+CStaffingAgentsActivities::CStaffingAgentsActivities(const CString& comment) : CStaffingAgentsActivities()
+{
+    m_allocationEvent->SetDescription(comment);
+}
+
 CStaffingAgentsActivities::CStaffingAgentsActivities(const CStaffingAgentsActivities& o)
     : CReferenceCount(), m_allocationEvent(o.m_allocationEvent), m_events(o.m_events), m_activities(o.m_activities),
       m_scheduleAgent(o.m_scheduleAgent)
@@ -250,7 +255,7 @@ boost::intrusive_ptr<CStaffingAgentsActivities> CStaffingShiftAgentCollection::A
     auto& data = m_agents[agent];
     if (!data)
         data = new CStaffingAgentsActivities();
-    data->m_allocationEvent = std::move(event);
+    data->SetAllocationEvent(std::move(event));
     return data;
 }
 

@@ -53,6 +53,13 @@ class CStaffingAgentsActivities : public CReferenceCount
 {
 public:
     CStaffingAgentsActivities();
+    // A fresh allocation event with the comment.
+    explicit CStaffingAgentsActivities(const CString& comment);
+    // Shares the event.
+    explicit CStaffingAgentsActivities(boost::intrusive_ptr<CWfmEventDataBase> event)
+        : m_allocationEvent(std::move(event))
+    {
+    }
     // Copies the activities and the id; shares the events.
     CStaffingAgentsActivities(const CStaffingAgentsActivities& o);
     CStaffingAgentsActivities& operator=(const CStaffingAgentsActivities& o);
@@ -76,6 +83,13 @@ public:
             m_allocationEvent->SetDescription(text);
     }
     const std::vector<boost::intrusive_ptr<CWfmScheduledEvent>>& GetAgentEvents() const { return m_events; }
+    const boost::intrusive_ptr<CWfmEventDataBase>& GetAllocationEvent() const { return m_allocationEvent; }
+    void SetAllocationEvent(boost::intrusive_ptr<CWfmEventDataBase> event) { m_allocationEvent = std::move(event); }
+    void RemoveUserAllocationEventData(int user)
+    {
+        if (m_allocationEvent)
+            m_allocationEvent->ClearUserData(user);
+    }
 
     // -1 for a slot outside the row.
     int GetActivityID(int slot) const;

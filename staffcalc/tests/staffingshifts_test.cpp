@@ -468,7 +468,9 @@ TEST(StaffingShiftsTest, AgentsSwitchedAndAllocatedWithTheirEvent)
     EXPECT_EQ(data->m_allocationEvent, event);  // shared, not copied
     intrusive_ptr<CWfmEventDataBase> other(new CWfmEventDataBase(0, 1));
     EXPECT_EQ(shift.AllocateAgent(4, other), data);
-    EXPECT_EQ(data->m_allocationEvent, other);
+    EXPECT_EQ(data->GetAllocationEvent(), other);
+    EXPECT_EQ(CStaffingAgentsActivities(L"note").GetComment(), CString(L"note"));
+    EXPECT_EQ(CStaffingAgentsActivities(other).GetAllocationEvent(), other);
 
     shift.SwitchAgents(4, 5, nullptr);
     EXPECT_FALSE(shift.IsAgentAllocated(4));
