@@ -14,7 +14,11 @@ static_assert(std::char_traits<wchar_t>::length(QOR_CLOUD_UNENCRYPTED_MARKER) ==
 
 namespace qorcloud_detail {
 
-struct AzFileTraits {
+template <class Kind>
+struct FileTraits;
+
+template <>
+struct FileTraits<AzFileKind> {
     using File = CQorAzFile;
     using Params = CQorAzParams;
     using Blob = IQorAzCloudBlob;
@@ -29,7 +33,8 @@ struct AzFileTraits {
     }
 };
 
-struct AwsFileTraits {
+template <>
+struct FileTraits<AwsFileKind> {
     using File = CQorAwsFile;
     using Params = CQorAwsParams;
     using Blob = IQorAwsCloudBlob;
@@ -103,10 +108,11 @@ CTime CTimeOf(const FILETIME& t)
 
 }  // namespace
 
-template <class Traits>
+template <class Kind>
 class CCloudFileOps
 {
 public:
+    using Traits = FileTraits<Kind>;
     using File = typename Traits::File;
 
     static void ComputeEncryptionCRC(File& f)
@@ -376,88 +382,131 @@ public:
 
 }  // namespace qorcloud_detail
 
-using AzOps = qorcloud_detail::CCloudFileOps<qorcloud_detail::AzFileTraits>;
-using AwsOps = qorcloud_detail::CCloudFileOps<qorcloud_detail::AwsFileTraits>;
+template <class Kind>
+using Ops = qorcloud_detail::CCloudFileOps<Kind>;
 
-// The members both classes share, written once.
-#define QOR_CLOUD_FILE_MEMBERS(Class, Ops)                                                                     \
-    Class::~Class()                                                                                            \
-    {                                                                                                          \
-        (void)CloseFile(0);                                                                                    \
-    }                                                                                                          \
-    CQorError Class::Open(const CString& name, UINT openFlags, const COpenFileParams&)                        \
-    {                                                                                                          \
-        return Ops::Open(*this, name, openFlags);                                                              \
-    }                                                                                                          \
-    CQorError Class::CloseFile(int deleteFile) { return Ops::CloseFile(*this, deleteFile); }                   \
-    int Class::IsOpen() const { return m_blob && m_blob->IsOpen() ? 1 : 0; }                                   \
-    CQorError Class::Flush()                                                                                   \
-    {                                                                                                          \
-        if (!IsOpen())                                                                                         \
-            return CQorError(EC_NotInit);                                                                      \
-        return m_blob->Flush() ? CQorError() : Ops::BlobError(*this);                                          \
-    }                                                                                                          \
-    CQorError Class::SetFilePointer(LONGLONG distance, UINT moveMethod, LONGLONG* newPosition) const          \
-    {                                                                                                          \
-        if (!IsOpen())                                                                                         \
-            return CQorError(EC_NotInit);                                                                      \
-        return m_blob->SetFilePointer(distance, moveMethod, newPosition) ? CQorError() : Ops::BlobError(*this); \
-    }                                                                                                          \
-    CQorError Class::GetFilePointer(LONGLONG& position) const                                                  \
-    {                                                                                                          \
-        if (!IsOpen())                                                                                         \
-            return CQorError(EC_NotInit);                                                                      \
-        return m_blob->GetFilePointer(position) ? CQorError() : Ops::BlobError(*this);                         \
-    }                                                                                                          \
-    CQorError Class::GetFileSize(LONGLONG& size) const                                                         \
-    {                                                                                                          \
-        if (!IsOpen())                                                                                         \
-            return CQorError(EC_NotInit);                                                                      \
-        return m_blob->GetFileSize(size) ? CQorError() : Ops::BlobError(*this);                                \
-    }                                                                                                          \
-    CQorError Class::Read(BYTE* dst, DWORD count, DWORD& read) const                                           \
-    {                                                                                                          \
-        if (!IsOpen())                                                                                         \
-            return CQorError(EC_NotInit);                                                                      \
-        return m_blob->Read(dst, count, read) ? CQorError() : Ops::BlobError(*this);                           \
-    }                                                                                                          \
-    CQorError Class::Write(const void* src, DWORD count, DWORD* written) const                                 \
-    {                                                                                                          \
-        if (!IsOpen())                                                                                         \
-            return CQorError(EC_NotInit);                                                                      \
-        return m_blob->Write(src, count, written) ? CQorError() : Ops::BlobError(*this);                       \
-    }                                                                                                          \
-    CQorError Class::GetFileStatus(CFileStatus& status) const { return Ops::GetFileStatus(*this, status); }    \
-    CQorError Class::SetFileStatus(const CFileStatus& status) const { return Ops::SetFileStatus(*this, status); } \
-    CQorError Class::GetFileSTATSTG(tagSTATSTG& stat) const { return Ops::GetFileSTATSTG(*this, stat); }       \
-    CQorError Class::GetFileAttributesW(DWORD& attributes) const                                               \
-    {                                                                                                          \
-        return Ops::GetFileAttributes(*this, attributes);                                                      \
-    }                                                                                                          \
-    CQorError Class::SetFileAttributesW(DWORD attributes) const { return Ops::SetFileAttributes(*this, attributes); } \
-    CQorError Class::GetFileTimes(FILETIME* c, FILETIME* a, FILETIME* w) const                                 \
-    {                                                                                                          \
-        return Ops::GetFileTimes(*this, c, a, w);                                                              \
-    }                                                                                                          \
-    CQorError Class::SetFileTimes(const FILETIME* c, const FILETIME* a, const FILETIME* w) const               \
-    {                                                                                                          \
-        return Ops::SetFileTimes(*this, c, a, w);                                                              \
-    }
-
-CQorAzFile::CQorAzFile(std::shared_ptr<CAzurePath> path, const CQorAzOperation& operation,
-                       IQorStorageSinkEvents* sink)
-    : m_operation(std::make_unique<CQorAzOperation>(operation)), m_sink(sink), m_path(std::move(path))
+template <class Kind>
+CQorCloudFile<Kind>::CQorCloudFile(std::shared_ptr<Path> path, const Operation& operation,
+                                   IQorStorageSinkEvents* sink)
+    : m_operation(std::make_unique<Operation>(operation)), m_sink(sink), m_path(std::move(path))
 {
-    AzOps::ComputeEncryptionCRC(*this);
+    Ops<Kind>::ComputeEncryptionCRC(*this);
 }
 
-CQorAwsFile::CQorAwsFile(std::shared_ptr<CAwsPath> path, const CQorStorageOperation& operation,
-                         IQorStorageSinkEvents* sink)
-    : m_operation(std::make_unique<CQorStorageOperation>(operation)), m_sink(sink), m_path(std::move(path))
+template <class Kind>
+CQorCloudFile<Kind>::~CQorCloudFile()
 {
-    AwsOps::ComputeEncryptionCRC(*this);
+    (void)CloseFile(0);
 }
 
-QOR_CLOUD_FILE_MEMBERS(CQorAzFile, AzOps)
-QOR_CLOUD_FILE_MEMBERS(CQorAwsFile, AwsOps)
-#undef QOR_CLOUD_FILE_MEMBERS
+template <class Kind>
+CQorError CQorCloudFile<Kind>::Open(const CString& name, UINT openFlags, const COpenFileParams&)
+{
+    return Ops<Kind>::Open(*this, name, openFlags);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::CloseFile(int deleteFile)
+{
+    return Ops<Kind>::CloseFile(*this, deleteFile);
+}
+
+template <class Kind>
+int CQorCloudFile<Kind>::IsOpen() const
+{
+    return m_blob && m_blob->IsOpen() ? 1 : 0;
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::Flush()
+{
+    if (!IsOpen())
+        return CQorError(EC_NotInit);
+    return m_blob->Flush() ? CQorError() : Ops<Kind>::BlobError(*this);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::SetFilePointer(LONGLONG distance, UINT moveMethod, LONGLONG* newPosition) const
+{
+    if (!IsOpen())
+        return CQorError(EC_NotInit);
+    return m_blob->SetFilePointer(distance, moveMethod, newPosition) ? CQorError() : Ops<Kind>::BlobError(*this);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::GetFilePointer(LONGLONG& position) const
+{
+    if (!IsOpen())
+        return CQorError(EC_NotInit);
+    return m_blob->GetFilePointer(position) ? CQorError() : Ops<Kind>::BlobError(*this);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::GetFileSize(LONGLONG& size) const
+{
+    if (!IsOpen())
+        return CQorError(EC_NotInit);
+    return m_blob->GetFileSize(size) ? CQorError() : Ops<Kind>::BlobError(*this);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::Read(BYTE* dst, DWORD count, DWORD& read) const
+{
+    if (!IsOpen())
+        return CQorError(EC_NotInit);
+    return m_blob->Read(dst, count, read) ? CQorError() : Ops<Kind>::BlobError(*this);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::Write(const void* src, DWORD count, DWORD* written) const
+{
+    if (!IsOpen())
+        return CQorError(EC_NotInit);
+    return m_blob->Write(src, count, written) ? CQorError() : Ops<Kind>::BlobError(*this);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::GetFileStatus(CFileStatus& status) const
+{
+    return Ops<Kind>::GetFileStatus(*this, status);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::SetFileStatus(const CFileStatus& status) const
+{
+    return Ops<Kind>::SetFileStatus(*this, status);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::GetFileSTATSTG(tagSTATSTG& stat) const
+{
+    return Ops<Kind>::GetFileSTATSTG(*this, stat);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::GetFileAttributesW(DWORD& attributes) const
+{
+    return Ops<Kind>::GetFileAttributes(*this, attributes);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::SetFileAttributesW(DWORD attributes) const
+{
+    return Ops<Kind>::SetFileAttributes(*this, attributes);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::GetFileTimes(FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) const
+{
+    return Ops<Kind>::GetFileTimes(*this, creation, lastAccess, lastWrite);
+}
+
+template <class Kind>
+CQorError CQorCloudFile<Kind>::SetFileTimes(const FILETIME* creation, const FILETIME* lastAccess,
+                                            const FILETIME* lastWrite) const
+{
+    return Ops<Kind>::SetFileTimes(*this, creation, lastAccess, lastWrite);
+}
+
+template class CQorCloudFile<qorcloud_detail::AzFileKind>;
+template class CQorCloudFile<qorcloud_detail::AwsFileKind>;

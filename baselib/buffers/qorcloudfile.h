@@ -30,17 +30,33 @@ inline constexpr LONG QOR_E_TIME_TEXT = static_cast<LONG>(0x80028CA0u);
 inline constexpr LONG QOR_E_FILE_ENCRYPTED = static_cast<LONG>(0x80071772u);
 
 namespace qorcloud_detail {
-struct AzFileTraits;
-struct AwsFileTraits;
-template <class Traits>
+template <class Kind>
 class CCloudFileOps;
+
+// The provider a file stores through: its path, operation record and blob.
+struct AzFileKind {
+    using Path = CAzurePath;
+    using Operation = CQorAzOperation;
+    using Blob = IQorAzCloudBlob;
+};
+struct AwsFileKind {
+    using Path = CAwsPath;
+    using Operation = CQorStorageOperation;
+    using Blob = IQorAwsCloudBlob;
+};
 }  // namespace qorcloud_detail
 
-class CQorAzFile : public CQorFile
+// One blob of a cloud path's container as a file; the providers differ only
+// in their records and in what the encryption checksum covers.
+template <class Kind>
+class CQorCloudFile : public CQorFile
 {
 public:
-    CQorAzFile(std::shared_ptr<CAzurePath> path, const CQorAzOperation& operation, IQorStorageSinkEvents* sink);
-    ~CQorAzFile() override;
+    using Path = typename Kind::Path;
+    using Operation = typename Kind::Operation;
+
+    CQorCloudFile(std::shared_ptr<Path> path, const Operation& operation, IQorStorageSinkEvents* sink);
+    ~CQorCloudFile() override;
 
     // Mode 0 reads (download), modes 1 and 2 write (upload), mode 3 is
     // E_INVALIDARG. Leading separators of the name are dropped. A write
@@ -74,56 +90,18 @@ public:
     DWORD GetEncryptionCRC() const { return m_encryptionCRC; }
 
 private:
-    friend class qorcloud_detail::CCloudFileOps<qorcloud_detail::AzFileTraits>;
+    friend class qorcloud_detail::CCloudFileOps<Kind>;
 
-    std::unique_ptr<CQorAzOperation> m_operation;
+    std::unique_ptr<Operation> m_operation;
     IQorStorageSinkEvents* m_sink;
-    std::shared_ptr<CAzurePath> m_path;
+    std::shared_ptr<Path> m_path;
     CString m_realFilePath;
-    std::unique_ptr<IQorAzCloudBlob> m_blob;
+    std::unique_ptr<typename Kind::Blob> m_blob;
     DWORD m_encryptionCRC = 0xFFFFFFFFu;
     UINT m_openFlags = 0;
 };
 
-class CQorAwsFile : public CQorFile
-{
-public:
-    CQorAwsFile(std::shared_ptr<CAwsPath> path, const CQorStorageOperation& operation, IQorStorageSinkEvents* sink);
-    ~CQorAwsFile() override;
-
-    CQorError Open(const CString& name, UINT openFlags, const COpenFileParams& params) override;
-    CQorError CloseFile(int deleteFile) override;
-    CQorError Flush() override;
-    CQorError SetFilePointer(LONGLONG distance, UINT moveMethod, LONGLONG* newPosition) const override;
-    CQorError GetFilePointer(LONGLONG& position) const override;
-    using CQorFile::GetFileSize;
-    CQorError GetFileSize(LONGLONG& size) const override;
-    CQorError Read(BYTE* dst, DWORD count, DWORD& read) const override;
-    CQorError Write(const void* src, DWORD count, DWORD* written) const override;
-    const CString& GetRealFilePath() const override { return m_realFilePath; }
-    const CString& GetInitialFilePath() const override { return m_operation->GetSourceName(); }
-    const CString& GetFileNameRelative() const override { return m_operation->GetSourceName(); }
-    std::shared_ptr<CQorPath> GetQorPath() const override { return m_path; }
-    int IsOpen() const override;
-    CQorError GetFileStatus(CFileStatus& status) const override;
-    CQorError SetFileStatus(const CFileStatus& status) const override;
-    CQorError GetFileSTATSTG(tagSTATSTG& stat) const override;
-    CQorError GetFileAttributesW(DWORD& attributes) const override;
-    CQorError SetFileAttributesW(DWORD attributes) const override;
-    CQorError GetFileTimes(FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) const override;
-    CQorError SetFileTimes(const FILETIME* creation, const FILETIME* lastAccess,
-                           const FILETIME* lastWrite) const override;
-
-    DWORD GetEncryptionCRC() const { return m_encryptionCRC; }
-
-private:
-    friend class qorcloud_detail::CCloudFileOps<qorcloud_detail::AwsFileTraits>;
-
-    std::unique_ptr<CQorStorageOperation> m_operation;
-    IQorStorageSinkEvents* m_sink;
-    std::shared_ptr<CAwsPath> m_path;
-    CString m_realFilePath;
-    std::unique_ptr<IQorAwsCloudBlob> m_blob;
-    DWORD m_encryptionCRC = 0xFFFFFFFFu;
-    UINT m_openFlags = 0;
-};
+extern template class CQorCloudFile<qorcloud_detail::AzFileKind>;
+extern template class CQorCloudFile<qorcloud_detail::AwsFileKind>;
+using CQorAzFile = CQorCloudFile<qorcloud_detail::AzFileKind>;
+using CQorAwsFile = CQorCloudFile<qorcloud_detail::AwsFileKind>;
