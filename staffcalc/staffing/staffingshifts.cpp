@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "wfmmodel/container/wfmdatacontainer.h"
+#include "wfmmodel/container/wfmhumanreslookup.h"
 #include "wfmmodel/container/wfmshifttypes.h"
 #include "wfmmodel/core/wfmactivity.h"
 #include "wfmmodel/core/wfmexternalresources.h"
@@ -331,6 +332,12 @@ void CStaffingShiftAgentCollection::GetAgents(std::map<int, boost::intrusive_ptr
     for (const auto& [id, data] : m_agents)
         if (data)
             events[id] = data->m_allocationEvent;
+}
+
+void CStaffingShiftAgentCollection::GetAgents(CSortedArray<CWfmAgentInfo>& agents) const
+{
+    for (const auto& [id, data] : m_agents)
+        agents.Add(CWfmAgentInfo(id, KwfmGetAgentName(id, 0)));
 }
 
 boost::intrusive_ptr<CStaffingShiftAgentCollection> CStaffingShiftAgentCollection::Clone(int keepIds) const

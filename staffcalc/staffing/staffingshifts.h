@@ -18,6 +18,8 @@
 #include "wfmmodel/container/wfmshiftdata.h"
 #include "wfmmodel/container/wfmshifttrades.h"
 #include "wfmmodel/settings/wfmpreferences.h"
+#include "wfmmodel/core/wfmsorted.h"
+#include "wfmmodel/planning/wfmagentfilter.h"
 #include "wfmmodel/planning/wfmdayid.h"
 #include "wfmmodel/planning/wfmevents.h"
 #include "wfmmodel/planning/wfmtimeinterval.h"
@@ -179,6 +181,8 @@ public:
     void ValidateAllocatedAgents();
     void GetAgents(std::set<int>& agents) const;
     void GetAgents(std::map<int, boost::intrusive_ptr<CWfmEventDataBase>>& events) const;
+    // Each agent with its display name, kept in name order.
+    void GetAgents(CSortedArray<CWfmAgentInfo>& agents) const;
     boost::intrusive_ptr<CStaffingShiftAgentCollection> Clone(int keepIds) const;
     // Same agents, each with equal data (two empty entries are equal).
     bool operator==(const CStaffingShiftAgentCollection& o) const;
@@ -323,7 +327,8 @@ public:
     boost::intrusive_ptr<CWfmEventDataBase> GetAgentAllocationEvent(int agent) const;
     // The agent's comment, else the allocation's last note the user may see.
     CString GetAllocatedAgentComment(int agent, int user) const;
-    void GetAllocatedAgents(std::set<int>& agents) const
+    template <class Out>
+    void GetAllocatedAgents(Out& agents) const
     {
         if (m_agents)
             m_agents->GetAgents(agents);

@@ -290,6 +290,15 @@ TEST(StaffingShiftsTest, AgentsTheHostNoLongerKnowsAreDropped)
     std::set<int> ids;
     agents.GetAgents(ids);
     EXPECT_EQ(ids, (std::set<int>{1, 3}));
+
+    // By display name, as text: "<Agent: 10>" comes before "<Agent: 1>".
+    agents.AllocateAgent(10);
+    CSortedArray<CWfmAgentInfo> named;
+    agents.GetAgents(named);
+    ASSERT_EQ(named.GetCount(), 3);
+    EXPECT_EQ(named.GetAt(0).GetAgentID(), 10);
+    EXPECT_EQ(named.GetAt(1).GetAgentID(), 1);
+    EXPECT_EQ(named.GetAt(2).GetAgentID(), 3);
 }
 
 TEST(StaffingShiftsTest, ShiftAgentQueriesCopiesAndEquality)
