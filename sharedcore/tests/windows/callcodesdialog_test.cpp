@@ -248,11 +248,9 @@ TEST_F(CallCodesDialogTest, DoubleClicksEnterAndRemoveCodes)
             sales = h;
     }
     ASSERT_TRUE(solved && sales);
+    // The code first: opening the folder moves the rows below it, and the
+    // tree lays them out again only later.
     CRect rect;
-    tree.GetItemRect(sales, &rect, TRUE);
-    t::DoubleClick(tree.m_hWnd, rect.CenterPoint());  // a folder only opens or closes
-    t::ProcessEvents();
-    EXPECT_TRUE(w.entered.empty());
     tree.GetItemRect(solved, &rect, TRUE);
     t::DoubleClick(tree.m_hWnd, rect.CenterPoint());
     t::ProcessEvents();
@@ -260,6 +258,11 @@ TEST_F(CallCodesDialogTest, DoubleClicksEnterAndRemoveCodes)
     ASSERT_EQ(w.GetEnteredList().GetItemCount(), 1);
     w.GetEnteredList().GetItemRect(0, &rect, LVIR_BOUNDS);
     t::DoubleClick(w.GetEnteredList().m_hWnd, rect.CenterPoint());
+    t::ProcessEvents();
+    EXPECT_TRUE(w.entered.empty());
+    EXPECT_EQ(w.GetEnteredList().GetItemCount(), 0);
+    tree.GetItemRect(sales, &rect, TRUE);
+    t::DoubleClick(tree.m_hWnd, rect.CenterPoint());  // a folder only opens or closes
     t::ProcessEvents();
     EXPECT_TRUE(w.entered.empty());
     EXPECT_EQ(w.GetEnteredList().GetItemCount(), 0);
