@@ -1076,6 +1076,10 @@ void CSuperApp::ReloadRestEntities()
     const T_NetInterfData net = GetNetData();
     cache.SetSession(GetAgentID(), user, net.IP, static_cast<int>(net.Port));
     cache.LoadProjectFilter();
+    // What the cache writes to the database itself goes over the main
+    // connection, and its audit rows name the supervisor.
+    qorCache::SetDatabase(m_database.IsOpen() ? &m_database : nullptr);
+    qorCache::SetSupervisorName(user);
     do {
         m_bRecachePending = false;
         if (!GetConnection())

@@ -20,6 +20,7 @@
 #include "platform/ui/testing.h"
 #include "sharedcore/serverlink/restclient.h"
 #include "sharedcoretestdb.h"
+#include "supervisor/datacache/cachedb.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/maintree/dlgagbindings.h"
 #include "supervisor/maintree/dlgprojectbindings.h"
@@ -205,6 +206,11 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     // are selected.
     EXPECT_EQ(CDataManager::GetInstance().m_arrAllowedProjects.size(), 3u);
     EXPECT_EQ(CDataManager::GetInstance().m_arrSelectedProjects.size(), 3u);
+    // The cache's own writes go over the program's open connection, and
+    // its audit rows name the supervisor.
+    ASSERT_NE(qorCache::GetDatabase(), nullptr);
+    EXPECT_TRUE(qorCache::GetDatabase()->IsOpen());
+    EXPECT_EQ(qorCache::GetSupervisorName(), CString(L"SUP1"));
 
     // The settings read at log-on take their fail-over part from the server
     // once the REST connection is known.
