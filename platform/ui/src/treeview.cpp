@@ -50,6 +50,9 @@ struct Node {
     int selectedImage = 0;
     int childrenFlag = 0;  // cChildren: 0, 1 or I_CHILDRENCALLBACK
     bool childrenGiven = false;
+    // Children inserted but not yet announced to the view: the view sees
+    // none until they are announced at once (see TreePeer::Announce).
+    bool unannounced = false;
     UINT state = 0;
     LPARAM lParam = 0;
 };
@@ -67,7 +70,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QModelIndex IndexOf(Node* node) const;
 
-    void BeginInsert(Node* parent, int row) { beginInsertRows(IndexOf(parent), row, row); }
+    void BeginInsert(Node* parent, int first, int last) { beginInsertRows(IndexOf(parent), first, last); }
     void EndInsert() { endInsertRows(); }
     void BeginRemove(Node* parent, int row) { beginRemoveRows(IndexOf(parent), row, row); }
     void EndRemove() { endRemoveRows(); }
@@ -143,6 +146,62 @@ public:
         ApplyStyle();
     }
     ~TreePeer() override = default;
+
+    // --- announcing insertions
+    // Qt updates every persistent index (one per expanded item) on each
+    // announced insertion, so items inserted one by one under a parent the
+    // view shows empty are announced together: when the next message other
+    // than an insertion or a plain item query arrives, before the view
+    // lays out, paints or takes input, and at the latest from the event
+    // loop. Until then the view sees the parent as it was, which keeps
+    // the model consistent for Qt at every moment.
+    std::vector<Node*> m_unannounced;
+
+    bool Hidden(const Node* n) const
+    {
+        for (const Node* p = n->parent; p; p = p->parent)
+            if (p->unannounced)
+                return true;
+        return false;
+    }
+    void Announce()
+    {
+        if (m_unannounced.empty())
+            return;
+        std::vector<Node*> parents;
+        parents.swap(m_unannounced);
+        for (Node* p : parents) {
+            p->unannounced = false;
+            if (!p->children.empty()) {
+                m_model->BeginInsert(p, 0, static_cast<int>(p->children.size()) - 1);
+                m_model->EndInsert();
+            }
+        }
+        // Expansion set while the items were unknown to the view.
+        std::function<void(Node*)> expand = [&](Node* n) {
+            if (n != &root && (n->state & TVIS_EXPANDED))
+                setExpanded(m_model->IndexOf(n), true);
+            for (Node* c : n->children)
+                if (!c->children.empty())
+                    expand(c);
+        };
+        for (Node* p : parents)
+            expand(p);
+        viewport()->update();
+    }
+    // The view's index of an item, announcing pending insertions first
+    // when the item is one of them.
+    QModelIndex ViewIndex(Node* n)
+    {
+        if (Hidden(n))
+            Announce();
+        return m_model->IndexOf(n);
+    }
+    bool viewportEvent(QEvent* event) override
+    {
+        Announce();
+        return ItemViewPeer::viewportEvent(event);
+    }
 
     void StyleChanged() override { ApplyStyle(); }
 
@@ -358,6 +417,8 @@ public:
 
     void ApplyExpansion(Node* n)
     {
+        if (Hidden(n))
+            return;  // applied when announced
         QModelIndex index = m_model->IndexOf(n);
         if (index.isValid())
             setExpanded(index, (n->state & TVIS_EXPANDED) != 0);
@@ -369,7 +430,7 @@ public:
         for (Node* p = n->parent; p && p != &root; p = p->parent)
             if (!(p->state & TVIS_EXPANDED))
                 Expand(p, TVE_EXPAND, false);
-        QModelIndex index = m_model->IndexOf(n);
+        QModelIndex index = ViewIndex(n);
         if (index.isValid())
             scrollTo(index);
     }
@@ -423,11 +484,25 @@ public:
         }
         Node* raw = node.get();
         HTREEITEM id = raw->id;
-        m_model->BeginInsert(parent, static_cast<int>(at));
-        nodes.emplace(id, std::move(node));
-        parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(at), raw);
-        m_model->EndInsert();
-        if (parent != &root && (parent->state & TVIS_EXPANDED))
+        const bool hidden = parent->unannounced || Hidden(parent);
+        if (!hidden && parent->children.empty()) {
+            // The first child under a parent the view shows empty: the
+            // run of insertions that follows is announced at once.
+            parent->unannounced = true;
+            if (m_unannounced.empty())
+                QMetaObject::invokeMethod(this, [this] { Announce(); }, Qt::QueuedConnection);
+            m_unannounced.push_back(parent);
+        }
+        if (parent->unannounced || hidden) {
+            nodes.emplace(id, std::move(node));
+            parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(at), raw);
+        } else {
+            m_model->BeginInsert(parent, static_cast<int>(at), static_cast<int>(at));
+            nodes.emplace(id, std::move(node));
+            parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(at), raw);
+            m_model->EndInsert();
+        }
+        if (parent != &root && !parent->unannounced && (parent->state & TVIS_EXPANDED))
             ApplyExpansion(parent);
         if (raw->state & TVIS_EXPANDED)
             ApplyExpansion(raw);
@@ -468,6 +543,8 @@ public:
                 Forget(c);
             m_model->BeginReset();
             root.children.clear();
+            root.unannounced = false;
+            m_unannounced.clear();
             nodes.clear();
             m_model->EndReset();
             caret = dropHilite = m_pressed = nullptr;
@@ -493,6 +570,7 @@ public:
             break;
         }
         Forget(n);
+        Announce();
         Node* parent = n->parent;
         int row = RowOf(n);
         if (row >= static_cast<int>(parent->children.size()))
@@ -821,7 +899,7 @@ QModelIndex TreeModel::IndexOf(Node* node) const
 QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) const
 {
     Node* p = parent.isValid() ? static_cast<Node*>(parent.internalPointer()) : &m_tree->root;
-    if (column != 0 || row < 0 || row >= static_cast<int>(p->children.size()))
+    if (column != 0 || row < 0 || row >= rowCount(parent))
         return {};
     return createIndex(row, 0, p->children[static_cast<std::size_t>(row)]);
 }
@@ -834,7 +912,7 @@ QModelIndex TreeModel::parent(const QModelIndex& child) const
 int TreeModel::rowCount(const QModelIndex& parent) const
 {
     Node* p = parent.isValid() ? static_cast<Node*>(parent.internalPointer()) : &m_tree->root;
-    return static_cast<int>(p->children.size());
+    return p->unannounced ? 0 : static_cast<int>(p->children.size());
 }
 bool TreeModel::hasChildren(const QModelIndex& parent) const
 {
@@ -853,6 +931,22 @@ QVariant TreeModel::data(const QModelIndex& index, int role) const
 // --- the tree's messages
 bool TreePeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
 {
+    // Messages that only insert, expand or read items keep a run of
+    // insertions pending; anything that may ask the view announces it.
+    switch (message) {
+    case TVM_INSERTITEMW:
+    case TVM_DELETEITEM:
+    case TVM_EXPAND:
+    case TVM_GETITEMW:
+    case TVM_SETITEMW:
+    case TVM_GETITEMSTATE:
+    case TVM_GETCOUNT: break;
+    case TVM_GETNEXTITEM:
+        if (wParam != TVGN_FIRSTVISIBLE)
+            break;
+        [[fallthrough]];
+    default: Announce(); break;
+    }
     DWORD style = StyleOf(hwnd);
     switch (message) {
     case WM_GETDLGCODE: result = DLGC_WANTARROWS | DLGC_WANTCHARS; return true;
@@ -1091,7 +1185,7 @@ bool TreePeer::ClassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         case TVGN_FIRSTVISIBLE:
             if (n) {
                 EnsureVisible(n);
-                scrollTo(m_model->IndexOf(n), QAbstractItemView::PositionAtTop);
+                scrollTo(ViewIndex(n), QAbstractItemView::PositionAtTop);
             }
             result = n ? TRUE : FALSE;
             return true;

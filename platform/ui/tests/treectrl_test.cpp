@@ -297,6 +297,56 @@ TEST_F(TreeCtrlTest, ExpansionNotifiesTheUserAndTheFirstExpandOnly)
     EXPECT_EQ(tree.GetItemState(north, TVIS_EXPANDED), 0u);
 }
 
+// Items inserted one after another (as a program fills a branch) are where
+// they belong in the view at once, before the event loop runs again: their
+// rectangles, hit tests and clicks, also when the only child is replaced and
+// when everything is deleted in the middle of such a run.
+TEST_F(TreeCtrlTest, ItemsInsertedInARunAreInTheViewAtOnce)
+{
+    CTreeCtrl tree;
+    Make(tree, 0);
+    HTREEITEM placeholder = tree.InsertItem(L"...", queues);
+    t::ProcessEvents();
+    ASSERT_TRUE(tree.Expand(queues, TVE_EXPAND));
+    ASSERT_TRUE(tree.DeleteItem(placeholder));
+    HTREEITEM q3 = tree.InsertItem(L"Q3", queues, TVI_SORT);
+    HTREEITEM q1 = tree.InsertItem(L"Q1", queues, TVI_SORT);
+    HTREEITEM q2 = tree.InsertItem(L"Q2", queues, TVI_SORT);
+    HTREEITEM a = tree.InsertItem(L"A", q2);
+    tree.SetItemState(q2, TVIS_EXPANDED, TVIS_EXPANDED);
+    HTREEITEM order[] = {queues, q1, q2, a, q3};
+    int lastTop = -1;
+    for (HTREEITEM item : order) {
+        CRect r;
+        ASSERT_TRUE(tree.GetItemRect(item, &r, TRUE));
+        EXPECT_GT(r.top, lastTop);
+        lastTop = r.top;
+    }
+    EXPECT_EQ(tree.GetCount(), 9u);
+    TVHITTESTINFO ht{};
+    ht.pt = LabelPoint(tree, q2);
+    EXPECT_EQ(tree.HitTest(&ht), q2);
+    t::Click(tree.m_hWnd, LabelPoint(tree, q3));
+    EXPECT_EQ(tree.GetSelectedItem(), q3);
+
+    // The only child replaced, then the next run deleted whole.
+    ASSERT_TRUE(tree.DeleteItem(a));
+    HTREEITEM b = tree.InsertItem(L"B", q2);
+    CRect rb;
+    ASSERT_TRUE(tree.GetItemRect(b, &rb, TRUE));
+    ht.pt = LabelPoint(tree, b);
+    EXPECT_EQ(tree.HitTest(&ht), b);
+    tree.InsertItem(L"C", tree.InsertItem(L"Fresh"));
+    ASSERT_TRUE(tree.DeleteAllItems());
+    HTREEITEM fresh = tree.InsertItem(L"Fresh");
+    HTREEITEM c = tree.InsertItem(L"C", fresh);
+    tree.Expand(fresh, TVE_EXPAND);
+    t::ProcessEvents();
+    EXPECT_EQ(tree.GetCount(), 2u);
+    t::Click(tree.m_hWnd, LabelPoint(tree, c));
+    EXPECT_EQ(tree.GetSelectedItem(), c);
+}
+
 TEST_F(TreeCtrlTest, CheckBoxesToggleOnTheStateImage)
 {
     CTreeCtrl tree;
