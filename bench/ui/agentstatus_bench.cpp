@@ -36,18 +36,25 @@ zun::CAgentArray MakeAgents()
 {
     zun::CAgentArray agents;
     for (int i = 0; i < kAgents; ++i) {
-        zun::CAgentPtr a(new zun::CAgent);
-        a->m_nID = i + 1;
-        a->m_strName.Format(L"agent%04d", i);
-        a->m_strLoginName = a->m_strName;
-        a->m_strFullName.Format(L"Agent Number %d", i);
-        a->m_strDomain = i % 2 ? L"Sales" : L"Support";
-        a->m_strExtension.Format(L"%d", 2000 + i);
-        a->m_nStatus = 3 + i % 5;
-        a->m_dwStateTick = ::GetTickCount();
+        CString name, details, extension;
+        name.Format(L"agent%04d", i);
+        details.Format(L"Agent Number %d", i);
+        extension.Format(L"%d", 2000 + i);
+        zun::CAgentPtr a(new zun::CAgent(i + 1, name));
+        a->SetDetails(details);
+        a->SetDomain(i % 2 ? L"Sales" : L"Support");
+        a->SetLoginExtension(extension);
+        a->SetAgentStatus(static_cast<ENUM_AGENT_STATUS>(3 + i % 5));
         agents.Add(a);
     }
     return agents;
+}
+
+// One broadcast: the agent moves on to its next logged-in state.
+void NextState(zun::CAgent& a)
+{
+    a.SetAgentStatus(static_cast<ENUM_AGENT_STATUS>(3 + (static_cast<int>(a.GetAgentStatus()) - 2) % 5));
+    a.SetTimeEntered(::GetTickCount());
 }
 
 // The anchor's model: the same agents, six columns of text.
@@ -63,12 +70,12 @@ public:
             return QVariant();
         const zun::CAgent& a = *m_agents[index.row()];
         switch (index.column()) {
-        case 0: return QString::fromWCharArray(a.m_strName.GetString());
-        case 1: return QString::fromWCharArray(a.m_strExtension.GetString());
-        case 2: return QStringLiteral("state %1").arg(a.m_nStatus);
+        case 0: return QString::fromWCharArray(a.GetName().GetString());
+        case 1: return QString::fromWCharArray(a.GetLoginExtension().GetString());
+        case 2: return QStringLiteral("state %1").arg(static_cast<int>(a.GetAgentStatus()));
         case 3: return QString::fromWCharArray(CAgentListCtrl::TimeInState(a).GetString());
-        case 4: return QString::fromWCharArray(a.m_strDomain.GetString());
-        default: return QString::fromWCharArray(a.m_strPersonalNumbers.GetString());
+        case 4: return QString::fromWCharArray(a.GetDomain().GetString());
+        default: return QString::fromWCharArray(a.GetPersonalNumbers().GetString());
         }
     }
     void Changed(int row) { emit dataChanged(index(row, 0), index(row, 5)); }
@@ -106,8 +113,7 @@ void BM_AgentStatusRefreshVsTableView(benchmark::State& state)
         oursUpdates += Seconds([&] {
             for (int c : changes) {
                 zun::CAgentPtr a = agents[c];
-                a->m_nStatus = 3 + (a->m_nStatus - 2) % 5;
-                a->m_dwStateTick = ::GetTickCount();
+                NextState(*a);
                 list.UpdateAgent(a);
             }
         });
@@ -117,9 +123,7 @@ void BM_AgentStatusRefreshVsTableView(benchmark::State& state)
         });
         const double theirsTotal = Seconds([&] {
             for (int c : changes) {
-                zun::CAgent& a = *theirAgents[c];
-                a.m_nStatus = 3 + (a.m_nStatus - 2) % 5;
-                a.m_dwStateTick = ::GetTickCount();
+                NextState(*theirAgents[c]);
                 model.Changed(c);
             }
             view.viewport()->grab();

@@ -1,7 +1,9 @@
 #include "sharedcore/dialogs/agentstatus.h"
 
 #include <algorithm>
+#include <unordered_set>
 
+#include "baselib/buffers/archivebuff.h"
 #include "baselib/sysinfo/appversion.h"
 #include "corevalues/services/qoruihelpers.h"
 #include "platform/ini.h"
@@ -63,41 +65,141 @@ int Compare3(DWORD a, DWORD b)
 
 namespace zun {
 
-CString CAgent::GetDisplayName(ZUN_AGENT_DISPLAY_TYPE type) const
+CAgent::CAgent(int id, const CString& name) : CQorRTSharedAgent(id), m_TimeEntered(::GetTickCount())
 {
-    const CString login = m_strLoginName.IsEmpty() ? m_strName : m_strLoginName;
-    switch (type) {
-    case ZUN_AGENT_DISPLAY_LOGIN_NAME:
-        return login;
-    case ZUN_AGENT_DISPLAY_FULL_NAME:
-        return m_strFullName.IsEmpty() ? login : m_strFullName;
-    case ZUN_AGENT_DISPLAY_USER_AND_FULL_NAME:
-        return m_strFullName.IsEmpty() ? login : login + L" [" + m_strFullName + L"]";
-    default:
-        return m_strName;
-    }
+    GetSettings().SetName(name);
 }
 
-INT_PTR CAgentArray::Add(const CAgentPtr& agent)
+CAgent::CAgent(const CAgent& other)
+    : CReferenceCount(), CQorRTSharedAgent(other), m_TimeEntered(other.m_TimeEntered),
+      m_IsSupervisor(other.m_IsSupervisor)
 {
-    if (agent) {
-        CString department = agent->m_strDomain;
-        department.Trim();
-        department.MakeUpper();
-        if (department.IsEmpty())
-            department = LoadSharedCoreString(IDS_ZUN_DEFAULT_DEPARTMENT, L"DEFAULT");
-        if (std::none_of(m_departments.begin(), m_departments.end(),
-                         [&](const CString& known) { return known.CompareNoCase(department) == 0; }))
-            m_departments.push_back(department);
-    }
-    return CArray<CAgentPtr>::Add(agent);
 }
 
-void CAgentArray::SwapItems(INT_PTR a, INT_PTR b)
+CAgent& CAgent::operator=(const CAgent& other)
 {
-    if (a < 0 || b < 0 || a >= GetSize() || b >= GetSize())
+    if (this != &other) {
+        CQorSharedAgent::operator=(other);
+        m_TimeEntered = other.m_TimeEntered;
+        m_IsSupervisor = other.m_IsSupervisor;
+    }
+    return *this;
+}
+
+int CArrayDep::InsertDept(const CString& name)
+{
+    CString department = name;
+    department.Trim();
+    department.MakeUpper();
+    if (department.IsEmpty())
+        department = LoadSharedCoreString(IDS_ZUN_DEFAULT_DEPARTMENT, L"DEFAULT");
+    for (INT_PTR i = 0; i < GetSize(); ++i)
+        if (GetAt(i).CompareNoCase(department) == 0)
+            return 0;
+    CStringArray::Add(department);
+    return 1;
+}
+
+CString CAgentArray::GetDeptAt(int position) const
+{
+    if (position < 0 || position >= m_arrDep.GetSize())
+        AfxThrowInvalidArgException();
+    return m_arrDep.GetAt(position);
+}
+
+int CAgentArray::AddAgent(const CAgentPtr& agent)
+{
+    const int added = AddItem(agent);
+    if (agent)
+        m_arrDep.InsertDept(agent->GetDomain());
+    return added;
+}
+
+void CAgentArray::RemoveAt(int start, int count)
+{
+    for (int position = start + count - 1; position >= start; --position)
+        RemoveItemByPos(position);
+}
+
+void CAgentArray::SetAt(int position, const CAgentPtr& agent)
+{
+    if (position < 0 || position >= CAgentArrayBase::GetSize())
+        AfxThrowInvalidArgException();
+    CAgentArrayBase::SetAt(position, agent);
+}
+
+void CAgentArray::SwapItems(int a, int b)
+{
+    if (a < 0 || b < 0 || a >= CAgentArrayBase::GetSize() || b >= CAgentArrayBase::GetSize())
         return;
     std::swap(ElementAt(a), ElementAt(b));
+}
+
+namespace {
+
+// The initial list as a whole or nothing: one record that does not read (a
+// truncated or forged buffer) fails it, so a partial list can never make the
+// merge drop agents it did not hear about.
+bool ReadInitialAgents(CSmartBuffer& buffer, std::vector<CInitialAgentInfo>& agents)
+{
+    try {
+        CArchiveBuff ar(buffer, CArchive::load);
+        const CQorError read =
+            QorSerializeVersioned(ar, CInitialAgentInfoArray::GetCurrentQorSerializeVersion(), [&](BYTE) -> CQorError {
+                int count = 0;
+                ar >> count;
+                if (count < 0)
+                    return CQorError(L"Negative agent count");
+                // A record takes at least its version byte, identifier, name
+                // length and flag.
+                ar.CheckAvailable(static_cast<ULONGLONG>(count), 7);
+                agents.resize(static_cast<std::size_t>(count));
+                for (CInitialAgentInfo& info : agents)
+                    if (CQorError one = info.SerializeQor(ar); one.IsFailed())
+                        return one;
+                return CQorErrorOKClass();
+            });
+        return read.IsSuccess();
+    } catch (CException* e) {
+        e->Delete();
+        return false;
+    }
+}
+
+void ApplyInitialInfo(CAgent& agent, const CInitialAgentInfo& info)
+{
+    agent.SetState(info.IsDeleted() ? AGENT_SETTINGS::STATE_DELETED : AGENT_SETTINGS::STATE_ACTIVE);
+    agent.SetAgentStatus(info.GetAgentStatus());
+    agent.SetPauseType(info.GetPauseType());
+}
+
+}  // namespace
+
+bool CAgentArray::MergeInitialAgentList(CSmartBuffer& buffer)
+{
+    std::vector<CInitialAgentInfo> records;
+    if (!ReadInitialAgents(buffer, records))
+        return false;
+    std::unordered_set<int> listed;
+    for (const CInitialAgentInfo& info : records) {
+        listed.insert(info.GetAgentID());
+        if (CAgentPtr agent = GetItemByID(info.GetAgentID())) {
+            agent->SetName(info.GetAgentName());
+            ApplyInitialInfo(*agent, info);
+        } else if (!info.IsDeleted()) {
+            CAgentPtr fresh(new CAgent(info.GetAgentID(), info.GetAgentName()));
+            ApplyInitialInfo(*fresh, info);
+            Add(fresh);
+        }
+    }
+    for (int position = 0; position < CAgentArrayBase::GetSize();) {
+        const CAgentPtr& agent = CAgentArrayBase::GetAt(position);
+        if (agent && listed.count(agent->GetID()) == 0)
+            RemoveItemByPos(position);
+        else
+            ++position;
+    }
+    return true;
 }
 
 }  // namespace zun
@@ -168,9 +270,9 @@ bool CAgentListCtrl::PassesFilter(const zun::CAgent* agent) const
     const std::vector<CString> words = QorAgentFilterWords(m_strFilter);
     if (words.empty())
         return true;
-    const CString texts[] = {Lower(agent->GetDisplayName(CZunUtils::GetAgentDisplayType())), Lower(agent->m_strDomain),
-                             Lower(agent->m_strExtension), Lower(agent->m_strPersonalNumbers),
-                             Lower(agent->m_strFullName)};
+    const CString texts[] = {Lower(agent->GetDisplayName(CZunUtils::GetAgentDisplayType())), Lower(agent->GetDomain()),
+                             Lower(agent->GetLoginExtension()), Lower(agent->GetPersonalNumbers()),
+                             Lower(agent->GetDetails())};
     for (const CString& word : words)
         for (const CString& text : texts)
             if (text.Find(word) >= 0)
@@ -196,7 +298,7 @@ void CAgentListCtrl::UpdateAgent(const zun::CAgentPtr& agent)
     DWORD& last = LastImmediateRefresh();
     const DWORD now = ::GetTickCount();
     if (IsAgentDisplayed(agent->GetID())) {
-        if (!PassesFilter(agent.get()) || agent->m_nStatus <= 2) {
+        if (!PassesFilter(agent.get()) || agent->GetAgentStatus() <= 2) {
             RemoveAgent(agent->GetID());
         } else if (static_cast<DWORD>(now - last) <= 500) {
             PostRefresh();
@@ -206,7 +308,7 @@ void CAgentListCtrl::UpdateAgent(const zun::CAgentPtr& agent)
         }
         return;
     }
-    if (!agent->IsSupervisor() && PassesFilter(agent.get()) && agent->m_nStatus > 2)
+    if (!agent->IsSupervisor() && PassesFilter(agent.get()) && agent->GetAgentStatus() > 2)
         AddListItem(agent);
 }
 
@@ -236,9 +338,9 @@ int CAgentListCtrl::GetAgentID(int row) const
 
 CString CAgentListCtrl::TimeInState(const zun::CAgent& agent)
 {
-    if (agent.m_nStatus <= 2)
+    if (agent.GetAgentStatus() <= 2)
         return CString();
-    const DWORD seconds = static_cast<DWORD>(::GetTickCount() - agent.m_dwStateTick) / 1000;
+    const DWORD seconds = static_cast<DWORD>(::GetTickCount() - agent.GetTimeEntered()) / 1000;
     CString text;
     text.Format(L"%02d:%02d:%02d", static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
                 static_cast<int>(seconds % 60));
@@ -253,17 +355,17 @@ CString CAgentListCtrl::GetCellDataText(UINT columnId, const ItemPtr& item) cons
     case AGENT_STATUS_COLUMN_NAME:
         return item->GetDisplayName(CZunUtils::GetAgentDisplayType());
     case AGENT_STATUS_COLUMN_EXTENSION:
-        return item->m_strExtension;
+        return item->GetLoginExtension();
     case AGENT_STATUS_COLUMN_STATUS:
-        if (item->m_nStatus == 12)
-            return CZunUtils::GetEventName(item->m_nEventID);
-        return CZunUtils::GetAgentStateStringEx(static_cast<ENUM_AGENT_STATUS>(item->m_nStatus == 30 ? 31 : item->m_nStatus));
+        if (item->GetAgentStatus() == 12)
+            return CZunUtils::GetEventName(item->GetPauseType());
+        return CZunUtils::GetAgentStateStringEx(static_cast<ENUM_AGENT_STATUS>(item->GetAgentStatus() == 30 ? 31 : static_cast<int>(item->GetAgentStatus())));
     case AGENT_STATUS_COLUMN_TIME:
         return TimeInState(*item);
     case AGENT_STATUS_COLUMN_DOMAIN:
-        return item->m_strDomain;
+        return item->GetDomain();
     case AGENT_STATUS_COLUMN_PERSONAL_NUMBERS:
-        return item->m_strPersonalNumbers;
+        return item->GetPersonalNumbers();
     default:
         return CString();
     }
@@ -285,7 +387,7 @@ int CAgentListCtrl::CompareItemsData(UINT columnId, const ItemPtr& a, const Item
         result = GetCellDataText(columnId, a).Compare(GetCellDataText(columnId, b));
         break;
     case AGENT_STATUS_COLUMN_TIME:
-        result = Compare3(a->m_dwStateTick, b->m_dwStateTick);
+        result = Compare3(a->GetTimeEntered(), b->GetTimeEntered());
         break;
     default:
         break;
@@ -307,10 +409,10 @@ void CAgentListCtrl::SwapItems(LONG a, LONG b)
 
 BOOL CAgentListCtrl::OnGetSubItemDataColors(const ItemPtr& item, UINT columnId, COLORREF& text, COLORREF& back) const
 {
-    if (!item || columnId != AGENT_STATUS_COLUMN_STATUS || item->m_nStatus <= 2 || !CZunUtils::GetAppInterface())
+    if (!item || columnId != AGENT_STATUS_COLUMN_STATUS || item->GetAgentStatus() <= 2 || !CZunUtils::GetAppInterface())
         return FALSE;
     DWORD textColor = text, backColor = back;
-    CZunUtils::GetAgentStatusColorsEx(item->m_nStatus, textColor, backColor);
+    CZunUtils::GetAgentStatusColorsEx(static_cast<int>(item->GetAgentStatus()), textColor, backColor);
     text = textColor;
     back = backColor;
     return TRUE;
@@ -548,18 +650,18 @@ void CDlgAgentStatus::OnRclickListStatus(NMHDR* pNMHDR, LRESULT* pResult)
     *pResult = 0;
     CPoint at;
     ::GetCursorPos(&at);
-    const std::vector<CString>& departments = m_pAgents->GetDepartments();
+    const zun::CArrayDep& departments = m_pAgents->GetDepartments();
     for (;;) {
         UpdateData(TRUE);
         CMenu menu;
         menu.CreatePopupMenu();
-        for (size_t i = 0; i < departments.size(); ++i)
+        for (INT_PTR i = 0; i < departments.GetSize(); ++i)
             menu.AppendMenu(MF_STRING | (IsDepartmentSelected(m_list.GetFilterText(), departments[i]) ? MF_CHECKED : 0),
                             static_cast<UINT_PTR>(i + 1), departments[i]);
         const int chosen = static_cast<int>(menu.TrackPopupMenu(TPM_LEFTALIGN | TPM_RETURNCMD, at.x, at.y, this, nullptr));
-        if (chosen <= 0 || chosen > static_cast<int>(departments.size()))
+        if (chosen <= 0 || chosen > departments.GetSize())
             return;
-        m_list.SetFilterText(ToggleDepartment(m_list.GetFilterText(), departments[static_cast<size_t>(chosen - 1)]));
+        m_list.SetFilterText(ToggleDepartment(m_list.GetFilterText(), departments[chosen - 1]));
         UpdateData(FALSE);
         OnChangeEditOnlyFields();
     }

@@ -8,53 +8,93 @@
 
 #include <boost/intrusive_ptr.hpp>
 
-#include "baselib/runtime/referencecount.h"
 #include "platform/collections.h"
 #include "platform/ui/controls.h"
 #include "sharedcore/dialogs/dialogsres.h"
+#include "sharedcore/entities/qorsharedagent.h"
 #include "sharedcore/framework/zunenums.h"
 #include "uiparts/dialogs/qorresizabledialog.h"
 #include "uiparts/reportlist/qorarraylistctrl.h"
 
-// The shared core's agent as the status window reads it (the Supervisor
+class CSmartBuffer;
+
+// The shared core's agent list behind the status window (the Supervisor
 // program has agent classes of the same names of its own, hence the
 // namespace).
 namespace zun {
 
-class CAgent : public CReferenceCount
+// One agent of the list: the shared live agent, the tick count at which it
+// entered its current state, and whether it is a supervisor (supervisors are
+// kept in the list but never shown).
+class CAgent : public CQorRTSharedAgent
 {
 public:
-    int m_nID = -1;
-    CString m_strName;       // the directory form, "user@domain" or the login name
-    CString m_strLoginName;
-    CString m_strFullName;
-    CString m_strDomain;
-    CString m_strExtension;
-    CString m_strPersonalNumbers;
-    int m_nStatus = 2;       // ENUM_AGENT_STATUS; 2 or less: not logged in
-    int m_nEventID = -1;     // the current pause while the status is 12
-    DWORD m_dwStateTick = 0; // tick count at which the state was entered
-    bool m_bSupervisor = false;
+    CAgent() : CAgent(-1, CString()) {}
+    CAgent(int id, const CString& name);
+    CAgent(const CAgent& other);
+    CAgent& operator=(const CAgent& other);
+    ~CAgent() override = default;
 
-    int GetID() const { return m_nID; }
-    const CString& GetName() const { return m_strName; }
-    int IsLogged() const { return m_nStatus > 2 ? 1 : 0; }
-    bool IsSupervisor() const { return m_bSupervisor; }
-    CString GetDisplayName(ZUN_AGENT_DISPLAY_TYPE type) const;
+    DWORD GetTimeEntered() const { return m_TimeEntered; }
+    void SetTimeEntered(DWORD tick) { m_TimeEntered = tick; }
+    int IsSupervisor() const { return m_IsSupervisor; }
+    void SetIsSupervisor(int supervisor) { m_IsSupervisor = supervisor; }
+
+private:
+    DWORD m_TimeEntered = 0;
+    int m_IsSupervisor = 0;
 };
 using CAgentPtr = boost::intrusive_ptr<CAgent>;
 
-// Agents with the departments of the agents added: each distinct domain,
-// upper-cased and trimmed ("DEFAULT" for none), compared without case.
-class CAgentArray : public CArray<CAgentPtr>
+// Department names in the order first seen: trimmed, upper-cased, unique
+// without regard to case; a blank name counts as the default department.
+class CArrayDep : public CStringArray
 {
 public:
-    INT_PTR Add(const CAgentPtr& agent);
-    void SwapItems(INT_PTR a, INT_PTR b);
-    const std::vector<CString>& GetDepartments() const { return m_departments; }
+    // True when the name was new and appended.
+    int InsertDept(const CString& name);
+};
+
+using CAgentArrayBase = CQorSharedArray<CAgentPtr, CArray<CAgentPtr, const CAgentPtr&>, 1>;
+
+// The agents with the departments they belong to. Departments only grow:
+// removing an agent keeps its department.
+class CAgentArray : public CAgentArrayBase
+{
+public:
+    CAgentArray() = default;
+    CAgentArray(const CAgentArray&) = default;
+    CAgentArray& operator=(const CAgentArray&) = default;
+    ~CAgentArray() override = default;
+
+    CAgentPtr GetItemByName(const CString& name) const { return CAgentArrayBase::GetItemByName(name, 1); }
+    int GetItemIDFromName(const CString& name) const { return CAgentArrayBase::GetItemIDFromName(name, 1); }
+
+    // Out of range raises CInvalidArgException.
+    CString GetDeptAt(int position) const;
+    int GetDeptCount() const { return static_cast<int>(m_arrDep.GetSize()); }
+    const CArrayDep& GetDepartments() const { return m_arrDep; }
+
+    // Adds the agent (nothing when its id is already there) and its domain
+    // to the departments; the result is AddItem's.
+    virtual int AddAgent(const CAgentPtr& agent);
+    int Add(const CAgentPtr& agent) { return AddAgent(agent); }
+    // Positions out of range and empty entries are skipped.
+    void RemoveAt(int start, int count = 1);
+    // Out of range raises CInvalidArgException; the id index is not touched.
+    void SetAt(int position, const CAgentPtr& agent);
+    // Nothing unless both positions are inside the array.
+    void SwapItems(int a, int b);
+
+    // Brings the list in line with the server's initial agent list (the
+    // archived records in the buffer): known agents take the record's name,
+    // state, status and pause; unknown ones not marked deleted are added;
+    // agents without a record are removed. A buffer that does not read as a
+    // whole leaves the list as it was and gives false.
+    bool MergeInitialAgentList(CSmartBuffer& buffer);
 
 private:
-    std::vector<CString> m_departments;
+    CArrayDep m_arrDep;
 };
 
 }  // namespace zun

@@ -22,28 +22,14 @@ bool CSupAgentsStatus::IsVisible() const
 
 zun::CAgentPtr CSupAgentsStatus::FromCache(const CAgent& agent)
 {
-    zun::CAgentPtr view(new zun::CAgent);
-    view->m_nID = agent.GetID();
-    view->m_strLoginName = agent.GetName();
-    view->m_strName = agent.GetDomain().IsEmpty() ? agent.GetName() : agent.GetName() + L"@" + agent.GetDomain();
-    view->m_strFullName = agent.GetDetails();
-    view->m_strDomain = agent.GetDomain();
-    view->m_strExtension = agent.GetLoginExtension();
-    view->m_strPersonalNumbers = agent.GetPersonalNumbers();
-    view->m_nStatus = static_cast<int>(agent.GetAgentStatus());
-    view->m_nEventID = agent.GetPauseType();
-    view->m_dwStateTick = ::GetTickCount();
+    zun::CAgentPtr view(new zun::CAgent(agent.GetID(), CString()));
+    view->SetAgentSettings(agent.GetSettings());
+    view->SetLoginExtension(agent.GetLoginExtension());
+    view->SetAgentStatus(agent.GetAgentStatus());
+    view->SetPauseType(agent.GetPauseType());
     // Agents without a supervisor rights class are not supervisors.
-    view->m_bSupervisor = agent.GetSupervisorRightsID() >= 0;
+    view->SetIsSupervisor(agent.GetSupervisorRightsID() >= 0 ? 1 : 0);
     return view;
-}
-
-zun::CAgentPtr CSupAgentsStatus::Find(int agentID) const
-{
-    for (INT_PTR i = 0; i < m_agents.GetSize(); ++i)
-        if (m_agents[i] && m_agents[i]->m_nID == agentID)
-            return m_agents[i];
-    return {};
 }
 
 void CSupAgentsStatus::Refill()
@@ -54,8 +40,8 @@ void CSupAgentsStatus::Refill()
             return;
         zun::CAgentPtr view = FromCache(*agent);
         // An agent already shown keeps the time its state began.
-        if (zun::CAgentPtr old = Find(view->m_nID); old && old->m_nStatus == view->m_nStatus)
-            view->m_dwStateTick = old->m_dwStateTick;
+        if (zun::CAgentPtr old = m_agents.GetItemByID(view->GetID()); old && old->GetAgentStatus() == view->GetAgentStatus())
+            view->SetTimeEntered(old->GetTimeEntered());
         fresh.Add(view);
     });
     m_agents.RemoveAll();
@@ -67,7 +53,7 @@ void CSupAgentsStatus::Refill()
 
 void CSupAgentsStatus::OnAgentState(int agentID, int status, const CString& extension)
 {
-    zun::CAgentPtr agent = Find(agentID);
+    zun::CAgentPtr agent = m_agents.GetItemByID(agentID);
     if (!agent) {
         CAgentPtr cached = CDataManager::GetInstance().GetAgents().GetItemByID(agentID);
         if (!cached)
@@ -75,10 +61,10 @@ void CSupAgentsStatus::OnAgentState(int agentID, int status, const CString& exte
         agent = FromCache(*cached);
         m_agents.Add(agent);
     }
-    if (agent->m_nStatus != status)
-        agent->m_dwStateTick = ::GetTickCount();
-    agent->m_nStatus = status;
-    agent->m_strExtension = extension;
+    if (agent->GetAgentStatus() != status)
+        agent->SetTimeEntered(::GetTickCount());
+    agent->SetAgentStatus(static_cast<ENUM_AGENT_STATUS>(status));
+    agent->SetLoginExtension(extension);
     if (Exists())
         m_pWindow->GetList().UpdateAgent(agent);
 }

@@ -34,8 +34,6 @@ public:
     static zun::CAgentPtr FromCache(const CAgent& agent);
 
 private:
-    zun::CAgentPtr Find(int agentID) const;
-
     zun::CAgentArray m_agents;
     std::unique_ptr<CDlgAgentStatusEx> m_pWindow;
 };

@@ -286,10 +286,10 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     bool coloured = false;
     for (int row = 0; row < statusList.GetItemCount() && !coloured; ++row) {
         CAgentListCtrl::ItemPtr agent;
-        if (!statusList.GetListItem(row, agent) || agent->m_nStatus <= 2)
+        if (!statusList.GetListItem(row, agent) || agent->GetAgentStatus() <= 2)
             continue;
         DWORD text = 1, back = 1;
-        ASSERT_TRUE(CSupervisorSystemSettings::GetInstance().GetAgentStatusColors(agent->m_nStatus, text, back));
+        ASSERT_TRUE(CSupervisorSystemSettings::GetInstance().GetAgentStatusColors(static_cast<int>(agent->GetAgentStatus()), text, back));
         COLORREF cellText = 0, cellBack = 0;
         ASSERT_TRUE(statusList.OnGetSubItemDataColors(agent, AGENT_STATUS_COLUMN_STATUS, cellText, cellBack));
         EXPECT_EQ(cellText, text);

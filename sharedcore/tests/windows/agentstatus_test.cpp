@@ -2,6 +2,7 @@
 // and go, refreshes coalesce), time in state, sorting with the name as the
 // tie-breaker, the department menu's filter edits, and the double-click menu
 // against the host's own agent.
+#include "baselib/buffers/archivebuff.h"
 #include "platform/timeutil.h"
 #include "platform/ui/app.h"
 #include "platform/ui/listctrl.h"
@@ -17,16 +18,12 @@ namespace t = platform::ui::testing;
 zun::CAgentPtr Agent(int id, const wchar_t* name, int status = 3, const wchar_t* domain = L"Sales",
                      const wchar_t* extension = L"2001", bool supervisor = false)
 {
-    zun::CAgentPtr a(new zun::CAgent);
-    a->m_nID = id;
-    a->m_strName = name;
-    a->m_strLoginName = name;
-    a->m_strFullName = CString(name) + L" Full";
-    a->m_strDomain = domain;
-    a->m_strExtension = extension;
-    a->m_nStatus = status;
-    a->m_dwStateTick = ::GetTickCount();
-    a->m_bSupervisor = supervisor;
+    zun::CAgentPtr a(new zun::CAgent(id, name));
+    a->SetDetails(CString(name) + L" Full");
+    a->SetDomain(domain);
+    a->SetLoginExtension(extension);
+    a->SetAgentStatus(static_cast<ENUM_AGENT_STATUS>(status));
+    a->SetIsSupervisor(supervisor ? 1 : 0);
     return a;
 }
 
@@ -50,6 +47,218 @@ public:
     std::vector<CString> m_dialled;
     std::vector<int> m_messaged;
 };
+
+// The server's initial agent list as it arrives: the archived records.
+CSmartBuffer InitialList(const std::vector<CInitialAgentInfo>& records)
+{
+    CInitialAgentInfoArray list;
+    for (CInitialAgentInfo record : records)
+        list.add(std::move(record));
+    CSmartBuffer buffer;
+    {
+        CArchiveBuff ar(buffer, CArchive::store);
+        EXPECT_TRUE(list.SerializeQor(ar).IsSuccess());
+    }
+    return buffer;
+}
+
+CInitialAgentInfo Record(int id, const wchar_t* name, bool deleted, int status = 3, int pause = 0)
+{
+    CQorSharedAgent agent(id);
+    agent.SetName(name);
+    agent.SetIsDeleted(deleted ? 1 : 0);
+    agent.SetAgentStatus(static_cast<ENUM_AGENT_STATUS>(status));
+    agent.SetPauseType(pause);
+    return CInitialAgentInfo(agent);
+}
+
+std::vector<int> IDs(const zun::CAgentArray& agents)
+{
+    std::vector<int> ids;
+    for (INT_PTR i = 0; i < agents.GetSize(); ++i)
+        ids.push_back(agents[i] ? agents[i]->GetID() : -99);
+    return ids;
+}
+
+std::vector<CString> Departments(const zun::CAgentArray& agents)
+{
+    std::vector<CString> names;
+    for (int i = 0; i < agents.GetDeptCount(); ++i)
+        names.push_back(agents.GetDeptAt(i));
+    return names;
+}
+
+TEST(AgentStatusList, AnAgentKeepsItsEntryTimeAndSupervisorMarkThroughCopies)
+{
+    const DWORD before = ::GetTickCount();
+    zun::CAgent agent(5, L"anna@corp");
+    EXPECT_EQ(agent.GetID(), 5);
+    EXPECT_EQ(agent.GetName(), CString(L"anna@corp"));
+    EXPECT_EQ(agent.GetUserNameOnly(), CString(L"anna")) << "the name goes through the settings' split";
+    EXPECT_EQ(agent.IsSupervisor(), 0);
+    EXPECT_LE(static_cast<DWORD>(agent.GetTimeEntered() - before), static_cast<DWORD>(::GetTickCount() - before));
+
+    agent.SetIsSupervisor(1);
+    agent.SetTimeEntered(1234);
+    agent.SetLoginExtension(L"2005");
+    zun::CAgent copy(agent);
+    zun::CAgent assigned(9, L"other");
+    assigned = agent;
+    for (const zun::CAgent* c : {&copy, &assigned}) {
+        EXPECT_EQ(c->GetID(), 5);
+        EXPECT_EQ(c->GetName(), CString(L"anna@corp"));
+        EXPECT_EQ(c->GetLoginExtension(), CString(L"2005"));
+        EXPECT_EQ(c->GetTimeEntered(), 1234u);
+        EXPECT_EQ(c->IsSupervisor(), 1);
+    }
+}
+
+TEST(AgentStatusList, DepartmentsAreTrimmedUpperCasedAndUniqueWithoutCase)
+{
+    struct Case {
+        const wchar_t* name;
+        int added;
+    };
+    const Case cases[] = {
+        {L"  Sales ", 1}, {L"SALES", 0}, {L"sales", 0}, {L"", 1}, {L"   ", 0}, {L"default", 0}, {L"North", 1},
+    };
+    zun::CArrayDep departments;
+    for (const Case& c : cases)
+        EXPECT_EQ(departments.InsertDept(c.name), c.added) << CStringA(c.name).GetString();
+    ASSERT_EQ(departments.GetSize(), 3);
+    EXPECT_EQ(departments[0], CString(L"SALES"));
+    EXPECT_EQ(departments[1], CString(L"DEFAULT"));
+    EXPECT_EQ(departments[2], CString(L"NORTH"));
+
+    zun::CAgentArray agents;
+    EXPECT_THROW(agents.GetDeptAt(0), CInvalidArgException*);
+    zun::CAgentPtr anna(new zun::CAgent(1, L"anna"));
+    anna->SetDomain(L" support");
+    EXPECT_EQ(agents.Add(anna), 1);
+    EXPECT_EQ(agents.Add(nullptr), 0);
+    // The same id again: not a second entry, but its domain still counts.
+    zun::CAgentPtr again(new zun::CAgent(1, L"anna"));
+    again->SetDomain(L"north");
+    EXPECT_EQ(agents.Add(again), 1);
+    EXPECT_EQ(IDs(agents), std::vector<int>{1});
+    EXPECT_EQ(agents.GetItemByID(1), anna);
+    EXPECT_EQ(Departments(agents), (std::vector<CString>{L"SUPPORT", L"NORTH"}));
+    EXPECT_THROW(agents.GetDeptAt(2), CInvalidArgException*);
+    EXPECT_THROW(agents.GetDeptAt(-1), CInvalidArgException*);
+}
+
+TEST(AgentStatusList, PositionsOutsideTheArrayAreSkippedOrRefused)
+{
+    zun::CAgentArray agents;
+    for (int id : {1, 2, 3}) {
+        CString name;
+        name.Format(L"agent%d", id);
+        zun::CAgentPtr agent(new zun::CAgent(id, name));
+        agent->SetDomain(id == 3 ? L"North" : L"Sales");
+        agents.Add(agent);
+    }
+    agents[1]->SetIsDeleted(1);
+    CArray<int> live;
+    agents.GetAllIDs(live, false);
+    ASSERT_EQ(live.GetSize(), 2);
+    EXPECT_EQ(live[0], 1);
+    EXPECT_EQ(live[1], 3);
+    EXPECT_EQ(agents.GetItemIDFromName(L"agent3"), 3);
+    EXPECT_EQ(agents.GetItemIDFromName(L"AGENT3"), -1) << "names match with case";
+    EXPECT_FALSE(agents.GetItemByPos(3));
+
+    agents.SwapItems(0, 2);
+    EXPECT_EQ(IDs(agents), (std::vector<int>{3, 2, 1}));
+    agents.SwapItems(0, 3);
+    agents.SwapItems(-1, 1);
+    EXPECT_EQ(IDs(agents), (std::vector<int>{3, 2, 1}));
+
+    zun::CAgentPtr other(new zun::CAgent(8, L"eight"));
+    agents.SetAt(1, other);
+    EXPECT_EQ(agents[1], other);
+    EXPECT_THROW(agents.SetAt(3, other), CInvalidArgException*);
+    EXPECT_THROW(agents.SetAt(-1, other), CInvalidArgException*);
+
+    agents.RemoveAt(2, 1);
+    EXPECT_EQ(IDs(agents), (std::vector<int>{3, 8}));
+    EXPECT_FALSE(agents.GetItemByID(1)) << "a removed agent leaves the index";
+    agents.RemoveAt(0, 5);
+    EXPECT_EQ(agents.GetSize(), 0);
+    EXPECT_FALSE(agents.GetItemByID(3));
+    EXPECT_EQ(Departments(agents), (std::vector<CString>{L"SALES", L"NORTH"})) << "departments only grow";
+}
+
+TEST(AgentStatusList, TheInitialListAddsUpdatesAndDropsAgents)
+{
+    zun::CAgentArray agents;
+    zun::CAgentPtr two(new zun::CAgent(2, L"bob"));
+    two->SetDomain(L"Sales");
+    zun::CAgentPtr three(new zun::CAgent(3, L"cyd"));
+    three->SetDomain(L"North");
+    zun::CAgentPtr four(new zun::CAgent(4, L"dee"));
+    agents.Add(two);
+    agents.Add(three);
+    agents.Add(four);
+
+    CSmartBuffer buffer = InitialList({Record(1, L"amy@corp", false, 12, 4), Record(2, L"bobby", true, 5, 0),
+                                       Record(4, L"dee", false, 6, 0), Record(9, L"gone", true)});
+    ASSERT_TRUE(agents.MergeInitialAgentList(buffer));
+    EXPECT_EQ(IDs(agents), (std::vector<int>{2, 4, 1})) << "3 has no record, 9 is deleted and unknown";
+    EXPECT_FALSE(agents.GetItemByID(3));
+    EXPECT_FALSE(agents.GetItemByID(9));
+    // The known agent is the same object, renamed and marked deleted.
+    EXPECT_EQ(agents.GetItemByID(2), two);
+    EXPECT_EQ(two->GetName(), CString(L"bobby"));
+    EXPECT_EQ(two->GetState(), AGENT_SETTINGS::STATE_DELETED);
+    EXPECT_EQ(two->GetAgentStatus(), 5);
+    EXPECT_EQ(agents.GetItemByID(4)->GetAgentStatus(), 6);
+    const zun::CAgentPtr amy = agents.GetItemByID(1);
+    ASSERT_TRUE(amy);
+    EXPECT_EQ(amy->GetName(), CString(L"amy@corp"));
+    EXPECT_EQ(amy->GetState(), AGENT_SETTINGS::STATE_ACTIVE);
+    EXPECT_EQ(amy->GetAgentStatus(), 12);
+    EXPECT_EQ(amy->GetPauseType(), 4);
+    EXPECT_EQ(Departments(agents), (std::vector<CString>{L"SALES", L"NORTH", L"DEFAULT"}))
+        << "the new agent's empty domain is the default department; the removed agent's stays";
+
+    // An empty list empties the agents.
+    CSmartBuffer none = InitialList({});
+    ASSERT_TRUE(agents.MergeInitialAgentList(none));
+    EXPECT_EQ(agents.GetSize(), 0);
+}
+
+TEST(AgentStatusList, AnUnreadableInitialListChangesNothing)
+{
+    const CSmartBuffer good = InitialList({Record(1, L"amy", false), Record(2, L"bob", false)});
+    const int size = good.GetUsedSize();
+    std::vector<unsigned char> forged = {0};  // version, then a count no bytes back
+    const int huge = 100000000;
+    forged.insert(forged.end(), reinterpret_cast<const unsigned char*>(&huge),
+                  reinterpret_cast<const unsigned char*>(&huge) + sizeof huge);
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"empty", {}},
+        {"cut in the last record", std::vector<unsigned char>(good.GetAt(0), good.GetAt(0) + size - 3)},
+        {"cut after the count", std::vector<unsigned char>(good.GetAt(0), good.GetAt(0) + 5)},
+        {"forged count", forged},
+        {"newer version", {200, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        zun::CAgentArray agents;
+        zun::CAgentPtr keep(new zun::CAgent(7, L"keep"));
+        agents.Add(keep);
+        std::vector<unsigned char> bytes = c.bytes;
+        CSmartBuffer buffer;
+        if (!bytes.empty())
+            buffer.Write(bytes.data(), static_cast<int>(bytes.size()));
+        EXPECT_FALSE(agents.MergeInitialAgentList(buffer)) << c.what;
+        EXPECT_EQ(IDs(agents), std::vector<int>{7}) << c.what;
+        EXPECT_EQ(keep->GetName(), CString(L"keep")) << c.what;
+    }
+}
 
 TEST(AgentStatusFilter, WordsAndDepartments)
 {
@@ -76,10 +285,10 @@ TEST(AgentStatusFilter, WordsAndDepartments)
 TEST(AgentStatusCells, TimeInStateIsNotWrappedAtADay)
 {
     zun::CAgent agent;
-    agent.m_nStatus = 3;
-    agent.m_dwStateTick = ::GetTickCount() - 90061u * 1000u;
+    agent.SetAgentStatus(static_cast<ENUM_AGENT_STATUS>(3));
+    agent.SetTimeEntered(::GetTickCount() - 90061u * 1000u);
     EXPECT_EQ(CAgentListCtrl::TimeInState(agent), CString(L"25:01:01"));
-    agent.m_nStatus = 2;
+    agent.SetAgentStatus(static_cast<ENUM_AGENT_STATUS>(2));
     EXPECT_EQ(CAgentListCtrl::TimeInState(agent), CString());
 }
 
