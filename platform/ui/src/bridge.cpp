@@ -298,7 +298,18 @@ bool RouteMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, QObject
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = ::GetTickCount();
+    // A mouse message carries where it happened (GetMessagePos), in the
+    // layer's own screen coordinates, not where the cursor is by the time it
+    // is handled: events made without moving the cursor, as a test's clicks
+    // are, would otherwise report wherever an earlier move left it.
     QPoint gp = QCursor::pos();
+    if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK) {
+        POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ::ClientToScreen(hwnd, &at);
+        gp = QPoint(at.x, at.y);
+    } else if ((message >= WM_NCMOUSEMOVE && message <= WM_NCRBUTTONDBLCLK) || message == WM_MOUSEWHEEL) {
+        gp = QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    }
     msg.pt = POINT{gp.x(), gp.y()};
     if (input)
         ProcessMessage(msg);

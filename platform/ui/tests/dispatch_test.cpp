@@ -498,6 +498,36 @@ TEST_F(DispatchTest, ASecondQuickClickIsADoubleClickOnlyForClassesAskingForIt)
     }
 }
 
+// Records where each button-down happened, as the message says it.
+class MessagePosWnd : public CWnd {
+public:
+    std::vector<CPoint> at;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_LBUTTONDOWN) {
+            const DWORD pos = ::GetMessagePos();
+            at.emplace_back(static_cast<short>(LOWORD(pos)), static_cast<short>(HIWORD(pos)));
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(DispatchTest, AClickTellsItsOwnPointThroughGetMessagePos)
+{
+    // Clicks made without moving the cursor: each message still carries the
+    // point it happened at, in screen coordinates.
+    MessagePosWnd w;
+    ASSERT_TRUE(w.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP | WS_VISIBLE, CRect(40, 30, 200, 150), nullptr, 0));
+    std::vector<CPoint> expected;
+    for (CPoint p : {CPoint(10, 12), CPoint(100, 80)}) {
+        platform::ui::testing::Click(w.m_hWnd, p);
+        w.ClientToScreen(&p);
+        expected.push_back(p);
+    }
+    EXPECT_EQ(w.at, expected);
+    w.DestroyWindow();
+}
+
 // Makes a child window while it is being subclassed, before its own widget exists.
 class EarlyParentWnd : public CWnd {
 public:
