@@ -240,17 +240,25 @@ TEST_F(CallCodesDialogTest, DoubleClicksEnterAndRemoveCodes)
     w.showTree = 1;
     Open(w);
     CQorCallCodesTreeCtrl& tree = w.GetTree();
-    HTREEITEM solved = nullptr, sales = nullptr;
+    HTREEITEM solved = nullptr, sales = nullptr, outcomes = nullptr;
     for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextItem(h)) {
         if (tree.GetItemText(h) == L"Solved")
             solved = h;
         if (tree.GetItemText(h) == L"Sales")
             sales = h;
+        if (tree.GetItemText(h) == L"Outcomes")
+            outcomes = h;
     }
-    ASSERT_TRUE(solved && sales);
-    // The code first: opening the folder moves the rows below it, and the
-    // tree lays them out again only later.
+    ASSERT_TRUE(solved && sales && outcomes);
+    // Whether the folder shows open depends on what an earlier window of
+    // this process left open: open it here, so both rows can be clicked.
+    tree.Expand(outcomes, TVE_EXPAND);
+    t::ProcessEvents();
     CRect rect;
+    tree.GetItemRect(sales, &rect, TRUE);
+    t::DoubleClick(tree.m_hWnd, rect.CenterPoint());  // a folder only opens or closes
+    t::ProcessEvents();
+    EXPECT_TRUE(w.entered.empty());
     tree.GetItemRect(solved, &rect, TRUE);
     t::DoubleClick(tree.m_hWnd, rect.CenterPoint());
     t::ProcessEvents();
@@ -258,11 +266,6 @@ TEST_F(CallCodesDialogTest, DoubleClicksEnterAndRemoveCodes)
     ASSERT_EQ(w.GetEnteredList().GetItemCount(), 1);
     w.GetEnteredList().GetItemRect(0, &rect, LVIR_BOUNDS);
     t::DoubleClick(w.GetEnteredList().m_hWnd, rect.CenterPoint());
-    t::ProcessEvents();
-    EXPECT_TRUE(w.entered.empty());
-    EXPECT_EQ(w.GetEnteredList().GetItemCount(), 0);
-    tree.GetItemRect(sales, &rect, TRUE);
-    t::DoubleClick(tree.m_hWnd, rect.CenterPoint());  // a folder only opens or closes
     t::ProcessEvents();
     EXPECT_TRUE(w.entered.empty());
     EXPECT_EQ(w.GetEnteredList().GetItemCount(), 0);

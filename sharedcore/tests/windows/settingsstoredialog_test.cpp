@@ -33,7 +33,15 @@ protected:
             auto* sheet = static_cast<CDlgSystemSettings*>(dialog);
             if (CWnd* telephony = sheet->GetPage(5))
                 telephony->SetDlgItemText(1158, fax);
-            t::Click(sheet->GetDlgItem(button)->GetSafeHwnd());
+            CWnd* pressed = sheet->GetDlgItem(button);
+            t::Click(pressed->GetSafeHwnd());
+            t::ProcessEvents();
+            // A click that a loaded machine delivered before the sheet was
+            // laid out must not leave the test waiting forever: the button's
+            // own command ends it then.
+            if (sheet->ContinueModal())
+                sheet->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                                   reinterpret_cast<LPARAM>(pressed->GetSafeHwnd()));
         });
     }
     CZunSystemSettings store;
