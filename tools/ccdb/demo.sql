@@ -87,6 +87,14 @@ INSERT INTO Queues (QueueID, ProjectID, QueueDescription, QueueCategory, Service
 (9, 1, 'Back Office Email', 0, 30, 1, 10, 0, -1),
 (10, 1, 'After Hours', 0, 30, 1, 10, 0, -1);
 INSERT INTO QueuesPredictiveProps (QueueID, MaxTrialsFor, MaximumAlertingTime, UseCallAnalyze, MaxPredictiveVolume) VALUES (6, 3, 25, 1, 200), (7, 5, 30, 1, 150), (8, 5, 30, 0, 100);
+-- Night messages left on the after-hours and care queues in the last hours (one solved, one listened to, one deleted).
+INSERT INTO NightMessages (MessageID, QueueID, ANI, DNIS, FileName, RecordTime, Listened, ListenedBy, Solved, SolvedBy, Deleted) VALUES
+(1, 10, '0401555101', '8005550100', 'night/msg-0001.wav', NOW() - INTERVAL 3 HOUR, 0, -1, 0, -1, 0),
+(2, 10, '0401555102', '8005550100', 'night/msg-0002.wav', NOW() - INTERVAL 5 HOUR, 1, 1, 0, -1, 0),
+(3, 1, '0729555103', '8005550111', 'night/msg-0003.wav', NOW() - INTERVAL 7 HOUR, 1, 1, 1, 1, 0),
+(4, 2, '0401555104', '8005550122', 'night/msg-0004.wav', NOW() - INTERVAL 9 HOUR, 0, -1, 0, -1, 0),
+(5, 10, '0729555105', '8005550100', 'night/msg-0005.wav', NOW() - INTERVAL 11 HOUR, 0, -1, 0, -1, 1),
+(6, 1, '0401555106', '8005550111', 'night/msg-0006.wav', NOW() - INTERVAL 4 DAY, 0, -1, 0, -1, 0);
 INSERT INTO newAgentBindings (QueueID, EntityID, EntityType, Skill, IsManualOutgoing) VALUES (1, 1, 2, 5, 0), (10, 1, 2, 5, 0), (2, 2, 2, 5, 0), (3, 2, 2, 5, 0), (4, 3, 2, 5, 0), (5, 3, 2, 5, 0), (6, 4, 2, 5, 0), (7, 5, 2, 5, 0), (8, 5, 2, 5, 0), (9, 6, 2, 5, 0), (10, 6, 2, 5, 0), (1, 1001, 1, 8, 0), (4, 1021, 1, 9, 1);
 INSERT INTO tblProjectsBindings (tblProjectBindID, ProjectID, ObjectID, ObjectType) VALUES (1, 1, 1, 2), (2, 1, 2, 2), (3, 1, 6, 2), (4, 2, 3, 2), (5, 2, 4, 2), (6, 3, 5, 2), (7, 1, 1, 1), (8, 2, 1, 1), (9, 3, 1, 1), (10, 1, 2, 1);
 INSERT INTO tblEventBindings (tblEventBindID, EventID, ObjectID, ObjectType) VALUES (1, 1, -1, 2), (2, 2, -1, 2), (3, 3, 1, 2), (4, 4, 3, 2), (5, 5, 5, 2), (6, 6, -1, 2);
