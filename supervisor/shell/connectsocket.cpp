@@ -19,6 +19,7 @@
 #include "supervisor/shell/serverviewers.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supphonebook.h"
+#include "supervisor/shell/supnightmessages.h"
 #include "supervisor/shell/suptrunks.h"
 #include "supervisor/shell/supsystemsettings.h"
 
@@ -272,6 +273,15 @@ CConnectSocketBase::MSG_RET CConnectSocket::InterpretMessage(int id, const CStri
         if (CDlgMessages* chat = SupApp().GetMessagesWindow())
             chat->OnReceivedIndividualMessage(body);
         return MSG_RET_HANDLED;
+    case NETMSG_BINARY_START:
+    case NETMSG_BINARY_END:
+        OnFileTransferMessage(id, body, nullptr, 0);
+        return MSG_RET_HANDLED;
+    case NETMSG_DELETE_MESSAGE_REFRESH:
+        if (CMainFrame* frame = SupApp().GetMainFrame())
+            if (CNightMessages* window = frame->GetNightMessages(); window != nullptr && window->GetSafeHwnd())
+                window->PostMessage(WMU_NIGHT_MESSAGES_RELOAD, 0, 0);
+        return MSG_RET_HANDLED;
     case NETMSG_SYSTEM_SETTINGS_UPDATE:
         if (CMainFrame* frame = SupApp().GetMainFrame())
             frame->ScheduleListRefresh();
@@ -293,7 +303,31 @@ CConnectSocketBase::MSG_RET CConnectSocket::InterpretMessageBinary(int id, const
         return MSG_RET_HANDLED;
     if (id != NETMSG_FROM_BROADCAST_BINARY)
         LogMessage(id, CString());
+    if (id == NETMSG_BINARY_CHUNK) {
+        if (payload.size() < 4) {
+            SupLog(L"CConnectSocket::InterpretMessageBinary", kError,
+                   L"Dropped a file transfer chunk shorter than its transfer id");
+            return MSG_RET_HANDLED;
+        }
+        OnFileTransferMessage(id, CString(), payload.data(), static_cast<int>(payload.size()));
+        return MSG_RET_HANDLED;
+    }
     return CConnectSocketBase::InterpretMessageBinary(id, payload);
+}
+
+void CConnectSocket::OnFileTransferMessage(int id, const CString& text, const unsigned char* bytes, int length)
+{
+    // The recorded-conversations window would come first; the night
+    // messages window is the one file storage window this program opens.
+    CMainFrame* frame = SupApp().GetMainFrame();
+    CNightMessages* window = frame != nullptr ? frame->GetNightMessages() : nullptr;
+    if (window == nullptr || !window->GetSafeHwnd())
+        return;
+    if (!window->OnServerTransferMessage(id, text, bytes, length)) {
+        CString line;
+        line.Format(L"Dropped a malformed file transfer message %d", id);
+        SupLog(L"CConnectSocket::OnFileTransferMessage", kError, line);
+    }
 }
 
 void CConnectSocket::OnReceiveServerFlags(const CString& body)

@@ -100,6 +100,8 @@ public:
     void SendCheckBroadcast();
 
 private:
+    // A file transfer message handed to the open file storage window.
+    void OnFileTransferMessage(int id, const CString& text, const unsigned char* bytes, int length);
     bool IsAppConnection() const;
     void OnReceiveServerFlags(const CString& body);
     void OnReceiveLoginData(const CString& body);

@@ -33,6 +33,7 @@
 #include "supervisor/shell/serverviewers.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supphonebook.h"
+#include "supervisor/shell/supnightmessages.h"
 #include "supervisor/shell/suptrunks.h"
 #include "supervisor/shell/supervisorcommands.h"
 #include "supervisor/shell/supervisormessages.h"
@@ -687,6 +688,30 @@ bool CMainFrame::ConfirmCloseWithRunningJob()
     return true;
 }
 
+void CMainFrame::ShowNightMessages()
+{
+    const auto rights = SupApp().GetSupervisorRights();
+    if (!rights || !rights->CanManageNightMessages())
+        return;
+    if (m_pNightMessages == nullptr) {
+        auto* window = new CNightMessages(this);
+        m_pNightMessages = window;
+        if (!window->CreateDlgNightMessages(this)) {
+            // A window that was made and went again has deleted itself (and
+            // been forgotten); one never made is deleted here.
+            if (m_pNightMessages == window) {
+                m_pNightMessages = nullptr;
+                delete window;
+            }
+            return;
+        }
+    }
+    if (m_pNightMessages->GetSafeHwnd()) {
+        m_pNightMessages->ShowWindow(SW_SHOW);
+        m_pNightMessages->SetForegroundWindow();
+    }
+}
+
 void CMainFrame::OnClose()
 {
     CSuperApp::SetMainWindowHandle(nullptr);
@@ -694,6 +719,9 @@ void CMainFrame::OnClose()
     m_agentsStatus.Destroy();
     CServerViewers::GetInstance().DestroyAll();
     CSupTrunks::GetInstance().Destroy();
+    if (m_pNightMessages != nullptr && m_pNightMessages->GetSafeHwnd())
+        m_pNightMessages->DestroyWindow();
+    m_pNightMessages = nullptr;
     CDlgNewAgBindingsContainer::Close();
     CDlgNewProjectBindingsContainer::Close();
     CDlgNewAgentsGroupBindingsContainer::Close();
@@ -789,6 +817,11 @@ bool CMainFrame::IsCommandEnabled(UINT id, int& check)
                                                       : kRightEditGlobalPhoneBook;
         const auto rights = SupApp().GetSupervisorRights();
         return rights && rights->GetValue(right) != 0;
+    }
+    case ID_NIGHT_MESSAGES: {
+        // One window at a time: the command comes back once it is closed.
+        const auto rights = SupApp().GetSupervisorRights();
+        return rights && rights->CanManageNightMessages() && m_pNightMessages == nullptr;
     }
     case ID_MESSAGES: {
         CDlgMessages* chat = SupApp().GetMessagesWindow();
@@ -1012,6 +1045,9 @@ bool CMainFrame::RunCommand(UINT id)
     }
     case ID_PAUSES_BINDINGS:
         ShowEntityBindings(T_BindingEntity(SupApp().GetAgentID(), BIND_ENTITY_AGENT), ID_PAUSE_BINDINGS);
+        return true;
+    case ID_NIGHT_MESSAGES:
+        ShowNightMessages();
         return true;
     case ID_MESSAGES:
         if (CDlgMessages* chat = SupApp().GetMessagesWindow())

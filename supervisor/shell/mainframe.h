@@ -46,6 +46,7 @@ public:
 };
 
 class CMainFrame;
+class CNightMessages;
 
 // A shortcut list of a left page: a pressed item selects what the folder
 // tree shows.
@@ -129,6 +130,14 @@ public:
     // A saved window rectangle moved (and, when larger, shrunk) to lie on
     // the screen area.
     static RECT PullOntoScreen(const RECT& window, const RECT& screen);
+    // The night messages window while it exists (made by its command).
+    CNightMessages* GetNightMessages() const { return m_pNightMessages; }
+    // Called by the window as it goes.
+    void ForgetNightMessages(CNightMessages* window)
+    {
+        if (m_pNightMessages == window)
+            m_pNightMessages = nullptr;
+    }
     // Long-poll answers with notifications handled so far.
     int GetNotificationCount() const { return m_nNotifications; }
 
@@ -177,11 +186,14 @@ private:
     void RebuildLanguageMenu();
     bool IsLanguageEnabled(UINT id, int& check);
     void OnLanguageCommand(UINT id);
+    // Makes the night messages window on first use and shows it.
+    void ShowNightMessages();
 
     void CreateTraceWindow();
     void CloseTraceWindow();
 
     CSupAgentsStatus m_agentsStatus;
+    CNightMessages* m_pNightMessages = nullptr;
     CZunTraceWnd* m_pTraceWnd = nullptr;
     boost::intrusive_ptr<CZunLogSink2Wnd> m_pTraceSink;
     int m_bAudioVisible = 0;

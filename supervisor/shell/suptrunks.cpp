@@ -19,6 +19,11 @@ void CDlgTrunks::FillScriptsCombo(CComboBox& combo)
 void CDlgTrunks::FillQueuesCombo(CComboBox& combo)
 {
     combo.ResetContent();
+    AddCachedQueues(combo);
+}
+
+void AddCachedQueues(CComboBox& combo)
+{
     CDataManager::GetInstance().m_arrQueues.ForEach([&combo](const CQueuePtr& queue) {
         if (!queue || queue->IsDeleted())
             return;

@@ -4,6 +4,10 @@
 // the data cache; the server's trunk changes reach the open window.
 #include "sharedcore/dialogs/dlgtrunks.h"
 
+// Adds each cached queue that is not deleted, by name, with its id as the
+// item data.
+void AddCachedQueues(CComboBox& combo);
+
 class CDlgTrunks : public CDlgTrunksBase
 {
 public:
