@@ -53,6 +53,10 @@ struct Node {
     // Children inserted but not yet announced to the view: the view sees
     // none until they are announced at once (see TreePeer::Announce).
     bool unannounced = false;
+    // The deleted only child the view still shows in place of the
+    // unannounced children, until they are announced.
+    Node* stale = nullptr;
+    bool deleted = false;
     UINT state = 0;
     LPARAM lParam = 0;
 };
@@ -76,8 +80,9 @@ public:
     void EndRemove() { endRemoveRows(); }
     void BeginReset() { beginResetModel(); }
     void EndReset() { endResetModel(); }
-    void LayoutAboutToChange() { emit layoutAboutToBeChanged(); }
-    void LayoutChanged() { emit layoutChanged(); }
+    void LayoutAboutToChange(const QList<QPersistentModelIndex>& parents = {}) { emit layoutAboutToBeChanged(parents); }
+    void LayoutChanged(const QList<QPersistentModelIndex>& parents = {}) { emit layoutChanged(parents); }
+    void Invalidate(Node* n) { changePersistentIndex(createIndex(0, 0, n), QModelIndex()); }
 
 private:
     TreePeer* m_tree;
@@ -156,7 +161,18 @@ public:
     // loop. Until then the view sees the parent as it was, which keeps
     // the model consistent for Qt at every moment.
     std::vector<Node*> m_unannounced;
+    std::vector<std::unique_ptr<Node>> m_stale;
+    // Kept one announcement longer: the view drops its plain indexes of
+    // them only when it lays out again.
+    std::vector<std::unique_ptr<Node>> m_announcedStale;
 
+    void PostAnnounce(Node* parent)
+    {
+        parent->unannounced = true;
+        if (m_unannounced.empty())
+            QMetaObject::invokeMethod(this, [this] { Announce(); }, Qt::QueuedConnection);
+        m_unannounced.push_back(parent);
+    }
     bool Hidden(const Node* n) const
     {
         for (const Node* p = n->parent; p; p = p->parent)
@@ -170,23 +186,43 @@ public:
             return;
         std::vector<Node*> parents;
         parents.swap(m_unannounced);
-        for (Node* p : parents) {
-            p->unannounced = false;
-            if (!p->children.empty()) {
-                m_model->BeginInsert(p, 0, static_cast<int>(p->children.size()) - 1);
-                m_model->EndInsert();
+        // As a change of layout: no index the view holds moves (it knew no
+        // rows under these parents but the stale one), so Qt need not walk
+        // its persistent indexes as it does for inserted rows.
+        QList<QPersistentModelIndex> hint;
+        for (Node* p : parents)
+            if (p == &root) {
+                hint.clear();
+                break;
+            } else {
+                hint.push_back(m_model->IndexOf(p));
             }
+        m_model->LayoutAboutToChange(hint);
+        for (Node* p : parents) {
+            if (p->stale)
+                m_model->Invalidate(p->stale);
+            p->stale = nullptr;
+            p->unannounced = false;
         }
-        // Expansion set while the items were unknown to the view.
+        m_model->LayoutChanged(hint);
+        m_announcedStale = std::move(m_stale);
+        m_stale.clear();
+        // Expansion set while the items were unknown to the view, and a
+        // parent's own, which an emptied branch may have lost meanwhile.
         std::function<void(Node*)> expand = [&](Node* n) {
-            if (n != &root && (n->state & TVIS_EXPANDED))
+            if (n->state & TVIS_EXPANDED)
                 setExpanded(m_model->IndexOf(n), true);
             for (Node* c : n->children)
                 if (!c->children.empty())
                     expand(c);
         };
-        for (Node* p : parents)
-            expand(p);
+        for (Node* p : parents) {
+            if (p != &root)
+                setExpanded(m_model->IndexOf(p), (p->state & TVIS_EXPANDED) != 0);
+            for (Node* c : p->children)
+                if (!c->children.empty())
+                    expand(c);
+        }
         viewport()->update();
     }
     // The view's index of an item, announcing pending insertions first
@@ -234,6 +270,8 @@ public:
     }
     int RowOf(const Node* n) const
     {
+        if (n->deleted)
+            return 0;  // the stale only child
         const auto& siblings = n->parent->children;
         if (n->rowHint < siblings.size() && siblings[n->rowHint] == n)
             return static_cast<int>(n->rowHint);
@@ -488,10 +526,7 @@ public:
         if (!hidden && parent->children.empty()) {
             // The first child under a parent the view shows empty: the
             // run of insertions that follows is announced at once.
-            parent->unannounced = true;
-            if (m_unannounced.empty())
-                QMetaObject::invokeMethod(this, [this] { Announce(); }, Qt::QueuedConnection);
-            m_unannounced.push_back(parent);
+            PostAnnounce(parent);
         }
         if (parent->unannounced || hidden) {
             nodes.emplace(id, std::move(node));
@@ -544,9 +579,12 @@ public:
             m_model->BeginReset();
             root.children.clear();
             root.unannounced = false;
+            root.stale = nullptr;
             m_unannounced.clear();
             nodes.clear();
             m_model->EndReset();
+            m_stale.clear();
+            m_announcedStale.clear();
             caret = dropHilite = m_pressed = nullptr;
             viewport()->update();
             return true;
@@ -570,15 +608,31 @@ public:
             break;
         }
         Forget(n);
-        Announce();
         Node* parent = n->parent;
         int row = RowOf(n);
         if (row >= static_cast<int>(parent->children.size()))
             return false;  // a handler already removed it
-        m_model->BeginRemove(parent, row);
-        parent->children.erase(parent->children.begin() + row);
-        Erase(n);
-        m_model->EndRemove();
+        if (parent->unannounced || Hidden(parent)) {
+            // The view does not know the item.
+            parent->children.erase(parent->children.begin() + row);
+            Erase(n);
+        } else if (parent->children.size() == 1 && n->children.empty()) {
+            // The only child, as a program empties a branch to fill it
+            // again: the view keeps showing it until the new children are
+            // announced with its removal.
+            parent->children.clear();
+            n->deleted = true;
+            parent->stale = n;
+            auto it = nodes.find(n->id);
+            m_stale.push_back(std::move(it->second));
+            nodes.erase(it);
+            PostAnnounce(parent);
+        } else {
+            m_model->BeginRemove(parent, row);
+            parent->children.erase(parent->children.begin() + row);
+            Erase(n);
+            m_model->EndRemove();
+        }
         if (parent != &root && parent->children.empty() && !parent->childrenGiven)
             parent->state &= ~TVIS_EXPANDED;
         viewport()->update();
@@ -901,7 +955,7 @@ QModelIndex TreeModel::index(int row, int column, const QModelIndex& parent) con
     Node* p = parent.isValid() ? static_cast<Node*>(parent.internalPointer()) : &m_tree->root;
     if (column != 0 || row < 0 || row >= rowCount(parent))
         return {};
-    return createIndex(row, 0, p->children[static_cast<std::size_t>(row)]);
+    return createIndex(row, 0, p->unannounced ? p->stale : p->children[static_cast<std::size_t>(row)]);
 }
 QModelIndex TreeModel::parent(const QModelIndex& child) const
 {
@@ -912,12 +966,14 @@ QModelIndex TreeModel::parent(const QModelIndex& child) const
 int TreeModel::rowCount(const QModelIndex& parent) const
 {
     Node* p = parent.isValid() ? static_cast<Node*>(parent.internalPointer()) : &m_tree->root;
-    return p->unannounced ? 0 : static_cast<int>(p->children.size());
+    if (p->unannounced)
+        return p->stale ? 1 : 0;
+    return static_cast<int>(p->children.size());
 }
 bool TreeModel::hasChildren(const QModelIndex& parent) const
 {
     Node* p = parent.isValid() ? static_cast<Node*>(parent.internalPointer()) : &m_tree->root;
-    return m_tree->HasChildren(p);
+    return !p->deleted && m_tree->HasChildren(p);
 }
 QVariant TreeModel::data(const QModelIndex& index, int role) const
 {

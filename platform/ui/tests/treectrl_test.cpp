@@ -314,6 +314,8 @@ TEST_F(TreeCtrlTest, ItemsInsertedInARunAreInTheViewAtOnce)
     HTREEITEM q2 = tree.InsertItem(L"Q2", queues, TVI_SORT);
     HTREEITEM a = tree.InsertItem(L"A", q2);
     tree.SetItemState(q2, TVIS_EXPANDED, TVIS_EXPANDED);
+    EXPECT_EQ(tree.GetItemState(queues, TVIS_EXPANDED), 0u) << "its last child deleted, as on Windows";
+    tree.Expand(queues, TVE_EXPAND);
     HTREEITEM order[] = {queues, q1, q2, a, q3};
     int lastTop = -1;
     for (HTREEITEM item : order) {
@@ -332,6 +334,7 @@ TEST_F(TreeCtrlTest, ItemsInsertedInARunAreInTheViewAtOnce)
     // The only child replaced, then the next run deleted whole.
     ASSERT_TRUE(tree.DeleteItem(a));
     HTREEITEM b = tree.InsertItem(L"B", q2);
+    tree.Expand(q2, TVE_EXPAND);
     CRect rb;
     ASSERT_TRUE(tree.GetItemRect(b, &rb, TRUE));
     ht.pt = LabelPoint(tree, b);
