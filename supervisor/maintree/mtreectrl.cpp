@@ -305,9 +305,14 @@ bool CMTreeCtrl::AgentPasses(const CAgent& agent, bool checkSupervisor) const
 
 bool CMTreeCtrl::QueueHasBindings(int queueId) const
 {
-    qorBindings::BindingArray<CQueueBindingsContainer> bindings;
-    return qorBindings::GetBindings(*CBindingsManager::GetInstance().GetBindingsContainer(),
-                                    T_BindingEntity(queueId, BIND_ENTITY_QUEUE), bindings);
+    // Asked for every queue on each fill: looked up, never collected.
+    const CQueueBindingsContainer& bindings = *CBindingsManager::GetInstance().GetBindingsContainer();
+    for (const auto* byQueue : {&bindings.OwnerAgents(), &bindings.OwnerGroups()}) {
+        auto it = byQueue->find(queueId);
+        if (it != byQueue->end() && !it->second.empty())
+            return true;
+    }
+    return false;
 }
 
 std::vector<CAgentPtr> CMTreeCtrl::ProjectAgents(int projectId) const

@@ -25,6 +25,13 @@ TEST_F(MainTreeTest, TheQueuingLayoutShowsTheCentreAndQueuesListTheAgentsServing
     EXPECT_EQ(agentNames.size(), Rows(L"SELECT AgentID FROM Agents WHERE IsDeleted = 0").size());
     EXPECT_EQ(ChildSet(queues), Texts(Rows(L"SELECT QueueDescription FROM Queues")));
     EXPECT_TRUE(tree_.GetItemState(queues, TVIS_EXPANDED) & TVIS_EXPANDED);
+    // A queue can be expanded exactly when it has bindings of agents or groups.
+    for (HTREEITEM q = tree_.GetChildItem(queues); q; q = tree_.GetNextSiblingItem(q)) {
+        qorBindings::BindingArray<CQueueBindingsContainer> bindings;
+        const bool bound = qorBindings::GetBindings(*CBindingsManager::GetInstance().GetBindingsContainer(),
+                                                    T_BindingEntity(tree_.GetItemID(q), BIND_ENTITY_QUEUE), bindings);
+        EXPECT_EQ(tree_.ItemHasChildren(q) != FALSE, bound) << tree_.GetItemID(q);
+    }
 
     // A queue served through group 1 and directly by agent 1001 lists the
     // group's agents once each; the placeholder is gone once expanded.
