@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "dbaccess/manager/dbmanager.h"
+#include "dbaccess/odbc/database.h"
+#include "dbaccess/odbc/qordbrecordset.h"
 #include "dbaccess/tests/mariadbserver.h"
 
 extern char** environ;
@@ -120,6 +122,18 @@ CString CentreDatabaseConnectString()
 std::string CentreDatabaseFailure()
 {
     return g_failure;
+}
+
+int QueryInt(const CString& connect, const wchar_t* sql)
+{
+    CDatabase db;
+    if (!db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog))
+        return -1;
+    CQorDBRecordset rs(&db);
+    rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
+    CQorDBVariant value;
+    rs.GetFieldValue(static_cast<short>(0), value);
+    return CDBVariant2intDef(value, -1);
 }
 
 }  // namespace qortest

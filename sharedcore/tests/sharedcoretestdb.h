@@ -16,6 +16,10 @@ namespace qortest {
 CString CentreDatabaseConnectString();
 std::string CentreDatabaseFailure();
 
+// The number in the first column of the first row a query answers on a
+// connection of its own; -1 when there is none.
+int QueryInt(const CString& connect, const wchar_t* sql);
+
 }  // namespace qortest
 
 #define QOR_REQUIRE_CENTRE_DB(connect)                                                   \

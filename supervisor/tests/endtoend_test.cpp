@@ -58,19 +58,6 @@ bool StartServer(qortest::CcServer& server, const CString& connect, std::vector<
     return server.Start(args, failure);
 }
 
-// The one number a counting query answers; -1 when it does not.
-int CountRows(const CString& connect, const wchar_t* sql)
-{
-    CDatabase db;
-    if (!db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog))
-        return -1;
-    CQorDBRecordset rs(&db);
-    rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
-    CQorDBVariant value;
-    rs.GetFieldValue(static_cast<short>(0), value);
-    return CDBVariant2intDef(value, -1);
-}
-
 // Positions of the received messages in the transcript, in the given order;
 // the failing step when one is missing or out of order.
 std::string CheckOrder(const std::string& transcript, const std::vector<std::string>& steps)
@@ -196,7 +183,7 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
         << "the full-rights supervisor gets the administrative page";
 
     // The entity list holds the centre's agents (the data cache's re-load).
-    const int seeded = CountRows(connect, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0");
+    const int seeded = qortest::QueryInt(connect, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0");
     // The first look is the agents folder of the queuing layout.
     ASSERT_NE(frame->GetEntityList(), nullptr);
     EXPECT_EQ(frame->GetEntityList()->GetListState(), LIST_STATE_AGENTS);
@@ -280,7 +267,7 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     t::Click(tools.GetSafeHwnd(), button.CenterPoint());
     ASSERT_TRUE(t::WaitFor([&] { return frame->GetAgentsStatus().IsVisible(); }, 5000));
     CAgentListCtrl& statusList = frame->GetAgentsStatus().GetWindow()->GetList();
-    const int supervisors = CountRows(connect, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0 AND SupervisorRights >= 0");
+    const int supervisors = qortest::QueryInt(connect, L"SELECT COUNT(*) FROM Agents WHERE IsDeleted = 0 AND SupervisorRights >= 0");
     EXPECT_TRUE(t::WaitFor([&] { return statusList.GetItemCount() == seeded - supervisors; }, 5000))
         << statusList.GetItemCount() << " rows";
     bool coloured = false;
@@ -360,7 +347,7 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     CDlgTrunks* routes = CSupTrunks::GetInstance().GetWindow();
     ASSERT_NE(routes, nullptr);
     EXPECT_TRUE(routes->IsWindowVisible());
-    const int rules = CountRows(connect, L"SELECT COUNT(*) FROM Trunks");
+    const int rules = qortest::QueryInt(connect, L"SELECT COUNT(*) FROM Trunks");
     EXPECT_EQ(app.GetTrunks().GetSize(), rules);
     EXPECT_EQ(routes->GetList().GetItemCount(), rules);
     t::ProcessEvents(30);

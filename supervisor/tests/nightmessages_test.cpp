@@ -32,18 +32,6 @@ constexpr UINT IDC_ANI = 1001, IDC_INCLUDE_DELETED = 1005, IDC_DELETE = 1006, ID
                IDC_PERMANENT_DELETE = 1008, IDC_REFRESH = 1009, IDC_CLOSE = 1011, IDC_SAVE = 1015,
                IDC_SINCE = 1016;
 
-int CountRows(const CString& connect, const wchar_t* sql)
-{
-    CDatabase db;
-    if (!db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog))
-        return -1;
-    CQorDBRecordset rs(&db);
-    rs.Open(CRecordset::forwardOnly, sql, CRecordset::readOnly);
-    CQorDBVariant value;
-    rs.GetFieldValue(static_cast<short>(0), value);
-    return CDBVariant2intDef(value, -1);
-}
-
 // The ANIs the list shows, top to bottom.
 std::vector<std::wstring> ShownANIs(CNightMessages& window)
 {
@@ -213,7 +201,7 @@ TEST_F(NightMessagesWindow, OpensFromTheMenuListsFiltersSolvesSavesAndDeletes)
     ClickRow(window, 1);
     ClickButton(window, IDC_DELETE);
     EXPECT_EQ(window.GetList().GetItemCount(), 4);
-    EXPECT_EQ(CountRows(connect, L"SELECT Deleted FROM NightMessages WHERE MessageID = 2"), 1);
+    EXPECT_EQ(qortest::QueryInt(connect, L"SELECT Deleted FROM NightMessages WHERE MessageID = 2"), 1);
 
     // "Permanent delete" asks first; No keeps the row, Yes removes it.
     const size_t boxes = Boxes().size();
@@ -221,11 +209,11 @@ TEST_F(NightMessagesWindow, OpensFromTheMenuListsFiltersSolvesSavesAndDeletes)
     ClickButton(window, IDC_PERMANENT_DELETE);
     ASSERT_EQ(Boxes().size(), boxes + 1);
     EXPECT_NE(Boxes().back().find(L"deleted permanently"), std::wstring::npos);
-    EXPECT_EQ(CountRows(connect, L"SELECT COUNT(*) FROM NightMessages WHERE MessageID = 1"), 1);
+    EXPECT_EQ(qortest::QueryInt(connect, L"SELECT COUNT(*) FROM NightMessages WHERE MessageID = 1"), 1);
     m_answer = IDYES;
     ClickRow(window, 0);
     ClickButton(window, IDC_PERMANENT_DELETE);
-    EXPECT_EQ(CountRows(connect, L"SELECT COUNT(*) FROM NightMessages WHERE MessageID = 1"), 0);
+    EXPECT_EQ(qortest::QueryInt(connect, L"SELECT COUNT(*) FROM NightMessages WHERE MessageID = 1"), 0);
     EXPECT_EQ(window.GetList().GetItemCount(), 3);
 
     // While it is open the command stays off; "Close" ends it and the frame
