@@ -375,8 +375,9 @@ TEST_F(SupervisorMainFrame, NoChildOfTheLeftPaneShowsWithoutItsPage)
     int children = 0;
     for (CWnd* child = pages.GetWindow(GW_CHILD); child != nullptr; child = child->GetWindow(GW_HWNDNEXT)) {
         ++children;
-        if (child->IsWindowVisible())
+        if (child->IsWindowVisible()) {
             EXPECT_GE(pages.PageFind(child->GetSafeHwnd()), 0) << "a list without a page lies over the pages";
+        }
     }
     EXPECT_GE(children, 3);
 

@@ -179,8 +179,9 @@ TEST_F(VoIPSupervisorLogonTest, WithoutActiveDirectoryTheDomainRowIsHiddenEvenWi
             EXPECT_EQ(d->GetDlgItem(IDC_ZUN_LOGIN_DOMAIN)->IsWindowVisible() != FALSE, useDirectory != 0);
             EXPECT_EQ(d->GetDlgItem(IDC_ZUN_LOGIN_DOMAIN_LABEL)->IsWindowVisible() != FALSE, useDirectory != 0);
             auto* combo = static_cast<CComboBox*>(d->GetDlgItem(IDC_ZUN_LOGIN_DOMAIN));
-            if (useDirectory)
+            if (useDirectory) {
                 EXPECT_GE(combo->FindStringExact(-1, L"CORP"), 0) << "the profiles are offered";
+            }
             t::Click(d->GetDlgItem(IDCANCEL)->m_hWnd);
         });
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
