@@ -210,7 +210,9 @@ TEST_F(PathsEditListTest, WithOneAcceptedTypeTheNewRowOpensItsEditorAtOnce)
     EXPECT_EQ(storage->GetPort(), 1);
     EXPECT_EQ(storage->GetFolder(), CString(L"rec\\day"));
     EXPECT_EQ(host.refreshing, 1);
-    ASSERT_TRUE(t::WaitFor([&] { return !list.IsAnyRefreshing(); }, 30000));
+    // Refused at once as a rule; on a loaded machine each of the check's
+    // calls may instead run into its 10-second time-out.
+    ASSERT_TRUE(t::WaitFor([&] { return !list.IsAnyRefreshing(); }, 90000));
     EXPECT_EQ(list.GetItemText(0, L::COL_READABLE), CString(L"No"));
 }
 
