@@ -277,11 +277,13 @@ TEST_F(LocalStorageMover, AFailingDestinationKeepsEveryFile)
 
 TEST_F(LocalStorageMover, AFolderAStorageServiceServesIsNeverEmptied)
 {
+    // The service marks the folder before the mover runs: the mover's own
+    // first pass may come at any time after it starts.
+    CFolderUsage service(FOLDER_USAGE_QORSTORAGE, LocalFolder(), TRUE);
+    ASSERT_TRUE(service.HasLocker());
     Run();
     Bind(RemotePath());
     Put(m_local / "a.wav", "a");
-    CFolderUsage service(FOLDER_USAGE_QORSTORAGE, LocalFolder(), TRUE);
-    ASSERT_TRUE(service.HasLocker());
     EXPECT_EQ(0, Manager().scanLocalStorages(100));
     EXPECT_EQ(0, Manager().scanLocalStorages(100));  // trusted for a minute
     EXPECT_TRUE(fs::exists(m_local / "a.wav"));
