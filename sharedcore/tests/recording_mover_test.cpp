@@ -152,7 +152,8 @@ protected:
         fs::create_directories(m_local);
         fs::create_directories(m_remote);
     }
-    void TearDown() override { Manager().StopProcessing(0); }
+    // A pass still running would go on into the next test's folders.
+    void TearDown() override { Manager().StopProcessing(5000); }
 
     static CLocalStorageMng& Manager() { return CLocalStorageMng::GetInstance(); }
     // Running, so that scans may enter their folders; the scan timer is far
