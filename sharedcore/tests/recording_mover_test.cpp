@@ -82,6 +82,9 @@ std::map<std::string, std::string> Files(const fs::path& folder)
         const std::string name = entry.path().lexically_relative(folder).string();
         if (entry.path().extension() == ".qorfolder")
             continue;
+        // A destination's writability check leaves a probe there for a moment.
+        if (entry.path().filename().string().rfind("qor_check_writable", 0) == 0)
+            continue;
         files[name] = qortest::ReadAll(entry.path());
     }
     return files;
@@ -288,7 +291,10 @@ TEST_F(LocalStorageMover, AFolderAStorageServiceServesIsNeverEmptied)
     EXPECT_EQ(0, Manager().scanLocalStorages(100));
     EXPECT_EQ(0, Manager().scanLocalStorages(100));  // trusted for a minute
     EXPECT_TRUE(fs::exists(m_local / "a.wav"));
-    EXPECT_TRUE(Files(m_remote).empty());
+    std::string arrived;
+    for (const auto& [name, bytes] : Files(m_remote))
+        arrived += name + " ";
+    EXPECT_TRUE(arrived.empty()) << arrived;
 }
 
 TEST_F(LocalStorageMover, OldSubFoldersWithoutRecordingsAreRemoved)
