@@ -55,50 +55,51 @@ void intrusive_ptr_release(const CWfmSchedulerSettings* p);
 void intrusive_ptr_add_ref(const CWfmScheduleTimeData* p);
 void intrusive_ptr_release(const CWfmScheduleTimeData* p);
 
-// The data sets held so far, in declaration order: (class, accessor name).
-#define WFM_CONTAINER_MEMBERS(X)                              \
-    X(CWfmEngineSettings, WfmEngineSettings)                  \
-    X(CDayTypeArray, DayTypes)                                \
-    X(CQorWorkforceQueries, WorkforceQueries)                 \
-    X(CTimeOffTypeArray, TimeOffTypes)                        \
-    X(CWeekDayArray, WeekDays)                                \
-    X(CLegalHolidaysArray, LegalHolidays)                     \
-    X(CWfmServiceGroupParamsList, ServiceParameters)          \
-    X(CKwfmShrinkageParams, ShrinkageParams)                  \
-    X(CActivitiesArray, Activities)                           \
-    X(CWfmStatesAssignList, StatesAssign)                     \
-    X(CWfmWorkforceGroupsList, WorkforceGroups)               \
-    X(CWfmSchedulerSettings, SchedulerSettings)                 \
-    X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources) \
-    X(CWfmDisplayFavoriteAgentsMng, DisplayFavoriteAgents)    \
-    X(CWfmPreferenceSettings, PreferencesSettings)            \
-    X(CWfmPreferenceSettings, PreferencesSettingsForAgents)   \
-    X(CWfmAutomaticTimeOffRulesList, AutomaticTimeOffRules)   \
-    X(CWfmAutoScheduleMeetings, AutoScheduleMeetings)         \
-    X(CWfmAutoScheduleHistory, AutoScheduleHistory)           \
-    X(CWfmAutoScheduleRulesList, AutoScheduleRules)           \
-    X(CWfmShiftTypesArray, ShiftTypes)                        \
-    X(CWfmWorkloadAdjustParamsList, WorkloadAdjustParams)     \
-    X(CWfmActivitiesGroupsList, ActivitiesGroups)             \
-    X(CWfmCampaignsOutList, CampaignsOutList)                 \
-    X(CWfmDailyForecastParameters, DailyForecastParams)       \
-    X(CWfmDaytimeForecastParameters, DaytimeForecastParams)   \
-    X(CWfmRTParameters, RTParameters)                         \
-    X(CWfmEventsDataCollection, EventsDataCollection)         \
-    X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)         \
-    X(CKwfmAgentRankingsParams, AgentRankingsParams)          \
-    X(CWfmDailyAgentListExceptions, AgentScheduleExceptions)  \
-    X(CWfmBenefitRulesAllocationList, BenefitRules)           \
-    X(CWfmBenefitRulesSelectionParams, BenefitRulesSelection) \
+// The data sets, in declaration order: (class, accessor name). The members
+// are released in the reverse order when the container goes.
+#define WFM_CONTAINER_MEMBERS(X)                                       \
+    X(CWfmEngineSettings, WfmEngineSettings)                           \
+    X(CDayTypeArray, DayTypes)                                         \
+    X(CQorWorkforceQueries, WorkforceQueries)                          \
+    X(CTimeOffTypeArray, TimeOffTypes)                                 \
+    X(CWeekDayArray, WeekDays)                                         \
+    X(CLegalHolidaysArray, LegalHolidays)                              \
+    X(CWfmServiceGroupParamsList, ServiceParameters)                   \
+    X(CKwfmShrinkageParams, ShrinkageParams)                           \
+    X(CActivitiesArray, Activities)                                    \
+    X(CWfmStatesAssignList, StatesAssign)                              \
+    X(CWfmAgentsTimeOffRequestsList, TimeOffRequests)                  \
+    X(CWfmShiftTypesArray, ShiftTypes)                                 \
+    X(CWfmWorkforceGroupsList, WorkforceGroups)                        \
+    X(CWfmSchedulerSettings, SchedulerSettings)                        \
+    X(CWfmAlarmContainer, Alarms)                                      \
+    X(CWfmMonitoringParamsMap, MonitoringParams)                       \
+    X(CWfmRTParameters, RTParameters)                                  \
+    X(CWfmCampaignsOutList, CampaignsOutList)                          \
+    X(CWfmAgentsShiftTradeData, ShiftTradeData)                        \
+    X(CWfmAgentsShiftTradeData, ShiftTradeOffers)                      \
+    X(CWfmShiftTradeAllowedShifts, AllowedTradeShifts)                 \
+    X(CWfmHumanResIdentifierSortArrayShared, TradeHumanResources)      \
+    X(CWfmAgentsShiftTradeData, AllowedShiftTradeRequests)             \
+    X(CWfmAutoScheduleRulesList, AutoScheduleRules)                    \
+    X(CWfmAutoScheduleHistory, AutoScheduleHistory)                    \
+    X(CWfmAutoScheduleMeetings, AutoScheduleMeetings)                  \
+    X(CWfmEventsDataCollection, EventsDataCollection)                  \
+    X(CWfmDisplayFavoriteAgentsMng, DisplayFavoriteAgents)             \
+    X(CWfmDailyForecastParameters, DailyForecastParams)                \
+    X(CWfmWorkloadAdjustParamsList, WorkloadAdjustParams)              \
+    X(CWfmDaytimeForecastParameters, DaytimeForecastParams)            \
+    X(CWfmDailyAgentListExceptions, AgentScheduleExceptions)           \
+    X(CWfmActivitiesGroupsList, ActivitiesGroups)                      \
+    X(CKwfmAgentRankingsParams, AgentRankingsParams)                   \
+    X(CWfmBenefitRulesAllocationList, BenefitRules)                    \
+    X(CWfmBenefitRulesSelectionParams, BenefitRulesSelection)          \
     X(CWfmBenefitRulesSelectionParams, BenefitRulesSelectionForAgents) \
-    X(CWfmEntitlementsSettings, EntitlementsSettings)         \
-    X(CWfmMonitoringParamsMap, MonitoringParams)              \
-    X(CWfmAlarmContainer, Alarms)                             \
-    X(CWfmAgentsShiftTradeData, ShiftTradeData)               \
-    X(CWfmAgentsShiftTradeData, ShiftTradeOffers)             \
-    X(CWfmShiftTradeAllowedShifts, AllowedTradeShifts)        \
-    X(CWfmAgentsShiftTradeData, AllowedShiftTradeRequests)    \
-    X(CWfmSelfScheduleData, SelfScheduleData)                 \
+    X(CWfmEntitlementsSettings, EntitlementsSettings)                  \
+    X(CWfmPreferenceSettings, PreferencesSettings)                     \
+    X(CWfmPreferenceSettings, PreferencesSettingsForAgents)            \
+    X(CWfmAutomaticTimeOffRulesList, AutomaticTimeOffRules)            \
+    X(CWfmSelfScheduleData, SelfScheduleData)                          \
     X(CWfmSelfScheduleData, AgentsSelfScheduleData)
 
 // The trade human resources are a shared list of identifiers.

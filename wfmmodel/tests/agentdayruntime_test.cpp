@@ -187,4 +187,83 @@ TEST_F(AgentDayRuntimeTest, DailyCollectionsAndTheStoreCache)
     EXPECT_FALSE(exceptions->GetScheduleExeception(5, T(6, 12), 3));
 }
 
+TEST_F(AgentDayRuntimeTest, DayAndCollectionFormsByHand)
+{
+    const auto interval = [](const CQorTime& a, const CQorTime& b) { return B().u8(0).time(a).time(b).get(); };
+    const auto activity = [&](const CQorTime& a, const CQorTime& b, int id, int duration) {
+        return B().u8(0).bytes(interval(a, b)).i32(id).i32(duration).get();
+    };
+    ExpectGolden(CWfmAgentIntervalActivity(I(T(2, 8), T(2, 9)), 4, 120), activity(T(2, 8), T(2, 9), 4, 120),
+                 [] { return CWfmAgentIntervalActivity(); });
+
+    CWfmAgentDayActivities day;
+    day.AddIntervalActivity(I(T(2, 9), T(2, 10)), 2, -1);
+    day.AddIntervalActivity(I(T(2, 8), T(2, 9)), 1, -1);
+    const Bytes dayBytes =
+        B().u8(0).i32(2).bytes(activity(T(2, 8), T(2, 9), 1, -1)).bytes(activity(T(2, 9), T(2, 10), 2, -1));
+    ExpectGolden(day, dayBytes, [] { return CWfmAgentDayActivities(); });
+    ExpectTruncationsFail(dayBytes, [] { return CWfmAgentDayActivities(); });
+
+    // A reader keeps the stored order; an entry of an unknown version stops it.
+    CWfmAgentDayActivities back;
+    CQorError err;
+    Load(B().u8(0).i32(2).bytes(activity(T(2, 9), T(2, 10), 2, -1)).bytes(activity(T(2, 8), T(2, 9), 1, -1)),
+         [&](CArchive& ar) { err = back.SerializeQor(ar); });
+    ASSERT_FALSE(err.IsFailed());
+    EXPECT_EQ(back.GetIntervalActivities()[0].m_activity, 2);
+    Load(B().u8(0).i32(2).bytes(activity(T(2, 8), T(2, 9), 1, -1)).u8(3).bytes(interval(T(2, 9), T(2, 10))),
+         [&](CArchive& ar) { err = back.SerializeQor(ar); });
+    EXPECT_EQ(err.GetDisplayName(), L"Unknown serialize version 3");
+
+    // An agent's exceptions of a day, the day of all agents, and the days.
+    intrusive_ptr<CWfmAgRuntimeSchedException> full(new CWfmAgRuntimeSchedException(T(2, 0)));
+    full->SetExceptionID(6);
+    full->SetChangeSourceID(11);
+    full->SetChangeTime(T(1, 17));
+    const Bytes fullBytes = B().u8(1)
+                                .bytes(interval(T(2, 0), T(2, 0)))
+                                .i32(6).i32(11).time(T(1, 17)).str(u"")
+                                .i32(-1).i32(3).i32(0).i32(11);
+    CWfmAgRuntimeDaySchedExceptions agentDay;
+    agentDay.AddSchedException(full);
+    const Bytes agentDayBytes = B().u8(0).i32(1).bytes(fullBytes);
+    ExpectGolden(agentDay, agentDayBytes, [] { return CWfmAgRuntimeDaySchedExceptions(); });
+    ExpectTruncationsFail(agentDayBytes, [] { return CWfmAgRuntimeDaySchedExceptions(); });
+
+    CWfmAgentListDayRuntimeData runtime;
+    runtime.m_activities = new CWfmAgentListDayRuntimeData::Activities();
+    runtime.m_activities->SetAgentData(30, new CWfmAgentDayActivities(day));
+    runtime.m_exceptions = new CWfmAgentListDayRuntimeData::Exceptions();
+    runtime.m_exceptions->SetAgentData(30, new CWfmAgRuntimeDaySchedExceptions(agentDay));
+    const Bytes runtimeBytes = B()
+                                   .u8(0)
+                                   .u8(0).i32(1).i32(30).bytes(dayBytes)
+                                   .u8(0).i32(1).i32(30).bytes(agentDayBytes);
+    ExpectGolden(runtime, runtimeBytes, [] { return CWfmAgentListDayRuntimeData(); });
+
+    // Days go by their local date, YYYYMMDD, in ascending order.
+    CWfmDailyAgentListExceptions exceptions;
+    ASSERT_TRUE(exceptions.AddSchedException(30, full));
+    intrusive_ptr<CWfmAgRuntimeSchedException> earlier(new CWfmAgRuntimeSchedException(*full));
+    earlier->SetExceptionData(T(1, 0));
+    ASSERT_TRUE(exceptions.AddSchedException(30, earlier));
+    const Bytes earlierBytes = B().u8(1)
+                                   .bytes(interval(T(1, 0), T(1, 0)))
+                                   .i32(6).i32(11).time(T(1, 17)).str(u"")
+                                   .i32(-1).i32(3).i32(0).i32(11);
+    const Bytes daysBytes = B()
+                                .u8(0).i32(2)
+                                .i32(20260301).u8(0).i32(1).i32(30).u8(0).i32(1).bytes(earlierBytes)
+                                .i32(20260302).u8(0).i32(1).i32(30).bytes(agentDayBytes);
+    EXPECT_EQ(Store([&](CArchive& ar) { exceptions.SerializeQor(ar); }), daysBytes);
+    CWfmDailyAgentListExceptions read;
+    std::size_t consumed = 0;
+    Load(daysBytes, [&](CArchive& ar) { err = read.SerializeQor(ar); }, &consumed);
+    ASSERT_FALSE(err.IsFailed());
+    EXPECT_EQ(consumed, daysBytes.size());
+    ASSERT_TRUE(read.GetScheduleExeception(30, T(1, 12), 6));
+    EXPECT_TRUE(*read.GetScheduleExeception(30, T(1, 12), 6) == *earlier);
+    EXPECT_EQ(Store([&](CArchive& ar) { read.SerializeQor(ar); }), daysBytes);
+}
+
 }  // namespace

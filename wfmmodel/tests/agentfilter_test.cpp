@@ -4,9 +4,11 @@
 // resolution uses.
 #include <gtest/gtest.h>
 
+#include "wfmmodel/planning/wfmagentdetails.h"
 #include "wfmmodel/planning/wfmagentfilter.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
+using namespace wfmtest;
 using boost::intrusive_ptr;
 
 namespace {
@@ -80,6 +82,47 @@ TEST(WfmAgentFilterTest, CategoriesAndFilters)
     // The host's shorthand makes the category when missing.
     mng.SetFilter(1003, 4, L"Night", {30});
     EXPECT_TRUE(mng.IsAgentInFilterCategory(30, 1003, 4));
+}
+
+TEST(WfmAgentDetailsTest, ArrayKeepsNameOrderAndCarriesTheTeamNames)
+{
+    CWfmAgentDetailsArray users;
+    users.Add(CWfmAgentDetails(2, L"bob", L"", L"b", {7}));
+    users.Add(CWfmAgentDetails(1, L"Ann", L"night", L"a", {7, 8}));
+    EXPECT_EQ(users.AddUnique(CWfmAgentDetails(1, L"Ann", L"night", L"a", {8, 7})), -1);
+    ASSERT_EQ(users.GetCount(), 2);
+    EXPECT_EQ(users[0].m_id, 1);
+    users.m_teamNames.SetAt(7, L"Sales");
+
+    const Bytes ann = B().u8(1).i32(1).str(u"Ann").str(u"night").str(u"a").i32(-1).i32(2).i32(7).i32(8);
+    const Bytes bob = B().u8(1).i32(2).str(u"bob").str(u"").str(u"b").i32(-1).i32(1).i32(7);
+    const Bytes golden = B().u8(0).i32(2).bytes(ann).bytes(bob).i32(1).i32(7).str(u"Sales");
+    CQorError err;
+    EXPECT_EQ(Store([&](CArchive& ar) { err = users.SerializeQor(ar); }), golden);
+    ASSERT_FALSE(err.IsFailed());
+    ExpectTruncationsFail(golden, [] { return CWfmAgentDetailsArray(); });
+
+    // The writer's order stands; the team names are replaced, not merged.
+    CWfmAgentDetailsArray back;
+    back.m_teamNames.SetAt(9, L"Old");
+    std::size_t consumed = 0;
+    Load(B().u8(0).i32(2).bytes(bob).bytes(ann).i32(1).i32(7).str(u"Sales"),
+         [&](CArchive& ar) { err = back.SerializeQor(ar); }, &consumed);
+    ASSERT_FALSE(err.IsFailed());
+    EXPECT_EQ(consumed, golden.size());
+    EXPECT_EQ(back[0].m_name, CString(L"bob"));
+    CString name;
+    EXPECT_FALSE(back.m_teamNames.Lookup(9, name));
+    ASSERT_TRUE(back.m_teamNames.Lookup(7, name));
+    EXPECT_EQ(name, CString(L"Sales"));
+
+    // A user of an unknown form stops the read before the team names.
+    CWfmAgentDetailsArray stopped;
+    stopped.m_teamNames.SetAt(9, L"Old");
+    Load(B().u8(0).i32(2).bytes(ann).u8(2).i32(2).i32(1).i32(7).str(u"Sales"),
+         [&](CArchive& ar) { err = stopped.SerializeQor(ar); });
+    EXPECT_EQ(err.GetDisplayName(), L"Unknown serialize version 2");
+    EXPECT_TRUE(stopped.m_teamNames.Lookup(9, name));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "baselib/tests/recording_sink.h"
 #include "wfmmodel/planning/wfmglobals.h"
 #include "wfmmodel/settings/wfmbackthread.h"
 
@@ -110,6 +111,23 @@ TEST_F(BackThreadTest, StartingTwiceLeavesOneThread)
     EXPECT_NE(firstProcessor, CQorWorkforceGlobals::m__spBackThread);
     EXPECT_FALSE(firstProcessor->IsUp());
     EXPECT_TRUE(CQorWorkforceGlobals::m__spBackThread->IsUp());
+}
+
+TEST_F(BackThreadTest, AStartIsLoggedOnceWithTheThreadsNameAndId)
+{
+    boost::intrusive_ptr<qortest::RecordingSink> log(new qortest::RecordingSink);
+    CQorWorkforceGlobals::m__spWorkforceLog = log;
+    const CQorError err = CQorWorkforceGlobals::StartProcessing();
+    CQorWorkforceGlobals::m__spWorkforceLog.reset();
+    ASSERT_FALSE(err.IsFailed());
+    const auto lines = log->Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    CString expected;
+    expected.Format(L"CommandProcessor Started: Name 'WFMBackThread', ThreadID: %u",
+                    static_cast<unsigned>(CQorWorkforceGlobals::m__spBackThread->GetThreadID()));
+    EXPECT_EQ(lines[0].GetFormattedMessage(), expected);
+    EXPECT_EQ(lines[0].GetLogLevel(), 8u);
+    EXPECT_EQ(lines[0].GetSourceFunction(), CString(L"CQorWorkforceGlobals::StartProcessing"));
 }
 
 TEST(WfmGlobalsTest, ExternalResourcesSlotIsTheGlobal)
