@@ -238,7 +238,8 @@ CQorError CWfmRuntimeParameters::Body(CArchive& ar)
         }
         return CQorErrorOKClass();
     }
-    m_values.clear();
+    // Read aside: a form that fails part-way leaves the values held before.
+    decltype(m_values) read;
     int types = 0;
     if ((err = wfm::ArchiveCount(ar, types, 8)).IsFailed())
         return err;
@@ -247,7 +248,7 @@ CQorError CWfmRuntimeParameters::Body(CArchive& ar)
         ar >> type;
         if ((err = wfm::ArchiveCount(ar, entities, 8)).IsFailed())
             return err;
-        auto& byEntity = m_values[type];
+        auto& byEntity = read[type];
         for (int e = 0; e < entities; ++e) {
             int entity = 0, seconds = 0;
             ar >> entity;
@@ -264,6 +265,7 @@ CQorError CWfmRuntimeParameters::Body(CArchive& ar)
             }
         }
     }
+    m_values.swap(read);
     return CQorErrorOKClass();
 }
 

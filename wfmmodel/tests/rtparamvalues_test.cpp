@@ -93,6 +93,11 @@ TEST(WfmRTParamValuesTest, ArchiveFormAndNamedEntities)
     ASSERT_GT(written.size(), head.size());
     EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
     ExpectTruncationsFail(written, [] { return CWfmRuntimeParameters(); });
+    // A form cut short leaves the values held before.
+    back.SetParamQorValue(501, 8, Int(5), -1, 0);
+    Load(Bytes(written.begin(), written.end() - 1), [&](CArchive& ar) { err = back.SerializeQor(ar); });
+    EXPECT_TRUE(err.IsFailed());
+    EXPECT_EQ(back.GetParamValueInt(501, 8, -1, 0), 5);
 
     CWfmRuntimeParamDataArray entities;
     entities.GetEntity(1, L"Alpha");
