@@ -90,12 +90,16 @@ void CKwfmAgentRankingsParams::SetAgentRank(int agent, int rank)
     RankingOf(agent).SetAgentRank(rank);
 }
 
-void CKwfmAgentRankingsParams::UpdateRankings(const std::map<int, CQorTime>& selectionTimes)
+void CKwfmAgentRankingsParams::UpdateRankings(const boost::intrusive_ptr<CWfmBenefitRulesSelectionParams>& selections)
 {
     const int n = m_rankings.GetCount();
     auto timeOf = [&](int agent) {
-        auto it = selectionTimes.find(agent);
-        return (it == selectionTimes.end() ? GetINVALID_TIME() : it->second).GetTime();
+        if (selections) {
+            auto it = selections->m_agents.find(agent);
+            if (it != selections->m_agents.end() && it->second)
+                return it->second->m_selectionTime.GetTime();
+        }
+        return GetINVALID_TIME().GetTime();
     };
     for (int last = n - 1; last > 0; --last) {
         bool swapped = false;
@@ -141,12 +145,3 @@ CQorError CKwfmAgentRankingsParams::SerializeQor(CArchive& ar)
     });
 }
 
-void CKwfmAgentRankingsParams::UpdateRankings(const boost::intrusive_ptr<CWfmBenefitRulesSelectionParams>& selections)
-{
-    std::map<int, CQorTime> times;
-    if (selections)
-        for (const auto& [agent, selection] : selections->m_agents)
-            if (selection)
-                times[agent] = selection->m_selectionTime;
-    UpdateRankings(times);
-}

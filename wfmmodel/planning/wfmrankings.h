@@ -2,7 +2,6 @@
 // Agent rankings: each agent's earned and bonus points and rank, and the
 // agents in rank order (total points descending, an earlier benefit-rule
 // selection first among equal totals).
-#include <map>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -78,10 +77,9 @@ public:
     void SetSortedAgents(const CArray<int, int>& agents) { m_sorted.Copy(agents); }
     const CArray<int, int>& GetSortedAgents() const { return m_sorted; }
     // Orders by total points, then by the time of each agent's benefit-rule
-    // selection (no selection counts as earliest); ranks from 1.
-    void UpdateRankings(const std::map<int, CQorTime>& selectionTimes = {});
-    // The selection times of the agents' benefit rule picks (null: none).
-    void UpdateRankings(const boost::intrusive_ptr<CWfmBenefitRulesSelectionParams>& selections);
+    // selection (none, or no selections at all, counts as earliest); ranks
+    // from 1.
+    void UpdateRankings(const boost::intrusive_ptr<CWfmBenefitRulesSelectionParams>& selections = nullptr);
 
     // The same rankings in any order; the sorted agents take no part.
     int operator==(const CKwfmAgentRankingsParams& o) const;

@@ -78,7 +78,10 @@ public:
                 ar >> id;
                 Ptr object = CWfmResourceDataMaker<T>::Make();
                 m_map[id] = object;
-                object->SerializeQor(ar);
+                // Going on after a failed entry would read the rest out of place.
+                CQorError err = object->SerializeQor(ar);
+                if (err.IsFailed())
+                    return err;
             }
             return CQorErrorOKClass();
         });

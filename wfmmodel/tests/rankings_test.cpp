@@ -37,26 +37,29 @@ TEST(WfmRankingsTest, OrderTiesAndRanks)
     EXPECT_EQ(Sorted(p), (std::vector<int>{b, a, c}));
     EXPECT_EQ(rb->GetAgentRank(), 1);
 
-    // Equal totals: the earlier selection first, no selection earliest.
-    std::map<int, CQorTime> times{{a, CQorTime(2026, 3, 2, 0, 0, 0)}, {c, CQorTime(2026, 3, 1, 0, 0, 0)}};
-    p.UpdateRankings(times);
-    EXPECT_EQ(Sorted(p), (std::vector<int>{b, c, a}));
-    times.erase(c);
-    p.UpdateRankings(times);
-    EXPECT_EQ(Sorted(p), (std::vector<int>{b, c, a}));
-
-    // The same from the agents' benefit rule picks; a null pick has no time.
+    // Equal totals: the earlier selection first; an agent without a pick,
+    // or whose pick is null, counts as earliest; no selections at all keep
+    // the order the last update left.
     boost::intrusive_ptr<CWfmBenefitRulesSelectionParams> picks(new CWfmBenefitRulesSelectionParams());
-    picks->m_agents[a] = new CWfmAgentBenefitRulesSelection();
-    picks->m_agents[a]->m_selectionTime = CQorTime(2026, 3, 1, 0, 0, 0);
-    picks->m_agents[c] = new CWfmAgentBenefitRulesSelection();
-    picks->m_agents[c]->m_selectionTime = CQorTime(2026, 3, 2, 0, 0, 0);
+    auto pick = [&](int agent, int day) {
+        picks->m_agents[agent] = new CWfmAgentBenefitRulesSelection();
+        picks->m_agents[agent]->m_selectionTime = CQorTime(2026, 3, day, 0, 0, 0);
+    };
+    pick(a, 2);
+    pick(c, 1);
+    p.UpdateRankings(picks);
+    EXPECT_EQ(Sorted(p), (std::vector<int>{b, c, a}));
+    picks->m_agents.erase(c);
+    p.UpdateRankings(picks);
+    EXPECT_EQ(Sorted(p), (std::vector<int>{b, c, a}));
+    pick(a, 1);
+    pick(c, 2);
     p.UpdateRankings(picks);
     EXPECT_EQ(Sorted(p), (std::vector<int>{b, a, c}));
     picks->m_agents[a] = nullptr;
     p.UpdateRankings(picks);
     EXPECT_EQ(Sorted(p), (std::vector<int>{b, a, c}));
-    p.UpdateRankings(boost::intrusive_ptr<CWfmBenefitRulesSelectionParams>());
+    p.UpdateRankings(nullptr);
     EXPECT_EQ(Sorted(p), (std::vector<int>{b, a, c}));
 
     p.RemoveAt(-1);

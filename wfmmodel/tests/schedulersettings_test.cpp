@@ -79,6 +79,10 @@ TEST_F(WfmSchedulerSettingsTest, RemovalDefaultsValidationAndArchive)
     EXPECT_EQ(s.ValidateGroupIDs(m_data.GetWorkforceGroups()), 1);
     ASSERT_TRUE(s.GetAllSchedSettings().Find(KWFM_HR_WFM_GROUP));
     EXPECT_TRUE(s.GetAllSchedSettings().Find(KWFM_HR_WFM_GROUP)->m_map.empty());
+    // The empty group map left behind still tells the two apart.
+    CWfmSchedulerSettings never(0);
+    never.ValidateGroupIDs(nullptr);
+    EXPECT_TRUE(never != s);
 
     const Bytes bytes = Store([&](CArchive& ar) { s.SerializeQor(ar); });
     ASSERT_GE(bytes.size(), 2u);
@@ -92,6 +96,44 @@ TEST_F(WfmSchedulerSettingsTest, RemovalDefaultsValidationAndArchive)
     clone->GetSchedSettings(CWfmHumanResIdentifier())->m_priority = 1;
     EXPECT_EQ(s.GetSchedSettings(CWfmHumanResIdentifier())->m_priority, 5);
     EXPECT_TRUE(*clone != s);
+}
+
+TEST_F(WfmSchedulerSettingsTest, VersionFiveKeepsTheShiftSettingsAndAFailedEntryStopsTheRead)
+{
+    CWfmHumanResSchedSettings three;
+    three.m_priority = 3;
+    const Bytes element = Store([&](CArchive& ar) { three.SerializeQor(ar); });
+    const Bytes empty = B().u8(0).i32(0);
+    // Trade rules, schedule settings (the default entry), constraints, runtime.
+    const Bytes v5 = B().u8(5)
+                         .bytes(empty)
+                         .u8(0).i32(1).i32(-1).u8(0).i32(1).i32(-1).bytes(element)
+                         .bytes(empty)
+                         .bytes(empty);
+    CWfmSchedulerSettings s(1);
+    const CWfmHumanResIdentifier agent(4, KWFM_HR_AGENT);
+    intrusive_ptr<CWfmHumanResShiftSettings> shifts(new CWfmHumanResShiftSettings);
+    s.SetShiftActSettings(agent, shifts);
+    std::size_t used = 0;
+    Load(v5, [&](CArchive& ar) { EXPECT_FALSE(s.SerializeQor(ar).IsFailed()); }, &used);
+    EXPECT_EQ(used, v5.size());
+    EXPECT_EQ(s.GetShiftActSettings(agent), shifts);
+    EXPECT_EQ(s.GetSchedSettings(CWfmHumanResIdentifier())->m_priority, 3);
+    EXPECT_TRUE(s.GetAllSchedTradeRules().GetTypes().empty());
+    EXPECT_TRUE(s.GetAllRuntimeSettings().GetTypes().empty());
+
+    // The first of two agents' trade rules has an unknown form: the read
+    // stops there with its error, and the maps after it keep what they held.
+    const Bytes bad = B().u8(6).u8(0).i32(1).i32(KWFM_HR_AGENT).u8(0).i32(2).i32(5).u8(99).i32(6).u8(0).get();
+    CWfmSchedulerSettings t(1);
+    t.SetSchedSettings(agent, new CWfmHumanResSchedSettings);
+    CQorError err;
+    Load(bad, [&](CArchive& ar) { err = t.SerializeQor(ar); });
+    EXPECT_EQ(err.GetDisplayName(), L"Unknown serialize version 99");
+    intrusive_ptr<CWfmHumanResSchedTradeRules> rules;
+    EXPECT_TRUE(t.GetAllSchedTradeRules().Lookup(KWFM_HR_AGENT, 5, rules));
+    EXPECT_FALSE(t.GetAllSchedTradeRules().Lookup(KWFM_HR_AGENT, 6, rules));
+    EXPECT_TRUE(t.GetSchedSettings(agent));
 }
 
 }  // namespace

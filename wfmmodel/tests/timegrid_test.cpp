@@ -121,6 +121,54 @@ TEST_F(WfmTimeGridTest, DaylightSavingDaysHaveAnHourOfSlotsLessOrMore)
     EXPECT_EQ(nights[1], CWfmTimeInterval(T(2026, 3, 28, 22), T(2026, 3, 29, 6)));
 }
 
+TEST_F(WfmTimeGridTest, ADayWithoutWorkingSlotsIsOneSeparatorThatEndsTheRuns)
+{
+    // Monday 16 to Friday 20 March, hourly slots, Wednesdays closed.
+    CWfmRTWorkingProgram program;
+    program.AddException(CWfmDayInterval(KWFM_DAY_WEEKDAY, 3));
+    CWfmScheduleTimeData grid(60, program, 1);
+    grid.InitTimeInterval(CWfmTimeInterval(T(2026, 3, 16), T(2026, 3, 20)), m_data);
+    ASSERT_EQ(grid.GetDaysCount(), 4);
+    const CWfmWorkingIntervals& wednesday = grid.GetWorkingIntervals(2);
+    ASSERT_EQ(wednesday.GetCount(), 1);
+    EXPECT_FALSE(wednesday.GetIntervalStartTime(0).IsValid());
+    EXPECT_FALSE(wednesday.GetFirstWorkingIntervalTime().IsValid());
+    EXPECT_EQ(wednesday.GetIntervalStartIdx(), 48);
+    EXPECT_EQ(grid.GetWorkingIntervals(3).GetIntervalStartIdx(), 49);
+    EXPECT_EQ(grid.GeTotalIntervalsCount(), 73);
+    EXPECT_EQ(grid.DayIdxToDuration(3), 49 * 60);
+    EXPECT_EQ(grid.DayIdxToDuration(4), -1);
+
+    // Monday and Tuesday make one run over midnight but a run each by day.
+    ASSERT_EQ(grid.GetWorkingTimeIntervals().GetSize(), 2);
+    EXPECT_EQ(grid.GetWorkingTimeIntervals()[0], CWfmTimeInterval(T(2026, 3, 16), T(2026, 3, 18)));
+    EXPECT_EQ(grid.GetWorkingTimeIntervals()[1], CWfmTimeInterval(T(2026, 3, 19), T(2026, 3, 20)));
+    ASSERT_EQ(grid.GetWorkingTimeIntervals(T(2026, 3, 17)).GetSize(), 1);
+    EXPECT_EQ(grid.GetWorkingTimeIntervals(T(2026, 3, 17))[0], CWfmTimeInterval(T(2026, 3, 17), T(2026, 3, 18)));
+    EXPECT_EQ(grid.GetWorkingTimeIntervals(T(2026, 3, 18)).GetSize(), 0);
+    EXPECT_EQ(grid.GetWorkingTimeIntervals(T(2026, 3, 17, 1)).GetSize(), 0);  // not a day start
+
+    CWfmTimeInterval run;
+    EXPECT_EQ(grid.GetWorkingInterval(T(2026, 3, 17, 12), run), 1);
+    EXPECT_EQ(run, CWfmTimeInterval(T(2026, 3, 16), T(2026, 3, 18)));
+    CWfmTimeInterval kept(T(2026, 1, 1), T(2026, 1, 2));
+    EXPECT_EQ(grid.GetWorkingInterval(T(2026, 3, 18, 12), kept), 0);
+    EXPECT_EQ(kept, CWfmTimeInterval(T(2026, 1, 1), T(2026, 1, 2)));
+
+    // A step onto the closed day goes back to the last open slot before it;
+    // a step back from Thursday onto it goes forward to Thursday's first.
+    EXPECT_EQ(grid.AddDuration(T(2026, 3, 17, 23), 60, 0), T(2026, 3, 17, 23));
+    EXPECT_EQ(grid.AddDuration(T(2026, 3, 19), -60, 0), T(2026, 3, 19));
+    EXPECT_EQ(grid.MinutesToTime(48 * 60, 1), T(2026, 3, 18));  // the end of Tuesday's last slot
+
+    // A grid with no open slot at all has nothing to step to.
+    CWfmScheduleTimeData closed(60, program, 1);
+    closed.InitTimeInterval(CWfmTimeInterval(T(2026, 3, 18), T(2026, 3, 19)), m_data);
+    EXPECT_EQ(closed.GeTotalIntervalsCount(), 1);
+    EXPECT_FALSE(closed.AddDuration(T(2026, 3, 18, 10), 30, 0).IsValid());
+    EXPECT_EQ(closed.GetWorkingTimeIntervals().GetSize(), 0);
+}
+
 TEST_F(WfmTimeGridTest, BasicConfigurationAndEmptyLengths)
 {
     CWfmScheduleTimeData basic(30);
