@@ -2,12 +2,9 @@
 // archive form, one file each (<Name>.qwf), and the workload of the inbound
 // queues as a service data stream (Workload.qwf), into the folder given.
 #include <cstdio>
-#include <fstream>
 #include <string>
-#include <vector>
 
-#include "platform/archive.h"
-#include "platform/file.h"
+#include "platform/textconv.h"
 #include "tools/wfmfixture/fixture/wfmfixture.h"
 
 namespace {
@@ -29,23 +26,10 @@ private:
     static inline CCriticalSection m_section;
 };
 
-template <class Write>
-bool WriteFile(const std::string& path, Write write)
+bool WriteWorkload(const std::wstring& path)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        if (write(ar).IsFailed())
-            return false;
-        ar.Close();
-    }
-    std::vector<char> bytes(static_cast<std::size_t>(file.GetLength()));
-    file.SeekToBegin();
-    if (!bytes.empty())
-        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
+    auto workload = wfmfixture::BuildWorkload();
+    return !wfmfixture::WriteArchiveFile(path, [&](CArchive& ar) { return workload->SaveAllData(ar); }).IsFailed();
 }
 
 }  // namespace
@@ -56,18 +40,18 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: wfmfixture-write <folder>\n");
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::wstring folder = platform::Utf8ToWide(argv[1]);
     Container data;
     wfmfixture::FillContainer(data);
-    bool ok = true;
-#define WFM_WRITE_MEMBER(Class, Name)                                                                  \
-    if (auto member = data.Get##Name())                                                               \
-        ok = WriteFile(folder + "/" #Name ".qwf", [&](CArchive& ar) { return member->SerializeQor(ar); }) && ok;
-    WFM_CONTAINER_MEMBERS(WFM_WRITE_MEMBER)
-#undef WFM_WRITE_MEMBER
-    auto workload = wfmfixture::BuildWorkload();
-    ok = WriteFile(folder + "/Workload.qwf", [&](CArchive& ar) { return workload->SaveAllData(ar); }) && ok;
-    if (!ok)
-        std::fprintf(stderr, "wfmfixture-write: a member could not be written to %s\n", folder.c_str());
-    return ok ? 0 : 1;
+    std::wstring failed;
+    if (!wfmfixture::WriteMembers(data, folder, &failed)) {
+        std::fprintf(stderr, "wfmfixture-write: %s could not be written to %s\n",
+                     platform::WideToUtf8(failed).c_str(), argv[1]);
+        return 1;
+    }
+    if (!WriteWorkload(wfmfixture::MemberFile(folder, L"Workload"))) {
+        std::fprintf(stderr, "wfmfixture-write: the workload could not be written to %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
 }

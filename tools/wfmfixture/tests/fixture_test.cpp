@@ -1,8 +1,16 @@
 // The workforce fixture: every member of the container round-trips
-// byte-identically; the scheduler settings resolve agent, then dated
+// byte-identically, in memory and through its file; the scheduler settings resolve agent, then dated
 // workforce group, then default on it; the centre has the shape it promises;
 // its workload stream reads back whole.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "platform/textconv.h"
 
 #include "staffcalc/staffing/serviceworkloaddata.h"
 #include "tools/wfmfixture/fixture/wfmfixture.h"
@@ -52,6 +60,113 @@ TEST_F(FixtureTest, EveryMemberRoundTripsByteIdentically)
     WFM_CONTAINER_MEMBERS(WFM_ROUND_TRIP)
 #undef WFM_ROUND_TRIP
     EXPECT_EQ(members, 43);
+}
+
+// Files written by the fixture, in a folder of their own.
+class FixtureFilesTest : public FixtureTest
+{
+protected:
+    FixtureFilesTest()
+    {
+        char pattern[] = "/tmp/wfmfixture-XXXXXX";
+        if (mkdtemp(pattern))
+            m_folder = platform::Utf8ToWide(pattern);
+    }
+    ~FixtureFilesTest() override
+    {
+        if (!m_folder.empty())
+            std::filesystem::remove_all(std::filesystem::path(platform::WideToUtf8(m_folder)));
+    }
+    std::string File(const wchar_t* name) const
+    {
+        return platform::WideToUtf8(wfmfixture::MemberFile(m_folder, name));
+    }
+
+    std::wstring m_folder;
+};
+
+TEST_F(FixtureFilesTest, EveryMemberReadsBackFromItsFileThroughTheContainer)
+{
+    ASSERT_FALSE(m_folder.empty());
+    std::wstring failed;
+    ASSERT_TRUE(wfmfixture::WriteMembers(m_data, m_folder, &failed)) << CStringA(failed.c_str()).GetString();
+    TestContainer read;
+    CQorError err = wfmfixture::ReadMembers(read, m_folder, &failed);
+    ASSERT_FALSE(err.IsFailed()) << CStringA(failed.c_str()).GetString() << ": "
+                                 << CStringA(err.GetDisplayName()).GetString();
+#define WFM_SAME_BYTES(Class, Name)                                                                       \
+    {                                                                                                     \
+        ASSERT_TRUE(read.Get##Name()) << #Name;                                                           \
+        EXPECT_NE(read.Get##Name(), m_data.Get##Name()) << #Name;                                         \
+        EXPECT_EQ(Store([&](CArchive& ar) { read.Get##Name()->SerializeQor(ar); }),                       \
+                  Store([&](CArchive& ar) { m_data.Get##Name()->SerializeQor(ar); }))                     \
+            << #Name;                                                                                     \
+    }
+    WFM_CONTAINER_MEMBERS(WFM_SAME_BYTES)
+#undef WFM_SAME_BYTES
+
+    // The look-ups work on what was read: agent 1 takes group 2's settings
+    // after the transfer, agent 5 its own.
+    CWfmHumanResIdentifier found;
+    auto settings = read.GetSchedulerSettings();
+    EXPECT_EQ(settings->GetActiveSchedSettings(CWfmHumanResIdentifier(1, KWFM_HR_AGENT),
+                                               wfm::PlusDays(m_options.reference, 20), read, &found)->m_priority, 7);
+    EXPECT_EQ(found, CWfmHumanResIdentifier(2, KWFM_HR_WFM_GROUP));
+    EXPECT_EQ(settings->GetActiveSchedSettings(CWfmHumanResIdentifier(wfmfixture::kOverriddenAgent, KWFM_HR_AGENT),
+                                               m_options.reference, read, &found)->m_priority, 9);
+    EXPECT_EQ(read.GetLegalHolidays()->GetLHIdByTime(CQorTime(2026, 1, 1, 12, 0, 0)), 1);
+}
+
+TEST_F(FixtureFilesTest, ABadFileStopsTheReadAndLeavesItsMemberAlone)
+{
+    ASSERT_FALSE(m_folder.empty());
+    ASSERT_TRUE(wfmfixture::WriteMembers(m_data, m_folder));
+    auto cut = [](const std::string& path, std::size_t keep) {
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::min(keep, bytes.size()));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } rows[] = {
+        {"cut short", [&] { cut(File(L"ShiftTypes"), 40); }},
+        {"bytes left over", [&] { std::ofstream(File(L"ShiftTypes"), std::ios::binary | std::ios::app) << 'x'; }},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(wfmfixture::WriteMembers(m_data, m_folder));
+        row.spoil();
+        TestContainer read;
+        boost::intrusive_ptr<CWfmShiftTypesArray> held(new CWfmShiftTypesArray());
+        read.SetShiftTypes(held);
+        std::wstring failed;
+        EXPECT_TRUE(wfmfixture::ReadMembers(read, m_folder, &failed).IsFailed()) << row.what;
+        EXPECT_EQ(failed, L"ShiftTypes") << row.what;
+        EXPECT_EQ(read.GetShiftTypes(), held) << row.what;
+        EXPECT_FALSE(read.GetWorkloadAdjustParams()) << row.what;  // after it: not read
+    }
+
+    // A file over the size limit is not read at all.
+    ASSERT_TRUE(wfmfixture::WriteMembers(m_data, m_folder));
+    {
+        TestContainer read;
+        std::wstring failed;
+        EXPECT_TRUE(wfmfixture::ReadMembers(read, m_folder, &failed, 4).IsFailed());
+        EXPECT_EQ(failed, L"WfmEngineSettings");
+        EXPECT_FALSE(read.GetWfmEngineSettings());
+    }
+
+    // A member without a file keeps what the container held.
+    std::filesystem::remove(File(L"Alarms"));
+    TestContainer read;
+    boost::intrusive_ptr<CWfmAlarmContainer> alarms(new CWfmAlarmContainer());
+    read.SetAlarms(alarms);
+    ASSERT_FALSE(wfmfixture::ReadMembers(read, m_folder).IsFailed());
+    EXPECT_EQ(read.GetAlarms(), alarms);
+    EXPECT_TRUE(read.GetShiftTypes());
 }
 
 TEST_F(FixtureTest, SettingsResolveAgentThenDatedGroupThenDefault)
