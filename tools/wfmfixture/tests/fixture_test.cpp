@@ -213,6 +213,16 @@ TEST_F(FixtureTest, TheCentreHasItsShape)
     EXPECT_EQ(m_data.GetLegalHolidays()->GetLHIdByTime(CQorTime(2026, 1, 1, 12, 0, 0)), 1);
     EXPECT_TRUE(m_data.GetActivity(7));
     EXPECT_EQ(m_data.GetAgentRankingsParams()->GetCount(), wfmfixture::kAgents);
+    // Each outbound queue runs one campaign at the reference and plans one.
+    for (int q = wfmfixture::kQueues - wfmfixture::kOutbound + 1; q <= wfmfixture::kQueues; ++q) {
+        auto service = m_data.GetCampaignsOutList()->GetData(q);
+        ASSERT_TRUE(service) << q;
+        CWfmCampaignOutArray running;
+        service->GetActiveCampaigns(wfm::PlusSeconds(m_options.reference, 10 * 3600), running);
+        EXPECT_EQ(running.GetSize(), 1) << q;
+    }
+    EXPECT_FALSE(m_data.GetCampaignsOutList()->GetData(1));
+    EXPECT_EQ(m_data.GetAutoScheduleMeetings()->GetSize(), wfmfixture::kTeams);
 }
 
 TEST_F(FixtureTest, WorkloadStreamReadsBackWhole)
