@@ -62,6 +62,24 @@ private:
     bool m_saved = false;
 };
 
+// What one test leaves on the GUI thread must not reach the next: closing
+// an application's main window posts WM_QUIT, and with no message loop of
+// the application to take it, the next modal loop would end at once. Actions
+// scripted for a modal or a menu that never came are dropped as well.
+class IsolateTests : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            return;
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+        platform::ui::testing::ClearModalActions();
+        platform::ui::testing::ClearPopupMenuChoices();
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -84,5 +102,6 @@ int main(int argc, char** argv)
     std::string program = QFileInfo(QString::fromLocal8Bit(argv[0])).baseName().toStdString();
     ::testing::UnitTest::GetInstance()->listeners().Append(
         new GrabOnFailure(std::string(QOR_TEST_OUTPUT_DIR) + "/" + program));
+    ::testing::UnitTest::GetInstance()->listeners().Append(new IsolateTests);
     return RUN_ALL_TESTS();
 }
