@@ -390,7 +390,8 @@ CQorError CWfmAgentBenefitRulesSelection::SerializeQor(CArchive& ar)
 
 CQorError CWfmAgentBenefitRulesSelection::Serialize0(CArchive& ar)
 {
-    wfm::ArchiveTime(ar, m_selectionTime);
+    CQorTime selectionTime = m_selectionTime;
+    wfm::ArchiveTime(ar, selectionTime);
     // A date, then at least a version byte.
     int count = static_cast<int>(m_days.size());
     CQorError err = wfm::ArchiveCount(ar, count, 8 + 1);
@@ -406,15 +407,19 @@ CQorError CWfmAgentBenefitRulesSelection::Serialize0(CArchive& ar)
         }
         return CQorErrorOKClass();
     }
-    m_days.clear();
+    // A pick that cannot be read would leave the rest out of place: its error
+    // ends the read and the picks held stay as they were.
+    std::map<CQorTime, boost::intrusive_ptr<CWfmDayBenefitRuleSelection>> days;
     for (int i = 0; i < count; ++i) {
         CQorTime day;
         wfm::ArchiveTime(ar, day);
         boost::intrusive_ptr<CWfmDayBenefitRuleSelection> pick(new CWfmDayBenefitRuleSelection());
-        // A pick that cannot be read is left out; the next one is read.
-        if (!pick->SerializeQor(ar).IsFailed())
-            m_days[day] = pick;
+        if ((err = pick->SerializeQor(ar)).IsFailed())
+            return err;
+        days[day] = pick;
     }
+    m_selectionTime = selectionTime;
+    m_days.swap(days);
     return CQorErrorOKClass();
 }
 

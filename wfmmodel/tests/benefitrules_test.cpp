@@ -196,17 +196,25 @@ TEST(BenefitRulesTest, SelectionsInBothVersionsAndTheirReadingRules)
     ASSERT_EQ(read.m_available.size(), 3u);
     EXPECT_EQ(read.m_available[2], (std::vector<int>{4, 5}));
 
-    // Version 0 leaves the available rules alone; a pick of an unknown
-    // version is dropped and the next one is read.
+    // Version 0 leaves the available rules alone.
     B v0;
-    v0.u8(0).time(stamp).i32(2).time(day).u8(9).time(stamp).bytes(pickBytes.get());
+    v0.u8(0).time(stamp).i32(2).time(day).bytes(pickBytes.get()).time(stamp).bytes(pickBytes.get());
     CWfmAgentBenefitRulesSelection old;
+    old.m_available[0] = {7};
     Load(v0, [&](CArchive& ar) { err = old.SerializeQor(ar); });
     EXPECT_FALSE(err.IsFailed());
-    EXPECT_TRUE(old.m_available.empty());
-    EXPECT_EQ(old.m_days.count(day), 0u);
-    ASSERT_EQ(old.m_days.count(stamp), 1u);
+    EXPECT_EQ(old.m_available.size(), 1u);
+    ASSERT_EQ(old.m_days.size(), 2u);
     EXPECT_EQ(old.m_days[stamp]->GetRuleID(), 4);
+
+    // A pick of an unknown form stops the read; the picks held stay.
+    for (const Bytes& bad : {B().u8(0).time(day).i32(2).time(day).u8(9).time(stamp).bytes(pickBytes.get()).get(),
+                             B().u8(0).time(day).i32(2).time(day).bytes(pickBytes.get()).time(stamp).u8(0).i32(4).u8(7).get()}) {
+        CWfmAgentBenefitRulesSelection held(*s);
+        Load(bad, [&](CArchive& ar) { err = held.SerializeQor(ar); });
+        EXPECT_TRUE(err.IsFailed());
+        EXPECT_TRUE(held == *s);
+    }
 
     // Two selections differing only in their available rules are equal.
     CWfmAgentBenefitRulesSelection other(*s);
