@@ -79,23 +79,30 @@ void CExtBarNcAreaButton::OnNcAreaDraw(CDC& dc, const CRect& rc)
 
 void CExtBarNcAreaButtonClose::OnNcAreaClicked(CPoint)
 {
+    if (!m_pBar->_ClosingIsEnabled())
+        return;
     if (CFrameWnd* frame = m_pBar->GetDockingFrame())
         frame->ShowControlBar(m_pBar, FALSE, FALSE);
     else
         m_pBar->ShowWindow(SW_HIDE);
 }
 
-void CExtBarNcAreaButtonAutoHide::OnNcAreaClicked(CPoint) { m_pBar->AutoHideModeSet(!m_pBar->AutoHideModeGet()); }
+void CExtBarNcAreaButtonAutoHide::OnNcAreaClicked(CPoint)
+{
+    if (m_pBar->_AutoHidingIsEnabled())
+        m_pBar->AutoHideModeSet(!m_pBar->AutoHideModeGet());
+}
 
 void CExtBarNcAreaButtonMenu::OnNcAreaClicked(CPoint)
 {
     CFrameWnd* frame = m_pBar->GetDockingFrame();
-    if (!frame)
+    if (!frame || !m_pBar->_NcMenuButtonIsEnabled())
         return;
     auto* popup = new CExtPopupMenuWnd;
     CRect r(m_rc);
     m_pBar->ClientToScreen(&r);
     if (!popup->CreatePopupMenu(frame->m_hWnd) ||
+        !m_pBar->OnConstructDockSiteControlBarPopupMenu(popup) ||
         !CExtDockBar::_ConstructDockSiteControlBarPopupMenu(frame, popup, 0, m_pBar, WM_NCLBUTTONDOWN) ||
         !popup->TrackPopupMenu(TPMX_RIGHTALIGN, r.right, r.bottom))
         delete popup;  // not shown, so still ours
@@ -120,6 +127,17 @@ BOOL CExtControlBar::CreateExtBar(LPCWSTR lpszWindowName, CWnd* pParentWnd, UINT
     if (m_ncButtons.empty() && IsBarWithCaption())
         OnNcAreaButtonsReinitialize();
     if (QDockWidget* dock = DockOf(m_hWnd)) {
+        QDockWidget::DockWidgetFeatures features = dock->features();
+        if (!_DraggingIsEnabled())
+            features &= ~QDockWidget::DockWidgetFeatures(QDockWidget::DockWidgetMovable);
+        if (!_FloatStateChangingIsEnabled())
+            features &= ~QDockWidget::DockWidgetFeatures(QDockWidget::DockWidgetFloatable);
+        dock->setFeatures(features);
+        if (!_CanDockLTRB())
+            dock->setAllowedAreas(m_dwStyle & CBRS_ALIGN_LEFT     ? Qt::LeftDockWidgetArea
+                                  : m_dwStyle & CBRS_ALIGN_RIGHT  ? Qt::RightDockWidgetArea
+                                  : m_dwStyle & CBRS_ALIGN_BOTTOM ? Qt::BottomDockWidgetArea
+                                                                  : Qt::TopDockWidgetArea);
         // A bar moved between a row and a column lays itself out anew.
         HWND self = m_hWnd;
         QObject::connect(dock, &QDockWidget::dockLocationChanged, dock, [self] {
@@ -158,10 +176,15 @@ void CExtControlBar::OnNcAreaButtonsReinitialize()
 {
     if (!m_ncButtons.empty())
         return;
-    NcButtons_Add(new CExtBarNcAreaButtonClose(this));
-    NcButtons_Add(new CExtBarNcAreaButtonAutoHide(this));
-    NcButtons_Add(new CExtBarNcAreaButtonMenu(this));
+    if (_ClosingIsEnabled())
+        NcButtons_Add(new CExtBarNcAreaButtonClose(this));
+    if (_AutoHidingIsEnabled())
+        NcButtons_Add(new CExtBarNcAreaButtonAutoHide(this));
+    if (_NcMenuButtonIsEnabled())
+        NcButtons_Add(new CExtBarNcAreaButtonMenu(this));
 }
+
+bool CExtControlBar::OnConstructDockSiteControlBarPopupMenu(CExtPopupMenuWnd*) const { return true; }
 
 void CExtControlBar::NcButtons_Add(CExtBarNcAreaButton* pNcAreaButton)
 {

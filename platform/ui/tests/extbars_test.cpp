@@ -1,6 +1,7 @@
 // The kit's bars in a frame, driven by real clicks: tool buttons that send
 // commands or drop menus, a control standing in a tool bar, the menu bar,
 // status panes with tooltips and a panel bar's caption buttons.
+#include <QDockWidget>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -442,6 +443,41 @@ TEST_F(ExtBarsTest, TheCaptionsMenuButtonShowsAndHidesTheFramesBars)
     EXPECT_FALSE(frame->m_panel.IsVisible());
     EXPECT_TRUE(second.IsVisible());
     second.DestroyWindow();
+}
+
+// A panel that must stay where it was put.
+class FixedPanel : public CExtPanelControlBar {
+public:
+    bool OnConstructDockSiteControlBarPopupMenu(CExtPopupMenuWnd*) const override { return false; }
+    bool _DraggingIsEnabled() const override { return false; }
+    bool _CanDockLTRB() const override { return false; }
+    bool _FloatStateChangingIsEnabled() const override { return false; }
+    bool _NcMenuButtonIsEnabled() const override { return false; }
+    bool _ClosingIsEnabled() const override { return false; }
+    bool _AutoHidingIsEnabled() const override { return false; }
+};
+
+TEST_F(ExtBarsTest, ABarThatAnswersNoToTheDockingQuestionsCannotBeMovedClosedOrFloated)
+{
+    FixedPanel fixed;
+    CExtPanelControlBar free;
+    ASSERT_TRUE(fixed.Create(L"Fixed", frame, 0xE832, WS_CHILD | WS_VISIBLE | CBRS_RIGHT));
+    ASSERT_TRUE(free.Create(L"Free", frame, 0xE833, WS_CHILD | WS_VISIBLE | CBRS_RIGHT));
+    frame->DockControlBar(&fixed, AFX_IDW_DOCKBAR_RIGHT);
+    frame->DockControlBar(&free, AFX_IDW_DOCKBAR_RIGHT);
+    t::ProcessEvents();
+    auto* fixedDock = qobject_cast<QDockWidget*>(platform::ui::detail::State(fixed.m_hWnd)->widget);
+    auto* freeDock = qobject_cast<QDockWidget*>(platform::ui::detail::State(free.m_hWnd)->widget);
+    ASSERT_TRUE(fixedDock && freeDock);
+    EXPECT_FALSE(fixedDock->features() & QDockWidget::DockWidgetMovable);
+    EXPECT_FALSE(fixedDock->features() & QDockWidget::DockWidgetFloatable);
+    EXPECT_EQ(fixedDock->allowedAreas(), Qt::RightDockWidgetArea) << "its own side only";
+    EXPECT_EQ(fixed.NcButtons_GetCount(), 0) << "no close, auto-hide or menu button";
+    EXPECT_TRUE(freeDock->features() & QDockWidget::DockWidgetMovable);
+    EXPECT_EQ(freeDock->allowedAreas(), Qt::AllDockWidgetAreas);
+    EXPECT_EQ(free.NcButtons_GetCount(), 3);
+    fixed.DestroyWindow();
+    free.DestroyWindow();
 }
 
 TEST_F(ExtBarsTest, TheMenuBarDropsTheMenusPopUps)

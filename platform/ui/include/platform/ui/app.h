@@ -86,6 +86,14 @@ public:
     CString GetProfileString(LPCWSTR lpszSection, LPCWSTR lpszEntry, LPCWSTR lpszDefault = nullptr);
     BOOL WriteProfileString(LPCWSTR lpszSection, LPCWSTR lpszEntry, LPCWSTR lpszValue);
 
+    // A modal phase that runs outside DoModal (a window's own modal loop):
+    // FALSE disables the application's visible modeless windows (this
+    // thread's top-level windows other than the main window); TRUE enables
+    // again exactly the ones it disabled. Calls nest: only the outermost
+    // pair acts, and a TRUE without a FALSE does nothing.
+    virtual void EnableModeless(BOOL bEnable);
+    bool IsModelessEnabled() const { return m_nModelessOff == 0; }
+
     HCURSOR LoadStandardCursor(LPCWSTR lpszCursorName) const;
     HICON LoadIcon(UINT nIDResource) const;
 
@@ -111,6 +119,8 @@ private:
     std::wstring m_appName;
     std::wstring m_registryKey;
     void* m_idleHook = nullptr;
+    int m_nModelessOff = 0;
+    std::vector<HWND> m_modelessOff;
 };
 
 // The application object, or null.

@@ -103,6 +103,23 @@ public:
     // The part of the client area under the caption.
     CRect GetContentRect() const;
 
+    // The bar's docking questions, each answered yes here. A bar that must
+    // stay where it was put answers no: it then cannot be dragged or floated
+    // (its dock widget loses those features), docks only on its own side,
+    // and gets no close, auto-hide or menu caption button and no dock-site
+    // menu. Row resizing and tabbed docking are answered for callers; the
+    // toolkit's docking has neither.
+    virtual bool OnConstructDockSiteControlBarPopupMenu(CExtPopupMenuWnd* pPopup) const;
+    virtual bool _RowResizingIsEnabled() const { return true; }
+    virtual bool _RowRecalcingIsEnabled() const { return true; }
+    virtual bool _DraggingIsEnabled() const { return true; }
+    virtual bool _CanDockToTabbedContainers() const { return true; }
+    virtual bool _CanDockLTRB() const { return true; }
+    virtual bool _FloatStateChangingIsEnabled() const { return true; }
+    virtual bool _NcMenuButtonIsEnabled() const { return true; }
+    virtual bool _ClosingIsEnabled() const { return true; }
+    virtual bool _AutoHidingIsEnabled() const { return true; }
+
     bool AutoHideModeGet() const { return m_autoHide; }
     void AutoHideModeSet(bool bAutoHide);
 
