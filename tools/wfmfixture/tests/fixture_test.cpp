@@ -223,6 +223,12 @@ TEST_F(FixtureTest, TheCentreHasItsShape)
     }
     EXPECT_FALSE(m_data.GetCampaignsOutList()->GetData(1));
     EXPECT_EQ(m_data.GetAutoScheduleMeetings()->GetSize(), wfmfixture::kTeams);
+    // Lunch shrinkage is the planners' own; the night falls back to the default.
+    EXPECT_EQ(m_data.GetShrinkageParams()->GetShrinkageForInterval(50), 40.0);
+    EXPECT_EQ(m_data.GetShrinkageParams()->GetShrinkageForInterval(2), 30.0);
+    auto team3 = m_data.GetDisplayFavoriteAgents()->GetListById(3);
+    ASSERT_TRUE(team3);
+    EXPECT_EQ(team3->GetOwner(), 1003);
 }
 
 TEST_F(FixtureTest, WorkloadStreamReadsBackWhole)
