@@ -14,7 +14,10 @@
 
 #include "staffcalc/staffing/serviceworkloaddata.h"
 #include "tools/wfmfixture/fixture/wfmfixture.h"
+#include "wfmmodel/container/wfmserviceagents.h"
+#include "wfmmodel/planning/wfmglobals.h"
 #include "wfmmodel/tests/testcontainer.h"
+#include "wfmmodel/tests/testresources.h"
 #include "wfmmodel/tests/wfmtest_util.h"
 
 using namespace wfmtest;
@@ -229,6 +232,43 @@ TEST_F(FixtureTest, TheCentreHasItsShape)
     auto team3 = m_data.GetDisplayFavoriteAgents()->GetListById(3);
     ASSERT_TRUE(team3);
     EXPECT_EQ(team3->GetOwner(), 1003);
+}
+
+TEST_F(FixtureTest, SkillsReachTheServiceAgentsThroughTheHost)
+{
+    // The centre as a host knows it: agents, team leads, teams, queues.
+    intrusive_ptr<TestResources> host(new TestResources);
+    for (int a = 1; a <= wfmfixture::kAgents; ++a) {
+        host->users.insert(a);
+        host->agents.insert(a);
+        host->teams[wfmfixture::TeamOf(a)].insert(a);
+        for (int q = 1; q <= wfmfixture::kQueues; ++q)
+            if (int skill = wfmfixture::SkillOf(a, q))
+                host->services[q][a] = skill;
+    }
+    for (int t = 1; t <= wfmfixture::kTeams; ++t) {
+        host->users.insert(wfmfixture::LeadOf(t));
+        host->teams[t].insert(wfmfixture::LeadOf(t));
+    }
+    GetCWfmExternalRes() = host;
+
+    // Line 1 (queues 1-10) is worked by teams 1, 5, 9, 13 and 17.
+    CWfmServiceAgents line;
+    line.Construct({-101}, m_data);
+    EXPECT_EQ(line.GetServices().size(), 10u);
+    EXPECT_EQ(line.GetAgents().GetCount(), 5 * wfmfixture::kAgents / wfmfixture::kTeams);
+    int skill = 0;
+    ASSERT_TRUE(line.GetServices().at(3)->m_skills.Lookup(81, skill));
+    EXPECT_EQ(skill, wfmfixture::SkillOf(81, 3));
+    EXPECT_GE(skill, 1);
+    EXPECT_LE(skill, 10);
+    // Every outbound queue has the four outbound teams.
+    for (int q = wfmfixture::kQueues - wfmfixture::kOutbound + 1; q <= wfmfixture::kQueues; ++q)
+        EXPECT_EQ(host->services[q].size(), 4u * wfmfixture::kAgents / wfmfixture::kTeams) << q;
+
+    // The host knows every agent and team the settings name.
+    EXPECT_EQ(m_data.GetSchedulerSettings()->ValidateExternalResIDs(), 0);
+    GetCWfmExternalRes().reset();
 }
 
 TEST_F(FixtureTest, WorkloadStreamReadsBackWhole)
