@@ -265,9 +265,10 @@ CQorError SerializeSharedArray(CArchive& ar, Array& values)
 
 // count, then per entry the int32 key and the object's SerializeQor form. An
 // empty value is written as a default object (the map keeps it empty).
-// Reading empties the map and stores a new default object per key (a repeated
-// key replaces the earlier entry); a failure an object reports while reading
-// is not passed on, while an archive exception still ends the read.
+// Reading makes a new default object per key (a repeated key replaces the
+// earlier entry) in a map of its own, which replaces the held one only when
+// every entry read: an object that fails would leave the rest of the body out
+// of place, so its error ends the read and the map stays as it was.
 template <class T, class Map>
 CQorError SerializeSharedMap(CArchive& ar, Map& values)
 {
@@ -286,14 +287,16 @@ CQorError SerializeSharedMap(CArchive& ar, Map& values)
         }
         return CQorErrorOKClass();
     }
-    values.clear();
+    Map read;
     for (int i = 0; i < count; ++i) {
         int key = 0;
         ar >> key;
         boost::intrusive_ptr<T> object(new T());
-        values[key] = object;
-        object->SerializeQor(ar);
+        read[key] = object;
+        if ((err = object->SerializeQor(ar)).IsFailed())
+            return err;
     }
+    values.swap(read);
     return CQorErrorOKClass();
 }
 

@@ -180,8 +180,8 @@ CQorError CWfmAgentRuntimeParameters::SerializeQor(CArchive& ar)
 
 CQorError CWfmAgentRuntimeParameters::Serialize0(CArchive& ar)
 {
-    // A deviation object that fails to read keeps what it read and the map
-    // read goes on, as the other keyed maps of the model do.
+    // A deviation object that fails to read ends the read with its error; the
+    // map keeps what it held, as the other keyed maps of the model do.
     CQorError err = wfm::SerializeSharedMap<CWfmAgentDeviationParams>(ar, m_deviations);
     if (err.IsFailed())
         return err;

@@ -316,6 +316,26 @@ TEST(WfmContainerFormsTest, ValueArrayStopsAtTheFailingElement)
     EXPECT_EQ(arr[3].GetID(), -1);
 }
 
+TEST(WfmContainerFormsTest, SharedMapStopsAtAFailingObjectAndKeepsWhatItHeld)
+{
+    std::map<int, intrusive_ptr<CActivity>> map{{9, Act(9, L"held")}};
+    // The second object's unknown version would leave its body to be read as
+    // keys and objects; the read ends there instead.
+    const Bytes bad = B().i32(3).i32(1).bytes(ActBytes(1, u"a")).i32(2).u8(7).i32(5).i32(3).bytes(ActBytes(3, u"c"));
+    CQorError err;
+    Load(bad, [&](CArchive& ar) { err = wfm::SerializeSharedMap<CActivity>(ar, map); });
+    EXPECT_EQ(err.GetDisplayName(), L"Unknown serialize version 7");
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map[9]->GetActivityName(), CString(L"held"));
+
+    // A whole form replaces the map; a repeated key keeps the later object.
+    const Bytes good = B().i32(2).i32(1).bytes(ActBytes(1, u"a")).i32(1).bytes(ActBytes(1, u"b"));
+    Load(good, [&](CArchive& ar) { err = wfm::SerializeSharedMap<CActivity>(ar, map); });
+    ASSERT_FALSE(err.IsFailed());
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_EQ(map[1]->GetActivityName(), CString(L"b"));
+}
+
 TEST(WfmSortedArrayTest, OrderRules)
 {
     CSortedArray<int> s;

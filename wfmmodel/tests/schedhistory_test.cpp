@@ -223,10 +223,11 @@ TEST(WfmSchedHistoryTest, ArchiveFormsByHand)
     Load(B().u8(1).i32(0).i32(0x7fffffff), [&](CArchive& ar) { err = huge.SerializeQor(ar); });
     EXPECT_TRUE(err.IsFailed());
 
-    // An agent whose own form fails keeps what it read; the read goes on.
+    // An agent whose own form fails ends the read; the history keeps what it held.
     CWfmAutoScheduleHistory partial;
     Load(B().u8(0).i32(2).i32(3).u8(7).i32(4).bytes(agent8), [&](CArchive& ar) { err = partial.SerializeQor(ar); });
-    EXPECT_EQ(partial.GetData().size(), 2u);
+    EXPECT_TRUE(err.IsFailed());
+    EXPECT_TRUE(partial.GetData().empty());
 }
 
 }  // namespace
