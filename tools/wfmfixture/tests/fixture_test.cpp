@@ -232,6 +232,16 @@ TEST_F(FixtureTest, TheCentreHasItsShape)
     auto team3 = m_data.GetDisplayFavoriteAgents()->GetListById(3);
     ASSERT_TRUE(team3);
     EXPECT_EQ(team3->GetOwner(), 1003);
+    // Five shifts of the first team are up for trade, each with an offer.
+    auto request = m_data.GetShiftTradeData()->GetTradeRequest(102);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->GetAgentID(), 10);
+    EXPECT_EQ(request->GetOffersCount(), 1);
+    EXPECT_EQ(m_data.GetShiftTradeData()->GetRequestAgentID(104), 18);
+    // An agent's own view holds only its own picks.
+    EXPECT_EQ(m_data.GetBenefitRulesSelectionForAgents()->m_agents.size(), 1u);
+    EXPECT_TRUE(m_data.GetPreferencesSettingsForAgents()->GetSchedPreferences(1));
+    EXPECT_EQ(m_data.GetAgentsSelfScheduleData()->m_map.size(), 1u);
 }
 
 TEST_F(FixtureTest, SkillsReachTheServiceAgentsThroughTheHost)
