@@ -293,21 +293,26 @@ CQorError CWfmRuntimeParametersDesc::SerializeQor(CArchive& ar)
             }
             return CQorErrorOKClass();
         }
-        RemoveExternalParams();
         int count = 0;
         CQorError err = wfm::ArchiveCount(ar, count, 5);
         if (err.IsFailed())
             return err;
+        // A descriptor that does not read leaves the rest of the body
+        // unplaced: the read stops there with its error, and the external
+        // descriptors held before stay.
+        std::vector<std::pair<int, CWfmRuntimeParamDesc>> read;
         for (int i = 0; i < count; ++i) {
             int type = 0;
             ar >> type;
             CWfmRuntimeParamDesc desc;
-            // A descriptor that does not read leaves the rest of the body
-            // unplaced: the read stops there with its error.
             if ((err = desc.SerializeQor(ar)).IsFailed())
                 return err;
-            // Only external types are taken, so a peer cannot replace a
-            // built-in descriptor.
+            read.emplace_back(type, desc);
+        }
+        RemoveExternalParams();
+        // Only external types are taken, so a peer cannot replace a built-in
+        // descriptor; the first of a repeated type stands.
+        for (const auto& [type, desc] : read) {
             if (IsExternalParam(type) && !Find(type))
                 AddExternal(type, desc);
         }

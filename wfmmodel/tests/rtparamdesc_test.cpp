@@ -82,9 +82,16 @@ TEST(WfmRTParamDescTest, ExternalParametersAndTheirForm)
     EXPECT_EQ(plain.GetParamRequestID(100004), -1);
     EXPECT_EQ(plain.GetParamClass(507), 2);
     EXPECT_EQ(plain.GetParamRequestID(507), 501);
-    // A descriptor that fails stops the read.
-    Load(B().u8(0).i32(2).i32(100004).u8(2).get(), [&](CArchive& ar) { err = plain.SerializeQor(ar); });
+    // A descriptor that fails stops the read; the external ones held stay.
+    Load(B().u8(0).i32(2).i32(100005).bytes(v0).i32(100006).u8(2).get(),
+         [&](CArchive& ar) { err = plain.SerializeQor(ar); });
     EXPECT_TRUE(err.IsFailed());
+    text.Empty();
+    plain.GetRuntimeParamName(100004, text);
+    EXPECT_EQ(text, L"X");
+    text.Empty();
+    plain.GetRuntimeParamName(100005, text);
+    EXPECT_TRUE(text.IsEmpty());
 }
 
 }  // namespace
