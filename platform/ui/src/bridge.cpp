@@ -20,12 +20,16 @@
 #include <QThread>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "internal.h"
+#include "platform/ui/application.h"
 #include "platform/lasterror.h"
 #include "platform/timeutil.h"
 #include "platform/ui/extwrappers.h"
@@ -70,6 +74,7 @@ public:
 };
 
 Bridge* g_bridge = nullptr;
+
 int g_modalDepth = 0;
 // The modal depth at which code pumps the core queue itself through
 // PeekMessage/GetMessage (-1: none): the Qt side leaves the queue to it
@@ -391,6 +396,16 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
             default: return false;
             }
         }
+        // The layer moving or sizing the window from its frame takes the
+        // mouse until the button is released.
+        if (s->ncTrack && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease)) {
+            const bool release = e->type() == QEvent::MouseButtonRelease;
+            FrameTrackingMouse(hwnd, release, me->globalPosition().toPoint());
+            if (!release)
+                return true;
+            if (!(s = State(hwnd)) || !s->widget)
+                return true;
+        }
         QPoint p = ClientPos(hwnd, source, peerWidget, me->position().toPoint());
         if ((s->layerFrame || s->ownNonClient) && isPeer && ts.capture != hwnd) {
             RECT client;
@@ -490,6 +505,17 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
     }
     case QEvent::ContextMenu: {
         auto* ce = static_cast<QContextMenuEvent*>(e);
+        // Over a frame the window keeps itself the release of the right
+        // button (WM_NCRBUTTONUP) brings WM_CONTEXTMENU.
+        if ((s->layerFrame || s->ownNonClient) && isPeer && ce->reason() != QContextMenuEvent::Keyboard) {
+            const QPoint p = ClientPos(hwnd, source, peerWidget, ce->pos());
+            RECT client;
+            ::GetClientRect(hwnd, &client);
+            if (!::PtInRect(&client, POINT{p.x(), p.y()})) {
+                ce->accept();
+                return true;
+            }
+        }
         LPARAM pos = ce->reason() == QContextMenuEvent::Keyboard ? static_cast<LPARAM>(-1) : PackPoint(ce->globalPos());
         return RouteMessage(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), pos, watched, e, false);
     }
@@ -565,11 +591,26 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
         s->rect.top += dy;
         s->rect.right += dx + dw;
         s->rect.bottom += dy + dh;
+        // A layer-drawn frame covers the widget: the client area is what the
+        // window says lies inside it.
+        QSize clientSize = now.size();
+        QPoint clientOrigin = now.topLeft();
+        if (s->layerFrame) {
+            if (dw || dh) {
+                RecalcOwnNonClient(*s);
+                if (!(s = State(hwnd)))
+                    return false;
+            }
+            c = ClientInWindow(*s);
+            clientSize = QSize(c.right - c.left, c.bottom - c.top);
+            clientOrigin = QPoint(s->rect.left + c.left, s->rect.top + c.top);
+        }
         if (dw || dh)
             ::SendMessageW(hwnd, WM_SIZE, SIZE_RESTORED,
-                           MAKELPARAM(static_cast<WORD>(now.width()), static_cast<WORD>(now.height())));
+                           MAKELPARAM(static_cast<WORD>(clientSize.width()), static_cast<WORD>(clientSize.height())));
         if ((dx || dy) && ::IsWindow(hwnd))
-            ::SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(now.x()), static_cast<WORD>(now.y())));
+            ::SendMessageW(hwnd, WM_MOVE, 0,
+                           MAKELPARAM(static_cast<WORD>(clientOrigin.x()), static_cast<WORD>(clientOrigin.y())));
         return false;
     }
     default:
@@ -578,6 +619,38 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
 }
 
 }  // namespace
+
+std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> WithholdClickFocus(QWidget* target)
+{
+    std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> held;
+    if (!g_bridge)
+        return held;
+    // The window the press lands on: the nearest peer widget.
+    QWidget* peer = nullptr;
+    WndState* s = nullptr;
+    for (QWidget* w = target; w && !peer; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        auto r = g_bridge->routes.find(w);
+        if (r != g_bridge->routes.end() && (s = State(r->hwnd)) && s->widget == w)
+            peer = w;
+    }
+    if (!peer || !s->peer || !s->peer->LeavesFocusOnClick())
+        return held;
+    for (QWidget* w = peer->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const Qt::FocusPolicy policy = w->focusPolicy();
+        if (!(policy & Qt::ClickFocus))
+            continue;
+        held.emplace_back(w, policy);
+        w->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy & ~Qt::ClickFocus));
+    }
+    return held;
+}
+
+void RestoreClickFocus(const std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>>& held)
+{
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        if (it->first)
+            it->first->setFocusPolicy(it->second);
+}
 
 bool IsGuiThread()
 {
@@ -843,3 +916,19 @@ namespace platform::ui {
 void InitializeGuiThread() { detail::EnsureBridge(); }
 
 }  // namespace platform::ui
+
+bool platform::ui::Application::notify(QObject* receiver, QEvent* event)
+{
+    // Qt gives the focus for a press before anyone sees the press: the
+    // parents of a window that takes no focus stop taking it for that time.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
+        event->spontaneous() && receiver->isWidgetType()) {
+        const auto held = detail::WithholdClickFocus(static_cast<QWidget*>(receiver));
+        if (!held.empty()) {
+            const bool result = QApplication::notify(receiver, event);
+            detail::RestoreClickFocus(held);
+            return result;
+        }
+    }
+    return QApplication::notify(receiver, event);
+}

@@ -261,6 +261,19 @@ LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackgro
     return it->c_str();
 }
 
+MINMAXINFO platform::ui::detail::TrackingLimits(HWND window)
+{
+    RECT work;
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
+    mmi.ptMaxPosition = POINT{work.left, work.top};
+    mmi.ptMinTrackSize = POINT{::GetSystemMetrics(SM_CXMINTRACK), ::GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = POINT{::GetSystemMetrics(SM_CXSCREEN) * 4, ::GetSystemMetrics(SM_CYSCREEN) * 4};
+    ::SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    return mmi;
+}
+
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     WndState* s = State(window);
@@ -336,6 +349,8 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         case SC_MINIMIZE: ::ShowWindow(window, SW_MINIMIZE); break;
         case SC_MAXIMIZE: ::ShowWindow(window, SW_SHOWMAXIMIZED); break;
         case SC_RESTORE: ::ShowWindow(window, SW_RESTORE); break;
+        case SC_MOVE:
+        case SC_SIZE: BeginFrameTracking(window, wParam, lParam); break;
         case SC_KEYMENU:
             // Alt+Space: the system menu; its choice comes back as a system command.
             if (lParam == VK_SPACE && (::GetWindowLongPtrW(window, GWL_STYLE) & WS_SYSMENU))
@@ -378,14 +393,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
         DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
         if (wp && !(wp->flags & SWP_NOSIZE) && s->topLevel && (style & WS_THICKFRAME)) {
-            RECT work;
-            ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-            MINMAXINFO mmi{};
-            mmi.ptMaxSize = POINT{work.right - work.left, work.bottom - work.top};
-            mmi.ptMaxPosition = POINT{work.left, work.top};
-            mmi.ptMinTrackSize = POINT{::GetSystemMetrics(SM_CXMINTRACK), ::GetSystemMetrics(SM_CYMINTRACK)};
-            mmi.ptMaxTrackSize = POINT{::GetSystemMetrics(SM_CXSCREEN) * 4, ::GetSystemMetrics(SM_CYSCREEN) * 4};
-            ::SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+            const MINMAXINFO mmi = TrackingLimits(window);
             wp->cx = std::clamp<int>(wp->cx, mmi.ptMinTrackSize.x, std::max(mmi.ptMinTrackSize.x, mmi.ptMaxTrackSize.x));
             wp->cy = std::clamp<int>(wp->cy, mmi.ptMinTrackSize.y, std::max(mmi.ptMinTrackSize.y, mmi.ptMaxTrackSize.y));
         }
@@ -472,6 +480,9 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
             if (!focus || (focus != window && !::IsChild(window, focus)))
                 ::SetFocus(window);
         }
+        return 0;
+    case WM_NCRBUTTONUP:
+        ::SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window), lParam);
         return 0;
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/wnd.h"
@@ -52,6 +53,13 @@ struct WndState {
     // hears the non-client messages.
     bool layerFrame = false;
     int ncPressed = 0;             // the hit code a non-client press began on
+    bool ncRightOnCaption = false; // a right press began on the caption (the system menu follows)
+    // Moving or sizing from the frame that the layer drives itself (the
+    // platform would not): the hit code it began on, where the mouse was and
+    // the window rectangle then.
+    int ncTrack = 0;
+    POINT ncTrackFrom{};
+    RECT ncTrackRect{};
     // A child window whose client area its own WM_NCCALCSIZE decides; its
     // widget covers the whole window rectangle, the frame is painted through
     // WM_NCPAINT after the client, and the mouse over the frame arrives as
@@ -129,6 +137,9 @@ public:
     // Whether the window paints through WM_PAINT with its own background
     // (plain windows and dialogs) rather than through its Qt widget.
     virtual bool PaintsThroughMessages() const { return false; }
+    // Whether a click on the window leaves the focus where it is: the window
+    // takes none, and neither does the window it lies in (a list's header).
+    virtual bool LeavesFocusOnClick() const { return false; }
     // Sends a notification (WM_COMMAND with code) to the parent.
     void Notify(UINT code) const;
     // Set while the layer itself changes the widget, so Qt's signals do not
@@ -243,9 +254,25 @@ void PaintThroughMessages(HWND hwnd, QWidget* widget, QPaintEvent* event, QObjec
 // DefWindowProc's non-client handling for a window with a layer-drawn frame
 // (layerframe.cpp); false when the message is not one of them.
 bool LayerFrameDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
-// Asks a window with its own non-client area where its client area lies
-// (WM_NCCALCSIZE) and keeps the answer; nothing for other windows.
+// For a press on `target`: when it lands on a window that leaves the focus
+// where it is, its parent widgets stop taking click focus (what they had is
+// returned, for RestoreClickFocus once the press is handled).
+std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> WithholdClickFocus(QWidget* target);
+void RestoreClickFocus(const std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>>& held);
+// Asks a window with its own non-client area, or a top-level window with a
+// layer-drawn frame, where its client area lies (WM_NCCALCSIZE) and keeps
+// the answer; nothing for other windows.
 void RecalcOwnNonClient(WndState& s);
+// The default of WM_SYSCOMMAND's SC_MOVE and SC_SIZE for a window with a
+// layer-drawn frame: the platform moves or sizes the window with the mouse,
+// or, where it cannot, the layer follows the mouse until the button is
+// released. False for other windows or commands.
+bool BeginFrameTracking(HWND hwnd, WPARAM command, LPARAM screenPoint);
+// While the layer follows the mouse for a move or size: the window follows
+// the mouse at `global` (true), and stops following on release.
+bool FrameTrackingMouse(HWND hwnd, bool release, QPoint global);
+// The tracking limits the window asks for (WM_GETMINMAXINFO).
+MINMAXINFO TrackingLimits(HWND hwnd);
 // A DC drawing with `painter` (origin at the client area), or measuring only
 // when painter is null. Released with ReleaseDC.
 HDC CreateWindowDC(HWND hwnd, QPainter* painter, QPoint origin);

@@ -7,6 +7,9 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <utility>
+
 #include "internal.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/gui.h"
@@ -180,14 +183,36 @@ bool LayerFrameDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LR
         ::SetActiveWindow(hwnd);
         if (!(s = State(hwnd)))
             return true;
-        QWindow* handle = s->widget ? s->widget->windowHandle() : nullptr;
+        // As on Windows, a press on the caption or a sizing border becomes
+        // the system command that moves or sizes the window.
         if (wParam == HTCLOSE)
             InvalidateFrame(*s, PartsOf(hwnd, *s));
-        else if (wParam == HTCAPTION && handle)
-            handle->startSystemMove();
-        else if (Qt::Edges edges = EdgesOf(static_cast<LRESULT>(wParam)); edges && handle)
-            handle->startSystemResize(edges);
+        else if (wParam == HTCAPTION)
+            ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+        else if (EdgesOf(static_cast<LRESULT>(wParam)))
+            ::SendMessageW(hwnd, WM_SYSCOMMAND, SC_SIZE | (wParam - HTLEFT + WMSZ_LEFT), lParam);
         result = 0;
+        return true;
+    }
+    case WM_NCRBUTTONDOWN:
+        s->ncRightOnCaption = wParam == HTCAPTION || wParam == HTSYSMENU;
+        result = 0;
+        return true;
+    case WM_CONTEXTMENU: {
+        // A right click on the caption opens the system menu; its choice
+        // comes back as a system command.
+        const bool rightOnCaption = std::exchange(s->ncRightOnCaption, false);
+        if (lParam == static_cast<LPARAM>(-1))
+            return false;
+        const LRESULT hit = ::SendMessageW(hwnd, WM_NCHITTEST, 0, lParam);
+        if (!::IsWindow(hwnd))
+            return true;
+        result = 0;
+        if (!rightOnCaption && hit != HTCAPTION && hit != HTSYSMENU)
+            return true;
+        if (::GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_SYSMENU)
+            if (UINT command = TrackSystemMenu(hwnd))
+                ::SendMessageW(hwnd, WM_SYSCOMMAND, command, lParam);
         return true;
     }
     case WM_NCLBUTTONUP: {
@@ -215,7 +240,7 @@ bool LayerFrameDefault(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LR
 
 void RecalcOwnNonClient(WndState& s)
 {
-    if (!s.ownNonClient)
+    if (!s.ownNonClient && !(s.topLevel && s.layerFrame))
         return;
     const HWND hwnd = s.hwnd;
     NCCALCSIZE_PARAMS params{};
@@ -230,11 +255,77 @@ void RecalcOwnNonClient(WndState& s)
     now->ncClient = RECT{c.left - now->rect.left, c.top - now->rect.top, c.right - now->rect.left,
                          c.bottom - now->rect.top};
     // The widget still covers the window; what it shows keeps to the client.
-    if (auto* edit = qobject_cast<QLineEdit*>(now->widget.data())) {
+    if (auto* edit = now->topLevel ? nullptr : qobject_cast<QLineEdit*>(now->widget.data())) {
         const RECT in = ClientInWindow(*now);
         const int w = now->rect.right - now->rect.left, h = now->rect.bottom - now->rect.top;
         edit->setTextMargins(in.left, in.top, w - in.right, h - in.bottom);
     }
+}
+
+bool BeginFrameTracking(HWND hwnd, WPARAM command, LPARAM screenPoint)
+{
+    WndState* s = State(hwnd);
+    if (!s || !s->topLevel || !s->layerFrame || !s->widget)
+        return false;
+    const UINT kind = static_cast<UINT>(command) & 0xFFF0;
+    const int detail = static_cast<int>(command & 0xF);
+    LRESULT hit = 0;
+    if (kind == SC_MOVE && detail == HTCAPTION)
+        hit = HTCAPTION;
+    else if (kind == SC_SIZE && detail >= WMSZ_LEFT && detail <= WMSZ_BOTTOMRIGHT)
+        hit = HTLEFT + detail - WMSZ_LEFT;
+    // The keyboard forms (no mouse held) are not offered.
+    if (!hit || (::GetWindowLongPtrW(hwnd, GWL_STYLE) & (WS_MAXIMIZE | WS_MINIMIZE)))
+        return false;
+    if (QWindow* handle = s->widget->windowHandle()) {
+        const bool platformTracks =
+            hit == HTCAPTION ? handle->startSystemMove() : handle->startSystemResize(EdgesOf(hit));
+        if (platformTracks)
+            return true;
+    }
+    s->ncTrack = static_cast<int>(hit);
+    s->ncTrackFrom = POINT{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+    s->ncTrackRect = s->rect;
+    ::SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    return true;
+}
+
+bool FrameTrackingMouse(HWND hwnd, bool release, QPoint global)
+{
+    WndState* s = State(hwnd);
+    if (!s || !s->ncTrack)
+        return false;
+    if (release) {
+        s->ncTrack = 0;
+        ::SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+        return true;
+    }
+    const int dx = global.x() - s->ncTrackFrom.x, dy = global.y() - s->ncTrackFrom.y;
+    RECT r = s->ncTrackRect;
+    if (s->ncTrack == HTCAPTION) {
+        ::OffsetRect(&r, dx, dy);
+        ::SendMessageW(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&r));
+        ::SetWindowPos(hwnd, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return true;
+    }
+    // The dragged edges follow the mouse within the window's tracking
+    // limits; the opposite edges stay where they are.
+    const Qt::Edges edges = EdgesOf(s->ncTrack);
+    const MINMAXINFO limits = TrackingLimits(hwnd);
+    const auto span = [](LONG size, LONG least, LONG most) { return std::clamp(size, least, std::max(least, most)); };
+    if (edges & Qt::LeftEdge)
+        r.left = r.right - span(r.right - r.left - dx, limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x);
+    if (edges & Qt::RightEdge)
+        r.right = r.left + span(r.right - r.left + dx, limits.ptMinTrackSize.x, limits.ptMaxTrackSize.x);
+    if (edges & Qt::TopEdge)
+        r.top = r.bottom - span(r.bottom - r.top - dy, limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y);
+    if (edges & Qt::BottomEdge)
+        r.bottom = r.top + span(r.bottom - r.top + dy, limits.ptMinTrackSize.y, limits.ptMaxTrackSize.y);
+    if (!(s = State(hwnd)))
+        return true;
+    ::SendMessageW(hwnd, WM_SIZING, static_cast<WPARAM>(s->ncTrack - HTLEFT + WMSZ_LEFT), reinterpret_cast<LPARAM>(&r));
+    ::SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
 }  // namespace platform::ui::detail
@@ -283,7 +374,16 @@ bool SetLayerDrawnFrame(HWND window, bool on)
         return true;
     QWidget* w = s->widget;
     const bool visible = w->isVisible();
+    // Until the window answers WM_NCCALCSIZE its client area stays where the
+    // styles put it.
+    s->ncClient = ClientInWindow(*s);
+    s->ncTrack = 0;
     s->layerFrame = on;
+    if (on) {
+        RecalcOwnNonClient(*s);
+        if (!(s = State(window)))
+            return false;
+    }
     // Changing the flags hides a shown widget; it comes back where it was.
     w->setWindowFlag(Qt::FramelessWindowHint, on || (::GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) != WS_CAPTION);
     ApplyGeometry(*s);

@@ -125,6 +125,7 @@ public:
     }
 
     QWidget* Widget() override { return this; }
+    bool LeavesFocusOnClick() const override { return true; }
     std::vector<QWidget*> InputChildren() override { return {viewport()}; }
     bool DeliverInner(QObject* target, QEvent* event) override
     {

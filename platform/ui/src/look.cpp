@@ -2,6 +2,8 @@
 // that output does not depend on the machine), the application's style,
 // palette and font, cursors, keyboard state and small Win32 helpers.
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 #include <QApplication>
 #include <QCursor>
@@ -295,6 +297,30 @@ BOOL SystemParametersInfoW(UINT action, UINT, PVOID pvParam, UINT)
     case SPI_GETWORKAREA: {
         QRect r = ScreenGeometry(true);
         *static_cast<RECT*>(pvParam) = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        return TRUE;
+    }
+    case SPI_GETNONCLIENTMETRICS: {
+        // The fixed look has one interface font: every text of the frame
+        // and of message boxes uses it, captions in bold.
+        auto* m = static_cast<NONCLIENTMETRICSW*>(pvParam);
+        // The two sizes Windows takes: with and without the padded border.
+        if (m->cbSize != sizeof(NONCLIENTMETRICSW) && m->cbSize != offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth))
+            return FALSE;
+        LOGFONTW font{};
+        ::GetObjectW(DefaultGuiFont(), sizeof font, &font);
+        font.lfWeight = FW_NORMAL;
+        const UINT size = m->cbSize;
+        std::memset(m, 0, size);
+        m->cbSize = size;
+        m->iBorderWidth = ::GetSystemMetrics(SM_CXBORDER);
+        m->iScrollWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+        m->iScrollHeight = ::GetSystemMetrics(SM_CYHSCROLL);
+        m->iCaptionWidth = m->iCaptionHeight = ::GetSystemMetrics(SM_CYCAPTION);
+        m->iSmCaptionWidth = m->iSmCaptionHeight = ::GetSystemMetrics(SM_CYSMCAPTION);
+        m->iMenuWidth = m->iMenuHeight = ::GetSystemMetrics(SM_CYMENU);
+        m->lfMenuFont = m->lfStatusFont = m->lfMessageFont = font;
+        font.lfWeight = FW_BOLD;
+        m->lfCaptionFont = m->lfSmCaptionFont = font;
         return TRUE;
     }
     default:

@@ -86,7 +86,7 @@ RECT NonClientInsets(DWORD style, DWORD exStyle, bool topLevel)
 
 RECT ClientInWindow(const WndState& s)
 {
-    if (s.ownNonClient) {
+    if (s.ownNonClient || (s.topLevel && s.layerFrame)) {
         const LONG w = s.rect.right - s.rect.left, h = s.rect.bottom - s.rect.top;
         RECT c = s.ncClient;
         c.left = std::clamp<LONG>(c.left, 0, w);

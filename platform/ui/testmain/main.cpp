@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/application.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/testing.h"
 
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
     QTemporaryDir registry;
     if (registry.isValid() && qEnvironmentVariableIsEmpty("QOR_REGISTRY_DIR"))
         qputenv("QOR_REGISTRY_DIR", registry.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    platform::ui::Application app(argc, argv);
     platform::ui::InitializeGuiThread();
     ::testing::InitGoogleTest(&argc, argv);
     std::string program = QFileInfo(QString::fromLocal8Bit(argv[0])).baseName().toStdString();

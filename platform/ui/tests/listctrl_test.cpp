@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -545,6 +546,48 @@ TEST_F(ListCtrlTest, UserResizesAColumnWithTrackingNotifications)
     header->GetItemRect(1, &state);
     EXPECT_EQ(state.left, 160) << "the header shows the refused width too";
     parent.refuseHeaderChanging = false;
+}
+
+// A click or a drag on a list's header leaves the focus where it is (an edit
+// box over a cell keeps it, and never hears WM_KILLFOCUS); a click on a row
+// gives it to the list.
+TEST_F(ListCtrlTest, TheHeaderTakesNoFocus)
+{
+    class Editor : public CEdit {
+    public:
+        int killed = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_KILLFOCUS)
+                ++killed;
+            return CEdit::WindowProc(message, wParam, lParam);
+        }
+    };
+    CListCtrl list;
+    MakeList(list, 0, 3);
+    Editor editor;
+    CRect cell;
+    list.GetItemRect(0, &cell, LVIR_BOUNDS);
+    ASSERT_TRUE(editor.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, cell.top, 110, cell.bottom), &list, 77));
+    editor.SetFocus();
+    t::ProcessEvents();
+    ASSERT_EQ(::GetFocus(), editor.m_hWnd);
+
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    CRect name;
+    header->GetItemRect(1, &name);
+    t::Click(header->m_hWnd, name.CenterPoint());
+    EXPECT_TRUE(std::find(parent.codes.begin(), parent.codes.end(), LVN_COLUMNCLICK) != parent.codes.end());
+    header->GetItemRect(0, &name);
+    t::Drag(header->m_hWnd, POINT{name.right, name.CenterPoint().y}, POINT{name.right + 30, name.CenterPoint().y});
+    EXPECT_EQ(list.GetColumnWidth(0), 150);
+    t::ProcessEvents();
+    EXPECT_EQ(::GetFocus(), editor.m_hWnd);
+    EXPECT_EQ(editor.killed, 0);
+
+    t::Click(list.m_hWnd, RowPoint(list, 2));
+    EXPECT_EQ(::GetFocus(), list.m_hWnd);
+    EXPECT_EQ(editor.killed, 1);
 }
 
 TEST_F(ListCtrlTest, InfoTipsAskTheParentForTheText)

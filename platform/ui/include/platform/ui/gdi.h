@@ -44,6 +44,28 @@ using LOGFONT = LOGFONTW;
 using LPLOGFONT = LOGFONTW*;
 using PLOGFONT = LOGFONTW*;
 
+// SystemParametersInfo(SPI_GETNONCLIENTMETRICS): the fonts of captions,
+// menus, the status line and message boxes, with their sizes.
+struct NONCLIENTMETRICSW {
+    UINT cbSize;
+    int iBorderWidth;
+    int iScrollWidth;
+    int iScrollHeight;
+    int iCaptionWidth;
+    int iCaptionHeight;
+    LOGFONTW lfCaptionFont;
+    int iSmCaptionWidth;
+    int iSmCaptionHeight;
+    LOGFONTW lfSmCaptionFont;
+    int iMenuWidth;
+    int iMenuHeight;
+    LOGFONTW lfMenuFont;
+    LOGFONTW lfStatusFont;
+    LOGFONTW lfMessageFont;
+    int iPaddedBorderWidth;
+};
+using NONCLIENTMETRICS = NONCLIENTMETRICSW;
+
 struct LOGPEN {
     UINT lopnStyle;
     POINT lopnWidth;
