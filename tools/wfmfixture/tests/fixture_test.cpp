@@ -242,6 +242,8 @@ TEST_F(FixtureTest, TheCentreHasItsShape)
     EXPECT_EQ(m_data.GetBenefitRulesSelectionForAgents()->m_agents.size(), 1u);
     EXPECT_TRUE(m_data.GetPreferencesSettingsForAgents()->GetSchedPreferences(1));
     EXPECT_EQ(m_data.GetAgentsSelfScheduleData()->m_map.size(), 1u);
+    // Every time-off request has its event.
+    EXPECT_EQ(m_data.GetEventsDataCollection()->GetItemCount(), 11);
 }
 
 TEST_F(FixtureTest, SkillsReachTheServiceAgentsThroughTheHost)
