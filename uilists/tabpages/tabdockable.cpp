@@ -1,6 +1,7 @@
 #include "uilists/tabpages/tabdockable.h"
 
 #include "corevalues/services/qoruihelpers.h"
+#include "platform/ui/gui.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/winuser.h"
 
@@ -97,6 +98,30 @@ void CFloatingTabPageHolder::UpdateSystemMenuTexts(HMENU menu)
 LRESULT CFloatingTabPageHolder::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_CREATE:
+    case WM_INITDIALOG: {
+        const LRESULT r = CExtNCW<CPopupWindowHolder>::WindowProc(message, wParam, lParam);
+        if (!::IsWindow(m_hWnd))
+            return r;
+        // A sizable popup with a system menu and both boxes (the rights trim
+        // them later). The window draws its own frame, so its caption, the
+        // bar and its buttons, stays exactly while the caption is shown.
+        ModifyStyle(m_bCaptionShown ? 0 : WS_CAPTION,
+                    WS_POPUP | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX |
+                        (m_bCaptionShown ? WS_CAPTION : 0));
+        platform::ui::SetLayerDrawnFrame(m_hWnd);
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return r;
+    }
+    case WM_NCCALCSIZE: {
+        // Without its caption the window's top frame is as thick as its bottom.
+        RECT* proposed = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        const RECT before = proposed ? *proposed : RECT{};
+        const LRESULT r = CExtNCW<CPopupWindowHolder>::WindowProc(message, wParam, lParam);
+        if (proposed && !m_bCaptionShown)
+            proposed->top = before.top + before.bottom - proposed->bottom;
+        return r;
+    }
     case WM_CLOSE:
         // The page goes (which deletes this window) after this message.
         if (m_pContainer && m_pContainer->GetSafeHwnd() && m_pChild) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/gui.h"
 #include "platform/ui/tests/uitest.h"
 #include "uilists/tabpages/tabdockable.h"
 
@@ -130,6 +131,63 @@ TEST_F(TabDockableTest, FloatingWindowsFollowThePagesRights)
     floating->SendMessage(WM_SYSCOMMAND, QOR_ID_FLOATING_DOCK, 0);
     ASSERT_TRUE(t::WaitFor([&] { return !Page(2)->IsTabPageFloating(); }));
     EXPECT_EQ(container.PageSelectionGet(), 1);
+}
+
+// The floating window's frame through real input: its caption moves it and
+// its borders size it while the rights allow; without those rights neither
+// happens, and a right click on a border opens the system menu as on the
+// caption. Without its caption the top frame is as thick as the bottom one.
+TEST_F(TabDockableTest, TheFloatingWindowsFrameFollowsTheRightsThroughTheMouse)
+{
+    const auto windowRect = [](CWnd* w) {
+        CRect r;
+        w->GetWindowRect(&r);
+        return r;
+    };
+    // Client coordinates of a point given relative to the window's corner.
+    const auto fromCorner = [&](CWnd* w, int x, int y) {
+        CPoint p(windowRect(w).left + x, windowRect(w).top + y);
+        w->ScreenToClient(&p);
+        return POINT{p.x, p.y};
+    };
+    CTabPageDisplaySettings settings;
+    settings.m_rect = CRect(100, 100, 400, 300);
+    container.FloatTabPage(2, &settings);
+    CFloatingTabPageHolder* floating = Page(2)->GetFloatingWindow();
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(platform::ui::HasLayerDrawnFrame(floating->GetSafeHwnd()));
+    EXPECT_EQ(floating->GetStyle() & (WS_POPUP | WS_THICKFRAME | WS_CAPTION),
+              static_cast<DWORD>(WS_POPUP | WS_THICKFRAME | WS_CAPTION));
+    t::Drag(floating->GetSafeHwnd(), fromCorner(floating, 100, 10), fromCorner(floating, 140, 30));
+    EXPECT_EQ(windowRect(floating), CRect(140, 120, 440, 320));
+    t::Drag(floating->GetSafeHwnd(), fromCorner(floating, 299, 199), fromCorner(floating, 319, 229));
+    EXPECT_EQ(windowRect(floating), CRect(140, 120, 460, 350));
+    Page(2)->DockTabPage();
+
+    CQorTabPage::CUserRights rights;
+    rights.m_bResize = FALSE;
+    rights.m_bMove = FALSE;
+    rights.m_bCaptionToggle = TRUE;
+    container.SetUserRights(1, rights);
+    container.FloatTabPage(2, &settings);
+    floating = Page(2)->GetFloatingWindow();
+    ASSERT_NE(floating, nullptr);
+    t::Drag(floating->GetSafeHwnd(), fromCorner(floating, 100, 10), fromCorner(floating, 140, 30));
+    t::Drag(floating->GetSafeHwnd(), fromCorner(floating, 299, 199), fromCorner(floating, 319, 229));
+    EXPECT_EQ(windowRect(floating), settings.m_rect);
+
+    // The system menu from the left border: its caption entry hides the caption.
+    t::ChooseInNextPopupMenu(QOR_ID_FLOATING_CAPTION);
+    t::RightClick(floating->GetSafeHwnd(), fromCorner(floating, 1, 100));
+    EXPECT_EQ(t::PendingPopupMenuChoices(), 0u);
+    EXPECT_FALSE(Page(2)->HasCaption());
+    EXPECT_FALSE(floating->GetStyle() & WS_CAPTION);
+    CRect client;
+    floating->GetClientRect(&client);
+    floating->ClientToScreen(&client);
+    const CRect frame = windowRect(floating);
+    EXPECT_EQ(client.top - frame.top, frame.bottom - client.bottom);
+    EXPECT_GT(client.top - frame.top, 0);
 }
 
 TEST_F(TabDockableTest, FloatingTabsSitAtTheRightEndAndAClickRaisesTheirWindow)
