@@ -634,6 +634,23 @@ void CQorEditableListCtrl::EditSelectedItem(int subItem)
     Act(row, subItem);
 }
 
+// Rows are edited one at a time, so by default one row at a time is
+// selected; a list that lets several be selected removes LVS_SINGLESEL once
+// it exists.
+constexpr DWORD kEditableListStyles = LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS;
+
+BOOL CQorEditableListCtrl::PreCreateWindow(CREATESTRUCT& cs)
+{
+    cs.style |= kEditableListStyles;
+    return CQorReportListCtrl::PreCreateWindow(cs);
+}
+
+void CQorEditableListCtrl::PreSubclassWindow()
+{
+    CQorReportListCtrl::PreSubclassWindow();
+    ModifyStyle(0, kEditableListStyles);
+}
+
 BOOL CQorEditableListCtrl::PreTranslateMessage(MSG* msg)
 {
     if (msg->message == WM_KEYDOWN && msg->hwnd == m_hWnd) {

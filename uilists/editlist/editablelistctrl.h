@@ -182,6 +182,8 @@ protected:
     void SelectRow(int row);
 
     BOOL PreTranslateMessage(MSG* msg) override;
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnEndlabeledit(NMHDR* nmhdr, LRESULT* result);
     void OnClick(NMHDR* nmhdr, LRESULT* result);

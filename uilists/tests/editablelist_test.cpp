@@ -155,6 +155,57 @@ TEST_F(EditableListTest, TheOpenEditorFollowsItsCellWhenAColumnIsResized)
     EXPECT_EQ(after.left, before.left + 40);
 }
 
+// The header takes no focus: clicking it or dragging a column's edge with
+// the mouse leaves the editor open, and the editor follows its cell.
+TEST_F(EditableListTest, TheHeaderUnderTheMouseLeavesTheEditorOpen)
+{
+    t::Click(list.GetSafeHwnd(), Cell(1, 1));
+    CWnd* editor = list.GetEditableWnd();
+    ASSERT_NE(editor, nullptr);
+    t::TypeText(L"7");
+    CRect before;
+    editor->GetWindowRect(&before);
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    CRect name;
+    header->GetItemRect(2, &name);
+    t::Click(header->GetSafeHwnd(), name.CenterPoint());
+    header->GetItemRect(0, &name);
+    t::Drag(header->GetSafeHwnd(), CPoint(name.right, name.CenterPoint().y), CPoint(name.right + 30, name.CenterPoint().y));
+    ASSERT_EQ(list.GetEditableWnd(), editor);
+    EXPECT_TRUE(parent.ends.empty());
+    EXPECT_EQ(::GetFocus(), editor->GetSafeHwnd());
+    CRect after;
+    editor->GetWindowRect(&after);
+    EXPECT_EQ(after.left, before.left + 30);
+    t::Key(VK_RETURN);
+    ASSERT_EQ(parent.ends.size(), 1u);
+    EXPECT_EQ(parent.ends[0].text, std::wstring(L"7"));
+}
+
+// One row at a time is selected, whether the list was created or took over
+// an existing window; a list that wants several removes LVS_SINGLESEL.
+TEST_F(EditableListTest, OneRowIsSelectedAtATimeUnlessTheListSaysOtherwise)
+{
+    EXPECT_TRUE(list.GetStyle() & LVS_SINGLESEL);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+
+    HWND plain = ::CreateWindowExW(0, L"SysListView32", L"", WS_CHILD | WS_VISIBLE | LVS_ICON, 0, 0, 100, 100,
+                                   parent.GetSafeHwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    AgentsList taken;
+    ASSERT_TRUE(taken.SubclassWindow(plain));
+    EXPECT_EQ(taken.GetStyle() & (LVS_TYPEMASK | LVS_SINGLESEL | LVS_SHOWSELALWAYS),
+              static_cast<DWORD>(LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS));
+    taken.DestroyWindow();
+
+    list.ModifyStyle(LVS_SINGLESEL, 0);
+    list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_EQ(list.GetSelectedCount(), 2u);
+}
+
 TEST_F(EditableListTest, EachStyleBitHasItsQuestion)
 {
     struct Case {
@@ -199,11 +250,12 @@ TEST_F(EditableListTest, RightClicksAndEditorMenusGoToTheListAndSelectionIsFollo
     ASSERT_EQ(list.childMenus.size(), 1u);
     EXPECT_EQ(list.childMenus[0], (AgentsList::Cell{0, 0}));
 
+    // One row at a time: selecting row 2 first unselects row 0.
     list.SetFocus();
     list.selects.clear();
     list.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
     list.SetItemState(2, 0, LVIS_SELECTED);
-    EXPECT_EQ(list.selects, (std::vector<int>{2, -1}));
+    EXPECT_EQ(list.selects, (std::vector<int>{-1, 2, -1}));
 }
 
 TEST_F(EditableListTest, EscapeCancelsAndArrowsMoveBeforeTyping)
@@ -241,6 +293,7 @@ TEST_F(EditableListTest, RowsAreAddedAndOnlyDeletableOnesRemoved)
     EXPECT_EQ(list.GetItemCount(), 4) << "the empty last row is reused";
     list.SetFocus();
 
+    list.ModifyStyle(LVS_SINGLESEL, 0);  // several rows go at once
     for (int i = 0; i < list.GetItemCount(); ++i)
         list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
     list.SetFocus();
@@ -296,6 +349,7 @@ TEST_F(EditableListTest, DraggedRowsLandAfterTheTarget)
 TEST_F(EditableListTest, ARowDraggedWithTheMouseCarriesItsPictureAndLandsAfterTheTarget)
 {
     list.SetCustomStyle(ELCS_ALLOW_DRAG_DROP);
+    list.ModifyStyle(LVS_SINGLESEL, 0);  // several rows are carried at once
     list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     list.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
     // One band per selected row, column 0 wide.
