@@ -57,6 +57,12 @@ boost::intrusive_ptr<CQorProperty> CRTParameterAlarmSection::CloneProperty(CQorP
     return copy;
 }
 
+CRTParameterAlarmSectionPtr CRTParameterAlarmSection::CloneCRTParameterAlarmSection(CQorPropertyBag* parent) const
+{
+    const boost::intrusive_ptr<CQorProperty> clone = CloneProperty(parent);
+    return dynamic_cast<CRTParameterAlarmSection*>(clone.get());
+}
+
 CQorValueType CRTParameterAlarmSection::GetValueType() const
 {
     DWORD id = 0;
@@ -529,6 +535,27 @@ void CRTParameterAlarmsContainer::LoadAlarmFiles(const CQorPropertyBag* soundFil
             CRTSoundAlarmContainer::GetInstance()->SetFileBuffer(location->GetLocation(), bytes->GetSmartBuffer());
     }
     ReleaseAll(m_pendingRelease);
+}
+
+CRTParameterAlarmSectionPtr CRTParameterAlarm::GetDefaultAlarmInfo() const
+{
+    return GetAlarmAt(RTMON_DEFAULT_ALARM_KEY);
+}
+
+void CRTParameterAlarm::SetDefaultAlarm(const CRTParameterAlarmSectionPtr& section)
+{
+    SetAlarmAt(RTMON_DEFAULT_ALARM_KEY, section);
+}
+
+CRTParameterAlarmSectionPtr CRTParameterAlarmsContainer::GetParameterAlarm(const CString& name, double key) const
+{
+    const boost::intrusive_ptr<CRTParameterAlarm> alarm = GetElementAt(name);
+    return alarm ? alarm->GetAlarmAt(key) : nullptr;
+}
+
+CRTParameterAlarmSectionPtr CRTParameterAlarmsContainer::GetDefaultParameterAlarm(const CString& name) const
+{
+    return GetParameterAlarm(name, RTMON_DEFAULT_ALARM_KEY);
 }
 
 void CRTParameterAlarmsContainer::SetDefaultParameterAlarm(const CString& name,

@@ -35,6 +35,8 @@ public:
 
     static boost::intrusive_ptr<CQorProperty> ConstructRTParameterAlarmSection();
     boost::intrusive_ptr<CQorProperty> CloneProperty(CQorPropertyBag* parent) const override;
+    // A copy under `parent`; null when the copy is not an alarm section.
+    boost::intrusive_ptr<CRTParameterAlarmSection> CloneCRTParameterAlarmSection(CQorPropertyBag* parent) const;
     // The bag editor's commands: "Append New Alarm Rule" (1), unless the
     // section is locked (flag 0x1).
     int GetInterfaceCommands(CArray<COptionPair>& commands) override;
@@ -74,6 +76,9 @@ public:
 
     CRTParameterAlarmSectionPtr GetAlarmAt(double key) const;
     void SetAlarmAt(double key, const CRTParameterAlarmSectionPtr& section);
+    // The rules for every section that has none of its own.
+    CRTParameterAlarmSectionPtr GetDefaultAlarmInfo() const;
+    void SetDefaultAlarm(const CRTParameterAlarmSectionPtr& section);
     boost::intrusive_ptr<CQorValueTextDispProp> GetDispProp(const CQorValue* current, double key,
                                                            CQorFileLocation* sound = nullptr) const;
     int IsEmpty() const;
@@ -111,6 +116,13 @@ public:
                                                            double key) const;
     void SetParameterAlarm(const CString& name, double key, const CRTParameterAlarmSectionPtr& section);
     void SetDefaultParameterAlarm(const CString& name, const CRTParameterAlarmSectionPtr& section);
+    // The parameter's rules for one section key, or its default rules; null
+    // when it has none.
+    CRTParameterAlarmSectionPtr GetParameterAlarm(const CString& name, double key) const;
+    CRTParameterAlarmSectionPtr GetDefaultParameterAlarm(const CString& name) const;
+    // Drops the alarms without rules and those of parameters `valid` does
+    // not name (the keys of the map).
+    void ValidateAlarms(const CMapStringToString& valid) { ValidateContainer(valid); }
     int IsDataEmpty(boost::intrusive_ptr<CRTParameterAlarm> alarm) const override;
 
 private:

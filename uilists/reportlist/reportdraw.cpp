@@ -27,10 +27,10 @@ bool AsDouble(const CQorValue* v, double& out)
 
 CCustomReportDrawGeneralData::CCustomReportDrawGeneralData()
 {
-    CreateGdiObjects(nullptr);
+    CreateGdiObjects();
 }
 
-void CCustomReportDrawGeneralData::CreateGdiObjects(CFont* font)
+void CCustomReportDrawGeneralData::CreateGdiObjects()
 {
     m_margin = CSize(5, 5);
     m_boxSize = CSize(8, 8);
@@ -41,9 +41,12 @@ void CCustomReportDrawGeneralData::CreateGdiObjects(CFont* font)
         m_treePen.CreatePen(PS_DOT, 1, RGB(128, 128, 128));
         m_focusPen.CreatePen(PS_DOT, 1, RGB(90, 90, 90));
     }
+    // The cells use the system's message font, whatever font the list has.
+    NONCLIENTMETRICS metrics{};
+    metrics.cbSize = sizeof metrics;
     LOGFONT lf{};
-    if (font && font->GetSafeHandle())
-        font->GetLogFont(&lf);
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0))
+        lf = metrics.lfMessageFont;
     else
         ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
     m_normalFont.DeleteObject();
@@ -91,14 +94,25 @@ void CDrawCustomReportListCtrl::SetListData(CListCtrl* list, const CCustomReport
             for (int i = 0; i < n; ++i)
                 m_columnOrder[static_cast<std::size_t>(i)] = i;
     }
-    if (m_settings)
-        m_converter.SetDisplayProp(m_settings->GetDisplaySection().GetDisplayProp());
-    UpdateParamConverters();
-    m_general.m_bCheckBoxes = list && list->GetSafeHwnd() && (list->GetExtendedStyle() & LVS_EX_CHECKBOXES) ? 1 : 0;
-    m_general.m_bGridLines = m_settings && m_settings->HasGridLines() ? TRUE : FALSE;
-    if (list && list->GetSafeHwnd())
-        m_general.CreateGdiObjects(list->GetFont());
+    UpdateParamConverters(CString());
+    UpdateListStyles();
     UpdateParamTotals();
+}
+
+void CDrawCustomReportListCtrl::ResetListData()
+{
+    m_data.reset();
+    m_settings.reset();
+    m_converters.clear();
+    m_totals.clear();
+}
+
+void CDrawCustomReportListCtrl::UpdateListStyles()
+{
+    m_general.m_bCheckBoxes =
+        m_pList && m_pList->GetSafeHwnd() && (m_pList->GetExtendedStyle() & LVS_EX_CHECKBOXES) ? 1 : 0;
+    if (m_settings)
+        m_general.m_bGridLines = m_settings->HasGridLines() ? TRUE : FALSE;
 }
 
 void CDrawCustomReportListCtrl::UpdateParamTotals()
@@ -139,24 +153,31 @@ CString CDrawCustomReportListCtrl::GetHeaderColumnName(int headerItem) const
     return m_settings->GetHeaderDesc().GetColumnName(text);
 }
 
-void CDrawCustomReportListCtrl::UpdateParamConverters()
+void CDrawCustomReportListCtrl::UpdateParamConverters(const CString& name)
 {
-    m_converters.clear();
+    if (name.IsEmpty())
+        m_converters.clear();
+    else
+        std::erase_if(m_converters, [&](const auto& entry) { return entry.first == name; });
     if (!m_settings)
         return;
     const CStringDataConvertorProp display = m_settings->GetDisplaySection().GetDisplayProp();
+    if (name.IsEmpty())
+        m_converter.SetDisplayProp(display);
     const CCustomReportHeaderDesc& header = m_settings->GetHeaderDesc();
     for (int i = 0; i < header.GetNrParameters(); ++i) {
         CListParamDescPtr p = header.GetParamDesc(i);
-        if (!p)
+        if (!p || (!name.IsEmpty() && p->m_strParamName != name))
             continue;
         CStringDataConvertorPtr converter =
             CValueEditControlCreator::GetInstance().CreateStringDataConvertor(p->m_paramDesc.GetDefaultValue().get());
-        if (!converter)
-            continue;
-        converter->SetDisplayProp(display);
-        converter->SetDataConvertType(p->GetDisplayType());
-        m_converters.emplace_back(p->m_strParamName, converter);
+        if (converter) {
+            converter->SetDisplayProp(display);
+            converter->SetDataConvertType(p->GetDisplayType());
+            m_converters.emplace_back(p->m_strParamName, converter);
+        }
+        if (!name.IsEmpty())
+            break;
     }
 }
 

@@ -17,8 +17,9 @@ inline constexpr COLORREF QOR_REPORT_GRID_COLOUR = RGB(214, 211, 206);
 // Metrics, pens, fonts and options shared by every cell of a list.
 struct CCustomReportDrawGeneralData {
     CCustomReportDrawGeneralData();
-    // The pens and the fonts (from `font`, the list's; none: the GUI font).
-    void CreateGdiObjects(CFont* font);
+    // The metrics, the pens and the fonts (the system's message font, normal
+    // and bold).
+    void CreateGdiObjects();
 
     CPen m_framePen;
     CPen m_signPen;
@@ -63,6 +64,12 @@ public:
 
     void SetListData(CListCtrl* list, const CCustomReportListDataPtr& data,
                      const CCustomReportListSettingsPtr& settings);
+    // Lets go of the data and the settings.
+    void ResetListData();
+    // Check boxes and grid lines as the list and its settings now say.
+    void UpdateListStyles();
+    // The display formats again: of every parameter (empty name) or of one.
+    void UpdateParamConverters(const CString& name);
     void UpdateParamTotals();
     CCustomReportDrawGeneralData& GetGeneralData() { return m_general; }
     // Cells of this parameter are hatched while its alarm is edited, on
@@ -88,7 +95,6 @@ protected:
     // The value as its parameter's converter writes it (the list's shared
     // one for a parameter without a converter of its own).
     CString FormatValue(const CQorValue* value, const CString& param);
-    void UpdateParamConverters();
     CString GetText(const CRepListLineInfo& line, const CCustomReportCellInfo& cell, const CListParamDesc* param);
     void DrawOneCell(CDC& dc, const CRect& rect, const CRepListLineInfo& line, const CCustomReportCellInfo& cell,
                      const CTextDispProp& colours, bool grid);

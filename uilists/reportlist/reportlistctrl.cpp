@@ -159,8 +159,10 @@ void CCustomReportListCtrl::DisplayCachedData(int forceAutoLines, int replace)
             m_drawing.SetListData(this, m_displayData, m_settings);
     }
     SyncItemCount();
-    if (!m_bHeaderDirty)
+    if (!m_bHeaderDirty) {
         m_drawing.UpdateParamTotals();
+        m_drawing.UpdateListStyles();
+    }
 }
 
 void CCustomReportListCtrl::InitHeaderFromData(const CQorPropertyBagPtr& bag)
@@ -647,7 +649,7 @@ void CCustomReportListCtrl::SetDisplaySettings(CReportListDisplaySection* sectio
     m_settings->SetDisplaySettings(section);
     if (!m_hWnd)
         return;
-    m_drawing.SetListData(this, m_displayData, m_settings);
+    m_drawing.UpdateParamConverters(CString());
     SetExtendedStyle(GetExtendedStyle() & ~LVS_EX_GRIDLINES);
     const DWORD after = m_settings->GetAutoOpFlags();
     if (before != after && m_displayData) {
@@ -656,7 +658,32 @@ void CCustomReportListCtrl::SetDisplaySettings(CReportListDisplaySection* sectio
         SyncItemCount();
         return;
     }
+    m_drawing.UpdateListStyles();
     Invalidate(TRUE);
+}
+
+void CCustomReportListCtrl::SetTextDisplayFlags(DWORD flags)
+{
+    m_drawing.GetGeneralData().m_nTextFlags = flags;
+}
+
+void CCustomReportListCtrl::UpdateParamSettings(const CString& parameter)
+{
+    if (!m_displayData || !m_displayData->GetData())
+        return;
+    InitHeaderFromData(m_displayData->GetData());
+    m_drawing.UpdateParamConverters(parameter);
+    m_drawing.UpdateParamTotals();
+    if (m_hWnd)
+        Invalidate(FALSE);
+}
+
+void RemoveExStyle(HWND window, DWORD bits)
+{
+    if (!::IsWindow(window))
+        return;
+    const DWORD style = static_cast<DWORD>(::SendMessageW(window, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+    ::SendMessageW(window, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LPARAM>(style & ~bits));
 }
 
 int CCustomReportListCtrl::EditDisplaySettings()

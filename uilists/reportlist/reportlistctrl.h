@@ -61,6 +61,11 @@ public:
     void SortListData(const CCustomReportListSortParams& params);
     const CCustomReportListSortParams& GetSortParams() const { return m_sortParams; }
     void SetHeaderDirty() { m_bHeaderDirty = TRUE; }
+    // DrawText flags of every cell.
+    void SetTextDisplayFlags(DWORD flags);
+    // After a parameter's description changed: the header again from the
+    // shown data, that parameter's display format and the totals.
+    void UpdateParamSettings(const CString& parameter);
     void SetTimelineInterval(const CCustomReportTimelineData& data);
     void SetTimelineParamImageIdx(int index) { m_settings->SetTimelineParamImageIdx(index); }
     void SetDataSettings(const boost::intrusive_ptr<CRTParameterDescContainer>& settings) { m_dataSettings = settings; }
@@ -157,3 +162,6 @@ protected:
     UINT m_nToolTipDelay = 700;
     CString m_strToolTipText;
 };
+
+// Clears `bits` of a list view's extended style (nothing without the window).
+void RemoveExStyle(HWND window, DWORD bits);

@@ -182,14 +182,16 @@ CQorValue* CCustomReportListData::GetValueForProperty(const CQorPropertyBag* bag
         return nullptr;
     if (!m_bTimeline)
         return GetValueForParameter(bag, name, autoLine, trend, hint);
-    // A timeline line holds one sub-section per slot (id = column - 1).
+    // A timeline line holds one sub-section per slot (id = column - 1). The
+    // slot's value is the first one it holds: a slot whose leading property
+    // has no value shows the next one that has, not an empty cell.
     if (const CQorPropertyBag* slot = bag->FindSubSection(column - 1)) {
         for (int i = 0; i < slot->GetNrProperties(); ++i) {
             const CQorProperty* p = slot->GetPropertyByIdx(i);
-            if (p->GetPropValue() != nullptr) {
+            if (p != nullptr && p->GetPropValue() != nullptr) {
                 if (trend != nullptr)
-                    *trend = slot->GetPropertyByIdx(0)->GetValueTrend();
-                return slot->GetPropertyByIdx(0)->GetPropValue();
+                    *trend = p->GetValueTrend();
+                return p->GetPropValue();
             }
         }
     }
@@ -197,6 +199,18 @@ CQorValue* CCustomReportListData::GetValueForProperty(const CQorPropertyBag* bag
         return nullptr;
     CListParamDescPtr desc = m_settings->GetHeaderDesc().GetParamDesc(name);
     return desc ? desc->m_paramDesc.GetDefaultValue().get() : nullptr;
+}
+
+CQorValue* CCustomReportListData::GetValueForColumn(const CQorPropertyBag* bag, const CString& columnName,
+                                                    int autoLine) const
+{
+    if (!m_bTimeline)
+        return GetValueForProperty(bag, columnName, autoLine, -1, nullptr, nullptr);
+    // A timeline line is one parameter; its columns are the time slots.
+    if (bag == nullptr || !m_settings)
+        return nullptr;
+    return GetValueForProperty(bag, bag->GetPropName(), autoLine, m_settings->GetHeaderDesc().GetColummIdx(columnName),
+                               nullptr, nullptr);
 }
 
 CQorValue* CCustomReportListData::GetValueForParameter(const CQorPropertyBag* bag, const CString& name, int autoLine,
@@ -687,7 +701,8 @@ void CCustomReportListData::SortDataChunk(int chunk)
             row.first.m_name = bag ? bag->GetPropName() : CString();
             continue;
         }
-        row.first.m_value = GetValueForParameter(bag, m_sortParams.m_strSortParameter, 1, nullptr, &hint);
+        row.first.m_value = m_bTimeline ? GetValueForColumn(bag, m_sortParams.m_strSortParameter, 1)
+                                        : GetValueForParameter(bag, m_sortParams.m_strSortParameter, 1, nullptr, &hint);
         const CQorValue* v = row.first.m_value;
         if (v != nullptr && v->GetFullType().IsNumeric()) {
             row.first.m_isNumber = true;

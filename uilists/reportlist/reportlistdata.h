@@ -161,6 +161,9 @@ protected:
                                    int* trend, int* hint) const;
     CQorValue* GetValueForParameter(const CQorPropertyBag* bag, const CString& name, int autoLine, int* trend,
                                     int* hint) const;
+    // The value a line shows in a column: in a timeline, the line's own
+    // parameter in that column's time slot.
+    CQorValue* GetValueForColumn(const CQorPropertyBag* bag, const CString& columnName, int autoLine) const;
     void Splice(int position, CBuild& build, int parentChunk);
     int ExpandDataChunk(int chunk);
     int CollapseDataChunk(int chunk);

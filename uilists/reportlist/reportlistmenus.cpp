@@ -109,12 +109,11 @@ void CCustomReportListCtrl::BuildLineMenu(CMenu& menu, int line, int column)
             Separator(menu);
         menu.AppendMenu(MF_STRING, kParameterAlarms, QorListString(kParameterAlarms));
         const CRTParameterAlarmsContainerPtr& alarms = m_settings->GetAlarms();
-        boost::intrusive_ptr<CRTParameterAlarm> alarm = alarms->GetElementAt(cell.m_strName);
-        if (alarm && alarm->GetAlarmAt(RTMON_DEFAULT_ALARM_KEY))
+        if (alarms->GetDefaultParameterAlarm(cell.m_strName))
             menu.AppendMenu(MF_STRING, kDeleteParameterAlarms, QorListString(kDeleteParameterAlarms));
         if (levels > 1) {
             menu.AppendMenu(MF_STRING, kSectionAlarms, QorListString(kSectionAlarms));
-            if (alarm && alarm->GetAlarmAt(info.GetSectionDataNbKey()))
+            if (alarms->GetParameterAlarm(cell.m_strName, info.GetSectionDataNbKey()))
                 menu.AppendMenu(MF_STRING, kDeleteSectionAlarm, QorListString(kDeleteSectionAlarm));
         }
     }

@@ -190,4 +190,44 @@ TEST(AlarmRulesTest, TheBagEditorAppendsRulesUnlessTheSectionIsLocked)
     EXPECT_EQ(commands.GetSize(), 0);
 }
 
+// A parameter's rules per section key and its default rules; validation
+// keeps the alarms of known parameters that hold rules.
+TEST(AlarmRulesTest, RulesPerSectionAndDefaultAndValidation)
+{
+    const CQorValueType intType(QOR_TYPEID_SIMPLE, QORVALUE_SIMPLE_INT);
+    const auto rules = [&](int above) {
+        CRTParameterAlarmSectionPtr section(new CRTParameterAlarmSection(intType, -1));
+        section->AppendAlarm(new CQorValueSimple(above), nullptr, ALARM_OP_GREATER, L"", 0);
+        return section;
+    };
+    CRTParameterAlarmsContainerPtr alarms(new CRTParameterAlarmsContainer());
+    const CRTParameterAlarmSectionPtr sales = rules(10), all = rules(20);
+    alarms->SetParameterAlarm(L"Waiting", 3.0, sales);
+    alarms->SetDefaultParameterAlarm(L"Waiting", all);
+    alarms->SetDefaultParameterAlarm(L"Talking", rules(5));
+    alarms->SetDefaultParameterAlarm(L"", rules(1));  // no name: nothing stored
+    alarms->SetParameterAlarm(L"Idle", 3.0, new CRTParameterAlarmSection(intType, -1));  // no rules
+    EXPECT_EQ(alarms->GetParameterAlarm(L"Waiting", 3.0), sales);
+    EXPECT_EQ(alarms->GetDefaultParameterAlarm(L"Waiting"), all);
+    EXPECT_EQ(alarms->GetElementAt(L"Waiting")->GetDefaultAlarmInfo(), all);
+    EXPECT_FALSE(alarms->GetParameterAlarm(L"Waiting", 4.0));
+    EXPECT_FALSE(alarms->GetDefaultParameterAlarm(L"Unknown"));
+    EXPECT_FALSE(alarms->GetElementAt(L""));
+
+    CMapStringToString valid;
+    valid.SetAt(L"Waiting", L"");
+    valid.SetAt(L"Idle", L"");
+    alarms->ValidateAlarms(valid);
+    EXPECT_TRUE(alarms->GetElementAt(L"Waiting"));
+    EXPECT_FALSE(alarms->GetElementAt(L"Talking")) << "not a parameter of the list";
+    EXPECT_FALSE(alarms->GetElementAt(L"Idle")) << "holds no rules";
+
+    CQorPropertyBagPtr parent(new CQorPropertyBag(1, L"parent"));
+    const CRTParameterAlarmSectionPtr copy = sales->CloneCRTParameterAlarmSection(parent.get());
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, sales);
+    EXPECT_EQ(copy->GetParentSection(), parent.get());
+    EXPECT_EQ(copy->GetNrProperties(), 1);
+}
+
 }  // namespace

@@ -555,3 +555,31 @@ TEST_F(ReportListCtrlTest, TitleBoxesShowWhetherTheSectionOpens)
 }
 
 }  // namespace
+
+namespace {
+
+// The cells are written in the system's message font, normal and bold,
+// whatever font the list itself was given.
+TEST(ReportDrawTest, CellsUseTheMessageFont)
+{
+    NONCLIENTMETRICS metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0));
+    CCustomReportDrawGeneralData general;
+    LOGFONT normal{}, bold{};
+    ASSERT_TRUE(general.m_normalFont.GetLogFont(&normal));
+    ASSERT_TRUE(general.m_boldFont.GetLogFont(&bold));
+    EXPECT_EQ(std::wstring(normal.lfFaceName), std::wstring(metrics.lfMessageFont.lfFaceName));
+    EXPECT_EQ(normal.lfHeight, metrics.lfMessageFont.lfHeight);
+    EXPECT_EQ(normal.lfWeight, FW_NORMAL);
+    EXPECT_EQ(bold.lfHeight, metrics.lfMessageFont.lfHeight);
+    EXPECT_EQ(bold.lfWeight, FW_BOLD);
+
+    // A size Windows does not know is refused and leaves the caller's bytes.
+    NONCLIENTMETRICS odd{};
+    odd.cbSize = 12;
+    EXPECT_FALSE(::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, odd.cbSize, &odd, 0));
+    EXPECT_EQ(odd.iBorderWidth, 0);
+}
+
+}  // namespace

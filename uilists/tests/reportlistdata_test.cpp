@@ -236,43 +236,113 @@ namespace {
 
 // A timeline list: a section's lines are its parameters, their cells the
 // values of each time slot.
+struct CTimelineFixture {
+    CTimelineFixture()
+    {
+        auto* level = new CQorPropertyBag(-200, L"");
+        data->AddSubSection(level, 0);
+        auto* last = new CQorPropertyBag(-200, L"");
+        level->AddSubSection(last, 0);
+        last->AddProperty(new CQorProperty(-500, new CQorValueSimple(0), L"Calls"), 0);
+        last->AddProperty(new CQorProperty(-500, new CQorValueSimple(0), L"Waiting"), 1);
+        auto* sales = new CQorPropertyBag(7, L"Sales");
+        data->AddSubSection(sales, 1);
+        for (int slot = 0; slot < 2; ++slot) {
+            auto* s = new CQorPropertyBag(slot, L"");
+            s->AddProperty(new CQorProperty(0, new CQorValueSimple(10 + slot), L"Calls"), 0);
+            if (slot == 0)
+                s->AddProperty(new CQorProperty(1, new CQorValueSimple(30), L"Waiting"), 1);
+            sales->AddSubSection(s, slot);
+        }
+        const CQorTime start(2026, 3, 2, 10, 0, 0);
+        settings->GetHeaderDesc().SetTimelineInterval(
+            CCustomReportTimelineData(start, CQorTime(start.GetTime() + 1800), CTimeSpan(1800)), L"%H:%M");
+        settings->GetHeaderDesc().UpdateFromData(data, nullptr);
+    }
+    void Show(CCustomReportListData& list) const
+    {
+        list.SetListSettings(settings);
+        list.SetData(data, nullptr);
+    }
+    CString SlotColumn(int slot) const { return settings->GetHeaderDesc().GetColumnDesc(slot + 1)->m_strColumnName; }
+
+    CQorPropertyBagPtr data{new CQorPropertyBag(1, L"Queue")};
+    CCustomReportListSettingsPtr settings{new CCustomReportListSettings(TRUE)};
+};
+
 TEST(ReportListDataTest, TimelineSectionsShowOneLinePerParameter)
 {
-    CQorPropertyBagPtr data(new CQorPropertyBag(1, L"Queue"));
-    auto* level = new CQorPropertyBag(-200, L"");
-    data->AddSubSection(level, 0);
-    auto* last = new CQorPropertyBag(-200, L"");
-    level->AddSubSection(last, 0);
-    last->AddProperty(new CQorProperty(-500, new CQorValueSimple(0), L"Calls"), 0);
-    last->AddProperty(new CQorProperty(-500, new CQorValueSimple(0), L"Waiting"), 1);
-    auto* sales = new CQorPropertyBag(7, L"Sales");
-    data->AddSubSection(sales, 1);
-    for (int slot = 0; slot < 2; ++slot) {
-        auto* s = new CQorPropertyBag(slot, L"");
-        s->AddProperty(new CQorProperty(0, new CQorValueSimple(10 + slot), L"Calls"), 0);
-        if (slot == 0)
-            s->AddProperty(new CQorProperty(1, new CQorValueSimple(3), L"Waiting"), 1);
-        sales->AddSubSection(s, slot);
-    }
-
-    CCustomReportListSettingsPtr settings(new CCustomReportListSettings(TRUE));
-    const CQorTime start(2026, 3, 2, 10, 0, 0);
-    settings->GetHeaderDesc().SetTimelineInterval(
-        CCustomReportTimelineData(start, CQorTime(start.GetTime() + 1800), CTimeSpan(1800)), L"%H:%M");
-    settings->GetHeaderDesc().UpdateFromData(data, nullptr);
-    ASSERT_EQ(settings->GetHeaderDesc().GetNrColumns(), 3);
+    CTimelineFixture f;
+    ASSERT_EQ(f.settings->GetHeaderDesc().GetNrColumns(), 3);
     CCustomReportListDataPtr list(new CCustomReportListData());
-    list->SetListSettings(settings);
-    list->SetData(data, nullptr);
+    f.Show(*list);
     ASSERT_EQ(list->ExpandLine(0), 1);
     ASSERT_EQ(list->GetLineType(1), REPORTLIST_LINE_DATA);
     ASSERT_EQ(list->GetLineType(2), REPORTLIST_LINE_DATA);
     EXPECT_EQ(list->GetLineData(1)->GetPropName(), L"Calls");
     EXPECT_EQ(list->GetCellInfo(1, 1).m_value->GetIntValue(), 10);
     EXPECT_EQ(list->GetCellInfo(1, 2).m_value->GetIntValue(), 11);
-    EXPECT_EQ(list->GetCellInfo(2, 1).m_value->GetIntValue(), 3);
+    EXPECT_EQ(list->GetCellInfo(2, 1).m_value->GetIntValue(), 30);
     // No value in a slot: the parameter's default value.
     EXPECT_EQ(list->GetCellInfo(2, 2).m_value->GetIntValue(), 0);
+}
+
+// Sorting a timeline by a time slot orders a section's parameter lines by
+// their values in that slot (a missing value counts as none).
+TEST(ReportListDataTest, TimelineLinesSortByTheValuesOfATimeSlot)
+{
+    const struct {
+        int slot;
+        int mode;
+        const wchar_t* first;
+        const wchar_t* second;
+    } cases[] = {
+        {0, 1, L"Calls", L"Waiting"},  // 10 < 30
+        {0, 2, L"Waiting", L"Calls"},
+        {1, 1, L"Waiting", L"Calls"},  // none first when ascending
+        {1, 2, L"Calls", L"Waiting"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "slot " << c.slot << " mode " << c.mode);
+        CTimelineFixture f;  // the sections keep whether they are open
+        CCustomReportListDataPtr list(new CCustomReportListData());
+        f.Show(*list);
+        list->SetSortParams(CCustomReportListSortParams(f.SlotColumn(c.slot), c.mode));
+        ASSERT_EQ(list->ExpandLine(0), 1);
+        ASSERT_EQ(list->GetLineType(1), REPORTLIST_LINE_DATA);
+        ASSERT_EQ(list->GetLineType(2), REPORTLIST_LINE_DATA);
+        EXPECT_EQ(list->GetLineData(1)->GetPropName(), c.first);
+        EXPECT_EQ(list->GetLineData(2)->GetPropName(), c.second);
+    }
+}
+
+// A slot whose leading property has no value shows the first value it
+// holds; a slot with none shows the parameter's default.
+TEST(ReportListDataTest, ATimelineSlotShowsItsFirstValue)
+{
+    struct CProbe : CCustomReportListData {
+        using CCustomReportListData::GetValueForProperty;
+    };
+    CTimelineFixture f;
+    boost::intrusive_ptr<CProbe> held(new CProbe);
+    CProbe& probe = *held;
+    f.Show(probe);
+    CQorPropertyBagPtr line(new CQorPropertyBag(7, L"Calls"));
+    auto* slot = new CQorPropertyBag(0, L"");
+    slot->AddProperty(new CQorProperty(0, nullptr, L"Calls"), 0);
+    slot->AddProperty(new CQorProperty(1, new CQorValueSimple(42), L"Calls"), 1);
+    line->AddSubSection(slot, 0);
+    auto* empty = new CQorPropertyBag(1, L"");
+    empty->AddProperty(new CQorProperty(0, nullptr, L"Calls"), 0);
+    line->AddSubSection(empty, 1);
+
+    const CQorValue* first = probe.GetValueForProperty(line.get(), L"Calls", 0, 1, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetIntValue(), 42);
+    const CQorValue* fallback = probe.GetValueForProperty(line.get(), L"Calls", 0, 2, nullptr, nullptr);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->GetIntValue(), 0);
+    EXPECT_EQ(probe.GetValueForProperty(line.get(), L"Calls", 1, 2, nullptr, nullptr), nullptr);
 }
 
 }  // namespace
