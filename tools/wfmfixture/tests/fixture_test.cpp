@@ -244,6 +244,8 @@ TEST_F(FixtureTest, TheCentreHasItsShape)
     EXPECT_EQ(m_data.GetAgentsSelfScheduleData()->m_map.size(), 1u);
     // Every time-off request has its event.
     EXPECT_EQ(m_data.GetEventsDataCollection()->GetItemCount(), 11);
+    ASSERT_EQ(m_data.GetAutoScheduleRules()->GetSize(), wfmfixture::kGroups);
+    EXPECT_EQ(m_data.GetAutoScheduleRules()->GetAt(0)->GetRounds().GetSize(), 2);
 }
 
 TEST_F(FixtureTest, SkillsReachTheServiceAgentsThroughTheHost)
