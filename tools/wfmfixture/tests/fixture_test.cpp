@@ -246,6 +246,10 @@ TEST_F(FixtureTest, TheCentreHasItsShape)
     EXPECT_EQ(m_data.GetEventsDataCollection()->GetItemCount(), 11);
     ASSERT_EQ(m_data.GetAutoScheduleRules()->GetSize(), wfmfixture::kGroups);
     EXPECT_EQ(m_data.GetAutoScheduleRules()->GetAt(0)->GetRounds().GetSize(), 2);
+    // Agent 3 answered the first request and may offer its five shifts.
+    EXPECT_TRUE(m_data.GetShiftTradeOffers()->GetTradeOffer(200));
+    EXPECT_EQ(m_data.GetAllowedTradeShifts()->GetSize(), 5);
+    EXPECT_TRUE(m_data.GetAllowedShiftTradeRequests()->GetTradeRequest(104));
 }
 
 TEST_F(FixtureTest, SkillsReachTheServiceAgentsThroughTheHost)
