@@ -1,6 +1,7 @@
 // Writes the workforce fixture: every member of the data container in its
-// archive form, one file each (<Name>.qwf), and the workload of the inbound
-// queues as a service data stream (Workload.qwf), into the folder given.
+// archive form, one file each (<Name>.qwf), the week of shifts (Shifts.qwf)
+// and the workload of the inbound queues as a service data stream
+// (Workload.qwf), into the folder given.
 #include <cstdio>
 #include <string>
 
@@ -47,6 +48,13 @@ int main(int argc, char** argv)
     if (!wfmfixture::WriteMembers(data, folder, &failed)) {
         std::fprintf(stderr, "wfmfixture-write: %s could not be written to %s\n",
                      platform::WideToUtf8(failed).c_str(), argv[1]);
+        return 1;
+    }
+    auto week = wfmfixture::BuildWeekOfShifts();
+    if (wfmfixture::WriteArchiveFile(wfmfixture::MemberFile(folder, L"Shifts"), [&](CArchive& ar) {
+            return wfmfixture::SerializeWeekOfShifts(ar, week);
+        }).IsFailed()) {
+        std::fprintf(stderr, "wfmfixture-write: the week of shifts could not be written to %s\n", argv[1]);
         return 1;
     }
     if (!WriteWorkload(wfmfixture::MemberFile(folder, L"Workload"))) {

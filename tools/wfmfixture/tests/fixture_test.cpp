@@ -338,13 +338,23 @@ TEST_F(FixtureTest, AWeekOfShiftsWithNightsOverMidnight)
         }
     }
     EXPECT_EQ(nights, 100 * 5);
-    // A shift round-trips byte-identically.
-    CWfmScheduleShift shift = week.at(61).front();
-    const Bytes bytes = Store([&](CArchive& ar) { shift.SerializeQor(ar); });
-    CWfmScheduleShift back;
-    Load(bytes, [&](CArchive& ar) { back.SerializeQor(ar); });
-    EXPECT_EQ(Store([&](CArchive& ar) { back.SerializeQor(ar); }), bytes);
-    EXPECT_EQ(back.GetShiftID(), shift.GetShiftID());
+    // The week round-trips byte-identically; a week cut short is refused and
+    // leaves what was held.
+    auto copy = week;
+    const Bytes bytes = Store([&](CArchive& ar) { wfmfixture::SerializeWeekOfShifts(ar, copy); });
+    std::map<int, std::vector<CWfmScheduleShift>> back;
+    CQorError err;
+    std::size_t used = 0;
+    Load(bytes, [&](CArchive& ar) { err = wfmfixture::SerializeWeekOfShifts(ar, back); }, &used);
+    ASSERT_FALSE(err.IsFailed());
+    EXPECT_EQ(used, bytes.size());
+    ASSERT_EQ(back.size(), week.size());
+    EXPECT_EQ(back.at(61).front().GetShiftID(), week.at(61).front().GetShiftID());
+    EXPECT_EQ(Store([&](CArchive& ar) { wfmfixture::SerializeWeekOfShifts(ar, back); }), bytes);
+    Load(Bytes(bytes.begin(), bytes.begin() + bytes.size() / 2),
+         [&](CArchive& ar) { err = wfmfixture::SerializeWeekOfShifts(ar, back); });
+    EXPECT_TRUE(err.IsFailed());
+    EXPECT_EQ(back.size(), week.size());
 }
 
 }  // namespace
