@@ -36,7 +36,7 @@
 #include "dbaccess/ops/dbfile.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
-#include "dbaccess/tests/mariadbserver.h"
+#include "testsupport/mariadbserver.h"
 #include "platform/textconv.h"
 #include "ratios.h"
 

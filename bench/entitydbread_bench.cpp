@@ -17,7 +17,7 @@
 #include "dbaccess/odbc/odbcsql.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
-#include "dbaccess/tests/mariadbserver.h"
+#include "testsupport/mariadbserver.h"
 #include "ratios.h"
 #include "sharedcore/entities/qorserializator.h"
 

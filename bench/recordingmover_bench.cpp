@@ -24,7 +24,7 @@
 #include "baselib/paths/cloudpath.h"
 #include "baselib/paths/localpath.h"
 #include "baselib/paths/networkpath.h"
-#include "baselib/tests/smb_server.h"
+#include "testsupport/smbserver.h"
 #ifndef QOR_EMULATORS_BIN
 #define QOR_EMULATORS_BIN QOR_SOURCE_DIR "/tools/emulators/node_modules/.bin"
 #endif
@@ -33,7 +33,7 @@
 #include "ratios.h"
 #include "sharedcore/recording/localstoragemng.h"
 #include "sharedcore/recording/recpathdata.h"
-#include "toolbox/tests/cloud_emulators.h"
+#include "testsupport/cloudemulators.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "baselib/security/accessmsk.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/winerror.h"
 
 namespace {

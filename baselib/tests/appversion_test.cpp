@@ -12,7 +12,7 @@
 
 #include "baselib/sysinfo/appversion.h"
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "baselib/tests/sysinfo_test_util.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "baselib/audio/qorwavheader.h"
-#include "file_test_util.h"
+#include "testsupport/files.h"
 
 namespace qortest {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "baselib/runtime/duration.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "baselib/buffers/file2buff.h"
 #include "baselib/buffers/qorfile.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/file.h"
 #include "platform/winerror.h"
 

@@ -12,7 +12,7 @@
 #include "baselib/paths/networkpath.h"
 #include "baselib/paths/networkshares.h"
 #include "baselib/paths/qorpathutil.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/file.h"
 #include "platform/timeutil.h"
 #include "platform/winerror.h"

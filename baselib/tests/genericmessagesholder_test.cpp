@@ -9,7 +9,7 @@
 
 #include "baselib/runtime/logwriter.h"
 #include "command_test_util.h"
-#include "recording_sink.h"
+#include "testsupport/recordingsink.h"
 
 using boost::intrusive_ptr;
 using qortest::TrackedData;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "baselib/buffers/hextextfile.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 
 namespace {
 

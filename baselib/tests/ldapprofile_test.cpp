@@ -15,8 +15,8 @@
 #include "baselib/security/qorldapconnection.h"
 #include "baselib/security/qorlogonsettings.h"
 #include "platform/textconv.h"
-#include "recording_sink.h"
-#include "slapd_server.h"
+#include "testsupport/recordingsink.h"
+#include "testsupport/slapdserver.h"
 
 namespace {
 

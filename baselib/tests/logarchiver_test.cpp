@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "baselib/runtime/logarchiver.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/fileshare.h"
 #include "platform/winerror.h"
 

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "baselib/runtime/logwriter.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "platform/thread.h"
 #include "platform/timeutil.h"
 

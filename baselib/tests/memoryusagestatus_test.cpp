@@ -12,8 +12,8 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/runtime/memoryusagestatus.h"
-#include "baselib/tests/file_test_util.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/files.h"
+#include "testsupport/recordingsink.h"
 #include "platform/ini.h"
 #include "platform/textconv.h"
 

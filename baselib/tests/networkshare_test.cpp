@@ -14,8 +14,8 @@
 #include "baselib/paths/networkpath.h"
 #include "baselib/paths/networkshares.h"
 #include "baselib/paths/qorpathutil.h"
-#include "baselib/tests/recording_sink.h"
-#include "baselib/tests/smb_server.h"
+#include "testsupport/recordingsink.h"
+#include "testsupport/smbserver.h"
 #include "platform/file.h"
 #include "platform/winerror.h"
 

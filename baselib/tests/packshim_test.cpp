@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "baselib/buffers/packshim.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "baselib/runtime/qorconstants.h"
 #include "baselib/security/qorcipher.h"
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "baselib/tests/sysinfo_test_util.h"
 #include "platform/file.h"
 #include "platform/ini.h"

@@ -19,8 +19,8 @@
 #include "baselib/sysinfo/appversion.h"
 #include "platform/textconv.h"
 #include "platform/winerror.h"
-#include "recording_sink.h"
-#include "slapd_server.h"
+#include "testsupport/recordingsink.h"
+#include "testsupport/slapdserver.h"
 
 namespace {
 

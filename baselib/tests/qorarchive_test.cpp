@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "baselib/buffers/qorarchive.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 
 namespace {
 

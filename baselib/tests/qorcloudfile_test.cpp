@@ -13,7 +13,7 @@
 #include "platform/file.h"
 #include "platform/timeutil.h"
 #include "platform/winerror.h"
-#include "toolbox/tests/cloud_emulators.h"
+#include "testsupport/cloudemulators.h"
 
 namespace {
 

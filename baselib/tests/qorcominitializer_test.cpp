@@ -9,7 +9,7 @@
 #include "platform/handle.h"
 #include "platform/lasterror.h"
 #include "platform/thread.h"
-#include "recording_sink.h"
+#include "testsupport/recordingsink.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "baselib/runtime/qorconstants.h"
 #include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/ini.h"
 #include "platform/msgqueue.h"
 

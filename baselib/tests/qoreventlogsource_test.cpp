@@ -14,7 +14,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/runtime/qoreventlogsource.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "eventmsg/eventmsg.h"
 #include "platform/registry.h"
 #include "platform/textconv.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "baselib/buffers/qorfile.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/file.h"
 #include "platform/lasterror.h"
 #include "platform/winerror.h"

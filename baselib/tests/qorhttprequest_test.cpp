@@ -11,7 +11,7 @@
 #include "baselib/buffers/packshim.h"
 #include "baselib/runtime/logwriter.h"
 #include "baselib/security/qorstreamreader.h"
-#include "recording_sink.h"
+#include "testsupport/recordingsink.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "baselib/runtime/logwriter.h"
 #include "baselib/runtime/qorlogtextfile.h"
 #include "baselib/sysinfo/appversion.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/textconv.h"
 #include "platform/thread.h"
 #include "platform/winerror.h"

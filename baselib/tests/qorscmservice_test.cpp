@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "baselib/security/qorscmservice.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "baselib/tests/service_test_bus.h"
 #include "platform/lasterror.h"
 #include "platform/winerror.h"

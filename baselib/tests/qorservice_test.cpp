@@ -19,7 +19,7 @@
 
 #include "baselib/security/qorscmservice.h"
 #include "baselib/security/qorservice.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "baselib/tests/service_test_bus.h"
 #include "platform/thread.h"
 #include "platform/uiservice.h"

@@ -15,9 +15,9 @@
 #include "baselib/runtime/logwriter.h"
 #include "baselib/security/ldapprofile.h"
 #include "baselib/security/qorlogonsettings.h"
-#include "file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/textconv.h"
-#include "recording_sink.h"
+#include "testsupport/recordingsink.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "baselib/runtime/logwriter.h"
-#include "file_test_util.h"
-#include "recording_sink.h"
+#include "testsupport/files.h"
+#include "testsupport/recordingsink.h"
 
 using namespace qortest;
 

@@ -11,8 +11,8 @@
 #include "baselib/security/runprocess.h"
 #include "baselib/security/utiluac.h"
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/files.h"
+#include "testsupport/recordingsink.h"
 #include "platform/sync.h"
 #include "platform/winerror.h"
 

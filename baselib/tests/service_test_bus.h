@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "baselib/security/scmapi.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/winerror.h"
 
 namespace qortest {

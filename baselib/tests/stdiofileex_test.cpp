@@ -5,7 +5,7 @@
 
 #include "baselib/buffers/stdiofileex.h"
 #include "baselib/buffers/stdiofileutf.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 
 namespace {
 

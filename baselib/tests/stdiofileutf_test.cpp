@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "baselib/buffers/stdiofileutf.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/winerror.h"
 
 namespace {

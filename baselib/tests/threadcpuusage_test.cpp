@@ -20,7 +20,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include "baselib/runtime/threadcpuusage.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "platform/sync.h"
 #include "platform/textconv.h"
 

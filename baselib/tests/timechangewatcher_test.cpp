@@ -10,7 +10,7 @@
 #include <regex>
 
 #include "baselib/runtime/timechangewatcher.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "baselib/tests/timezone_scope.h"
 #include "platform/msgqueue.h"
 #include "platform/sync.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 
 namespace {
 

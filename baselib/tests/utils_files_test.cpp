@@ -12,7 +12,7 @@
 
 #include "baselib/buffers/smartbuffer.h"
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "baselib/tests/sysinfo_test_util.h"
 #include "platform/file.h"
 #include "platform/lasterror.h"

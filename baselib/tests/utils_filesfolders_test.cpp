@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "baselib/sysinfo/utils.h"
-#include "file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/file.h"
 #include "platform/lasterror.h"
 #include "platform/paths.h"

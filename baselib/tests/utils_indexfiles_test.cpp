@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/textconv.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/file.h"
 #include "platform/timeutil.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "baselib/tests/sysinfo_test_util.h"
 #include "platform/lasterror.h"
 #include "platform/textconv.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "baselib/tests/sysinfo_test_util.h"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "baselib/sysinfo/qorcominitializer.h"
 #include "baselib/sysinfo/utils.h"
-#include "file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/lasterror.h"
 #include "platform/msgqueue.h"
 #include "platform/winerror.h"
-#include "recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "ui_service_double.h"
 
 namespace {

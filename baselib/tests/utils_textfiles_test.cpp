@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "baselib/sysinfo/utils.h"
-#include "file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/textconv.h"
 #include "platform/winerror.h"
 

@@ -15,8 +15,8 @@
 #include "baselib/security/useraccount.h"
 #include "baselib/security/utiluac.h"
 #include "baselib/sysinfo/qorgenericcommandlineinfo.h"
-#include "baselib/tests/file_test_util.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/files.h"
+#include "testsupport/recordingsink.h"
 #include "platform/winerror.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "baselib/runtime/zunthreadstimer.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "platform/handle.h"
 #include "platform/sync.h"
 #include "platform/thread.h"

@@ -22,7 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "baselib/runtime/logger.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "corevalues/tests/qoremail_test_util.h"
 #include "platform/textconv.h"
 

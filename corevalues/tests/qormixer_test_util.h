@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "baselib/tests/file_test_util.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/files.h"
+#include "testsupport/recordingsink.h"
 #include "corevalues/services/qoraudiodevicemanager.h"
 #include "corevalues/services/qormixerbackend.h"
 #include "platform/registry.h"

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include "baselib/runtime/logwriter.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "corevalues/tests/property_test_util.h"
 #include "corevalues/values/qorlogonusersection.h"
 #include "corevalues/values/qorpropertybag.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "dbaccess/odbc/database.h"
-#include "testdatabases.h"
+#include "testsupport/testdatabases.h"
 
 namespace {
 

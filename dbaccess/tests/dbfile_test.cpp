@@ -21,7 +21,7 @@
 #include "dbaccess/ops/dbfile.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbtestutil.h"
-#include "testdatabases.h"
+#include "testsupport/testdatabases.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 
 #include "baselib/runtime/basiclogline.h"
 #include "baselib/runtime/logger.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "dbaccess/core/dbspecial.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/manager/dbmanager.h"
@@ -13,7 +13,7 @@
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "platform/timeutil.h"
-#include "testdatabases.h"
+#include "testsupport/testdatabases.h"
 
 namespace {
 

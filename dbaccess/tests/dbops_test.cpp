@@ -16,7 +16,7 @@
 #include "platform/thread.h"
 #include "platform/timeutil.h"
 #include "dbtestutil.h"
-#include "testdatabases.h"
+#include "testsupport/testdatabases.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "baselib/runtime/logger.h"
-#include "baselib/tests/recording_sink.h"
-#include "testdatabases.h"
+#include "testsupport/recordingsink.h"
+#include "testsupport/testdatabases.h"
 
 namespace dbremotetest {
 

@@ -9,7 +9,7 @@
 #include "dbaccess/ops/dbfile.h"
 #include "dbaccess/ops/dbremoteunit.h"
 #include "platform/file.h"
-#include "testdatabases.h"
+#include "testsupport/testdatabases.h"
 
 namespace {
 std::string Hex(const std::vector<BYTE>& bytes)

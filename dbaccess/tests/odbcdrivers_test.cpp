@@ -7,7 +7,7 @@
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/odbc/odbcdrivers.h"
 #include "platform/uiservice.h"
-#include "testdatabases.h"
+#include "testsupport/testdatabases.h"
 
 namespace {
 // Answers every message box with one button and remembers the question.

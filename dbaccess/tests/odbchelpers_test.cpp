@@ -2,7 +2,7 @@
 
 #include "dbaccess/core/qorerrordb.h"
 #include "dbaccess/odbc/odbchelpers.h"
-#include "testdatabases.h"
+#include "testsupport/testdatabases.h"
 
 TEST(OdbcHelpers, ConnectionStringWithoutPassword)
 {

@@ -4,7 +4,7 @@
 
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
-#include "testdatabases.h"
+#include "testsupport/testdatabases.h"
 
 namespace {
 // Runs one statement with bound parameters through a recordset (the

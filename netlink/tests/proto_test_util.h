@@ -20,7 +20,7 @@
 #include "baselib/runtime/commandprocessor.h"
 #include "baselib/runtime/commandtarget.h"
 #include "baselib/runtime/logger.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "corevalues/values/smartbuffervalue.h"
 #include "netlink/protocol/packetcacher.h"
 #include "netlink/protocol/sockmessage.h"

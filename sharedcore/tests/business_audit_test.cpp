@@ -8,7 +8,7 @@
 #include "sharedcore/business/sharefunctions.h"
 #include "sharedcore/business/supervisoractions.h"
 #include "sharedcore/tests/businesstest.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

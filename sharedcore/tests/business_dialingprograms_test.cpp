@@ -11,7 +11,7 @@
 #include "dbaccess/odbc/database.h"
 #include "sharedcore/business/dialingprograms.h"
 #include "sharedcore/business/sharefunctions.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/tests/entitiestest.h"
 #include "sharedcore/tests/businesstest.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "sharedcore/business/serverboards.h"
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/tests/entitiestest.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "sharedcore/business/outidentities.h"
 #include "sharedcore/business/sharefunctions.h"
 #include "sharedcore/tests/entitiestest.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/framework/zunutils.h"
 #include "businesstest.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/business/agentstations.h"
 #include "sharedcore/framework/zunutils.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "sharedcore/business/syncidtable.h"
 #include "sharedcore/framework/zunutils.h"
 #include "businesstest.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "sharedcore/business/trunks.h"
 #include "sharedcore/framework/zunutils.h"
 #include "sharedcore/tests/entitiestest.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

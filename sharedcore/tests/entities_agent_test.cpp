@@ -7,7 +7,7 @@
 #include <climits>
 
 #include "baselib/sysinfo/separators.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/manager/dbmanager.h"
 #include "dbaccess/ops/dbread.h"
@@ -16,7 +16,7 @@
 #include "sharedcore/entities/agentserializator.h"
 #include "sharedcore/framework/zunconstants.h"
 #include "entitiestest.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "netlink/protocol/sockmessage.h"
 #include "sharedcore/entities/callbacks.h"
 #include "sharedcore/framework/appdbsettings.h"

@@ -12,7 +12,7 @@
 #include "sharedcore/entities/callcodes.h"
 #include "sharedcore/entities/entitydbread.h"
 #include "entitiestest.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

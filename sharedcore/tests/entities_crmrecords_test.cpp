@@ -7,7 +7,7 @@
 
 #include "dbaccess/odbc/database.h"
 #include "sharedcore/entities/crmrecords.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 TEST(CrmRecords, CacheQueriesAndDefaults)
 {

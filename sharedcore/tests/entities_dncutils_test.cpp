@@ -7,7 +7,7 @@
 
 #include "dbaccess/manager/dbconnection.h"
 #include "sharedcore/entities/dncutils.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

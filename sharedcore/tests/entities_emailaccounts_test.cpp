@@ -6,7 +6,7 @@
 #include "baselib/sysinfo/separators.h"
 #include "sharedcore/entities/emailaccounts.h"
 #include "entitiestest.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 using qortest::Text;
 

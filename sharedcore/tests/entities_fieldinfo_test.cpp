@@ -3,11 +3,11 @@
 // locked array it is built on.
 #include <gtest/gtest.h>
 
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "sharedcore/entities/fieldinfo.h"
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/framework/sharedcorestrings.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/entities/agentgroups.h"
 #include "entitiestest.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "sharedcore/entities/agentmessages.h"
 #include "sharedcore/framework/zunconstants.h"
 #include "entitiestest.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "sharedcore/entities/entitydbread.h"
 #include "sharedcore/entities/projects.h"
 #include "entitiestest.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "sharedcore/entities/entitydbread.h"
 #include "sharedcore/entities/queues.h"
 #include "entitiestest.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/entities/qorserializator.h"
 #include "entitiestest.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "sharedcore/entities/entitydbread.h"
 #include "sharedcore/entities/taskstorage.h"
 #include "entitiestest.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 using qortest::Parse;
 using qortest::Text;

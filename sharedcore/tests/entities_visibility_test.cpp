@@ -7,7 +7,7 @@
 #include "sharedcore/entities/visibility.h"
 #include "sharedcore/entities/zundbholder.h"
 #include "sharedcore/framework/appdbsettings.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

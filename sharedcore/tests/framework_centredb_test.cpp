@@ -13,7 +13,7 @@
 #include "sharedcore/framework/qordbstructure.h"
 #include "sharedcore/framework/zunlockengine.h"
 #include "sharedcore/framework/zunutils.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

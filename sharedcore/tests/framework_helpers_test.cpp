@@ -17,7 +17,7 @@
 #include "sharedcore/framework/zundbsettings.h"
 #include "sharedcore/framework/zunhelpers.h"
 #include "sharedcore/framework/zunkeys.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/framework/zunenums.h"
 #include "sharedcore/framework/zunlockengine.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/ui/wnd.h"
 #include "sharedcore/framework/qorapplicationmanager.h"
 #include "sharedcore/framework/zunconstants.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

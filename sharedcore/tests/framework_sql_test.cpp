@@ -12,7 +12,7 @@
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/framework/qordbstructure.h"
 #include "sharedcore/framework/zunutils.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

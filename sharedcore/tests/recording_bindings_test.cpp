@@ -13,7 +13,7 @@
 #include "dbaccess/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
-#include "dbaccess/tests/testdatabases.h"
+#include "testsupport/testdatabases.h"
 #include "sharedcore/entities/agentgroups.h"
 #include "sharedcore/recording/arrbindings.h"
 

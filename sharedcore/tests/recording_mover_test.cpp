@@ -23,8 +23,8 @@
 #include "baselib/paths/localpath.h"
 #include "baselib/paths/networkpath.h"
 #include "baselib/paths/qorpathutil.h"
-#include "baselib/tests/file_test_util.h"
-#include "baselib/tests/smb_server.h"
+#include "testsupport/files.h"
+#include "testsupport/smbserver.h"
 #include "netlink/storage/filesocketserver.h"
 #include "netlink/storage/qorstoragepath.h"
 #include "netlink/socket/sockaddr.h"
@@ -33,7 +33,7 @@
 #ifndef QOR_EMULATORS_BIN
 #define QOR_EMULATORS_BIN QOR_SOURCE_DIR "/tools/emulators/node_modules/.bin"
 #endif
-#include "toolbox/tests/cloud_emulators.h"
+#include "testsupport/cloudemulators.h"
 #include "corevalues/services/folderusage.h"
 #include "corevalues/services/zunlogger.h"
 #include "platform/file.h"

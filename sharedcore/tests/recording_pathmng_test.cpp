@@ -14,7 +14,7 @@
 #include "baselib/paths/localpath.h"
 #include "baselib/paths/qorpathutil.h"
 #include "baselib/runtime/commandprocessor.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/file.h"
 #include "platform/textconv.h"
 #include "sharedcore/recording/storagepathmng.h"

@@ -10,7 +10,7 @@
 #include "baselib/paths/networkpath.h"
 #include "baselib/paths/qorpathutil.h"
 #include "baselib/sysinfo/privateprofile.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "netlink/storage/qorstoragepath.h"
 #include "sharedcore/recording/recpathdata.h"
 

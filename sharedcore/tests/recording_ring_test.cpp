@@ -9,7 +9,7 @@
 
 #include "baselib/buffers/hextext.h"
 #include "baselib/sysinfo/utils.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "sharedcore/recording/ringfile.h"
 #include "sharedcore/tests/recordingtest.h"
 

@@ -10,11 +10,11 @@
 #include <map>
 #include <random>
 
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "dbaccess/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
-#include "dbaccess/tests/testdatabases.h"
+#include "testsupport/testdatabases.h"
 #include "sharedcore/entities/agentgroups.h"
 #include "sharedcore/recording/arrbindings.h"
 #include "sharedcore/recording/autorecordrule.h"

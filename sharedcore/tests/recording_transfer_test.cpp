@@ -8,7 +8,7 @@
 #include <map>
 
 #include "baselib/sysinfo/separators.h"
-#include "baselib/tests/file_test_util.h"
+#include "testsupport/files.h"
 #include "platform/textconv.h"
 #include "sharedcore/recording/saverectodisk.h"
 

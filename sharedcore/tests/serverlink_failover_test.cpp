@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "netlink/socket/wsamanager.h"
 #include "serverlinktestclient.h"
 #include "sharedcore/framework/zunappinterface.h"

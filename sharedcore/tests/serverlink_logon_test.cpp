@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "serverlinktestclient.h"
 #include "netlink/connect/multisockmessage.h"
 #include "netlink/protocol/socksettings.h"

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "baselib/security/jsonhelpers.h"
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "sharedcore/entities/projects.h"
 #include "sharedcore/serverlink/restclient.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "baselib/security/jsonhelpers.h"
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "sharedcore/entities/callcodes.h"
 #include "sharedcore/entities/emailaccounts.h"
 #include "sharedcore/entities/taskstorage.h"
 #include "sharedcore/serverlink/restclient.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

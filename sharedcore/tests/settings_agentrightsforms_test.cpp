@@ -6,14 +6,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "entitiestest.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/serverlink/restclient.h"
 #include "sharedcore/settings/agentrightsserializator.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

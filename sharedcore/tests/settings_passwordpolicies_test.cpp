@@ -5,7 +5,7 @@
 
 #include "dbaccess/odbc/database.h"
 #include "sharedcore/settings/passwordpolicies.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 TEST(PasswordPolicies, NamesIdsAndArchive)
 {

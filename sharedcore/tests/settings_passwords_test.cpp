@@ -6,7 +6,7 @@
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
 #include "sharedcore/entities/passwordinstance.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 TEST(Passwords, ComplexityLevels)
 {

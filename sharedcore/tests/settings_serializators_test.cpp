@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "entitiestest.h"
 #include "dbaccess/ops/dbread.h"
@@ -15,7 +15,7 @@
 #include "sharedcore/serverlink/restclient.h"
 #include "sharedcore/settings/systemsettingsserializator.h"
 #include "sharedcore/settings/zunsystemsettings.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 
 #include <gtest/gtest.h>
 
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "dbaccess/odbc/database.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "platform/textconv.h"
 #include "platform/ui/testing.h"
 #include "sharedcore/serverlink/restclient.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 #include "supervisor/datacache/cachedb.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/maintree/dlgagbindings.h"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dbaccess/odbc/database.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 #include "supervisor/shell/supervisorlogon.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "platform/textconv.h"
 #include "platform/ui/testing.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 #include "supervisor/shell/dlglogon.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/superapp.h"

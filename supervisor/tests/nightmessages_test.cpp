@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "dbaccess/odbc/database.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "platform/textconv.h"
 #include "platform/ui/testing.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supervisorcommands.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "netlink/socket/wsamanager.h"
 #include "supervisor/rest/restrequests.h"
 #include "supervisor/shell/notificationloop.h"

@@ -12,7 +12,7 @@
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/wnd.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 #include "supervisor/shell/reconnectmanager.h"
 
 namespace t = platform::ui::testing;

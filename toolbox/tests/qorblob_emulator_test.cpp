@@ -10,7 +10,7 @@
 #include "platform/textconv.h"
 
 #include "toolbox/cloud/qorblob.h"
-#include "toolbox/tests/cloud_emulators.h"
+#include "testsupport/cloudemulators.h"
 
 namespace {
 

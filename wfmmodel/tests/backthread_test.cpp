@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "wfmmodel/planning/wfmglobals.h"
 #include "wfmmodel/settings/wfmbackthread.h"
 

@@ -2,7 +2,7 @@
 // read from hand-made bytes, and the numbered-value list.
 #include <gtest/gtest.h>
 
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "wfmmodel/planning/wfmglobals.h"
 #include "wfmmodel/settings/wfmenginesettings.h"
 #include "wfmmodel/tests/testcontainer.h"

@@ -2,7 +2,7 @@
 // container's sharing copy.
 #include <gtest/gtest.h>
 
-#include "baselib/tests/recording_sink.h"
+#include "testsupport/recordingsink.h"
 #include "wfmmodel/core/wfmqueries.h"
 #include "wfmmodel/planning/wfmglobals.h"
 #include "wfmmodel/planning/wfmrequests.h"

@@ -2,7 +2,7 @@
 // standing behind its placeholder, the test connection built from the
 // driver text and the two edits (values brace-quoted), a failed test keeping
 // the dialog open, and a real test connection to MariaDB.
-#include "dbaccess/tests/testdatabases.h"
+#include "testsupport/testdatabases.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dlgshareddbprops.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "dbaccess/odbc/database.h"
-#include "dbaccess/tests/testdatabases.h"
+#include "testsupport/testdatabases.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/business/sharefunctions.h"

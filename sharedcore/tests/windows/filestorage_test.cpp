@@ -23,7 +23,7 @@
 #include "baselib/paths/localpath.h"
 #include "sharedcore/recording/dlgfilestorage.h"
 #include "sharedcore/recording/dlgnightmessages.h"
-#include "sharedcore/tests/ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "sharedcore/tests/serverlinktestclient.h"
 #include "sharedcore/tests/windows/chathostapp.h"
 

@@ -13,7 +13,7 @@
 #include "baselib/paths/localpath.h"
 #include "baselib/paths/networkpath.h"
 #include "baselib/paths/qorstorageparams.h"
-#include "dbaccess/tests/mariadbserver.h"
+#include "testsupport/mariadbserver.h"
 #include "netlink/storage/qorstoragepath.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/recording/connectiondialogs.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "baselib/paths/localpath.h"
-#include "dbaccess/tests/mariadbserver.h"
+#include "testsupport/mariadbserver.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dlgrecordedconvpath.h"
 #include "sharedcore/recording/localstoragemng.h"

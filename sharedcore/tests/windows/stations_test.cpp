@@ -12,7 +12,7 @@
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dialogsres.h"
 #include "sharedcore/dialogs/dlgstations.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

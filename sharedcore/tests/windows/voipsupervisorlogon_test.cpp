@@ -7,7 +7,7 @@
 #include "sharedcore/dialogs/dlgvoipsupervisorlogon.h"
 #include "sharedcore/entities/agentsettings.h"
 #include "sharedcore/framework/appdbsettings.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

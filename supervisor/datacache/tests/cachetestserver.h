@@ -9,11 +9,11 @@
 #include <climits>
 
 #include "businesstest.h"
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "sharedcore/business/sharefunctions.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/ops/dbread.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/retryingload.h"
 #include "supervisor/rest/restrequests.h"

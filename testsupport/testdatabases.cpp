@@ -1,4 +1,4 @@
-#include "testdatabases.h"
+#include "testsupport/testdatabases.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "mariadbserver.h"
+#include "testsupport/mariadbserver.h"
 
 namespace qortest {
 namespace {

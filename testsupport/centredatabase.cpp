@@ -1,4 +1,4 @@
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -17,7 +17,7 @@
 #include "dbaccess/manager/dbmanager.h"
 #include "dbaccess/odbc/database.h"
 #include "dbaccess/odbc/qordbrecordset.h"
-#include "dbaccess/tests/mariadbserver.h"
+#include "testsupport/mariadbserver.h"
 
 extern char** environ;
 

@@ -1,0 +1,28 @@
+#pragma once
+// The databases of the shared core's tests: those of the database layer's
+// tests (a private MariaDB in this process, SQLite files; see
+// dbaccess/tests/testdatabases.h), and the centre database: a private
+// MariaDB started by tools/ccdb/ccdb-start (table names without case,
+// NO_BACKSLASH_ESCAPES) with the schema, procedures and demonstration data
+// loaded, started on first use and stopped when the test process ends.
+#include <string>
+
+#include "testsupport/testdatabases.h"
+#include "platform/cstring.h"
+
+namespace qortest {
+
+// Empty when it could not be started (the reason in CentreDatabaseFailure()).
+CString CentreDatabaseConnectString();
+std::string CentreDatabaseFailure();
+
+// The number in the first column of the first row a query answers on a
+// connection of its own; -1 when there is none.
+int QueryInt(const CString& connect, const wchar_t* sql);
+
+}  // namespace qortest
+
+#define QOR_REQUIRE_CENTRE_DB(connect)                                                   \
+    CString connect = qortest::CentreDatabaseConnectString();                            \
+    if (connect.IsEmpty())                                                               \
+        GTEST_SKIP() << "centre database not available: " << qortest::CentreDatabaseFailure();
