@@ -57,25 +57,37 @@ boost::intrusive_ptr<CWfmAgentSchedStat> KwfmGetAgentSchedStatistics(const CWork
     return stat;
 }
 
-void KwfmFillAgentInfoArray(const std::set<int>& users, CWfmAgentInfoSortArray& out)
+namespace {
+
+// Adds a descriptor for every user `forEachUser` hands over, named by the
+// host; nothing without the host's resources, which are held for the call
+// since the host may replace them meanwhile.
+template <class ForEachUser>
+void FillAgentInfos(CWfmAgentInfoSortArray& out, ForEachUser forEachUser)
 {
-    // Held for the call: the host may replace it meanwhile.
     const auto resources = CQorWorkforceGlobals::m__spExternalResources;
     if (!resources)
         return;
-    for (int user : users)
-        out.AddUnique(CWfmAgentInfo(user, KwfmGetAgentName(user, 0)));
+    forEachUser([&](int user) { out.AddUnique(CWfmAgentInfo(user, KwfmGetAgentName(user, 0))); });
+}
+
+}  // namespace
+
+void KwfmFillAgentInfoArray(const std::set<int>& users, CWfmAgentInfoSortArray& out)
+{
+    FillAgentInfos(out, [&](auto add) {
+        for (int user : users)
+            add(user);
+    });
 }
 
 void KwfmFillAgentInfoArray(const CIntMap& users, CWfmAgentInfoSortArray& out)
 {
-    // Held for the call: the host may replace it meanwhile.
-    const auto resources = CQorWorkforceGlobals::m__spExternalResources;
-    if (!resources)
-        return;
-    for (POSITION pos = users.GetStartPosition(); pos;) {
-        int user = 0, value = 0;
-        users.GetNextAssoc(pos, user, value);
-        out.AddUnique(CWfmAgentInfo(user, KwfmGetAgentName(user, 0)));
-    }
+    FillAgentInfos(out, [&](auto add) {
+        for (POSITION pos = users.GetStartPosition(); pos;) {
+            int user = 0, value = 0;
+            users.GetNextAssoc(pos, user, value);
+            add(user);
+        }
+    });
 }
