@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -65,27 +68,28 @@ TEST_F(FixtureTest, EveryMemberRoundTripsByteIdentically)
     EXPECT_EQ(members, 43);
 }
 
-// Files written by the fixture, in a folder of their own.
-class FixtureFilesTest : public FixtureTest
+// A folder of its own for the files a test writes, removed afterwards.
+class TempFolder
 {
-protected:
-    FixtureFilesTest()
+public:
+    TempFolder()
     {
         char pattern[] = "/tmp/wfmfixture-XXXXXX";
         if (mkdtemp(pattern))
             m_folder = platform::Utf8ToWide(pattern);
     }
-    ~FixtureFilesTest() override
+    ~TempFolder()
     {
         if (!m_folder.empty())
             std::filesystem::remove_all(std::filesystem::path(platform::WideToUtf8(m_folder)));
     }
-    std::string File(const wchar_t* name) const
-    {
-        return platform::WideToUtf8(wfmfixture::MemberFile(m_folder, name));
-    }
+    std::string File(const wchar_t* name) const { return platform::WideToUtf8(wfmfixture::MemberFile(m_folder, name)); }
 
     std::wstring m_folder;
+};
+
+class FixtureFilesTest : public FixtureTest, public TempFolder
+{
 };
 
 TEST_F(FixtureFilesTest, EveryMemberReadsBackFromItsFileThroughTheContainer)
@@ -170,6 +174,81 @@ TEST_F(FixtureFilesTest, ABadFileStopsTheReadAndLeavesItsMemberAlone)
     ASSERT_FALSE(wfmfixture::ReadMembers(read, m_folder).IsFailed());
     EXPECT_EQ(read.GetAlarms(), alarms);
     EXPECT_TRUE(read.GetShiftTypes());
+}
+
+// Runs the writer with the arguments; its exit code, or -1.
+int RunWriter(const std::vector<std::string>& args)
+{
+    std::vector<std::string> items{WFMFIXTURE_WRITE_PATH};
+    items.insert(items.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& item : items)
+        argv.push_back(item.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// The writer and this test make their dates in the zone the test program was
+// started in: the invalid-time mark is fixed in the zone a process starts
+// in, so a zone pinned here alone would give the two different bytes.
+class FixtureWriterTest : public ::testing::Test, public TempFolder
+{
+protected:
+    FixtureWriterTest() { wfmfixture::FillContainer(m_data); }
+
+    TestContainer m_data;
+};
+
+TEST_F(FixtureWriterTest, TheWriterProgramWritesTheCentreThatReadsBack)
+{
+    ASSERT_FALSE(m_folder.empty());
+    const std::string folder = platform::WideToUtf8(m_folder);
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+    } rows[] = {
+        {{}, 2},
+        {{folder, "extra"}, 2},
+        {{folder + "/missing/below"}, 1},
+        {{folder}, 0},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(RunWriter(row.args), row.exit) << row.args.size();
+
+    // Every member reads back through a container and holds what the
+    // fixture makes here.
+    auto bytesOf = [&](const wchar_t* name) {
+        std::ifstream in(File(name), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+    TestContainer read;
+    std::wstring failed;
+    ASSERT_FALSE(wfmfixture::ReadMembers(read, m_folder, &failed).IsFailed()) << CStringA(failed.c_str()).GetString();
+#define WFM_SAME_BYTES(Class, Name)                                                                       \
+    ASSERT_TRUE(read.Get##Name()) << #Name;                                                               \
+    EXPECT_EQ(Store([&](CArchive& ar) { m_data.Get##Name()->SerializeQor(ar); }), bytesOf(L## #Name)) << #Name;
+    WFM_CONTAINER_MEMBERS(WFM_SAME_BYTES)
+#undef WFM_SAME_BYTES
+    EXPECT_EQ(read.GetShiftTypes()->GetCount(), 4);
+
+    std::map<int, std::vector<CWfmScheduleShift>> week;
+    const Bytes shifts = bytesOf(L"Shifts");
+    CQorError err;
+    Load(shifts, [&](CArchive& ar) { err = wfmfixture::SerializeWeekOfShifts(ar, week); });
+    ASSERT_FALSE(err.IsFailed());
+    EXPECT_EQ(week.size(), static_cast<std::size_t>(wfmfixture::kAgents));
+    EXPECT_GT(std::filesystem::file_size(File(L"Workload")), 1000000u);
 }
 
 TEST_F(FixtureTest, SettingsResolveAgentThenDatedGroupThenDefault)
