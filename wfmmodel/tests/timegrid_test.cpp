@@ -85,6 +85,20 @@ TEST_F(WfmTimeGridTest, MorningPeriodWithSeparators)
     // Landing on the trailing separator searches back to the last slot.
     EXPECT_EQ(grid.AddDuration(T(2026, 3, 30, 10, 30), 30, 0), T(2026, 3, 30, 10, 30));
     EXPECT_EQ(grid.GetNbConfigDays(), 1);
+
+    // Slot numbers ignore the cut: from the period start and from midnight.
+    EXPECT_EQ(grid.GetIntervalIdx(T(2026, 3, 30, 10, 30)), 5);
+    EXPECT_EQ(grid.GetDaytimeIntervalIdx(T(2026, 3, 30, 10, 30)), 21);
+    EXPECT_EQ(day.GetFirstWorkingIntervalTime(), T(2026, 3, 30, 9));
+    EXPECT_EQ(day.GetLastWorkingIntervalTime(), T(2026, 3, 30, 10, 30));
+    // A daily window cuts the runs; the output is added to, not replaced.
+    CArray<CWfmTimeInterval> cut;
+    cut.Add(CWfmTimeInterval());
+    grid.GetWorkingTimeIntervals(cut, 570, 600);
+    ASSERT_EQ(cut.GetSize(), 2);
+    EXPECT_EQ(cut[1], CWfmTimeInterval(T(2026, 3, 30, 9, 30), T(2026, 3, 30, 10)));
+    grid.GetWorkingTimeIntervals(cut, 720, 780);  // lunch: nothing works then
+    EXPECT_EQ(cut.GetSize(), 2);
 }
 
 TEST_F(WfmTimeGridTest, DaylightSavingDaysHaveAnHourOfSlotsLessOrMore)
@@ -99,6 +113,8 @@ TEST_F(WfmTimeGridTest, DaylightSavingDaysHaveAnHourOfSlotsLessOrMore)
     EXPECT_EQ(grid.GeTotalIntervalsCount(), 71);
     // 01:00 is followed by 03:00 on the short day.
     EXPECT_EQ(grid.GetWorkingIntervals(1).GetIntervalStartTime(2), T(2026, 3, 29, 3));
+    // Slots of a day count elapsed time: 03:00 on the short day is slot 2.
+    EXPECT_EQ(grid.GetDaytimeIntervalIdx(T(2026, 3, 29, 3)), 2);
     // All slots work: one run over the three days, one run per day.
     ASSERT_EQ(grid.GetWorkingTimeIntervals().GetSize(), 1);
     EXPECT_EQ(grid.GetWorkingTimeIntervals(T(2026, 3, 29)).GetSize(), 1);
