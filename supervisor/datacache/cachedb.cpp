@@ -24,6 +24,8 @@ CDatabase* g_database = nullptr;
 CString g_supervisor;
 std::function<void(int, const CString&)> g_sender;
 CArrBindingsData* g_recordingBindings = nullptr;
+// What the program read itself at log-on (see CacheRecordingBindings).
+boost::intrusive_ptr<CArrBindingsData> g_ownedRecordingBindings;
 
 }  // namespace
 
@@ -157,6 +159,19 @@ void SetRecordingBindings(CArrBindingsData* bindings)
 {
     std::lock_guard hold(g_lock);
     g_recordingBindings = bindings;
+}
+
+bool CacheRecordingBindings(CDatabase& db, int dbType)
+{
+    boost::intrusive_ptr<CArrBindingsData> loaded(new CArrBindingsData());
+    const bool read = loaded->CacheArrBindingsData(db, dbType);
+    if (!read)
+        loaded->ClearArrBindingsData();
+    std::lock_guard hold(g_lock);
+    g_recordingBindings = loaded.get();
+    // Releases the set read at the previous log-on.
+    g_ownedRecordingBindings = std::move(loaded);
+    return read;
 }
 
 CArrBindingsData* GetRecordingBindings()

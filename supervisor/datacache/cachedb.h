@@ -55,6 +55,10 @@ bool ExecuteAudited(CDatabase* db, const CBoundStatement& statement, const wchar
 // The program's configured recording-rule bindings (not owned; null: none).
 void SetRecordingBindings(CArrBindingsData* bindings);
 CArrBindingsData* GetRecordingBindings();
+// Reads them afresh from the centre database (the database type decides
+// the statement's case) and installs them, owned here, in place of what was
+// installed; false, with an empty set installed, when they cannot be read.
+bool CacheRecordingBindings(CDatabase& db, int dbType);
 // One entity's recording-rule bindings (also through its groups) given to
 // another; false when the program holds none.
 bool CopyRecordingBindings(const T_BindingEntity& from, const T_BindingEntity& to, const CAgentsGroupsContainer* groups);

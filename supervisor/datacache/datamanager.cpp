@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <set>
 #include <cstdlib>
 #include <mutex>
 
@@ -14,6 +16,7 @@
 #include "supervisor/datacache/agentinfo.h"
 #include "sharedcore/framework/jsonconversion.h"
 #include "supervisor/bindings/bindingsmanager.h"
+#include "supervisor/datacache/retryingload.h"
 #include "supervisor/datacache/cacherest.h"
 
 namespace {
@@ -277,6 +280,14 @@ void LogLoadFailure(const wchar_t* source, const wchar_t* format, const CString&
     CZunLogger::GetInstance().LogDirect(CString(source), 4, text);
 }
 
+// What `after` holds that `before` did not.
+std::set<T_BindingEntity> NewMembers(const std::set<T_BindingEntity>& before, const std::set<T_BindingEntity>& after)
+{
+    std::set<T_BindingEntity> added;
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::inserter(added, added.end()));
+    return added;
+}
+
 }  // namespace
 
 int CDataManager::LoadProjects(const qorCache::CNotificationUpdate& update, const JSONVALUE& body)
@@ -306,7 +317,15 @@ int CDataManager::LoadProjects(const qorCache::CNotificationUpdate& update, cons
     }
     loaded.for_each([&](int id, const CQorProject& project) {
         auto cached = m_arrProjects.find_copy(id);
-        if (!cached || *cached != project) {
+        if (!cached) {
+            // A new project comes with its bindings or not at all.
+            const std::set<T_BindingEntity> before = GetProjectMembers(id);
+            if (!m_arrProjects.LoadBindingsFromServer(id, nullptr))
+                return;
+            m_arrProjects.insert_or_assign(id, project);
+            SelectProjectForOwnBindings(id, NewMembers(before, GetProjectMembers(id)));
+            changed = true;
+        } else if (*cached != project) {
             m_arrProjects.insert_or_assign(id, project);
             changed = true;
         }
@@ -320,12 +339,17 @@ int CDataManager::LoadAgents(const qorCache::CNotificationUpdate& update, const 
 {
     bool changed = false;
     if (body.IsArray()) {
-        std::vector<int> seen;
+        // One agent that does not read leaves the cache as it was.
+        CAgentArrayEx loaded;
         for (const JSONVALUE& element : body.GetArray()) {
-            if (!m_arrAgents.LoadAgent(element)) {
+            if (!loaded.LoadAgent(element)) {
                 LogLoadFailure(L"CDataManager::LoadAgents", L"Failed loading agents from: %s", update.m_url);
                 return -2;
             }
+        }
+        std::vector<int> seen;
+        for (const JSONVALUE& element : body.GetArray()) {
+            m_arrAgents.LoadAgent(element);
             if (element.IsObject() && element.HasMember("ID") && element["ID"].IsInt())
                 seen.push_back(element["ID"].GetInt());
             changed = true;
@@ -361,14 +385,22 @@ int CDataManager::LoadQueues(const qorCache::CNotificationUpdate& update, const 
         }
         return -1;
     }
-    std::vector<int> seen;
+    // One queue that does not read leaves the cache as it was.
+    CQueueArrayEx loaded;
     for (const JSONVALUE& element : body.GetArray()) {
-        if (!m_arrQueues.LoadQueue(element)) {
+        if (!loaded.LoadQueue(element)) {
             LogLoadFailure(L"CDataManager::LoadQueues", L"Failed loading queues from: %s", update.m_url);
             return -2;
         }
-        if (element.IsObject() && element.HasMember("ID") && element["ID"].IsInt())
-            seen.push_back(element["ID"].GetInt());
+    }
+    std::vector<int> seen;
+    for (const JSONVALUE& element : body.GetArray()) {
+        const int id = element.IsObject() && element.HasMember("ID") && element["ID"].IsInt() ? element["ID"].GetInt() : -1;
+        seen.push_back(id);
+        // A new queue comes with who serves it, or not at all.
+        if (!m_arrQueues.GetItemByID(id) && !CBindingsManager::GetInstance().LoadQueueFromServer(id))
+            continue;
+        m_arrQueues.LoadQueue(element);
     }
     if (update.m_id == -1) {
         std::vector<int> ids;
@@ -409,7 +441,17 @@ int CDataManager::LoadAgentsGroups(const qorCache::CNotificationUpdate& update, 
     }
     loaded.for_each([&](int id, const CAgentsGroup& group) {
         auto cached = m_groups.find_copy(id);
-        if (!cached || *cached != group) {
+        if (!cached) {
+            // A new group comes with its members and bindings, or not at all.
+            CString path;
+            path.Format(L"v1/agents/groups/%d/bindings", id);
+            qorCache::CRetryingRestLoad bindings(
+                path, [&](const JSONVALUE& read) { return m_groups.LoadBindings(id, read); }, nullptr);
+            if (bindings.Run() != qorCache::RetryOutcome::Loaded)
+                return;
+            m_groups.insert(group);
+            changed = true;
+        } else if (*cached != group) {
             m_groups.insert(group);
             changed = true;
         }
@@ -526,7 +568,11 @@ std::vector<qorCache::CResyncKind> CDataManager::ResyncKinds()
                      [this](const CNotificationUpdate& u) { return RemoveProject(u.m_id); }});
     kinds.push_back({"ProjectBindings", L"RestUpdatePrjBindings",
                      [this](const CNotificationUpdate& u, const JSONVALUE& b) {
-                         return m_arrProjects.LoadBindings(u.m_id, b) ? -1 : -2;
+                         const std::set<T_BindingEntity> before = GetProjectMembers(u.m_id);
+                         if (!m_arrProjects.LoadBindings(u.m_id, b))
+                             return -2;
+                         SelectProjectForOwnBindings(u.m_id, NewMembers(before, GetProjectMembers(u.m_id)));
+                         return -1;
                      },
                      {}, {}, {}});
     kinds.push_back({"pause", L"RestUpdatePause",

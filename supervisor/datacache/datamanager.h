@@ -33,6 +33,8 @@ class CAgentInfoMsg;
 class CQorTaskProgress;
 class CQorDBConnection;
 class CZunSystemSettings;
+class CDatabase;
+class CWnd;
 
 // A window (or anything else) that hears of each full refresh of the cache.
 // Registered for exactly its own life, on the window thread.
@@ -70,6 +72,25 @@ enum DATA_REFRESH_KIND : int {
 // The message the receiver window gets once per full refresh.
 inline constexpr UINT WMU_DATAMANAGER_REFRESH = 0x423;
 inline constexpr UINT DATAMANAGER_RECEIVER_ID = 45000;
+
+// What the supervisor's password check needs of the program.
+struct CSupervisorPasswordCheck {
+    // Interactive, with the password typed at log-on (not given on the
+    // command line), and not a directory user: only then is he asked.
+    bool mayAsk = false;
+    int agentId = -1;
+    CString loginName;
+    CString typedPassword;
+    // Where a changed password instance is stored.
+    CString connectString;
+    CWnd* parent = nullptr;
+    // The agent's password instance as the centre database holds it (the
+    // server publishes no password state); false when it cannot be read,
+    // and the supervisor, whose password the log-on checked, goes on.
+    std::function<bool(int agentId, CPasswordInstance& instance)> readInstance;
+    // Keeps the password the supervisor has now (the REST credentials).
+    std::function<void(const CString& password)> storePassword;
+};
 
 class CDataManager : public CReferenceCount
 {
@@ -166,6 +187,15 @@ public:
     {
         m_announcePolicies = std::move(announce);
     }
+    // Replaces the policies with those of the centre database; false (the
+    // cache emptied, the error logged) when they cannot be read.
+    bool CachePasswordPolicies(CDatabase& db);
+    // Makes the logged-on supervisor comply with the policy of his agent's
+    // rights class (a change of password when it expired or must change at
+    // first log-on); run once his agent and the rights classes are cached.
+    // False when he cancelled: he is told, and the main window is asked to
+    // close.
+    bool CheckSupervisorPassword(const CSupervisorPasswordCheck& check);
 
     // Every agent of the centre.
     CAgentArrayEx& GetAgents() { return m_arrAgents; }
@@ -225,6 +255,13 @@ public:
     void SaveProjectFilter() const;
     // The stored filter's key; empty without a name, an address or a port.
     CString GetProjectFilterKey() const;
+    // A project the supervisor's own agent was just bound to (directly or
+    // through one of his groups: `inserted` are the other ends of the
+    // project's new bindings) is selected, unless the filter already says
+    // whether it is.
+    void SelectProjectForOwnBindings(int project, const std::set<T_BindingEntity>& inserted);
+    // The other ends of a project's cached bindings.
+    std::set<T_BindingEntity> GetProjectMembers(int project) const;
 
     // Project questions.
     bool IsProjectInactive(int id) const;

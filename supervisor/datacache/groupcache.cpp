@@ -85,3 +85,11 @@ bool CAgentsGroupsContainerSup::LoadFromServer(const boost::intrusive_ptr<CQorTa
                                          [this](const JSONVALUE& body) { return LoadBindings(-1, body); }, progress);
     return bindings.Run() == qorCache::RetryOutcome::Loaded;
 }
+
+void CAgentsGroupsContainerSup::GetGroupsWithoutProject(std::vector<CAgentsGroup>& groups, bool withInactive) const
+{
+    for_each([&](int, const CAgentsGroup& group) {
+        if (group.GetProjectID() == -1 && (withInactive || group.IsActive()))
+            groups.push_back(group);
+    });
+}

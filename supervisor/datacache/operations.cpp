@@ -645,12 +645,19 @@ int CQueue::CopyAllBindSettingsFromQueue(int sourceQueue)
                     sourceQueue);
         LogCopy(source, line);
     }
+    // The source's call codes and trees, those the target lacks, go to the
+    // server like any other new binding: a copy kept in the cache alone would
+    // be gone at the next load and never reach the agents.
+    std::vector<CQorSharedCallCodeBinding> copies;
     cache.m_callCodeBindings.LockArray();
     std::vector<CQorSharedCallCodeBinding> bindings;
     cache.m_callCodeBindings.GetBindings(CCallCodeBindKey(-1, sourceQueue, CALLCODE_BINDING_NONE), bindings);
     for (const CQorSharedCallCodeBinding& binding : bindings)
-        cache.m_callCodeBindings.AddNewBinding(binding.GetCodeID(), GetID(), binding.GetBindingType(), 1, nullptr);
+        if (!cache.m_callCodeBindings.GetBinding(binding.GetCodeID(), GetID(), binding.GetBindingType()))
+            copies.emplace_back(GetID(), binding.GetCodeID(), binding.GetBindingType());
     cache.m_callCodeBindings.UnlockArray();
+    if (!copies.empty() && !cache.AddCallCodeBindings(copies, nullptr))
+        result = 0;
 
     CDatabase* db = qorCache::GetDatabase();
     int next = -1;

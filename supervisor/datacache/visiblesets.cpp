@@ -287,6 +287,31 @@ void CollectOwners(const Container& bindings, EN_BIND_ENTITY_TYPE ownerType, con
 
 }  // namespace
 
+void CDataManager::SelectProjectForOwnBindings(int project, const std::set<T_BindingEntity>& inserted)
+{
+    if (m_ownAgentId == -1)
+        return;
+    for (const T_BindingEntity& entity : inserted) {
+        const bool own = (entity.GetEntityBindType() == BIND_ENTITY_AGENT && entity.GetEntityID() == m_ownAgentId) ||
+                         (entity.GetEntityBindType() == BIND_ENTITY_GROUP &&
+                          m_groups.ExistBinding(entity.GetEntityID(), m_ownAgentId));
+        if (own) {
+            m_mapSelectedProjects.try_emplace(project, true);
+            return;
+        }
+    }
+}
+
+std::set<T_BindingEntity> CDataManager::GetProjectMembers(int project) const
+{
+    std::set<T_BindingEntity> members;
+    if (const auto bindings = m_arrProjects.GetBindings())
+        bindings->ForEntity(BIND_ENTITY_PROJECT, project, [&](const auto& binding) {
+            members.insert(binding->getOtherEntity(BIND_ENTITY_PROJECT));
+        });
+    return members;
+}
+
 void CDataManager::CollectProjectBindings(const CProjectBindingsContainer& bindings, const T_BindingEntity& entity,
                                           BindingPairs& pairs) const
 {

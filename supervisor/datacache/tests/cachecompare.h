@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cachetestserver.h"
+#include "supervisor/bindings/bindingsmanager.h"
 #include "supervisor/datacache/datamanager.h"
 
 namespace cachetest {
@@ -27,8 +28,10 @@ size_t CountBindings(const Container& bindings)
     return count;
 }
 
-// Projects with their bindings, pauses with theirs, agents with their
-// details and personal numbers: as the centre's tables hold them.
+// Projects with their bindings, pauses with theirs, groups with their
+// members, queues with who serves them at which skill, agents with their
+// details and personal numbers, rights classes, mail accounts, tasks, call
+// codes, their trees and bindings: as the centre's tables hold them.
 inline void ExpectCacheEqualsCentre(const CString& connect)
 {
     CDataManager& cache = CDataManager::GetInstance();
@@ -92,11 +95,36 @@ inline void ExpectCacheEqualsCentre(const CString& connect)
         EXPECT_EQ(static_cast<int>(account->GetPort()), Id(row[3]));
     }
 
-    EXPECT_EQ(cache.m_callCodes.GetCount(), static_cast<int>(SeedRows(connect, L"SELECT CALLCODE FROM CallCodes").size()));
-    EXPECT_EQ(cache.m_treeCallCodes.GetCount(),
-              static_cast<int>(SeedRows(connect, L"SELECT DISTINCT TREEID FROM tblTreeCallCodes").size()));
-    EXPECT_EQ(cache.m_callCodeBindings.GetCount(),
-              static_cast<int>(SeedRows(connect, L"SELECT CALLCODE FROM CallCodesBindings").size()));
+    const auto codes = SeedRows(connect, L"SELECT CALLCODE, CALLCODEDETAILS FROM CallCodes");
+    EXPECT_EQ(cache.m_callCodes.GetCount(), static_cast<int>(codes.size()));
+    for (const auto& row : codes) {
+        CQorSharedCallCodePtr code = cache.m_callCodes.GetCallCode(Id(row[0]));
+        ASSERT_TRUE(code) << CStringA(row[0]).GetString();
+        EXPECT_EQ(code->GetName(), row[1]);
+    }
+    const auto trees = SeedRows(connect, L"SELECT DISTINCT TREEID FROM tblTreeCallCodes");
+    EXPECT_EQ(cache.m_treeCallCodes.GetCount(), static_cast<int>(trees.size()));
+    for (const auto& row : trees)
+        EXPECT_TRUE(cache.m_treeCallCodes.GetTreeCallCodesByID(Id(row[0]))) << CStringA(row[0]).GetString();
+    const auto codeBindings = SeedRows(connect, L"SELECT CALLCODE, QUEUEID, CALLCODETYPE FROM CallCodesBindings");
+    EXPECT_EQ(cache.m_callCodeBindings.GetCount(), static_cast<int>(codeBindings.size()));
+    for (const auto& row : codeBindings)
+        EXPECT_TRUE(cache.m_callCodeBindings.GetBinding(Id(row[0]), Id(row[1]),
+                                                        static_cast<ENUM_CALLCODE_BINDING_TYPE>(Id(row[2]))))
+            << CStringA(row[0]).GetString() << " on " << CStringA(row[1]).GetString();
+
+    // Who serves which queue, and at which skill.
+    const auto served = SeedRows(connect, L"SELECT QueueID, EntityID, EntityType, Skill FROM newAgentBindings");
+    const auto queueBindings = CBindingsManager::GetInstance().GetBindingsContainer();
+    ASSERT_TRUE(queueBindings);
+    EXPECT_EQ(CountBindings(*queueBindings), served.size());
+    for (const auto& row : served) {
+        auto binding = queueBindings->FindBinding(
+            T_BindingEntity(Id(row[0]), BIND_ENTITY_QUEUE),
+            T_BindingEntity(Id(row[1]), static_cast<EN_BIND_ENTITY_TYPE>(Id(row[2]))));
+        ASSERT_TRUE(binding) << CStringA(row[1]).GetString() << " on queue " << CStringA(row[0]).GetString();
+        EXPECT_EQ(binding->getProps().GetSkill(), Id(row[3])) << CStringA(row[1]).GetString();
+    }
 
     // Queues with the columns of both their tables (a queue without
     // predictive properties has none to compare there).

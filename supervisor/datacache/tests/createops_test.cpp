@@ -2,6 +2,7 @@
 // comes back into the cache, copies take what the source has (a project's
 // group only the queues of its project), and deleting or restoring flips the
 // stored flag.
+#include <algorithm>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,36 @@ TEST_F(CreateFixture, AgentsAreCreatedAndCopyTheirSourcesBindings)
     ASSERT_TRUE(cache.ToggleAgentDeleted(id, nullptr));
     EXPECT_EQ(Column(connect_, Sql(L"SELECT IsDeleted FROM Agents WHERE AgentID = %d", id)), std::set<CString>{L"0"});
     cache.SetRecordingRulesCopied({});
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int> GroupIds(const std::vector<CAgentsGroup>& groups)
+{
+    std::vector<int> ids;
+    for (const CAgentsGroup& group : groups)
+        ids.push_back(group.GetID());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST(GroupQueries, GroupsWithoutAProjectLeaveOutInactiveOnesUnlessAskedFor)
+{
+    CAgentsGroupsContainerSup groups;
+    CAgentsGroup deleted(3, L"Deleted", -1);
+    deleted.SetIsDeleted(true);
+    CAgentsGroup hidden(4, L"Parent inactive", -1);
+    hidden.SetParentActive(false);
+    for (const CAgentsGroup& group : {CAgentsGroup(1, L"Global", -1), CAgentsGroup(2, L"Sales team", 5), deleted, hidden})
+        groups.insert(group);
+    std::vector<CAgentsGroup> found;
+    groups.GetGroupsWithoutProject(found, false);
+    EXPECT_EQ(GroupIds(found), std::vector<int>{1});
+    found.clear();
+    groups.GetGroupsWithoutProject(found, true);
+    EXPECT_EQ(GroupIds(found), (std::vector<int>{1, 3, 4}));
 }
 
 }  // namespace

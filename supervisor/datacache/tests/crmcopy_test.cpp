@@ -1,7 +1,7 @@
-// Copying a queue's or an agent's bind settings: call-code bindings in the
-// cache, CRM rows in the database under fresh bind ids (values bound, texts
-// kept as they are), an audit row per copied row and one request to the
-// server to re-read its CRM settings.
+// Copying a queue's or an agent's bind settings: call-code bindings sent to
+// the server (the cache takes what it accepted), CRM rows in the database
+// under fresh bind ids (values bound, texts kept as they are), an audit row
+// per copied row and one request to the server to re-read its CRM settings.
 #include <gtest/gtest.h>
 
 #include "cachetestserver.h"
@@ -28,6 +28,7 @@ struct CrmCopyFixture : ::testing::Test {
         qorCache::SetSupervisorName(CString());
         if (db.IsOpen()) {
             for (const wchar_t* sql : {L"DELETE FROM TBLCRMQUEUES WHERE BINDID > 2", L"DELETE FROM TBLCRMAGENTS WHERE AGENTID >= 9200",
+                                       L"DELETE FROM CallCodesBindings WHERE QUEUEID = 9101",
                                        L"DELETE FROM SupervisorActions WHERE TableName IN ('TBLCRMQUEUES', 'TBLCRMAGENTS')"})
                 db.ExecuteSQL(sql);
             db.Close();
@@ -41,7 +42,8 @@ struct CrmCopyFixture : ::testing::Test {
 
 TEST_F(CrmCopyFixture, AQueueTakesItsSourcesCallCodesAndCrmRowsUnderFreshBindIds)
 {
-    QOR_REQUIRE_CENTRE_DB(connect);
+    QOR_REQUIRE_CACHE_DOUBLE(server);
+    const CString& connect = connect_;
     ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
     CDataManager& cache = CDataManager::GetInstance();
 
@@ -64,7 +66,12 @@ TEST_F(CrmCopyFixture, AQueueTakesItsSourcesCallCodesAndCrmRowsUnderFreshBindIds
     // Without a database the rows cannot be numbered: none is written.
     EXPECT_EQ(target->CopyAllBindSettingsFromQueue(9100), 0);
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(cache.m_callCodeBindings.GetCount(), 4);  // the cache's part is done
+    // The call codes' part is done: the server holds the tree the target
+    // lacked, the code it had already is not sent again.
+    EXPECT_EQ(cache.m_callCodeBindings.GetCount(), 4);
+    EXPECT_TRUE(cache.m_callCodeBindings.GetBinding(32, 9101, CALLCODE_BINDING_TREE));
+    EXPECT_EQ(cachetest::SeedRows(connect, L"SELECT CALLCODE, CALLCODETYPE FROM CallCodesBindings WHERE QUEUEID = 9101"),
+              (std::vector<std::vector<CString>>{{L"32", L"1"}}));
 
     qorCache::SetDatabase(&db);
     EXPECT_EQ(target->CopyAllBindSettingsFromQueue(9100), 1);

@@ -3,6 +3,7 @@
 // message loop, including listeners that came after the post), and that a
 // refresh asked for on another thread runs on the window thread.
 #include <chrono>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "supervisor/datacache/cacherest.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "supervisor/datacache/datamanager.h"
+#include "sharedcore/entities/agentserializator.h"
 
 namespace {
 
@@ -115,6 +117,65 @@ TEST(DataManager, ParkedAgentInfosKeepTheNewestPerAgent)
     for (const auto& info : infos)
         EXPECT_EQ(info->m_nStatus, info->m_nAgentID == 7 ? 2 : 3);
     EXPECT_EQ(cache.GetParkedAgentInfoCount(), 0u);
+}
+
+// A collection that arrives with a notification is read whole before the
+// cache takes any of it: one entity that does not read leaves every cached
+// agent and queue as it was.
+TEST(DataManager, ACollectionWithOneUnreadableEntityLeavesTheCacheAsItWas)
+{
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.GetAgents().Clear();
+    CAgentPtr agent(new CAgent(4711, L"AG4711"));
+    agent->SetDetails(L"Day shift");
+    cache.GetAgents().AddAgent(agent);
+    cache.m_arrQueues.RemoveAll();
+    CQueuePtr queue(new CQueue(31));
+    queue->SetName(L"Care");
+    cache.m_arrQueues.AddQueue(queue);
+
+    auto& allocator = rapidjson::GetJSONAllocator();
+    CAgent changedAgent(4711, L"AG4711");
+    changedAgent.SetDetails(L"Night shift");
+    JSONVALUE agentJson;
+    ASSERT_TRUE(CQorAgentSerializator::g_Serializator.JsonFrom(changedAgent, agentJson));
+    CQorSharedQueue changedQueue(31);
+    changedQueue.SetName(L"Customer care");
+    JSONVALUE queueJson;
+    ASSERT_TRUE(_json_conversion_type<CQorSharedQueue>::JsonFromValue(queueJson, changedQueue));
+
+    struct Case {
+        const char* kind;
+        std::function<int(const qorCache::CNotificationUpdate&, const JSONVALUE&)> load;
+        const JSONVALUE& good;
+        std::function<CString()> cached;
+        const wchar_t* before;
+    };
+    const Case cases[] = {
+        {"agents", [&](const auto& u, const JSONVALUE& b) { return cache.LoadAgents(u, b); }, agentJson,
+         [&] { return cache.GetAgents().GetItemByID(4711)->GetDetails(); }, L"Day shift"},
+        {"queues", [&](const auto& u, const JSONVALUE& b) { return cache.LoadQueues(u, b); }, queueJson,
+         [&] { return cache.m_arrQueues.GetItemByID(31)->GetName(); }, L"Care"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        for (const int id : {-1, 31}) {
+            JSONVALUE body(rapidjson::kArrayType);
+            JSONVALUE good;
+            good.CopyFrom(c.good, allocator);
+            body.PushBack(good, allocator);
+            body.PushBack(JSONVALUE(rapidjson::kStringType), allocator);
+            qorCache::CNotificationUpdate update;
+            update.m_id = id;
+            update.m_url = L"v1/test";
+            EXPECT_EQ(c.load(update, body), -2);
+            EXPECT_EQ(c.cached(), c.before);
+        }
+    }
+    EXPECT_EQ(cache.GetAgents().GetItemByID(4711), agent);
+    EXPECT_EQ(cache.m_arrQueues.GetItemByID(31), queue);
+    cache.GetAgents().Clear();
+    cache.m_arrQueues.RemoveAll();
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The tables the cache reads and changes on the centre database itself:
 // saved queries and report columns as stored (NULL numbers read as 0, the
 // stored apostrophe sign turned back), and call codes and bindings removed
-// from the database only when asked, each removal leaving an audit row.
+// from the database only when asked, each removal leaving an audit row;
+// the configured recording bindings read afresh at each log-on.
 #include <set>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "supervisor/datacache/cachedb.h"
 #include "supervisor/datacache/callcodecache.h"
 #include "supervisor/datacache/querytables.h"
+#include "sharedcore/recording/arrbindings.h"
 
 namespace {
 
@@ -74,6 +76,38 @@ TEST_F(DatabaseFixture, QueriesAndReportColumnsReadAsStored)
     // Without the table there is nothing to read.
     CDatabase closed;
     EXPECT_FALSE(CacheQueries(&closed, queries));
+}
+
+TEST_F(DatabaseFixture, RecordingBindingsAreReadAfreshAtEachLogOn)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    ASSERT_TRUE(db.OpenEx(connect.GetString(), CDatabase::noOdbcDialog));
+    Run({L"DELETE FROM newAutoRecordRuleBindings",
+         L"INSERT INTO newAutoRecordRuleBindings (QueueID, RuleID, EntityID, EntityType) VALUES (3, 1, 4, 1), "
+         L"(-200, 1, 2, 2)"});
+    ASSERT_TRUE(qorCache::CacheRecordingBindings(db, 0));
+    CArrBindingsData* read = qorCache::GetRecordingBindings();
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->GetSpecifiArrBind(3, T_BindingEntity(4, BIND_ENTITY_AGENT)));
+    EXPECT_TRUE(read->GetSpecifiArrBind(ARR_ALL_QUEUES, T_BindingEntity(2, BIND_ENTITY_GROUP)));
+
+    // The next log-on sees what the table holds then, not what it held.
+    Run({L"DELETE FROM newAutoRecordRuleBindings WHERE QueueID = 3"});
+    ASSERT_TRUE(qorCache::CacheRecordingBindings(db, 0));
+    read = qorCache::GetRecordingBindings();
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->GetSpecifiArrBind(3, T_BindingEntity(4, BIND_ENTITY_AGENT)));
+    EXPECT_TRUE(read->GetSpecifiArrBind(ARR_ALL_QUEUES, T_BindingEntity(2, BIND_ENTITY_GROUP)));
+
+    // A table that cannot be read leaves an empty set, never the old one.
+    Run({L"RENAME TABLE newAutoRecordRuleBindings TO keep_cache_arr"});
+    EXPECT_FALSE(qorCache::CacheRecordingBindings(db, 0));
+    Run({L"RENAME TABLE keep_cache_arr TO newAutoRecordRuleBindings"});
+    ASSERT_NE(qorCache::GetRecordingBindings(), nullptr);
+    EXPECT_EQ(qorCache::GetRecordingBindings()->GetCount(), 0);
+    qorCache::SetRecordingBindings(nullptr);
+    Run({L"DELETE FROM newAutoRecordRuleBindings",
+         L"INSERT INTO newAutoRecordRuleBindings (RuleID, EntityID, EntityType) VALUES (1, 4, 3)"});
 }
 
 TEST_F(DatabaseFixture, CallCodesLeaveTheDatabaseTreesAndBindingsOnlyWhenAsked)

@@ -1,8 +1,10 @@
 // The notification re-sync against the server double: after a full
 // re-cache and a scripted burst of changes on the server (renames, new and
-// deleted projects and pauses, an agent's details), handling the server's
-// notifications leaves the cache equal to the centre database again; the
-// long poll's array is handled on the window thread.
+// deleted projects and pauses, an agent's details, a rights class; and the
+// program's own writes: a queue moved to another project, project and group
+// bindings added and removed, who serves a queue copied onto another),
+// handling the server's notifications leaves the cache equal to the centre
+// database again; the long poll's array is handled on the window thread.
 #include <future>
 
 #include <rapidjson/stringbuffer.h>
@@ -13,6 +15,7 @@
 #include "baselib/runtime/commandprocessor.h"
 #include "cachecompare.h"
 #include "cachetestserver.h"
+#include "supervisor/datacache/cachedb.h"
 #include "supervisor/datacache/recache.h"
 
 namespace {
@@ -72,10 +75,46 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     patch.Accept(writer);
     ASSERT_EQ(Call(port, "PATCH", L"v1/agentrights/", text.GetString())->GetHttpCode(), 200);
 
+    // The program's own writes, which leave the cache to the notifications.
+    const auto queues = cachetest::SeedRows(connect_, L"SELECT QueueID, ProjectID FROM Queues ORDER BY QueueID");
+    ASSERT_GE(queues.size(), 2u);
+    const int movedQueue = cachetest::Id(queues[0][0]);
+    // A project the agent is not bound to yet (he is the supervisor below).
+    CString otherProjects;
+    otherProjects.Format(L"SELECT tblProjectID FROM tblProjects WHERE tblProjectID <> %d AND tblProjectID NOT IN "
+                         L"(SELECT ProjectID FROM tblProjectsBindings WHERE ObjectID = %d AND ObjectType = 1) "
+                         L"ORDER BY tblProjectID",
+                         cachetest::Id(queues[0][1]), agentId);
+    const int toProject = cachetest::Id(cachetest::SeedRows(connect_, otherProjects).at(0)[0]);
+    CStringArray errors;
+    ASSERT_TRUE(cache.SaveQueue(movedQueue, toProject, 0, &errors));
+    const auto member = cachetest::SeedRows(connect_, L"SELECT GROUPID, AGENTID FROM GroupsBindings ORDER BY GROUPID, AGENTID");
+    ASSERT_FALSE(member.empty());
+    ASSERT_TRUE(cache.RemoveAgentFromGroup(cachetest::Id(member[0][0]), cachetest::Id(member[0][1])));
+    ASSERT_TRUE(cache.AddBinding({{T_BindingEntity(toProject, BIND_ENTITY_PROJECT), T_BindingEntity(agentId, BIND_ENTITY_AGENT)},
+                                  {T_BindingEntity(cachetest::Id(member[0][0]), BIND_ENTITY_GROUP),
+                                   T_BindingEntity(agentId, BIND_ENTITY_AGENT)}},
+                                 nullptr));
+    const auto servedQueue = cachetest::SeedRows(connect_, L"SELECT QueueID FROM newAgentBindings ORDER BY QueueID");
+    ASSERT_FALSE(servedQueue.empty());
+    const int copiedFrom = cachetest::Id(servedQueue[0][0]);
+    const int copiedTo = cachetest::Id(queues[0][0]) == copiedFrom ? cachetest::Id(queues[1][0]) : cachetest::Id(queues[0][0]);
+    const size_t servedBefore = cachetest::SeedRows(connect_, L"SELECT QueueID FROM newAgentBindings").size();
+    qorCache::SetDatabase(nullptr);
+    cache.CopyQueueBindings(copiedFrom, copiedTo, nullptr);
+    ASSERT_GT(cachetest::SeedRows(connect_, L"SELECT QueueID FROM newAgentBindings").size(), servedBefore);
+
     auto notes = Call(port, "GET", L"v1/notifications", {}, {{"If-None-Match", "\"0\""}});
     ASSERT_EQ(notes->GetHttpCode(), 200);
     ASSERT_TRUE(notes->GetBody().IsArray());
-    EXPECT_EQ(notes->GetBody().Size(), 9u);
+    // One per write; the queue copy also sends the call codes the target
+    // lacked.
+    EXPECT_EQ(notes->GetBody().Size(), 15u);
+
+    // The agent is the logged-on supervisor, whose project filter names
+    // other projects only: the project he was just bound to is selected.
+    cache.SetSession(agentId, L"SUP", L"127.0.0.1", port);
+    cache.m_mapSelectedProjects = {{cachetest::Id(queues[0][1]), true}};
 
     // The long poll's thread hands the array to the window thread.
     boost::intrusive_ptr<CCommandProcessor> ui(new CCommandProcessor(TRUE, CString(L"resync test UI")));
@@ -97,6 +136,11 @@ TEST(Resync, AfterABurstOfChangesTheCacheHoldsWhatTheServerHolds)
     EXPECT_EQ(cache.m_groups.find_copy(1)->GetGroupName(), L"First line");
     EXPECT_EQ(cache.GetAgents().GetItemByID(agentId)->GetDetails(), L"Night shift");
     EXPECT_EQ(cache.m_agentRights.find_copy(3)->GetName(), L"Team Lead (acting)");
+    EXPECT_EQ(cache.m_arrQueues.GetItemByID(movedQueue)->GetProjectID(), toProject);
+    EXPECT_TRUE(cache.m_groups.ExistBinding(cachetest::Id(member[0][0]), agentId));
+    EXPECT_TRUE(cache.IsProjectSelected(toProject));
+    cache.SetSession(-1, CString(), CString(), 0);
+    cache.m_mapSelectedProjects.clear();
 
     // The class's name back as seeded.
     lead.SetName(leadName);
