@@ -15,6 +15,8 @@
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/failover.h"
 #include "sharedcore/serverlink/linkprotocol.h"
+#include "supervisor/datacache/cacherest.h"
+#include "supervisor/datacache/datamanager.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/serverviewers.h"
 #include "supervisor/shell/superapp.h"
@@ -312,7 +314,24 @@ CConnectSocketBase::MSG_RET CConnectSocket::InterpretMessageBinary(int id, const
         OnFileTransferMessage(id, CString(), payload.data(), static_cast<int>(payload.size()));
         return MSG_RET_HANDLED;
     }
+    if (id == NETMSG_UPDATE_PASSWORD_POLICIES)
+        OnReceivePasswordPolicies(payload);
     return CConnectSocketBase::InterpretMessageBinary(id, payload);
+}
+
+void CConnectSocket::OnReceivePasswordPolicies(const std::vector<unsigned char>& payload)
+{
+    // The server tells of policies another program changed: merged only,
+    // never stored or announced again. An empty or unreadable set changes
+    // nothing.
+    // The buffer takes a copy of the bytes.
+    CSmartBuffer buffer(1, const_cast<unsigned char*>(payload.data()), static_cast<int>(payload.size()));
+    CZunPasswordPolicyArray policies;
+    if (payload.empty() || policies.FromSmartBuffer(buffer).IsFailed() || policies.GetSize() == 0) {
+        SupLog(L"CConnectSocket::InterpretMessageBinary", kError, L"Dropped an unreadable or empty set of password policies");
+        return;
+    }
+    qorCache::RunOnUiThread([policies] { CDataManager::GetInstance().SavePasswordPolicies(policies, false); });
 }
 
 void CConnectSocket::OnFileTransferMessage(int id, const CString& text, const unsigned char* bytes, int length)
@@ -459,7 +478,7 @@ void CConnectSocket::OnReceiveDBConnectString(const CString& body)
     if (app.GetDatabase().IsOpen())
         app.GetDatabase().Close();
     if (app.OpenDatabase(app.GetDatabase())) {
-        // A refused password change closes the program.
+        // FALSE: the database cannot be used.
         if (!app.CacheDB_Logon_Caching())
             return;
         app.CheckBroadcastNetwork();

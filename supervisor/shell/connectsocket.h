@@ -101,6 +101,7 @@ public:
 
 private:
     // A file transfer message handed to the open file storage window.
+    void OnReceivePasswordPolicies(const std::vector<unsigned char>& payload);
     void OnFileTransferMessage(int id, const CString& text, const unsigned char* bytes, int length);
     bool IsAppConnection() const;
     void OnReceiveServerFlags(const CString& body);

@@ -292,6 +292,12 @@ void CSuperApp::ConnectDataCache(HWND frame)
     qorCache::SetServerMessageSender([this](int message, const CString& body) {
         SendString(static_cast<ENUM_NETWORK_MESSAGES>(message), body);
     });
+    // The supervisor's own edit of the password policies goes to the server,
+    // which tells the other programs.
+    CDataManager::GetInstance().SetPasswordPoliciesAnnouncer([this](CSmartBuffer& encoded) {
+        if (boost::intrusive_ptr<CConnectSocket> link = GetConnection())
+            link->SendBuffer(NETMSG_UPDATE_PASSWORD_POLICIES, encoded.GetReadBuffer(0), encoded.GetUsedSize());
+    });
     CDataManager::GetInstance().SetMainWindow(frame);
     ConnectEntityCommands(*this);
 }
@@ -838,9 +844,27 @@ void CSuperApp::LoadSystemSettings()
 BOOL CSuperApp::CacheDB_Logon_Caching()
 {
     LogLine(L"CSuperApp::CacheDB_Logon_Caching", kDebug, L"After-login database load");
+    CDataManager& cache = CDataManager::GetInstance();
+    if (!cache.CachePasswordPolicies(m_database))
+        LogLine(L"CSuperApp::CacheDatabase", kError, L"Failed on caching table \"Agents\"");
+    if (!CacheQueries(&m_database, m_queries))
+        LogLine(L"CSuperApp::CacheDatabase", kError, L"Failed on caching table \"Queries\"");
     if (!m_trunks.CacheFromDB(m_database))
         LogLine(L"CSuperApp::CacheDatabase", kError, L"Failed on caching table \"Trunks\"");
-    return CheckSupervisorPassword();
+    // The configured automatic-recording bindings: copies of an agent's or a
+    // queue's settings carry them along.
+    const auto started = std::chrono::steady_clock::now();
+    if (!qorCache::CacheRecordingBindings(m_database, static_cast<int>(GetDBType())))
+        LogLine(L"CSuperApp::CacheDatabase", kError, L"Failed on caching the automatic-recording bindings");
+    CString took;
+    took.Format(L"INFO  -> Load_Cfg auto record rules bindings took: '%d' ms",
+                static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - started)
+                                     .count()));
+    LogLine(L"CSuperApp::CacheDatabase", kInfo, took);
+    // His policy and the rights class naming it come with the entities.
+    m_bPasswordCheckDue = true;
+    return TRUE;
 }
 
 CString CSuperApp::FormatPasswordPolicyOptions(const CZunPasswordPolicyArray& policies)
@@ -927,41 +951,26 @@ bool OwnAgentAndPolicy(CSuperApp& app, CAgentPtr& agent, CPasswordPolicy& policy
 
 BOOL CSuperApp::CheckSupervisorPassword()
 {
-    if (!MayChangeOwnPassword() || GetAgentID() == -1)
-        return TRUE;
-    // This runs before the agents are cached: the agents table tells.
-    int rightsClass = 0;
-    CPasswordInstance current;
-    CQorError read;
-    if (!QorReadAgentPasswordState(m_database, GetAgentID(), rightsClass, current, read)) {
+    CSupervisorPasswordCheck check;
+    check.mayAsk = MayChangeOwnPassword();
+    check.agentId = GetAgentID();
+    check.loginName = m_strLoginName;
+    check.typedPassword = m_strPassword;
+    check.connectString = GetFullServerConnectionString();
+    check.parent = GetMainFrame();
+    check.readInstance = [this](int agentId, CPasswordInstance& instance) {
+        int rightsClass = 0;
+        CQorError read;
+        if (QorReadAgentPasswordState(m_database, agentId, rightsClass, instance, read))
+            return true;
         if (read.IsFailed())
             LogLine(L"CSuperApp::CheckSupervisorPassword", kError, read.GetDisplayName());
-        return TRUE;
-    }
-    CPasswordPolicy policy;
-    read = QorReadAgentPasswordPolicy(m_database, rightsClass, policy);
-    if (read.IsFailed())
-        LogLine(L"CDataManager::CachePasswordPolicies", kError, read.GetDisplayName());
-    CString newPassword;
-    CPasswordInstance newInstance;
-    if (!DoVerifyChangePassword(m_strPassword, policy, current, newPassword, newInstance, GetMainFrame())) {
-        CString text;
-        if (!text.LoadString(6005) || text.IsEmpty())
-            text = L"You Canceled while trying to log in.\n The application will now close";
-        MessageBoxLogged(text, MB_OK);
-        PostMainWndMessage(WM_CLOSE, 0, 0);
-        return FALSE;
-    }
-    SetLoginPassword(newPassword);
-    QorWipeString(newPassword);
-    if (newInstance != current) {
-        newInstance.SaveToDB(GetFullServerConnectionString(), GetAgentID(), m_strLoginName);
-        if (CAgentPtr agent = CDataManager::GetInstance().GetAgents().GetItemByID(GetAgentID())) {
-            agent->GetSettings().SetPasswordInstance(newInstance);
-            SendString(NETMSG_APP_SETTINGS_CHANGED, agent->GetSettings().FormatMessageW(agent->GetID()));
-        }
-    }
-    return TRUE;
+        return false;
+    };
+    check.storePassword = [this](const CString& password) { SetLoginPassword(password); };
+    const bool passed = CDataManager::GetInstance().CheckSupervisorPassword(check);
+    QorWipeString(check.typedPassword);
+    return passed ? TRUE : FALSE;
 }
 
 void CSuperApp::ChangeOwnPassword(CWnd* parent)
@@ -1087,6 +1096,12 @@ void CSuperApp::ReloadRestEntities()
         if (!qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, m_pCacheDb.get()), nullptr))
             LogLine(L"CSuperApp::ReloadRestEntities", kError, L"The entities did not load");
     } while (m_bRecachePending && !IsAppClosing());
+    // Once per log-on, now that his agent and its rights class are cached.
+    if (m_bPasswordCheckDue && GetConnection() && !IsAppClosing() &&
+        CDataManager::GetInstance().GetAgents().GetItemByID(GetAgentID())) {
+        m_bPasswordCheckDue = false;
+        CheckSupervisorPassword();
+    }
     // The settings were read at log-on, before the REST connection was
     // known: the fail-over part comes from the server now.
     if (GetConnection() && !IsAppClosing())

@@ -19,6 +19,7 @@
 #include "sharedcore/framework/appdbsettings.h"
 #include "sharedcore/framework/zunserverdesc.h"
 #include "sharedcore/settings/passwordpolicies.h"
+#include "supervisor/datacache/querytables.h"
 #include "supervisor/shell/supervisorcmdline.h"
 #include "supervisor/shell/supervisormessages.h"
 
@@ -103,9 +104,10 @@ public:
     // The supervisor's own password: changed by him only in an interactive
     // run whose credentials were typed, for a database (not directory) user.
     bool MayChangeOwnPassword() const;
-    // After the log-on: a password the policy no longer accepts (expired,
-    // first log-on) must be changed before the program goes on; false when
-    // the supervisor cancelled (the program then closes).
+    // After the log-on, once his agent and the rights classes are cached: a
+    // password the policy no longer accepts (expired, first log-on) must be
+    // changed before the program goes on; false when the supervisor
+    // cancelled (the program then closes).
     BOOL CheckSupervisorPassword();
     // The change-password command: the new password instance is saved to the
     // server and, once saved, becomes the log-on password.
@@ -121,6 +123,8 @@ public:
     CDatabase& GetDatabase() { return m_database; }
     // The centre's inbound routing rules, read after each log-on.
     CQorTrunkBaseArray& GetTrunks() { return m_trunks; }
+    // The saved report queries, read after each log-on.
+    CArrayQry& GetQueries() { return m_queries; }
 
     // The server's network data (REST endpoint, broadcast settings).
     T_NetInterfData GetNetData();
@@ -188,6 +192,10 @@ private:
     std::shared_ptr<CSupervisorRights> m_pSupervisorRights;
     CDlgMessages* m_pMessagesDlg = nullptr;
     CQorTrunkBaseArray m_trunks;
+    CArrayQry m_queries;
+    // Set by each log-on; the password check runs after the next load of
+    // the entities.
+    bool m_bPasswordCheckDue = false;
     std::shared_ptr<CNotificationLoop> m_pNotificationLoop;
     boost::intrusive_ptr<CQorDBConnection> m_pCacheDb;
     std::mutex m_dataLock;
