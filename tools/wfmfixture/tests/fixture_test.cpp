@@ -65,6 +65,14 @@ TEST_F(FixtureTest, EveryMemberRoundTripsByteIdentically)
     }
     WFM_CONTAINER_MEMBERS(WFM_ROUND_TRIP)
 #undef WFM_ROUND_TRIP
+
+    // No member is left as a new object of its class would be.
+#define WFM_NOT_DEFAULT(Class, Name)                                                                   \
+    EXPECT_NE(Store([&](CArchive& ar) { m_data.Get##Name()->SerializeQor(ar); }),                     \
+              Store([&](CArchive& ar) { Empty<Class>()->SerializeQor(ar); }))                          \
+        << #Name;
+    WFM_CONTAINER_MEMBERS(WFM_NOT_DEFAULT)
+#undef WFM_NOT_DEFAULT
     EXPECT_EQ(members, 43);
 }
 
