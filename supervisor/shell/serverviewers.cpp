@@ -3,6 +3,7 @@
 #include "netlink/protocol/sockmessage.h"
 #include "sharedcore/framework/zunenums.h"
 #include "sharedcore/serverlink/agentserverconnect.h"
+#include "supervisor/shell/extensionstate.h"
 #include "supervisor/shell/superapp.h"
 
 namespace {
@@ -315,9 +316,10 @@ bool CServerViewers::OnBroadcast(CSockMessage* message)
         return true;
     }
     if (id == BCAST_EXTENSION_STATE || id == BCAST_EXTENSION_STATE_ENC) {
-        CExtensionStateBasePtr state(new CExtensionStateBase);
-        if (!state->LoadFromMessage(message))
+        boost::intrusive_ptr<CExtensionState> loaded(new CExtensionState);
+        if (!loaded->LoadFromBag(message))
             return true;
+        const CExtensionStateBasePtr state(loaded);
         for (INT_PTR i = 0; i < m_extensionStates.GetSize(); ++i)
             if (m_extensionStates[i]->GetExtensionID() == state->GetExtensionID()) {
                 m_extensionStates.RemoveAt(i);
