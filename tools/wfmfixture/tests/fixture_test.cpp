@@ -4,18 +4,14 @@
 // its workload stream reads back whole.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "platform/textconv.h"
-
 #include "staffcalc/staffing/serviceworkloaddata.h"
+#include "testsupport/files.h"
 #include "tools/wfmfixture/fixture/wfmfixture.h"
 #include "wfmmodel/container/wfmserviceagents.h"
 #include "wfmmodel/planning/wfmglobals.h"
@@ -77,23 +73,11 @@ TEST_F(FixtureTest, EveryMemberRoundTripsByteIdentically)
 }
 
 // A folder of its own for the files a test writes, removed afterwards.
-class TempFolder
+class TempFolder : public qortest::TempFolder
 {
 public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/wfmfixture-XXXXXX";
-        if (mkdtemp(pattern))
-            m_folder = platform::Utf8ToWide(pattern);
-    }
-    ~TempFolder()
-    {
-        if (!m_folder.empty())
-            std::filesystem::remove_all(std::filesystem::path(platform::WideToUtf8(m_folder)));
-    }
-    std::string File(const wchar_t* name) const { return platform::WideToUtf8(wfmfixture::MemberFile(m_folder, name)); }
-
-    std::wstring m_folder;
+    std::wstring Folder() const { return Wide(); }
+    std::string File(const wchar_t* name) const { return platform::WideToUtf8(wfmfixture::MemberFile(Folder(), name)); }
 };
 
 class FixtureFilesTest : public FixtureTest, public TempFolder
@@ -102,11 +86,11 @@ class FixtureFilesTest : public FixtureTest, public TempFolder
 
 TEST_F(FixtureFilesTest, EveryMemberReadsBackFromItsFileThroughTheContainer)
 {
-    ASSERT_FALSE(m_folder.empty());
+    ASSERT_FALSE(Path().empty());
     std::wstring failed;
-    ASSERT_TRUE(wfmfixture::WriteMembers(m_data, m_folder, &failed)) << CStringA(failed.c_str()).GetString();
+    ASSERT_TRUE(wfmfixture::WriteMembers(m_data, Folder(), &failed)) << CStringA(failed.c_str()).GetString();
     TestContainer read;
-    CQorError err = wfmfixture::ReadMembers(read, m_folder, &failed);
+    CQorError err = wfmfixture::ReadMembers(read, Folder(), &failed);
     ASSERT_FALSE(err.IsFailed()) << CStringA(failed.c_str()).GetString() << ": "
                                  << CStringA(err.GetDisplayName()).GetString();
 #define WFM_SAME_BYTES(Class, Name)                                                                       \
@@ -134,8 +118,8 @@ TEST_F(FixtureFilesTest, EveryMemberReadsBackFromItsFileThroughTheContainer)
 
 TEST_F(FixtureFilesTest, ABadFileStopsTheReadAndLeavesItsMemberAlone)
 {
-    ASSERT_FALSE(m_folder.empty());
-    ASSERT_TRUE(wfmfixture::WriteMembers(m_data, m_folder));
+    ASSERT_FALSE(Path().empty());
+    ASSERT_TRUE(wfmfixture::WriteMembers(m_data, Folder()));
     auto cut = [](const std::string& path, std::size_t keep) {
         std::string bytes;
         {
@@ -152,24 +136,24 @@ TEST_F(FixtureFilesTest, ABadFileStopsTheReadAndLeavesItsMemberAlone)
         {"bytes left over", [&] { std::ofstream(File(L"ShiftTypes"), std::ios::binary | std::ios::app) << 'x'; }},
     };
     for (const auto& row : rows) {
-        ASSERT_TRUE(wfmfixture::WriteMembers(m_data, m_folder));
+        ASSERT_TRUE(wfmfixture::WriteMembers(m_data, Folder()));
         row.spoil();
         TestContainer read;
         boost::intrusive_ptr<CWfmShiftTypesArray> held(new CWfmShiftTypesArray());
         read.SetShiftTypes(held);
         std::wstring failed;
-        EXPECT_TRUE(wfmfixture::ReadMembers(read, m_folder, &failed).IsFailed()) << row.what;
+        EXPECT_TRUE(wfmfixture::ReadMembers(read, Folder(), &failed).IsFailed()) << row.what;
         EXPECT_EQ(failed, L"ShiftTypes") << row.what;
         EXPECT_EQ(read.GetShiftTypes(), held) << row.what;
         EXPECT_FALSE(read.GetWorkloadAdjustParams()) << row.what;  // after it: not read
     }
 
     // A file over the size limit is not read at all.
-    ASSERT_TRUE(wfmfixture::WriteMembers(m_data, m_folder));
+    ASSERT_TRUE(wfmfixture::WriteMembers(m_data, Folder()));
     {
         TestContainer read;
         std::wstring failed;
-        EXPECT_TRUE(wfmfixture::ReadMembers(read, m_folder, &failed, 4).IsFailed());
+        EXPECT_TRUE(wfmfixture::ReadMembers(read, Folder(), &failed, 4).IsFailed());
         EXPECT_EQ(failed, L"WfmEngineSettings");
         EXPECT_FALSE(read.GetWfmEngineSettings());
     }
@@ -179,7 +163,7 @@ TEST_F(FixtureFilesTest, ABadFileStopsTheReadAndLeavesItsMemberAlone)
     TestContainer read;
     boost::intrusive_ptr<CWfmAlarmContainer> alarms(new CWfmAlarmContainer());
     read.SetAlarms(alarms);
-    ASSERT_FALSE(wfmfixture::ReadMembers(read, m_folder).IsFailed());
+    ASSERT_FALSE(wfmfixture::ReadMembers(read, Folder()).IsFailed());
     EXPECT_EQ(read.GetAlarms(), alarms);
     EXPECT_TRUE(read.GetShiftTypes());
 }
@@ -189,22 +173,7 @@ int RunWriter(const std::vector<std::string>& args)
 {
     std::vector<std::string> items{WFMFIXTURE_WRITE_PATH};
     items.insert(items.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& item : items)
-        argv.push_back(item.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
+    return qortest::RunProgram(items).exitCode;
 }
 
 // The writer and this test make their dates in the zone the test program was
@@ -220,8 +189,8 @@ protected:
 
 TEST_F(FixtureWriterTest, TheWriterProgramWritesTheCentreThatReadsBack)
 {
-    ASSERT_FALSE(m_folder.empty());
-    const std::string folder = platform::WideToUtf8(m_folder);
+    ASSERT_FALSE(Path().empty());
+    const std::string folder = Path().string();
     const struct {
         std::vector<std::string> args;
         int exit;
@@ -242,7 +211,7 @@ TEST_F(FixtureWriterTest, TheWriterProgramWritesTheCentreThatReadsBack)
     };
     TestContainer read;
     std::wstring failed;
-    ASSERT_FALSE(wfmfixture::ReadMembers(read, m_folder, &failed).IsFailed()) << CStringA(failed.c_str()).GetString();
+    ASSERT_FALSE(wfmfixture::ReadMembers(read, Folder(), &failed).IsFailed()) << CStringA(failed.c_str()).GetString();
 #define WFM_SAME_BYTES(Class, Name)                                                                       \
     ASSERT_TRUE(read.Get##Name()) << #Name;                                                               \
     EXPECT_EQ(Store([&](CArchive& ar) { m_data.Get##Name()->SerializeQor(ar); }), bytesOf(L## #Name)) << #Name;
