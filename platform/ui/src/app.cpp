@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "platform/textconv.h"
 #include "platform/ui/app.h"
+#include "platform/ui/application.h"
 #include "platform/ui/gui.h"
 
 using namespace platform::ui::detail;
@@ -91,7 +92,7 @@ int AfxWinMain(int argc, char** argv)
     static int qtArgc;
     qtArgc = argc;
     if (!QCoreApplication::instance())
-        qapp = std::make_unique<QApplication>(qtArgc, argv);
+        qapp = std::make_unique<platform::ui::Application>(qtArgc, argv);
     platform::ui::InitializeGuiThread();
     CWinApp* app = AfxGetApp();
     if (!app)
