@@ -171,4 +171,32 @@ TEST_F(CaptionButtonsTest, PinnedAgainItClosesOnFocusLossAndMaximiseFollowsTheWi
     holder.DestroyWindow();
 }
 
+// Dragging the caption moves the popup; a drag that starts on a caption
+// button never moves it.
+TEST_F(CaptionButtonsTest, TheCaptionMovesThePopupButItsButtonsDoNot)
+{
+    CPopupWindowHolderCB holder(PWH_SIZABLE | PWH_CLOSE | PWH_PIN, QOR_IDD_POPUP_HOLDER);
+    ASSERT_TRUE(holder.Create(CRect(60, 60, 420, 300), &owner, &child, 1));
+    t::ProcessEvents();
+    holder.StopAutoClose();
+    CQorCaptionButton* pin = holder.GetCaptionButton(QOR_CAPTION_BUTTON_PIN);
+    ASSERT_NE(pin, nullptr);
+    CRect start;
+    holder.GetWindowRect(&start);
+    const POINT onPin = OverButton(holder, pin);
+    t::Drag(holder.GetSafeHwnd(), onPin, POINT{onPin.x + 40, onPin.y + 30});
+    CRect now;
+    holder.GetWindowRect(&now);
+    EXPECT_EQ(now, start);
+
+    const POINT onCaption{onPin.x - 150, onPin.y};  // left of every button, still in the caption
+    CPoint screen(onCaption);
+    holder.ClientToScreen(&screen);
+    ASSERT_EQ(holder.SendMessage(WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)), HTCAPTION);
+    t::Drag(holder.GetSafeHwnd(), onCaption, POINT{onCaption.x + 40, onCaption.y + 30});
+    holder.GetWindowRect(&now);
+    EXPECT_EQ(now, CRect(start.left + 40, start.top + 30, start.right + 40, start.bottom + 30));
+    holder.DestroyWindow();
+}
+
 }  // namespace
