@@ -399,7 +399,10 @@ bool Bridge::eventFilter(QObject* watched, QEvent* e)
         // The layer moving or sizing the window from its frame takes the
         // mouse until the button is released.
         if (s->ncTrack && (e->type() == QEvent::MouseMove || e->type() == QEvent::MouseButtonRelease)) {
-            const bool release = e->type() == QEvent::MouseButtonRelease;
+            // A release that never came (the window was hidden meanwhile)
+            // ends the following at the next move without the button.
+            const bool release =
+                e->type() == QEvent::MouseButtonRelease || !(me->buttons() & Qt::LeftButton);
             FrameTrackingMouse(hwnd, release, me->globalPosition().toPoint());
             if (!release)
                 return true;
