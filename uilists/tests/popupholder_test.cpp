@@ -184,10 +184,14 @@ TEST_F(CaptionButtonsTest, TheCaptionMovesThePopupButItsButtonsDoNot)
     CRect start;
     holder.GetWindowRect(&start);
     const POINT onPin = OverButton(holder, pin);
+    const BOOL pinned = pin->GetChecked();
     t::Drag(holder.GetSafeHwnd(), onPin, POINT{onPin.x + 40, onPin.y + 30});
     CRect now;
     holder.GetWindowRect(&now);
     EXPECT_EQ(now, start);
+    // Released away from every button: no command, and the mouse is free.
+    EXPECT_EQ(pin->GetChecked(), pinned);
+    EXPECT_EQ(::GetCapture(), nullptr);
 
     const POINT onCaption{onPin.x - 150, onPin.y};  // left of every button, still in the caption
     CPoint screen(onCaption);
