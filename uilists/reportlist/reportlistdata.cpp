@@ -1,7 +1,14 @@
 #include "uilists/reportlist/reportlistdata.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
 
+#include "baselib/runtime/basiclogline.h"
+#include "baselib/runtime/logwriter.h"
 #include "corevalues/values/qorvalueconstructor.h"
 #include "corevalues/values/qorvalueoperators.h"
 #include "uilists/reportlist/baghelpers.h"
@@ -13,6 +20,56 @@ const CRepListLineInfo CCustomReportListData::m_defLineInfo(nullptr, REPORTLIST_
 namespace {
 
 const CQorValueType kDoubleType(QOR_TYPEID_SIMPLE, QORVALUE_SIMPLE_DOUBLE);
+
+// Section alarms are kept under a key made of the ids along a section's path
+// (and saved so), so two sections whose ids repeat along different paths
+// come out with one key and share their alarms. Each such pair is logged,
+// once per process (a list is fed again every refresh).
+class CSectionKeyCheck
+{
+public:
+    CSectionKeyCheck(int levels) : m_levels(levels) {}
+    void Visit(const CQorPropertyBag* section, int depth)
+    {
+        for (int i = 0; i < section->GetNrSubsections(); ++i) {
+            const CQorPropertyBag* sub = section->GetSubsectionByIdx(i);
+            if (sub == nullptr || sub->GetPropertyID() == REPORTLIST_ID_LEVEL_DESC)
+                continue;
+            if (depth + 1 < m_levels) {
+                Visit(sub, depth + 1);
+                continue;
+            }
+            // sub is a row of this section: its key is the section's.
+            CString description;
+            const double key = RTMonGetDataSectionNbKey(sub, REPORTLIST_LINE_DATA, &description);
+            const auto [seen, added] = m_keys.emplace(key, description);
+            if (!added && seen->second != description)
+                Report(key, seen->second, description);
+            return;
+        }
+    }
+
+private:
+    static void Report(double key, const CString& first, const CString& second)
+    {
+        static std::mutex lock;
+        static std::set<std::tuple<double, std::wstring, std::wstring>> reported;
+        constexpr std::size_t kMostReported = 256;
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            if (reported.size() >= kMostReported ||
+                !reported.emplace(key, first.GetString(), second.GetString()).second)
+                return;
+        }
+        CString message;
+        message.Format(L"The report sections \"%s\" and \"%s\" have the same key %.4f: their alarms are shared",
+                       first.GetString(), second.GetString(), key);
+        GetUIListsLog().LogDirect(L"CCustomReportListData", L"SetData", LOG_LEVEL_WARNING, message);
+    }
+
+    int m_levels;
+    std::map<double, CString> m_keys;
+};
 
 bool IsShownChild(const CQorPropertyBag* s)
 {
@@ -95,6 +152,8 @@ void CCustomReportListData::SetData(const CQorPropertyBagPtr& data, const CQorPr
 {
     m_data = data;
     FillLinesArray(expandedLines);
+    if (m_data && m_nLevels > 1)
+        CSectionKeyCheck(m_nLevels).Visit(m_data.get(), 0);
 }
 
 void CCustomReportListData::SetSortParams(const CCustomReportListSortParams& params)

@@ -2,7 +2,9 @@
 // expansion, sorting and the automatic lines.
 #include <gtest/gtest.h>
 
+#include "baselib/runtime/logger.h"
 #include "uilists/reportlist/reportlistdata.h"
+#include "uilists/uilistsres.h"
 #include "uilists/tests/reportdatagen.h"
 
 namespace {
@@ -343,6 +345,64 @@ TEST(ReportListDataTest, ATimelineSlotShowsItsFirstValue)
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->GetIntValue(), 0);
     EXPECT_EQ(probe.GetValueForProperty(line.get(), L"Calls", 1, 2, nullptr, nullptr), nullptr);
+}
+
+// Sections whose ids repeat along different paths share one key, and so
+// their alarms: the list logs such a pair once, however often it is fed.
+TEST(ReportListDataTest, SectionsSharingAKeyAreLoggedOnce)
+{
+    class CRecordingSink : public CLOGGER
+    {
+    public:
+        CQorError LogInit(CString const&) override { return CQorErrorOKClass(); }
+        CQorError LogInit(CString const&, CString const&, int, int, DWORD) override { return CQorErrorOKClass(); }
+        CQorError Flush() override { return CQorErrorOKClass(); }
+        BOOL IsInitLog() override { return TRUE; }
+        void SetForceFlush(BOOL) override {}
+        void MakeSync(DWORD) override {}
+        CQorError MakeAsync() override { return CQorErrorOKClass(); }
+        BOOL SetArchiveSettings(int, int) override { return FALSE; }
+        std::vector<CString> messages;
+
+    protected:
+        void LogInternal(CBasicLogLine&& line) override { messages.push_back(line.GetFormattedMessage()); }
+    };
+    const auto make = [](int northId, int southId) {
+        CQorPropertyBagPtr data(new CQorPropertyBag(1, L"Queue"));
+        auto* d1 = new CQorPropertyBag(-200, L"");
+        data->AddSubSection(d1, 0);
+        auto* d2 = new CQorPropertyBag(-200, L"");
+        d1->AddSubSection(d2, 0);
+        auto* d3 = new CQorPropertyBag(-200, L"");
+        d2->AddSubSection(d3, 0);
+        d3->AddProperty(new CQorProperty(-500, new CQorValueSimple(0), L"Calls"), 0);
+        const struct {
+            int id;
+            const wchar_t* name;
+        } regions[] = {{northId, L"North"}, {southId, L"South"}};
+        for (const auto& region : regions) {
+            auto* r = new CQorPropertyBag(region.id, region.name);
+            data->AddSubSection(r, data->GetNrSubsections());
+            auto* sales = new CQorPropertyBag(5, L"Sales");
+            r->AddSubSection(sales, 0);
+            auto* row = new CQorPropertyBag(0, L"Ann");
+            row->AddProperty(new CQorProperty(0, new CQorValueSimple(3), L"Calls"), 0);
+            sales->AddSubSection(row, 0);
+        }
+        return data;
+    };
+    boost::intrusive_ptr<CRecordingSink> sink(new CRecordingSink);
+    CLOGGER* before = GetUIListsLog().GetWriterLog();
+    CLOGGERPtr held(before);
+    GetUIListsLog().SetWriterLog(sink.get());
+    for (int feed = 0; feed < 2; ++feed) {
+        CListFixture distinct(make(2, 3));
+        CListFixture shared(make(2, 2));
+    }
+    GetUIListsLog().SetWriterLog(before);
+    ASSERT_EQ(sink->messages.size(), 1u);
+    EXPECT_NE(sink->messages[0].Find(L"North - Sales"), -1) << CStringA(sink->messages[0]).GetString();
+    EXPECT_NE(sink->messages[0].Find(L"South - Sales"), -1);
 }
 
 }  // namespace
