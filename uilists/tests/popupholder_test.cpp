@@ -83,7 +83,14 @@ TEST_F(PopupHolderTest, TheFocusClosingHolderClosesWhenTheFocusLeaves)
     CFocusClosePopupWindowHolder holder(PWH_OK, QOR_IDD_POPUP_HOLDER);
     ASSERT_TRUE(holder.Create(CRect(50, 50, 350, 250), &owner, &child, 1));
     t::ProcessEvents();
+    EXPECT_FALSE(holder.CheckShouldClose()) << "the focus is inside";
+    // Switched off, the holder stays when the focus leaves; on again, it goes.
+    holder.DisableAutoClose();
     owner.SetFocus();
+    EXPECT_TRUE(holder.CheckShouldClose());
+    t::ProcessEvents(60);
+    EXPECT_TRUE(owner.messages.empty());
+    EXPECT_TRUE(holder.EnableAutoClose());
     EXPECT_TRUE(t::WaitFor([&] { return !owner.messages.empty(); }));
     EXPECT_EQ(owner.messages.back(), static_cast<UINT>(WM_POPUP_WINDOW_HOLDER_CLOSED));
     holder.DestroyWindow();

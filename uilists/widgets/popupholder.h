@@ -72,8 +72,6 @@ public:
     // With PWH_PIN only: the closing on focus loss, and the pin showing it.
     BOOL StartAutoClose() override;
     void StopAutoClose() override;
-    BOOL EnableAutoClose() { return StartAutoClose(); }
-    void DisableAutoClose() { StopAutoClose(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -279,6 +279,12 @@ public:
     }
     virtual BOOL ShouldClose() = 0;
     virtual void CloseWnd() { this->PostMessage(WM_CLOSE); }
+    // The same operations under the names the pop-up holders use; a class
+    // changes them through the virtual ones above.
+    BOOL EnableAutoClose() { return StartAutoClose(); }
+    void DisableAutoClose() { StopAutoClose(); }
+    BOOL CheckShouldClose() { return ShouldClose(); }
+    void OnFocusLost() { CloseWnd(); }
     BOOL IsAutoClose() const { return m_bAutoClose; }
     BOOL IsAutoDelete() const { return m_bAutoDelete; }
     void SetAutoDelete(BOOL on) { m_bAutoDelete = on; }
