@@ -5,10 +5,12 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QTest>
 
 #include <algorithm>
 #include <vector>
 
+#include "../src/internal.h"
 #include "platform/ui/gui.h"
 #include "uitest.h"
 
@@ -200,6 +202,23 @@ TEST_F(LayerFrame, MouseOverTheFrameArrivesAsNonClientMessages)
     EXPECT_EQ(clientDown->point.x, 30);
     EXPECT_EQ(clientDown->point.y, 40);
     EXPECT_EQ(window.Find(WM_NCLBUTTONDOWN), nullptr);
+}
+
+TEST_F(LayerFrame, TheMouseMovingOverTheCaptionIsHitTestedAndHeardAsANonClientMove)
+{
+    QWidget* widget = ui::detail::State(window.m_hWnd)->widget;
+    ASSERT_NE(widget, nullptr);
+    const int captionY = (clientOrigin.y - windowRect.top) / 2;
+    QTest::mouseMove(widget, QPoint(70, captionY));
+    const std::vector<UINT> heard = window.Messages();
+    const auto move = std::find(heard.begin(), heard.end(), UINT(WM_NCMOUSEMOVE));
+    ASSERT_NE(move, heard.end());
+    ASSERT_NE(move, heard.begin());
+    EXPECT_EQ(*(move - 1), UINT(WM_NCHITTEST)) << "the hit test comes first";
+    const Heard* nc = window.Find(WM_NCMOUSEMOVE);
+    EXPECT_EQ(nc->wParam, static_cast<WPARAM>(HTCAPTION));
+    EXPECT_EQ(nc->point.x, windowRect.left + 70);
+    EXPECT_EQ(nc->point.y, windowRect.top + captionY);
 }
 
 TEST_F(LayerFrame, AWindowHoldingTheMouseHearsClientMessagesOverItsFrame)
