@@ -1140,6 +1140,10 @@ void CQorReportListCtrl::DrawItem(LPDRAWITEMSTRUCT item)
     CQorHeaderCtrl* header = QorGetHeaderCtrl();
     if (!header || !header->GetSafeHwnd())
         return;
+    // The cells are written in the list's own font, as the list view's
+    // painting of its other rows is, not in whatever the device had.
+    CFont* font = GetFont();
+    CFont* oldFont = font ? dc->SelectObject(font) : nullptr;
     const COLORREF oldText = dc->SetTextColor(text);
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const int fixed = GetHeaderColumns();
@@ -1172,6 +1176,8 @@ void CQorReportListCtrl::DrawItem(LPDRAWITEMSTRUCT item)
         rowRect.bottom -= 1;
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldText);
+    if (oldFont)
+        dc->SelectObject(oldFont);
     if (item->itemState & ODS_FOCUS) {
         CRect focus(std::max(rowRect.left, clip.left), rowRect.top, std::min(rowRect.right, clip.right), rowRect.bottom);
         dc->DrawFocusRect(&focus);

@@ -703,6 +703,47 @@ TEST_F(ReportListTest, OwnerDrawnRowsToggleTheCheckBoxTheyPaint)
     list.DestroyWindow();
 }
 
+// The font each owner-drawn cell was written in.
+class FontRecordingList : public CQorReportListCtrl {
+public:
+    void DrawSubItem(CDC* pDC, const CRect& cell, int item, UINT columnId, int firstColumn) override
+    {
+        LOGFONT lf{};
+        if (CFont* font = pDC->GetCurrentFont())
+            font->GetLogFont(&lf);
+        weights.push_back(lf.lfWeight);
+        heights.push_back(lf.lfHeight);
+        CQorReportListCtrl::DrawSubItem(pDC, cell, item, columnId, firstColumn);
+    }
+    std::vector<LONG> weights, heights;
+};
+
+TEST_F(ReportListTest, OwnerDrawnCellsAreWrittenInTheListsFont)
+{
+    struct Case {
+        LONG weight;
+        LONG height;
+    };
+    for (const Case c : {Case{FW_NORMAL, -11}, Case{FW_BOLD, -15}}) {
+        FontRecordingList list;
+        ASSERT_TRUE(
+            list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDRAWFIXED, CRect(0, 0, 480, 280), &host, 101));
+        list.Initialize(Columns(), key, QRLF_OWNERDRAW);
+        CFont font;
+        ASSERT_TRUE(font.CreateFont(c.height, 0, 0, 0, c.weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                                    L"Liberation Sans"));
+        list.SetFont(&font);
+        list.InsertItem(0, L"Ann");
+        t::Grab(list.GetSafeHwnd());
+        ASSERT_FALSE(list.weights.empty());
+        for (std::size_t i = 0; i < list.weights.size(); ++i) {
+            EXPECT_EQ(list.weights[i], c.weight) << i;
+            EXPECT_EQ(list.heights[i], c.height) << i;
+        }
+        list.DestroyWindow();
+    }
+}
+
 TEST_F(ReportListTest, CheckBoxesShowTheLibrarysImages)
 {
     auto list = MakeList(QRLF_CHECKBOXES);
