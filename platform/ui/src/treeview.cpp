@@ -83,6 +83,17 @@ public:
     void LayoutAboutToChange(const QList<QPersistentModelIndex>& parents = {}) { emit layoutAboutToBeChanged(parents); }
     void LayoutChanged(const QList<QPersistentModelIndex>& parents = {}) { emit layoutChanged(parents); }
     void Invalidate(Node* n) { changePersistentIndex(createIndex(0, 0, n), QModelIndex()); }
+    // After children were reordered: every index the view keeps (its
+    // expanded and current items) moves with its node to the node's new row.
+    void FollowMovedRows()
+    {
+        const QModelIndexList kept = persistentIndexList();
+        QModelIndexList moved;
+        moved.reserve(kept.size());
+        for (const QModelIndex& index : kept)
+            moved.append(IndexOf(static_cast<Node*>(index.internalPointer())));
+        changePersistentIndexList(kept, moved);
+    }
 
 private:
     TreePeer* m_tree;
@@ -937,6 +948,7 @@ public:
                     sortOne(c);
         };
         sortOne(parent);
+        m_model->FollowMovedRows();
         m_model->LayoutChanged();
         viewport()->update();
         return TRUE;

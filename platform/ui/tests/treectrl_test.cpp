@@ -397,6 +397,37 @@ TEST_F(TreeCtrlTest, TextCallbacksAndSorting)
     EXPECT_EQ(order, (std::vector<DWORD_PTR>{3, 2, 1}));
 }
 
+TEST_F(TreeCtrlTest, SortingMovesTheExpandedBranchesWithTheirItems)
+{
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(10, 10, 300, 300), &parent, 62));
+    // "b" expanded, "a" and "c" collapsed; sorting puts "a" where "b" was.
+    HTREEITEM b = tree.InsertItem(L"b");
+    HTREEITEM bChild = tree.InsertItem(L"b child", b);
+    HTREEITEM a = tree.InsertItem(L"a");
+    HTREEITEM aChild = tree.InsertItem(L"a child", a);
+    HTREEITEM c = tree.InsertItem(L"c");
+    tree.InsertItem(L"c child", c);
+    tree.Expand(b, TVE_EXPAND);
+    tree.SelectItem(bChild);
+    t::ProcessEvents();
+    ASSERT_TRUE(tree.SortChildren(TVI_ROOT));
+    t::ProcessEvents();
+    EXPECT_EQ(tree.GetRootItem(), a);
+    EXPECT_TRUE(tree.GetItemState(b, TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_FALSE(tree.GetItemState(a, TVIS_EXPANDED) & TVIS_EXPANDED);
+    // What the view shows follows: b's child is drawn under b, a's is hidden.
+    CRect bRect, childRect, hidden;
+    ASSERT_TRUE(tree.GetItemRect(b, &bRect, FALSE));
+    ASSERT_TRUE(tree.GetItemRect(bChild, &childRect, FALSE)) << "b's child is shown";
+    EXPECT_EQ(childRect.top, bRect.bottom);
+    EXPECT_FALSE(tree.GetItemRect(aChild, &hidden, FALSE)) << "a stays collapsed";
+    EXPECT_EQ(tree.GetSelectedItem(), bChild);
+    tree.SetFocus();
+    t::Key(VK_UP);
+    EXPECT_EQ(tree.GetSelectedItem(), b) << "the caret moves from where the selection is shown";
+}
+
 TEST_F(TreeCtrlTest, TheTreeKeepsTheTooltipControlItIsGiven)
 {
     CTreeCtrl tree;
