@@ -73,7 +73,7 @@ endfunction()
 
 # The system's ODBC headers declare Windows type names of their own (HWND,
 # TCHAR, ...) that clash with the platform's, so a source that includes them
-# directly rather than through dbaccess/odbc/odbcsql.h must not get the
+# directly rather than through platform/odbc/odbcsql.h must not get the
 # platform's headers precompiled in front of it.
 function(_qor_skip_pch_where_types_clash target)
   get_target_property(sources ${target} SOURCES)
@@ -198,10 +198,21 @@ function(qor_library name)
   set_property(GLOBAL APPEND PROPERTY QOR_LAYER_LIBRARIES ${name})
 endfunction()
 
+# qor_folder_order(<library> <layer>...)
+# The library's folders bottom first; folders of one layer are joined by "+"
+# ("manager+ops"). The layering check then also fails on a file that includes
+# a header of a folder above its own, or of a folder the order leaves out.
+function(qor_folder_order lib)
+  if(TARGET ${lib})
+    set_target_properties(${lib} PROPERTIES QOR_FOLDER_ORDER "${ARGN}")
+  endif()
+endfunction()
+
 # qor_layering_check()
 # Call once every library is declared. Adds a step to the default build that
 # fails when a library's code includes a header of a library it does not link,
-# directly or through the public link interface of what it links
+# directly or through the public link interface of what it links, or of one of
+# its own folders above the including file's (qor_folder_order)
 # (cmake/layering-check), so the include graph cannot drift from the link
 # graph.
 function(qor_layering_check)
@@ -229,7 +240,11 @@ function(qor_layering_check)
     endwhile()
     get_target_property(folders ${lib} QOR_LAYER_FOLDERS)
     get_target_property(prefix ${lib} QOR_INCLUDE_PREFIX)
-    string(APPEND manifest "${lib}|${prefix}|${folders}|${allowed}\n")
+    get_target_property(order ${lib} QOR_FOLDER_ORDER)
+    if(NOT order)
+      set(order "")
+    endif()
+    string(APPEND manifest "${lib}|${prefix}|${folders}|${allowed}|${order}\n")
     foreach(folder IN LISTS folders)
       if(folder MATCHES "/include$")
         file(GLOB_RECURSE files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp ${folder}/*.inc)
@@ -248,6 +263,12 @@ function(qor_layering_check)
     COMMENT "Checking that every library includes only what it links"
     VERBATIM)
   add_custom_target(layering_check ALL DEPENDS ${CMAKE_BINARY_DIR}/layering.ok)
+  if(QOR_BUILD_TESTS)
+    # The check's own rules, on small trees it makes.
+    add_test(NAME layering_check_rules
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/layering-check-test
+                     ${CMAKE_SOURCE_DIR}/cmake/layering-check)
+  endif()
 endfunction()
 
 # qor_program(<name> SOURCES <file>... LIBS <lib>...)

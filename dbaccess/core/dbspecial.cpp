@@ -3,13 +3,13 @@
 #include "baselib/runtime/qormessageids.h"
 #include "corevalues/values/qorvalueconstructor.h"
 #include "dbaccess/core/dbvaluetypes.h"
-#include "dbaccess/remote/listensettings.h"
 
 namespace {
 const wchar_t* const kSpecialTexts[] = {L"", L"~%=+[]{}?", L"SHOW TABLES"};
 
 // Load-time registrations of the library: the names of its message ids and
-// its value types, in place before any of its code runs.
+// its value types, in place before any of its code runs (the remote
+// listeners' types register beside their classes, at the same time).
 struct DBAccessRegistrar
 {
     DBAccessRegistrar()
@@ -43,14 +43,6 @@ struct DBAccessRegistrar
         values.RegisterValueTypeConstruct(CQorValueType(QOR_TYPEID_DB_QUERY_EDIT),
                                           &CQorValueDBQueryEdit::ConstructCQorValueDBQueryEdit,
                                           CString(L"Database Query Editor"));
-        // Stored listener settings must read back before anything else of
-        // the library runs.
-        values.RegisterValueTypeConstruct(CQorValueType(QOR_TYPEID_REMOTEDB_LISTEN_SETTINGS),
-                                          &CQorValueConnListenSettings::ConstructCQorValueConnListenSettings,
-                                          CString(L"RemoteDB Listen Parameters"));
-        values.RegisterPropertyTypeConstruct(QOR_PROPERTY_TYPE_REMOTEDB_LISTENERS,
-                                             &CQorSectionConnListeners::ConstructCQorSectionConnListeners,
-                                             CString(L"RemoteDB Listener List"));
     }
 };
 

@@ -1,7 +1,7 @@
 #include "dbaccess/core/dbvaluetypes.h"
 
 #include "dbaccess/core/qordbvariant.h"
-#include "dbaccess/odbc/odbchelpers.h"
+#include "platform/odbc/connectstring.h"
 #include "platform/archive.h"
 
 namespace {

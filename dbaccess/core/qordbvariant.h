@@ -13,7 +13,7 @@
 #include "baselib/runtime/qorerror.h"
 #include "baselib/runtime/qortime.h"
 #include "baselib/runtime/referencecount.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 
 class CArchive;
 

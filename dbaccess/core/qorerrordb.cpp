@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 
 namespace {
 CString Trimmed(const CString& text)

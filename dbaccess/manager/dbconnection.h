@@ -14,7 +14,7 @@
 #include "baselib/runtime/commandtarget.h"
 #include "baselib/runtime/qorerror.h"
 #include "dbaccess/core/qordbvariant.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "platform/collections.h"
 
 class CQorDBOperation;

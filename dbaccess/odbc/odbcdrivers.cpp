@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 
 std::vector<CString> QorGetInstalledODBCDrivers()
 {

@@ -7,8 +7,9 @@
 #include "baselib/runtime/qorerror.h"
 #include "baselib/buffers/smartbuffer.h"
 #include "baselib/runtime/qortime.h"
-#include "dbaccess/odbc/database.h"
 #include "platform/cstring.h"
+#include "platform/odbc/connectstring.h"
+#include "platform/odbc/database.h"
 
 class CLogWriter;
 class CQorDBRecordset;
@@ -27,22 +28,6 @@ CString GetDBConnectString(const CDatabase& db);
 // Every diagnostic record of the handle as "State:%s,Native:%d,Msg:'%s'",
 // one after the other; empty when there is none.
 CString GetODBCError(short handleType, void* handle);
-
-// The connection string with every password piece ("PWD..." or
-// "Password...", any case) left out; each kept piece ends with ";". A value
-// in braces may contain semicolons: it stays inside its piece, so no part of
-// a braced password survives.
-CString GetConnectionStringWithoutPassword(const CString& connect);
-
-// Connection strings arrive from the server and from queued files, so one
-// that names its driver by file path ("DRIVER=/..." or a braced path) could
-// make the process load any library: such a string is refused unless the
-// path is one of the allowed driver paths. The allowed paths come from
-// QorSetAllowedODBCDriverPaths and from the environment variable
-// QOR_ODBC_ALLOWED_DRIVERS (paths separated by ':'). Empty when allowed,
-// else the reason.
-CString QorCheckConnectionStringDriver(const CString& connect);
-void QorSetAllowedODBCDriverPaths(const std::vector<CString>& paths);
 
 // 1 when the connection answers "SELECT {fn NOW()}" (or the form with
 // "FROM DUAL"); otherwise 0 with the driver's text in errorText (untouched

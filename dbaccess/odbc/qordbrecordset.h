@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dbaccess/core/qordbvariant.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 
 class CLogWriter;
 

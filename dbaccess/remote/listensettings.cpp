@@ -15,6 +15,24 @@
 
 namespace {
 
+// Stored listener settings must read back before anything else of the
+// library runs: registered when it loads, with its other value types.
+struct ListenSettingsRegistrar
+{
+    ListenSettingsRegistrar()
+    {
+        CQorValueConstructor& values = CQorValueConstructor::GetInstance();
+        values.RegisterValueTypeConstruct(CQorValueType(QOR_TYPEID_REMOTEDB_LISTEN_SETTINGS),
+                                          &CQorValueConnListenSettings::ConstructCQorValueConnListenSettings,
+                                          CString(L"RemoteDB Listen Parameters"));
+        values.RegisterPropertyTypeConstruct(QOR_PROPERTY_TYPE_REMOTEDB_LISTENERS,
+                                             &CQorSectionConnListeners::ConstructCQorSectionConnListeners,
+                                             CString(L"RemoteDB Listener List"));
+    }
+};
+
+const ListenSettingsRegistrar g_registrar __attribute__((init_priority(400)));
+
 CString CurrentFolder()
 {
     char buffer[4096];

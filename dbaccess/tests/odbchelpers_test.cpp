@@ -4,26 +4,6 @@
 #include "dbaccess/odbc/odbchelpers.h"
 #include "testsupport/testdatabases.h"
 
-TEST(OdbcHelpers, ConnectionStringWithoutPassword)
-{
-    struct Case
-    {
-        const wchar_t* in;
-        const wchar_t* out;
-    } cases[] = {
-        {L"DSN=x;UID=u;PWD=p;", L"DSN=x;UID=u;;"},
-        {L"DSN=x; password=p ;UID=u", L"DSN=x;UID=u;"},
-        {L"pwd=p", L""},
-        {L"", L""},
-        // A braced password keeps its semicolons inside its piece.
-        {L"DSN=x;PWD={se;cret};UID=u", L"DSN=x;UID=u;"},
-        {L"DSN=x;PWD={a}}b;c};UID=u", L"DSN=x;UID=u;"},
-        {L"DRIVER={My;Driver};PWD=p", L"DRIVER={My;Driver};"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CString(c.out), GetConnectionStringWithoutPassword(c.in)) << CStringA(c.in).GetString();
-}
-
 TEST(OdbcHelpers, ErrorsCarryTheConnectionWithoutPassword)
 {
     CDatabase db;

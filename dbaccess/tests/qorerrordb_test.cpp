@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dbaccess/core/qorerrordb.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 
 TEST(QorErrorDB, FromDatabaseExceptionIsFailureWithTrimmedSQL)
 {

@@ -2,13 +2,12 @@
 #include "netlink/connect/sockhttp.h"
 
 #include <atomic>
+#include <vector>
 
-#include "baselib/paths/qorpathutil.h"
 #include "baselib/runtime/qormessageids.h"
 #include "corevalues/values/qorvalueconstructor.h"
 #include "netlink/protocol/sockvalues.h"
 #include "netlink/socket/sockmessageids.h"
-#include "netlink/storage/qorstoragepath.h"
 
 namespace {
 
@@ -78,6 +77,19 @@ CString ToString(SOCK_TYPE type)
     }
 }
 
+namespace {
+std::vector<void (*)()>& Registrations()
+{
+    static std::vector<void (*)()> registrations;
+    return registrations;
+}
+}  // namespace
+
+void CNetlinkModule::AddRegistration(void (*registration)())
+{
+    Registrations().push_back(registration);
+}
+
 bool CNetlinkModule::IsLoadSetUpComplete() { return g_setUpComplete.load(std::memory_order_acquire); }
 
 void CNetlinkModule::RegisterAll()
@@ -92,7 +104,8 @@ void CNetlinkModule::RegisterAll()
     CQorMessageIDs& names = CQorMessageIDs::GetInstance();
     for (const MessageName& entry : kMessageNames)
         names.RegisterMessageName(entry.id, entry.name);
-    CQorPathUtil::GetInstance().RegisterType(CQorPath::PT_BRANTIS_STORAGE, &CQorStoragePath::Create);
+    for (void (*registration)() : Registrations())
+        registration();
     // HTTP on message ports is answered from the first socket on.
     QorInstallSockHttpHandlers();
 }

@@ -22,4 +22,8 @@ public:
     // The registrations again (after a registry was destroyed and made
     // anew, for instance); they replace what is there.
     static void RegisterAll();
+    // A registration of code above this folder (the socket storage path),
+    // run by RegisterAll at its place in the order above. Added while the
+    // library loads, ahead of the module's own registrar.
+    static void AddRegistration(void (*registration)());
 };

@@ -35,7 +35,7 @@
 #include "corevalues/values/qorpropertybag.h"
 #include "corevalues/values/qorvalue.h"
 #include "netlink/protocol/sockmessage.h"
-#include "netlink/socket/winsock.h"
+#include "platform/net/winsock.h"
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 

@@ -11,7 +11,7 @@
 #include <array>
 
 #include "baselib/runtime/referencecount.h"
-#include "netlink/socket/winsock.h"
+#include "platform/net/winsock.h"
 #include "platform/cstring.h"
 #include "platform/sync.h"
 

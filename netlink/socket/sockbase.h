@@ -45,7 +45,7 @@
 #include "netlink/socket/sockaddr.h"
 #include "netlink/socket/sockmessageids.h"
 #include "netlink/socket/sockrwdata.h"
-#include "netlink/socket/winsock.h"
+#include "platform/net/winsock.h"
 #include "platform/collections.h"
 
 class CQorPropertyBag;

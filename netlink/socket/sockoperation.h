@@ -19,7 +19,7 @@
 #include "baselib/buffers/smartbuffer.h"
 #include "baselib/runtime/qorerror.h"
 #include "netlink/socket/sockbase.h"
-#include "netlink/socket/winsock.h"
+#include "platform/net/winsock.h"
 
 // A receive never asks for more than this per call.
 inline constexpr int SOCK_RECV_MAX_CHUNK = 0x100000;

@@ -19,7 +19,7 @@
 #include "baselib/runtime/commandtarget.h"
 #include "baselib/runtime/logwriter.h"
 #include "baselib/runtime/timer.h"
-#include "netlink/socket/winsock.h"
+#include "platform/net/winsock.h"
 #include "platform/collections.h"
 #include "platform/sync.h"
 

@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "baselib/paths/qorpathutil.h"
 #include "baselib/runtime/seexception.h"
 #include "baselib/sysinfo/utils.h"
+#include "netlink/connect/netlinkmodule.h"
 #include "netlink/storage/storagestream.h"
 #include "platform/archive.h"
 #include "platform/file.h"
@@ -17,6 +19,19 @@ constexpr DWORD kErrorAlreadyInitialized = 1247;   // 0x800704DF
 
 // A stream for one request; it closes its connection when released.
 CStorageStreamRef OneShotStream() { return CStorageStreamRef(new (std::nothrow) CStorageStream()); }
+
+// Path type 3 is among the library's load-time registrations.
+struct StoragePathRegistrar
+{
+    StoragePathRegistrar()
+    {
+        CNetlinkModule::AddRegistration(
+            [] { CQorPathUtil::GetInstance().RegisterType(CQorPath::PT_BRANTIS_STORAGE, &CQorStoragePath::Create); });
+    }
+};
+
+// Ahead of the module's registrar, which runs the registrations.
+const StoragePathRegistrar g_registrar __attribute__((init_priority(500)));
 
 }  // namespace
 

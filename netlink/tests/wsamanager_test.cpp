@@ -229,6 +229,11 @@ TEST(WSAManager, TheMachineListHasLoopback)
     EXPECT_TRUE(loopback);
 }
 
+TEST(WSAManager, AWinsockCodeAsAnErrorIs0x8007PlusTheCode)
+{
+    EXPECT_EQ(static_cast<LONG>(0x8007274Du), CQorError(static_cast<LONG>(WSAECONNREFUSED)).GetCode());
+}
+
 // Stops the process's manager: runs last in its own suite, and a later
 // test gets a new manager from Manager().
 TEST(WSAManagerStop, PurgeWakesWaitersAndClosesListedSockets)

@@ -1,4 +1,4 @@
-#include "netlink/socket/winsock.h"
+#include "platform/net/winsock.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "netlink/socket/winsock.h"
+#include "platform/net/winsock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
-#include "socket_test_util.h"
+#include "testsupport/rawpeers.h"
 
 namespace {
 
@@ -466,8 +466,6 @@ TEST(WinsockErrors, ErrnoBecomesTheWinsockCode)
     EXPECT_EQ(WSATRY_AGAIN, WSAErrorFromGai(EAI_AGAIN));
     EXPECT_EQ(CString(L"No connection could be made because the target machine actively refused it."),
               WSAErrorText(WSAECONNREFUSED));
-    // As a CQorError, a Winsock code is 0x8007 plus the code.
-    EXPECT_EQ(static_cast<LONG>(0x8007274Du), CQorError(static_cast<LONG>(WSAECONNREFUSED)).GetCode());
 }
 
 TEST(WinsockErrors, UnknownSocketsAreRefused)

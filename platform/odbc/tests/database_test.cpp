@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "testsupport/testdatabases.h"
 
 namespace {

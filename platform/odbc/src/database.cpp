@@ -1,4 +1,4 @@
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "dbaccess/odbc/odbchelpers.h"
+#include "platform/odbc/connectstring.h"
 #include "platform/textconv.h"
 
 // ---------------------------------------------------------------- text
