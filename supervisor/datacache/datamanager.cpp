@@ -412,6 +412,18 @@ int CDataManager::LoadQueues(const qorCache::CNotificationUpdate& update, const 
     return -1;
 }
 
+bool CDataManager::ApplyQueueBroadcast(int queueId, const CQueueStatusForBroadcast& status, bool predictiveRunning)
+{
+    CQueuePtr queue = m_arrVisibleQueues.GetItemByID(queueId);
+    if (!queue)
+        return false;
+    queue->SetStatus(status);
+    if (predictiveRunning && !queue->IsPredictiveActive())
+        queue->SetPredictiveActive(1);
+    ++m_queueStatusChanges;
+    return true;
+}
+
 int CDataManager::LoadAgentsGroups(const qorCache::CNotificationUpdate& update, const JSONVALUE& body)
 {
     if (!body.IsArray()) {

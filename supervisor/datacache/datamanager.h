@@ -253,6 +253,14 @@ public:
     bool IsProjectSelected(int id) const;
     void LoadProjectFilter();
     void SaveProjectFilter() const;
+    // A queue broadcast: the status of a queue of the selected projects is
+    // replaced (and a dialler the server says runs marks the queue
+    // predictive-active); false for any other queue, which is left alone.
+    bool ApplyQueueBroadcast(int queueId, const CQueueStatusForBroadcast& status, bool predictiveRunning);
+    // Changes with every broadcast applied, for windows that show the
+    // queues' counters.
+    std::uint32_t GetQueueStatusStamp() const { return m_queueStatusChanges.load(); }
+
     // The stored filter's key; empty without a name, an address or a port.
     CString GetProjectFilterKey() const;
     // A project the supervisor's own agent was just bound to (directly or
@@ -409,6 +417,7 @@ private:
     CString m_serverAddress;
     int m_serverPort = 0;
     HWND m_mainWindow = nullptr;
+    std::atomic<std::uint32_t> m_queueStatusChanges{0};
     HWND m_receiver = nullptr;
     bool m_receiverFailed = false;
 };

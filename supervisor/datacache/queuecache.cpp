@@ -17,13 +17,14 @@ CString CQueue::GetPredictiveDescription() const
     if (!IsPredictiveActive())
         return CString();
     CString text;
-    const double volume = GetPredictiveVolume() / 1000.0;
+    // What the dialler runs at, as the last broadcast (or setting) told.
+    const double volume = m_status.m_PVolume / 1000.0;
     switch (static_cast<int>(GetPredictiveType())) {
     case 10:
-        text.Format(L"Auto-Power:%d Vol:%.2f", GetPredictiveLevel(), volume);
+        text.Format(L"Auto-Power:%d Vol:%.2f", m_status.m_PLevel, volume);
         break;
     case 11:
-        text.Format(L"Power:%d Vol:%.2f", GetPredictiveLevel(), volume);
+        text.Format(L"Power:%d Vol:%.2f", m_status.m_PLevel, volume);
         break;
     case 12:
         text.Format(L"Manual-Vol:%.2f", volume);
@@ -200,4 +201,18 @@ bool CQueueArrayEx::LoadFromServer(const boost::intrusive_ptr<CQorTaskProgress>&
         return all;
     }, progress);
     return load.Run() == qorCache::RetryOutcome::Loaded;
+}
+
+int CQueueArray::GetTotalCallsInQueue() const
+{
+    int total = 0;
+    ForEach([&](const CQueuePtr& queue) { total += queue->GetStatus().m_ClinQueue; });
+    return total;
+}
+
+int CQueueArray::GetTotalPredictiveClients() const
+{
+    int total = 0;
+    ForEach([&](const CQueuePtr& queue) { total += queue->GetStatus().m_PClients; });
+    return total;
 }

@@ -12,6 +12,7 @@
 
 #include "baselib/security/jsonhelpers.h"
 #include "corevalues/services/qortaskprogress.h"
+#include "sharedcore/entities/queuestatus.h"
 #include "sharedcore/entities/queues.h"
 
 class CQueue : public CQorSharedQueue
@@ -28,6 +29,25 @@ public:
     // What a copy of a queue takes over besides its agent and group
     // bindings (its call-code bindings); 1 when every step ran.
     int CopyAllBindSettingsFromQueue(int sourceQueue);
+
+    // The queue's last status from the server's queue broadcast (empty
+    // until one came; a reload of the settings keeps it). Its predictive
+    // level and volume follow the settings whenever these are set.
+    const CQueueStatusForBroadcast& GetStatus() const { return m_status; }
+    void SetStatus(const CQueueStatusForBroadcast& status) { m_status = status; }
+    void SetPredictiveVolume(int volume) override
+    {
+        CQorSharedQueue::SetPredictiveVolume(volume);
+        m_status.m_PVolume = volume;
+    }
+    void SetPredictiveLevel(int level) override
+    {
+        CQorSharedQueue::SetPredictiveLevel(level);
+        m_status.m_PLevel = level;
+    }
+
+private:
+    CQueueStatusForBroadcast m_status;
 };
 using CQueuePtr = boost::intrusive_ptr<CQueue>;
 
@@ -67,6 +87,11 @@ public:
 
     std::uint32_t GetChangeCounter() const { return m_changes.load(); }
     void Touch() { ++m_changes; }
+
+    // Calls waiting in all the queues, and the predictive clients, as their
+    // last broadcasts told.
+    int GetTotalCallsInQueue() const;
+    int GetTotalPredictiveClients() const;
 
 protected:
     mutable std::recursive_mutex m_lock;

@@ -1,8 +1,10 @@
 // The supervisor's queues: priorities under the server's maximum, the
-// predictive text of the lists, the locked array's edges, and a reloaded
-// queue that keeps its object.
+// predictive text of the lists, the locked array's edges, a reloaded queue
+// that keeps its object and its last broadcast status, and broadcasts that
+// reach only the queues the supervisor sees.
 #include <gtest/gtest.h>
 
+#include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/queuecache.h"
 
 namespace {
@@ -70,6 +72,53 @@ TEST(QueueArray, EdgesAndAReloadThatKeepsTheObject)
     queues.CopyVisibleTo(visible, [](int project) { return project == 2; });
     EXPECT_EQ(visible.GetCount(), 1);
     EXPECT_EQ(visible.GetItemByID(5), other);
+}
+
+TEST(QueueArray, BroadcastsReachTheQueuesTheSupervisorSeesAndSurviveAReload)
+{
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.m_arrQueues.RemoveAll();
+    cache.m_arrVisibleQueues.RemoveAll();
+    CQueuePtr seen(new CQueue(41));
+    seen->SetPredictiveType(static_cast<ENUM_PREDICTIVE_TYPES_>(11));
+    CQueuePtr hidden(new CQueue(42));
+    cache.m_arrQueues.AddQueue(seen);
+    cache.m_arrQueues.AddQueue(hidden);
+    cache.m_arrVisibleQueues.AddQueue(seen);
+
+    CQueueStatusForBroadcast status;
+    status.m_ClinQueue = 7;
+    status.m_PClients = 3;
+    status.m_PLevel = 4;
+    status.m_PVolume = 2500;
+    const auto stamp = cache.GetQueueStatusStamp();
+    EXPECT_FALSE(cache.ApplyQueueBroadcast(42, status, true));
+    EXPECT_EQ(hidden->GetStatus(), CQueueStatusForBroadcast());
+    EXPECT_FALSE(hidden->IsPredictiveActive());
+    EXPECT_EQ(cache.GetQueueStatusStamp(), stamp);
+    ASSERT_TRUE(cache.ApplyQueueBroadcast(41, status, true));
+    EXPECT_NE(cache.GetQueueStatusStamp(), stamp);
+    EXPECT_TRUE(seen->IsPredictiveActive());
+    EXPECT_EQ(seen->GetPredictiveDescription(), L"Power:4 Vol:2.50");
+    EXPECT_EQ(cache.m_arrQueues.GetTotalCallsInQueue(), 7);
+    EXPECT_EQ(cache.m_arrQueues.GetTotalPredictiveClients(), 3);
+
+    // New settings from the server keep the counters; a level set here
+    // shows at once.
+    CQorSharedQueue settings(41);
+    settings.SetName(L"Renamed");
+    JSONVALUE json;
+    ASSERT_TRUE(_json_conversion_type<CQorSharedQueue>::JsonFromValue(json, settings));
+    ASSERT_TRUE(cache.m_arrQueues.LoadQueue(json));
+    EXPECT_EQ(seen->GetName(), L"Renamed");
+    EXPECT_EQ(seen->GetStatus().m_ClinQueue, 7);
+    seen->SetPredictiveActive(1);
+    seen->SetPredictiveType(static_cast<ENUM_PREDICTIVE_TYPES_>(11));
+    seen->SetPredictiveLevel(6);
+    EXPECT_EQ(seen->GetStatus().m_PLevel, 6);
+    EXPECT_EQ(seen->GetPredictiveDescription(), L"Power:6 Vol:2.50");
+    cache.m_arrQueues.RemoveAll();
+    cache.m_arrVisibleQueues.RemoveAll();
 }
 
 }  // namespace
