@@ -49,7 +49,7 @@ TEST(WfmMonitoringTest, LayoutIndexOperationsAndDefaults)
     EXPECT_EQ(list.GetParam(0)->GetParamType(), 2);
     EXPECT_FALSE(list.UpdateParamType(1, 2));
     EXPECT_FALSE(list.GetParam(1));
-    EXPECT_THROW(list.GetParam(-1), CInvalidArgException*);
+    EXPECT_TRUE(ThrowsInvalidArg([&] { list.GetParam(-1); }));
     const int count = list.GetParamsArray().GetSize();
     EXPECT_FALSE(list.MoveParamPositionUp(0));
     EXPECT_FALSE(list.MoveParamPositionUp(count));
