@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "autoupdate/common/qorupdater.h"
 #include "baselib/runtime/logwriter.h"
 #include "baselib/security/qorcipher.h"
 #include "baselib/sysinfo/utils.h"
@@ -17,6 +18,7 @@
 #include "sharedcore/serverlink/linkprotocol.h"
 #include "supervisor/datacache/cacherest.h"
 #include "supervisor/datacache/datamanager.h"
+#include "supervisor/shell/dlgupdate.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/serverviewers.h"
 #include "supervisor/shell/superapp.h"
@@ -24,6 +26,7 @@
 #include "supervisor/shell/supnightmessages.h"
 #include "supervisor/shell/suptrunks.h"
 #include "supervisor/shell/supsystemsettings.h"
+#include "supervisor/shell/suptexts.h"
 
 namespace {
 
@@ -360,6 +363,15 @@ void CConnectSocket::OnReceiveServerFlags(const CString& body)
         CString text;
         text.Format(L"Updating. Received: IP:'%s', Port:%d", flags.m_strUpdateHost.GetString(), flags.m_nUpdatePort);
         SupLog(L"CConnectSocket::OnReceiveServerFlags", kInfo, text);
+        // A failed update, or one that replaced the program, ends this run.
+        const int update = CDlgUpdate::RunUpdate(flags.m_strUpdateHost, static_cast<WORD>(flags.m_nUpdatePort),
+                                                 qorupdater::pszSupervisor, app.GetMainFrame());
+        if (update == CDlgUpdate::RESULT_FAILED || update == CDlgUpdate::RESULT_CLOSE) {
+            text.Format(L"The update check ended with %d: the program closes", update);
+            SupLog(L"CConnectSocket::OnReceiveServerFlags", kInfo, text);
+            app.PostMainWndMessage(WM_CLOSE, 0, 0);
+            return;
+        }
     }
     if (flags.m_bHasMonitoring)
         app.m_bMonitoring = flags.m_nMonitoring;
@@ -479,8 +491,10 @@ void CConnectSocket::OnReceiveDBConnectString(const CString& body)
         app.GetDatabase().Close();
     if (app.OpenDatabase(app.GetDatabase())) {
         // FALSE: the database cannot be used.
-        if (!app.CacheDB_Logon_Caching())
+        if (!app.CacheDB_Logon_Caching()) {
+            SupLog(L"CSuperApp::CacheDB_Logon_Caching", kError, suptext::Text(suptext::LOG_DATABASE_BROKEN));
             return;
+        }
         app.CheckBroadcastNetwork();
         app.SendRealTimeInterests();
         SendString(NETMSG_STORAGE_PATHS_REQ, CString());

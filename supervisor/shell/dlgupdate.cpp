@@ -71,9 +71,16 @@ int CDlgUpdate::RunUpdate(const CString& address, WORD port, const CString& appl
     if (!state.dialog) {
         PrepareUpdater();
         state.dialog.reset(new CDlgUpdate(parent));
+        state.dialog->m_hParent = parent != nullptr ? parent->GetSafeHwnd() : nullptr;
         CQorAppUpdateMng::GetInstance().AddObserver(state.dialog.get());
     }
     CDlgUpdate& dialog = *state.dialog;
+    // The first caller's window may have gone since (window handles are
+    // never reused): the dialog then has no owner.
+    if (dialog.m_hParent != nullptr && !::IsWindow(dialog.m_hParent)) {
+        dialog.m_pParentWnd = nullptr;
+        dialog.m_hParent = nullptr;
+    }
     dialog.m_nResult = RESULT_NOTHING;
     dialog.m_strAddress = address;
     dialog.m_nPort = port;

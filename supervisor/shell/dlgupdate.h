@@ -46,4 +46,5 @@ protected:
     CString m_strAddress;
     WORD m_nPort = 0;
     CString m_strApplication;
+    HWND m_hParent = nullptr;  // the first caller's window
 };

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "autoupdate/client/qorappupdatemng.h"
@@ -20,6 +22,11 @@
 #include "messageboxes.h"
 #include "platform/ui/testing.h"
 #include "supervisor/shell/dlgupdate.h"
+#include "ccservertest.h"
+#include "platform/textconv.h"
+#include "sharedcoretestdb.h"
+#include "supervisor/shell/mainframe.h"
+#include "supervisor/shell/superapp.h"
 #include "tools/updatemanager/updatemanagerdouble.h"
 
 namespace t = platform::ui::testing;
@@ -156,6 +163,43 @@ TEST_F(UpdateDialog, ProgressTextsShowAndTheEndDecidesTheResult)
     EXPECT_EQ(first->GetResult(), CDlgUpdate::RESULT_NOTHING);
     CDlgUpdate::DeleteInstance();
     EXPECT_EQ(CDlgUpdate::GetInstance(), nullptr);
+}
+
+TEST_F(UpdateDialog, AnUpdateServerOfferedAtLogOnThatFailsClosesTheProgram)
+{
+    QOR_REQUIRE_CENTRE_DB(connect);
+    qortest::CcServer server;
+    std::string failure;
+    const std::string offered = "127.0.0.1:" + std::to_string(ClosedPort());
+    ASSERT_TRUE(server.Start({"--db", platform::WideToUtf8(connect.GetString()), "--update-server", offered}, failure))
+        << failure;
+    CSuperApp app;
+    const std::wstring zunip = L"/ZUNIP=127.0.0.1:" + std::to_wstring(server.Port());
+    const wchar_t* argv[] = {L"Supervisor", L"/USUP1", L"/Psecret", zunip.c_str()};
+    app.SetCommandLine(4, argv);
+    bool checked = false;
+    t::OnNextModal([&](CWnd* window) { checked = dynamic_cast<CDlgUpdate*>(window) != nullptr; });
+    ASSERT_TRUE(app.InitInstance());
+    const HWND frame = app.GetMainFrame() != nullptr ? app.GetMainFrame()->GetSafeHwnd() : nullptr;
+    ASSERT_NE(frame, nullptr);
+    // The log-on is acknowledged with the update server; the check fails,
+    // says so, and the main window closes before the user's data is asked for.
+    ASSERT_TRUE(t::WaitFor([&] { return !::IsWindow(frame); }, 20000)) << server.Transcript();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(Boxes(), (std::vector<std::wstring>{L"Application update process failed. The application will now "
+                                                  L"close.\nPlease contact your administrator."}));
+    EXPECT_NE(server.Transcript().find("send 40 "), std::string::npos);
+    EXPECT_EQ(server.Transcript().find("recv 246"), std::string::npos);
+    app.ExitInstance();
+    CDlgUpdate::DeleteInstance();
+    // The closed program asked the thread to quit; leaving an application
+    // loop clears that, so later event loops of this process run.
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        if (message.message == WM_QUIT)
+            break;
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 }  // namespace

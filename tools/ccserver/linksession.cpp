@@ -203,9 +203,13 @@ void CLinkSession::OnLoginRequest(const CString& body)
     CStringA cipher;
     QorEncryptDataStrDES(KEY_SOCK_ENCRYPT.key, CStringA(m_settings.restCredential.c_str()), cipher);
     CString ack;
-    // Fields from 0: 5 and 6 the update server (none), 7 and 8 the rights
-    // words, 9 monitoring, 10 link encryption, 11 the REST credential, 12 HTTPS.
-    ack.Format(L"1|0|0|0|||0|4294967295|4294967295|1|%d|%S|0", m_settings.encryptLink, cipher.GetString());
+    // Fields from 0: 5 and 6 the update server (none unless offered), 7 and 8
+    // the rights words, 9 monitoring, 10 link encryption, 11 the REST
+    // credential, 12 HTTPS.
+    // The update server's address travels enclosed in quotes.
+    const std::string update = m_settings.updateHost.empty() ? std::string() : "'" + m_settings.updateHost + "'";
+    ack.Format(L"1|0|0|0||%S|%d|4294967295|4294967295|1|%d|%S|0", update.c_str(), m_settings.updatePort,
+               m_settings.encryptLink, cipher.GetString());
     Reply(NETMSG_SUPER_LOGIN_ACK, ack);
     chatrelay::OnLogin(this, fields[2]);
     if (m_settings.encryptLink)

@@ -18,6 +18,8 @@ struct CServerSettings {
     int encryptLink = 0;          // field 10 of 40
     std::string minVersion;       // 39's version below this is refused with 41
     std::string cluster = "DEMO";
+    std::string updateHost;       // fields 5 and 6 of 40: the update server offered
+    int updatePort = 0;
     // Faults.
     bool rejectDB = false;        // answer 157 with 235
     int dropAfter = -1;           // close the link once this message number arrives

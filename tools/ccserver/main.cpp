@@ -11,6 +11,7 @@
 //            [--fault PATH=STATUS]... [--slow-ms N] [--poll-seconds N] [--inject-notifications]
 //            [--scenario] [--seed N] [--tick-ms N] [--udp-target ADDRESS:PORT]
 //            [--recordings FOLDER] [--transfer-max-bytes N] [--transfer-name NAME]
+//            [--update-server ADDRESS:PORT]
 //
 // The database password is read from a file (never from the command line,
 // where other users could see it). Once listening it prints
@@ -95,6 +96,13 @@ int main(int argc, char** argv)
             settings.minVersion = text;
         else if (arg == "--encrypt")
             settings.encryptLink = 1;
+        else if (arg == "--update-server" && value(text)) {
+            const size_t colon = text.rfind(':');
+            if (colon == std::string::npos)
+                return Usage("--update-server takes ADDRESS:PORT");
+            settings.updateHost = text.substr(0, colon);
+            settings.updatePort = std::atoi(text.c_str() + colon + 1);
+        }
         else if (arg == "--reject-db")
             settings.rejectDB = true;
         else if (arg == "--drop-after" && value(text))
