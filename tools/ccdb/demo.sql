@@ -102,14 +102,14 @@ INSERT INTO CallCodes (CALLCODE, CALLCODEDETAILS, ACTION, ISDELETED) VALUES (1, 
 INSERT INTO tblTreeCallCodes (TREEID, NODEID, PARENTNODEID, NODENAME, CALLCODEID) VALUES (1, 1, 0, 'Outcome', -1), (1, 2, 1, 'Resolved', 2), (1, 3, 1, 'Not resolved', -1), (1, 4, 3, 'Escalated', 3), (1, 5, 3, 'Call back later', 4), (2, 1, 0, 'Sales', -1), (2, 2, 1, 'Sale', 5), (2, 3, 1, 'No interest', 6);
 INSERT INTO CallCodesBindings (CALLCODE, QUEUEID, CALLCODETYPE) VALUES (1, 1, 0), (1, 2, 0), (1, 3, 0), (1, 4, 0), (1, 5, 0), (1, 6, 0), (1, 7, 0), (1, 8, 0), (1, 9, 0), (1, 10, 0), (2, 1, 1), (2, 2, 1), (3, 2, 1), (3, 3, 1), (4, 1, 1), (5, 4, 1), (5, 6, 1), (6, 6, 1), (7, 6, 1), (8, 7, 1), (9, 8, 1), (10, 6, 1), (11, 6, 1), (12, 6, 1);
 INSERT INTO Trunks (ID, QueueID, DNIS, DigitalTrunk, ScriptName, Pattern, AllTimeAvailable, TimeTable, EvaluationOrder, Enabled, MaxSimultaneousCalls, IsLate) VALUES
-(1, 1, '8001000', 0, '', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 1, 1, 30, 0),
-(2, 2, '8001001', 0, '', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 2, 1, 30, 0),
-(3, 3, '8001002', 0, '', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 3, 1, 30, 0),
-(4, 4, '8002000', 0, '', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 4, 1, 30, 0),
-(5, 5, '8002001', 0, '', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 5, 1, 30, 0),
-(6, 7, '8003000', 0, '', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 6, 1, 30, 0),
-(7, 9, '8004000', 0, '', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 7, 1, 30, 0),
-(8, 10, '8009999', 0, '', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 8, 1, 30, 0);
+(1, 1, '8001000', 0, 'welcome.lua', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 1, 1, 30, 0),
+(2, 2, '8001001', 0, 'support.lua', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 2, 1, 30, 0),
+(3, 3, '8001002', 0, 'support.lua', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 3, 1, 30, 0),
+(4, 4, '8002000', 0, 'sales.lua', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 4, 1, 30, 0),
+(5, 5, '8002001', 0, 'sales.lua', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 5, 1, 30, 0),
+(6, 7, '8003000', 0, 'collections.lua', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 6, 1, 30, 0),
+(7, 9, '8004000', 0, 'billing.lua', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 7, 1, 30, 0),
+(8, 10, '8009999', 0, 'night.lua', '', 1, 'FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF', 8, 1, 30, 0);
 INSERT INTO agentrightsclassdesc (RightsClassID, RightClassName) VALUES (1, 'Standard Agent'), (2, 'Senior Agent'), (3, 'Team Lead');
 INSERT INTO agentrightsclasses2 (RightsClassID, PropID, PropName, PropValue) VALUES (1, 1, 'Right1', 1), (1, 2, 'Right2', 1), (1, 3, 'Right3', 1), (1, 4, 'Right4', 1), (1, 5, 'Right5', 1), (1, 6, 'Right6', 1), (1, 7, 'Right7', 1), (1, 8, 'Right8', 1), (1, 9, 'Right9', 1), (1, 10, 'Right10', 1), (1, 11, 'Right11', 0), (1, 12, 'Right12', 0), (1, 13, 'Right13', 0), (1, 14, 'Right14', 0), (1, 15, 'Right15', 0), (1, 16, 'Right16', 0), (1, 17, 'Right17', 0), (1, 18, 'Right18', 0), (1, 19, 'Right19', 0), (1, 20, 'Right20', 0), (1, 21, 'Right21', 0), (1, 22, 'Right22', 0), (1, 23, 'Right23', 0), (1, 24, 'Right24', 0), (1, 25, 'Right25', 0), (1, 26, 'Right26', 0), (1, 27, 'Right27', 0), (1, 28, 'Right28', 0), (1, 29, 'Right29', 0), (1, 30, 'Right30', 0), (1, 31, 'Right31', 0), (1, 32, 'Right32', 0), (1, 33, 'Right33', 1), (2, 1, 'Right1', 1), (2, 2, 'Right2', 1), (2, 3, 'Right3', 1), (2, 4, 'Right4', 1), (2, 5, 'Right5', 1), (2, 6, 'Right6', 1), (2, 7, 'Right7', 1), (2, 8, 'Right8', 1), (2, 9, 'Right9', 1), (2, 10, 'Right10', 1), (2, 11, 'Right11', 1), (2, 12, 'Right12', 1), (2, 13, 'Right13', 1), (2, 14, 'Right14', 1), (2, 15, 'Right15', 1), (2, 16, 'Right16', 1), (2, 17, 'Right17', 1), (2, 18, 'Right18', 1), (2, 19, 'Right19', 1), (2, 20, 'Right20', 1), (2, 21, 'Right21', 0), (2, 22, 'Right22', 0), (2, 23, 'Right23', 0), (2, 24, 'Right24', 0), (2, 25, 'Right25', 0), (2, 26, 'Right26', 0), (2, 27, 'Right27', 0), (2, 28, 'Right28', 0), (2, 29, 'Right29', 0), (2, 30, 'Right30', 0), (2, 31, 'Right31', 0), (2, 32, 'Right32', 0), (2, 33, 'Right33', 1), (3, 1, 'Right1', 1), (3, 2, 'Right2', 1), (3, 3, 'Right3', 1), (3, 4, 'Right4', 1), (3, 5, 'Right5', 1), (3, 6, 'Right6', 1), (3, 7, 'Right7', 1), (3, 8, 'Right8', 1), (3, 9, 'Right9', 1), (3, 10, 'Right10', 1), (3, 11, 'Right11', 1), (3, 12, 'Right12', 1), (3, 13, 'Right13', 1), (3, 14, 'Right14', 1), (3, 15, 'Right15', 1), (3, 16, 'Right16', 1), (3, 17, 'Right17', 1), (3, 18, 'Right18', 1), (3, 19, 'Right19', 1), (3, 20, 'Right20', 1), (3, 21, 'Right21', 1), (3, 22, 'Right22', 1), (3, 23, 'Right23', 1), (3, 24, 'Right24', 1), (3, 25, 'Right25', 1), (3, 26, 'Right26', 1), (3, 27, 'Right27', 1), (3, 28, 'Right28', 1), (3, 29, 'Right29', 1), (3, 30, 'Right30', 1), (3, 31, 'Right31', 0), (3, 32, 'Right32', 0), (3, 33, 'Right33', 1);
 INSERT INTO SupervisorRightsClassDesc (RightsClassID, RightClassName) VALUES (1, 'Administrator'), (2, 'Monitoring Supervisor');
@@ -182,6 +182,13 @@ INSERT INTO DialerCodes (DialerCode, Description) VALUES (1, 'Answered'), (2, 'B
 INSERT INTO newAutoRecordRules (RuleID, RuleName, RecordMode, Percentage, IsDeleted) VALUES (1, 'Record sales', 1, 100, 0);
 INSERT INTO newAutoRecordRuleBindings (RuleID, EntityID, EntityType) VALUES (1, 4, 3);
 INSERT INTO DoNotCallAgain (PhoneNumber, QueueID, AddedBy, AddedTime) VALUES ('+15550199999', -1, 1, '2026-01-05 08:00:00');
+
+-- Custom tools of the demonstration supervisor SUP1 (agent 1): web pages
+-- under existing menus; the program puts in his id and name.
+INSERT INTO tblCustomTools (tblCustomToolsID, CTName, CTLocation, CTCommand) VALUES
+(1, 'Queue &Dashboard...', 'Admin Tools/Server', 'https://dashboard.example.com/queues?supervisor=ZUN_AGENT&id=ZUN_AGENT_ID'),
+(2, 'Centre Wiki', 'Help', 'https://wiki.example.com/supervisors');
+INSERT INTO tblCustomToolsAssign (CustomToolsID, EntityID, EntityType, SortOrder) VALUES (1, 1, 1, 1), (2, 1, 1, 2);
 
 -- The id generator's keys (one per entity that takes its ids from it),
 -- each starting after the highest id its table holds.
