@@ -12,6 +12,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/resources.h"
 #include "baselib/runtime/logwriter.h"
+#include "baselib/runtime/zunthreadstimer.h"
 #include "sharedcore/business/memoryusagestatus.h"
 #include "sharedcore/dialogs/dlgchangepassword.h"
 #include "sharedcore/dialogs/dlgldapprofiles.h"
@@ -26,6 +27,7 @@
 #include "supervisor/maintree/dlgagbindings.h"
 #include "supervisor/maintree/entityactions.h"
 #include "supervisor/maintree/dlgprojectbindings.h"
+#include "supervisor/shell/backtasks.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/dlgabout.h"
 #include "supervisor/shell/mainresources.h"
@@ -49,6 +51,7 @@ constexpr UINT_PTR TIMER_AGENTS_STATUS = 1;
 constexpr UINT_PTR TIMER_STATUS = 16;
 constexpr UINT_PTR TIMER_FLUSH_LOGS = 19;
 constexpr UINT_PTR TIMER_MEMORY_USAGE = 20;
+constexpr UINT_PTR TIMER_THREAD_TIMES = 21;
 
 // The height of one shortcut of a left page, and the list's own margin.
 constexpr int kShortcutHeight = 60;
@@ -395,6 +398,7 @@ BOOL CMainFrame::SetupDocking()
     SetTimer(TIMER_STATUS, 1000, nullptr);
     SetTimer(TIMER_FLUSH_LOGS, 10000, nullptr);
     SetTimer(TIMER_MEMORY_USAGE, 60000, nullptr);
+    SetTimer(TIMER_THREAD_TIMES, 300000, nullptr);
     return TRUE;
 }
 
@@ -438,6 +442,7 @@ void CMainFrame::CreateClientPanes()
             return rights && rights->GetValue(SUP_RIGHT_MANAGE_AGENT_BINDINGS) != 0;
         };
         env.beep = [] { ::MessageBeep(MB_ICONEXCLAMATION); };
+        env.showDeleted = [] { return SupApp().m_bShowDeleted != FALSE; };
         m_wndTree.SetEnvironment(env);
         m_wndPanel.m_pMiddle = &m_wndTree;
         SelectShortcut(SUP_PAGE_STATUS, 0);
@@ -456,6 +461,8 @@ void CMainFrame::ConnectEntityLists()
     // Only a supervisor logs on to this program.
     lists.userIsSupervisor = [] { return SupApp().GetAgentID() != -1; };
     lists.showOnlyLoggedIn = [] { return SupApp().m_bHideUnknownAgents; };
+    lists.showDeleted = [] { return SupApp().m_bShowDeleted != FALSE; };
+    lists.domainVisible = [](const CAgent& agent) { return SupApp().IsDomainVisible(agent.GetDomain()) != FALSE; };
     lists.displayType = [] { return SupApp().GetAgentDisplayType(); };
     lists.statusColors = [](int status, COLORREF& text, COLORREF& back) {
         DWORD stateText = text, stateBack = back;
@@ -728,6 +735,7 @@ void CMainFrame::OnClose()
     CDlgNewPauseBindingsContainer::Close();
     SupApp().DestroyMessagesWindow();
     CloseTraceWindow();
+    m_customToolsMenu.Clear();
     DestroyWindow();
 }
 
@@ -754,6 +762,14 @@ void CMainFrame::OnTimer(UINT_PTR id)
         writer.SetWriterLog(SupApp().GetTextLogFile().get());
         writer.SetLogWriterName(L"CMainFrame::OnTimer");
         CMemoryUsageStatus::GetInstance().RefreshMemoryUsage(writer);
+        break;
+    }
+    case TIMER_THREAD_TIMES: {
+        // Where the process spends its processor time, for the debug log.
+        CLogWriter writer;
+        writer.SetWriterLog(SupApp().GetTextLogFile().get());
+        writer.SetLogWriterName(L"CMainFrame::OnTimer");
+        CZunThreadsTimer::GetInstance()->LogThreadTimes(writer, LOG_LEVEL_DEBUG);
         break;
     }
     case TIMER_RECONNECT:
@@ -1077,6 +1093,14 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         if (nCode == CN_COMMAND && pHandlerInfo == nullptr)
             return OnViewBarCheck(nID);
     }
+    if (nID >= ID_CUSTOM_TOOL_FIRST && nID <= ID_CUSTOM_TOOL_LAST) {
+        if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr) {
+            static_cast<CCmdUI*>(pExtra)->Enable(m_customToolsMenu.FindTool(nID) != nullptr ? TRUE : FALSE);
+            return TRUE;
+        }
+        if (nCode == CN_COMMAND && pHandlerInfo == nullptr)
+            return RunCustomTool(nID) ? TRUE : FALSE;
+    }
     int check = -1;
     if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr && nID >= 0x8000 && nID < 0xE000) {
         // Commands whose windows are not in this program yet show disabled.
@@ -1097,6 +1121,8 @@ BOOL CMainFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
 
 LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (HandleBackTaskMessage(GetSafeHwnd(), message, wParam, lParam))
+        return 0;
     switch (message) {
     case WMS_UI_COMMAND:
         CCommandProcessorHWND::ExecutePostedCommand(wParam);
@@ -1109,6 +1135,13 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (text)
             SupApp().MessageBoxLogged(*text, MB_ICONINFORMATION);
         return 0;
+    }
+    case WMS_CONNECT_TO_SERVER: {
+        boost::intrusive_ptr<CGenericDataT<T_ZunServerNIC>> found(
+            reinterpret_cast<CGenericDataT<T_ZunServerNIC>*>(lParam), false);
+        if (found && !SupApp().IsAppClosing())
+            SupApp().ConnectToFoundServer(found->m_data);
+        return 1;
     }
     case WMS_DB_OPEN_FAILED:
         SupApp().ClearConnections();

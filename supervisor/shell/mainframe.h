@@ -15,6 +15,7 @@
 #include "supervisor/maintree/entitylists.h"
 #include "supervisor/maintree/mtreectrl.h"
 #include "supervisor/shell/agentsstatus.h"
+#include "supervisor/shell/customtoolsmenu.h"
 #include "supervisor/shell/dlgfilter.h"
 #include "supervisor/shell/serverviewers.h"
 #include "uiframe/frame/qorframewnd.h"
@@ -138,6 +139,13 @@ public:
         if (m_pNightMessages == window)
             m_pNightMessages = nullptr;
     }
+    // The supervisor's custom tools in the menu bar, read again (those
+    // under `prefix`, or all).
+    void RebuildCustomToolsMenu(const CString& prefix);
+    CCustomToolsMenu& GetCustomToolsMenu() { return m_customToolsMenu; }
+    // Runs the custom tool of a command: a web address opens in the
+    // desktop's browser; false when the command is no tool's or cannot run.
+    bool RunCustomTool(UINT id);
     // Long-poll answers with notifications handled so far.
     int GetNotificationCount() const { return m_nNotifications; }
 
@@ -193,6 +201,7 @@ private:
     void CloseTraceWindow();
 
     CSupAgentsStatus m_agentsStatus;
+    CCustomToolsMenu m_customToolsMenu;
     CNightMessages* m_pNightMessages = nullptr;
     CZunTraceWnd* m_pTraceWnd = nullptr;
     boost::intrusive_ptr<CZunLogSink2Wnd> m_pTraceSink;

@@ -32,6 +32,7 @@
 #include "supervisor/maintree/entitymenus.h"
 #include "dbaccess/manager/dbconnection.h"
 #include "supervisor/rest/restrequests.h"
+#include "supervisor/shell/backtasks.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/dlglogon.h"
 #include "supervisor/shell/mainframe.h"
@@ -226,6 +227,11 @@ BOOL CSuperApp::InitInstance()
         return FALSE;
     }
     LogLine(L"CSuperApp::InitInstance", kInfo, L"OpenConnections() done");
+    if ((m_nMode & SUP_MODE_REPORT) &&
+        !QueueReportTasks(m_pGenericProcessorSupervisor.get(),
+                          static_cast<DWORD>(std::max(m_cmdInfo.m_nTaskTimeoutSeconds, 0)) * 1000,
+                          m_cmdInfo.m_strFileName, m_cmdInfo.m_strOutputPath))
+        return FALSE;
     return TRUE;
 }
 
@@ -339,10 +345,12 @@ void CSuperApp::SaveUILanguage(LANGID language)
 
 BOOL CSuperApp::LoadIniSettings()
 {
-    if (!CQorAppCommon::LoadIniSettings())
-        return FALSE;
-    m_bHideUnknownAgents = GetIniInt(L"Local", L"ShowUnknAgents", 1) == 0;
-    return TRUE;
+    const CString ini = CCurrentAppVersion::GetInstance().GetIniFullPath();
+    CFailOverReconnect::GetInstance().LoadServersFromFile(CString());
+    LoadAppSettings(ini);
+    SetUseNewExcelDriver(m_bUseNewExcelDriver ? 1 : 0);
+    LoadDBSettingsFromIni(ini);
+    return CQorAppCommon::LoadIniSettings();
 }
 
 void CSuperApp::SetHideUnknownAgents(bool hide)
@@ -353,7 +361,10 @@ void CSuperApp::SetHideUnknownAgents(bool hide)
 
 BOOL CSuperApp::SaveIniSettings()
 {
-    return CQorAppCommon::SaveIniSettings();
+    CQorAppCommon::SaveIniSettings();
+    SaveAppSettings(CCurrentAppVersion::GetInstance().GetIniFullPath());
+    CDataManager::GetInstance().SaveProjectFilter();
+    return TRUE;
 }
 
 // ---------------------------------------------------------------- shut-down
@@ -366,6 +377,7 @@ void CSuperApp::Stop()
     SetAppClosing();
     StopNotificationLoop(L"CSuperApp::Stop");
     ClearConnections();
+    CZunBackTaskProcessor::ReleaseInstance();
     CReconnectManager::GetInstance().StopReconnectThread();
     if (m_pCacheDb) {
         m_pCacheDb->Close();
@@ -813,6 +825,7 @@ BOOL CSuperApp::ResolveSupervisorLogIn()
     }
     LogLine(L"CSuperApp::ResolveSupervisorLogIn", kInfo, L"SUCCESS");
     m_bLoggedInOnce = TRUE;
+    BackTaskStageDone(BACKTASK_WAIT_CONNECTION | BACKTASK_WAIT_LOGIN);
     LoadSystemSettings();
     // Offline messages older than the oldest message of the last seven days.
     try {
@@ -864,6 +877,7 @@ BOOL CSuperApp::CacheDB_Logon_Caching()
     LogLine(L"CSuperApp::CacheDatabase", kInfo, took);
     // His policy and the rights class naming it come with the entities.
     m_bPasswordCheckDue = true;
+    BackTaskStageDone(BACKTASK_WAIT_DATABASE_CACHE);
     return TRUE;
 }
 
@@ -908,6 +922,27 @@ BOOL CSuperApp::IsUDPDetectionAllowed()
 int CSuperApp::FailOverGetInitMSG()
 {
     return NETMSG_SUPREQUESTDBCONNSTR;
+}
+
+void CSuperApp::FailOver_OnConnect(const T_ZunServerNIC& found)
+{
+    CFailOverReconnect::GetInstance().StopFailOver();
+    boost::intrusive_ptr<CGenericDataT<T_ZunServerNIC>> payload(new CGenericDataT<T_ZunServerNIC>(found));
+    // The message carries its own reference; the window releases it.
+    payload->IncRefCount();
+    if (!PostMainWndMessage(WMS_CONNECT_TO_SERVER, 0, reinterpret_cast<LPARAM>(payload.get())))
+        payload->DecRefCount();
+}
+
+void CSuperApp::ConnectToFoundServer(const T_ZunServerNIC& found)
+{
+    T_ZunServer server = GetServerDescription();
+    server.m_desc.m_name = found.m_name;
+    server.m_desc.m_interfaces = found.m_interfaces;
+    SetServerDescription(server);
+    SaveServerConnection();
+    ClearConnections();
+    OpenConnections();
 }
 
 void CSuperApp::FailOver_OnCancel(int reason)
@@ -1093,7 +1128,9 @@ void CSuperApp::ReloadRestEntities()
         m_bRecachePending = false;
         if (!GetConnection())
             break;
-        if (!qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, m_pCacheDb.get()), nullptr))
+        if (qorCache::CRestRecache::Run(qorCache::CRestRecache::Steps(cache, m_pCacheDb.get()), nullptr))
+            BackTaskStageDone(BACKTASK_WAIT_REST_ENTITIES);
+        else
             LogLine(L"CSuperApp::ReloadRestEntities", kError, L"The entities did not load");
     } while (m_bRecachePending && !IsAppClosing());
     // Once per log-on, now that his agent and its rights class are cached.
@@ -1107,8 +1144,10 @@ void CSuperApp::ReloadRestEntities()
     if (GetConnection() && !IsAppClosing())
         CSupervisorSystemSettings::GetInstance().RefreshFailoverSettings();
     m_bInRecache = false;
-    if (CMainFrame* frame = GetMainFrame())
+    if (CMainFrame* frame = GetMainFrame()) {
+        frame->RebuildCustomToolsMenu(CString());
         frame->RefillEntityList();
+    }
 }
 
 void CSuperApp::StartNotificationLoop()

@@ -20,6 +20,7 @@
 #include "sharedcore/framework/zunserverdesc.h"
 #include "sharedcore/settings/passwordpolicies.h"
 #include "supervisor/datacache/querytables.h"
+#include "supervisor/shell/supappsettings.h"
 #include "supervisor/shell/supervisorcmdline.h"
 #include "supervisor/shell/supervisormessages.h"
 
@@ -30,7 +31,7 @@ class CMultiSockConnectManager;
 class CNotificationLoop;
 class CQorDBConnection;
 
-class CSuperApp : public CQorAppCommon
+class CSuperApp : public CQorAppCommon, public CSupAppSettings
 {
 public:
     CSuperApp();
@@ -66,6 +67,12 @@ public:
     void RequestUDPMessages(const std::vector<int>& ids) override;
     BOOL IsUDPDetectionAllowed() override;
     int FailOverGetInitMSG() override;
+    // A fail-over search reached a server (on its own thread): the main
+    // window connects to it.
+    void FailOver_OnConnect(const T_ZunServerNIC& found) override;
+    // The main window's side: the found server becomes the one the program
+    // uses (and keeps for the next start) and is connected to.
+    void ConnectToFoundServer(const T_ZunServerNIC& found);
     // A fail-over search that gave up: the main window's reconnection takes over.
     void FailOver_OnCancel(int reason) override;
     BOOL LoadIniSettings() override;
@@ -167,8 +174,6 @@ public:
     int m_nServerState = 2;
     int m_nListenMode = 0;
     CString m_strVersion;
-    // Agent lists leave out agents that are not logged in.
-    bool m_bHideUnknownAgents = false;
     // Sets the flag and keeps it in the ini file for the next start.
     void SetHideUnknownAgents(bool hide);
     // The program's own ini file (the user's copy once the program runs).

@@ -5,6 +5,7 @@
 inline constexpr UINT WMS_TEXT_TO_DISPLAY = 0x8161;       // wParam number, lParam heap CString*
 inline constexpr UINT WMS_DB_OPEN_FAILED = 0x816F;        // the database could not be opened
 inline constexpr UINT WMS_RELAYED_BROADCAST = 0x817F;     // a relayed broadcast waits (lParam CSockMessage*)
+inline constexpr UINT WMS_CONNECT_TO_SERVER = 0x8181;     // lParam: CGenericDataT<T_ZunServerNIC>* (a reference)
 inline constexpr UINT WMS_SERVER_CONNECTION_DOWN = 0x8182;
 inline constexpr UINT WMS_UI_COMMAND = 0x8184;            // a command of the window's command processor
 inline constexpr UINT WMS_POST_REFRESH = 0x818B;          // wParam: the refresh kind
