@@ -176,7 +176,9 @@ int CQorProperty::GetTimeSpanValue(CTimeSpan& out) const
 CStringA CQorProperty::GetStringValueDefA(const CStringA& defaultValue) const
 {
     CStringA text;
-    return GetStringValueA(text) ? text : defaultValue;
+    if (GetStringValueA(text))
+        return text;
+    return defaultValue;
 }
 
 int CQorProperty::GetStringValueA(CStringA& out) const
@@ -191,7 +193,9 @@ int CQorProperty::GetStringValueA(CStringA& out) const
 CStringW CQorProperty::GetStringValueDefW(const CStringW& defaultValue) const
 {
     CStringW text;
-    return GetStringValueW(text) ? text : defaultValue;
+    if (GetStringValueW(text))
+        return text;
+    return defaultValue;
 }
 
 int CQorProperty::GetStringValueW(CStringW& out) const
@@ -206,7 +210,9 @@ int CQorProperty::GetStringValueW(CStringW& out) const
 CString CQorProperty::GetStringValueDef(const CString& defaultValue) const
 {
     CString text;
-    return GetStringValue(text) ? text : defaultValue;
+    if (GetStringValue(text))
+        return text;
+    return defaultValue;
 }
 
 int CQorProperty::GetStringValue(CString& out) const

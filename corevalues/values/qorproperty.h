@@ -15,6 +15,7 @@
 #include "baselib/buffers/smartbuffer.h"
 #include "baselib/runtime/qorerror.h"
 #include "baselib/runtime/qortime.h"
+#include "baselib/runtime/recycledblocks.h"
 #include "baselib/runtime/referencecount.h"
 #include "corevalues/values/qorvalue.h"
 #include "corevalues/values/timespan.h"
@@ -74,6 +75,13 @@ public:
     CQorProperty(int id, CQorValue* value, const wchar_t* name, const wchar_t* description = nullptr, DWORD flags = 0,
                  CQorPropertyBag* parent = nullptr);
     ~CQorProperty() override;
+
+    // Properties are made and dropped per message: freed ones are reused.
+    static void* operator new(std::size_t size) { return CRecycledBlocks<sizeof(CQorProperty)>::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept
+    {
+        CRecycledBlocks<sizeof(CQorProperty)>::Give(block, size);
+    }
 
     // The factory registered for type 0: an empty plain property, id -1.
     static boost::intrusive_ptr<CQorProperty> ConstructCQorProperty();

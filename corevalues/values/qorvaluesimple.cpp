@@ -1465,7 +1465,7 @@ CQorError CQorValueSimple::SerializeValue(CArchive& ar)
         } else {
             CString text;
             ar >> text;
-            StrW() = text;
+            StrW() = std::move(text);
         }
         break;
     case QORVALUE_SIMPLE_STRINGA:
@@ -1474,7 +1474,7 @@ CQorError CQorValueSimple::SerializeValue(CArchive& ar)
         } else {
             CStringA text;
             ar >> text;
-            StrA() = text;
+            StrA() = std::move(text);
         }
         break;
     case QORVALUE_SIMPLE_TIME:

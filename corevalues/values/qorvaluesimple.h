@@ -15,6 +15,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include "baselib/runtime/recycledblocks.h"
 #include "corevalues/values/qorvalue.h"
 
 enum QORVALUE_SIMPLE_TYPE : int {
@@ -63,6 +64,13 @@ public:
     CQorValueSimple(const CTimeSpan& span);
     CQorValueSimple(const CQorValueSimple& other);
     ~CQorValueSimple() override;
+
+    // Values are made and dropped per message: freed ones are reused.
+    static void* operator new(std::size_t size) { return CRecycledBlocks<sizeof(CQorValueSimple)>::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept
+    {
+        CRecycledBlocks<sizeof(CQorValueSimple)>::Give(block, size);
+    }
 
     static boost::intrusive_ptr<CQorValue> ConstructCQorValueSimple();
     // Per-sub-type factories for the registry (zero, false, empty text, time 0).
