@@ -63,6 +63,22 @@ boost::intrusive_ptr<QORPROPERTY_DESCRIPTION> CQorValueConstructor::CDefPropValC
     return it != m_properties.end() ? it->second : boost::intrusive_ptr<QORPROPERTY_DESCRIPTION>();
 }
 
+boost::intrusive_ptr<CQorValue> CQorValueConstructor::CDefPropValConstructor::ConstructValue(const CQorValueType& type)
+{
+    auto it = m_values.find(type.GetId());
+    if (it == m_values.end() || !it->second || it->second->m_factory == nullptr)
+        return {};
+    return it->second->m_factory();
+}
+
+boost::intrusive_ptr<CQorProperty> CQorValueConstructor::CDefPropValConstructor::ConstructProperty(int type)
+{
+    auto it = m_properties.find(type);
+    if (it == m_properties.end() || !it->second || it->second->m_factory == nullptr)
+        return {};
+    return it->second->m_factory();
+}
+
 void CQorValueConstructor::CDefPropValConstructor::GetValueDescriptions(QorValueDescriptionArray& list)
 {
     for (const auto& entry : m_values)

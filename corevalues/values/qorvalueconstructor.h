@@ -113,6 +113,9 @@ public:
 
         boost::intrusive_ptr<QORVALUE_DESCRIPTION> FindValueDescription(const CQorValueType& type) override;
         boost::intrusive_ptr<QORPROPERTY_DESCRIPTION> FindPropertyDescription(int type) override;
+        // As the base's, without taking a reference to the description per object.
+        boost::intrusive_ptr<CQorValue> ConstructValue(const CQorValueType& type) override;
+        boost::intrusive_ptr<CQorProperty> ConstructProperty(int type) override;
         void GetValueDescriptions(QorValueDescriptionArray& list) override;
         void GetPropertyDescriptions(QorPropertyDescriptionArray& list) override;
 
