@@ -658,6 +658,11 @@ std::string ReadStringBytes(CArchive& ar, ULONGLONG nLength, int nCharSize)
 CArchive& operator<<(CArchive& ar, const CString& str)
 {
     const std::wstring_view text = str.GetView();
+    if (text.empty()) {
+        // Names and descriptions are mostly empty: the marker and a zero length.
+        ar << static_cast<DWORD>(0x00FFFEFFu);
+        return ar;
+    }
     platform::WriteStringLength(ar, platform::Utf16Length(text), true);
     BYTE piece[512];
     std::size_t used = 0;
