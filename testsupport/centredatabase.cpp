@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "dbaccess/manager/dbmanager.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "testsupport/mariadbserver.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "baselib/sysinfo/utils.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "sharedcore/business/rowreaders.h"
 #include "sharedcore/business/sharefunctions.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "dbaccess/ops/dbread.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "baselib/runtime/seexception.h"
-#include "dbaccess/odbc/database.h"
-#include "dbaccess/odbc/odbcsql.h"
+#include "platform/odbc/database.h"
+#include "platform/odbc/odbcsql.h"
 #include "platform/textconv.h"
 #include "sharedcore/business/sharefunctions.h"
 #include "sharedcore/framework/sharedcorestrings.h"

@@ -6,7 +6,7 @@
 #include "baselib/runtime/qortime.h"
 #include "baselib/sysinfo/utils.h"
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "sharedcore/business/sharefunctions.h"
 #include "sharedcore/framework/sharedcorestrings.h"

@@ -1,7 +1,7 @@
 #include "sharedcore/dialogs/dlgshareddbprops.h"
 
 #include "baselib/sysinfo/appversion.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "platform/ui/msgmap.h"
 #include "platform/uiservice.h"
 #include "sharedcore/framework/sharedcorestrings.h"

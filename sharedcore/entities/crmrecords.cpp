@@ -1,6 +1,6 @@
 #include "sharedcore/entities/crmrecords.h"
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 

@@ -2,7 +2,7 @@
 
 #include "baselib/runtime/basiclogline.h"
 #include "baselib/sysinfo/utils.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "sharedcore/business/sharefunctions.h"

@@ -1,7 +1,7 @@
 #pragma once
 // One connection of the class library's kind, opened on demand from the
 // application's connection settings and closed when the holder goes.
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "platform/cstring.h"
 
 class CZunDBHolder

@@ -6,7 +6,7 @@
 #include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/stringhelpers.h"
 #include "baselib/sysinfo/utils.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "platform/archive.h"
 #include "platform/ini.h"
 #include "platform/uiservice.h"

@@ -7,9 +7,9 @@
 #include <cwctype>
 
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
-#include "dbaccess/odbc/odbcsql.h"
+#include "platform/odbc/odbcsql.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "platform/textconv.h"

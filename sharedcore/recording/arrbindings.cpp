@@ -6,7 +6,7 @@
 #include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/zunlogger.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "platform/timeutil.h"

@@ -3,7 +3,7 @@
 #include "baselib/buffers/archivebuff.h"
 #include "baselib/sysinfo/utils.h"
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "dbaccess/ops/dbwrite.h"

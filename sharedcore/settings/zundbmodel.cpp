@@ -2,7 +2,7 @@
 
 #include "baselib/runtime/duration.h"
 #include "baselib/runtime/seexception.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 
 namespace {

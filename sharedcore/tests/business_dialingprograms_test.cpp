@@ -8,7 +8,7 @@
 #include "businesstest.h"
 #include "corevalues/values/qorvalueconstructor.h"
 #include "corevalues/values/qorvalueoptionarray.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "sharedcore/business/dialingprograms.h"
 #include "sharedcore/business/sharefunctions.h"
 #include "testsupport/centredatabase.h"

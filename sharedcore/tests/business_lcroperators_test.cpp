@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "sharedcore/business/lcroperators.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "sharedcore/business/lcrroutes.h"

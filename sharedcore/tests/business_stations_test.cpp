@@ -5,7 +5,7 @@
 #include "baselib/buffers/archivebuff.h"
 #include "baselib/buffers/smartbuffer.h"
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/business/agentstations.h"
 #include "sharedcore/framework/zunutils.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "sharedcore/business/sharefunctions.h"

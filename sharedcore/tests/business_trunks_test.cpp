@@ -10,7 +10,7 @@
 
 #include "baselib/sysinfo/separators.h"
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "sharedcore/business/trunks.h"
 #include "sharedcore/framework/zunutils.h"
 #include "sharedcore/tests/entitiestest.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers of the business-object tests.
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "sharedcore/entities/crmrecords.h"
 #include "testsupport/centredatabase.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "baselib/sysinfo/separators.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "sharedcore/business/sharefunctions.h"

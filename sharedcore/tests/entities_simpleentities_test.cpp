@@ -3,7 +3,7 @@
 // tables read through the installed read executor.
 #include <gtest/gtest.h>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "sharedcore/business/sharefunctions.h"

@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/framework/appdbsettings.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
-#include "dbaccess/odbc/odbcsql.h"
+#include "platform/odbc/database.h"
+#include "platform/odbc/odbcsql.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "sharedcore/framework/qordbstructure.h"

@@ -10,7 +10,7 @@
 #include <set>
 
 #include "baselib/sysinfo/separators.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "testsupport/testdatabases.h"

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "testsupport/files.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "testsupport/testdatabases.h"

@@ -3,7 +3,7 @@
 
 #include <iterator>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "sharedcore/settings/zundbmodel.h"
 #include "testsupport/centredatabase.h"
 

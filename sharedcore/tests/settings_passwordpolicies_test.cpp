@@ -3,7 +3,7 @@
 // helpers.
 #include <gtest/gtest.h>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "sharedcore/settings/passwordpolicies.h"
 #include "testsupport/centredatabase.h"
 
