@@ -41,6 +41,7 @@
 #include "supervisor/shell/supervisormessages.h"
 #include "supervisor/shell/supstatusbar.h"
 #include "supervisor/shell/supsystemsettings.h"
+#include "supervisor/shell/suptexts.h"
 #include "uiparts/look/qorimages.h"
 
 using namespace supcmd;
@@ -426,12 +427,13 @@ void CMainFrame::CreateClientPanes()
         entry.list->Create(&m_wndPageContainer, CRect(0, 0, 150, kShortcutListMargin + kShortcutHeight * entry.shortcuts),
                            0, WS_CHILD | visible | WS_BORDER);
     }
-    for (LPCWSTR item : {L"Queuing", L"Agents", L"Queues", L"Groups", L"Projects"})
-        m_wndStatusList.ItemInsert(-1, item);
-    for (LPCWSTR item : {L"Monitor Folder", L"Chart of Call Codes"})
-        m_wndMonitoringList.ItemInsert(-1, item);
-    AddPage(m_wndStatusList, SUP_PAGE_STATUS, L"Status");
-    AddPage(m_wndMonitoringList, SUP_PAGE_MONITORING, L"Monitoring");
+    using namespace suptext;
+    for (Id item : {ITEM_QUEUING, ITEM_AGENTS, ITEM_QUEUES, ITEM_GROUPS, ITEM_PROJECTS})
+        m_wndStatusList.ItemInsert(-1, Text(item));
+    for (Id item : {ITEM_MONITOR_FOLDER, ITEM_CHART_OF_CALL_CODES})
+        m_wndMonitoringList.ItemInsert(-1, Text(item));
+    AddPage(m_wndStatusList, SUP_PAGE_STATUS, Text(NAV_STATUS));
+    AddPage(m_wndMonitoringList, SUP_PAGE_MONITORING, Text(NAV_MONITORING));
     m_wndPageContainer.PageExpand(0, true);
 
     if (m_wndTree.CreateTree(&m_wndPanel, CRect(0, 0, 180, 100))) {
@@ -534,10 +536,10 @@ void CMainFrame::UpdateAdministrativePage()
     const LONG page = m_wndPageContainer.PageFind(m_wndAdminList.GetSafeHwnd());
     if (allowed) {
         if (m_wndAdminList.ItemGetCount() == 0)
-            for (LPCWSTR item : {L"Agents", L"Groups", L"Projects"})
-                m_wndAdminList.ItemInsert(-1, item);
+            for (suptext::Id item : {suptext::ADMIN_AGENTS, suptext::ADMIN_GROUPS, suptext::ADMIN_PROJECTS})
+                m_wndAdminList.ItemInsert(-1, suptext::Text(item));
         if (page < 0)
-            AddPage(m_wndAdminList, SUP_PAGE_ADMIN, L"Administrative",
+            AddPage(m_wndAdminList, SUP_PAGE_ADMIN, suptext::Text(suptext::NAV_ADMINISTRATIVE),
                     m_wndPageContainer.PageFind(m_wndMonitoringList.GetSafeHwnd()));
     } else if (page >= 0) {
         m_wndAdminList.ItemRemoveAll();

@@ -33,14 +33,17 @@
 #include "dbaccess/manager/dbconnection.h"
 #include "supervisor/rest/restrequests.h"
 #include "supervisor/shell/backtasks.h"
+#include "supervisor/shell/dlgupdate.h"
 #include "supervisor/shell/connectsocket.h"
 #include "supervisor/shell/dlglogon.h"
+#include "supervisor/shell/reportcatalogue.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/notificationloop.h"
 #include "supervisor/shell/reconnectmanager.h"
 #include "sharedcore/business/sharefunctions.h"
 #include "supervisor/shell/supervisorlogon.h"
 #include "supervisor/shell/supsystemsettings.h"
+#include "supervisor/shell/suptexts.h"
 #include "uiparts/look/qorcmdmanager.h"
 
 namespace {
@@ -140,6 +143,9 @@ BOOL CSuperApp::InitInstance()
 
     ParseCommandLine(m_cmdInfo);
     LoadUILanguage();
+    // The shared words and report names in the chosen language, once.
+    suptext::TranslateTexts();
+    reports::TranslateReportNames();
     CShareFunctions::m_pfnExecuteSQL = &SupExecuteSQL;
     CShareFunctions::m_pfnExecuteSQLRead = &SupExecuteSQLRead;
     if (!OpenLogs())
@@ -410,8 +416,9 @@ int CSuperApp::ExitInstance()
     Stop();
     DestroyMessagesWindow();
     SaveIniSettings();
+    CDlgUpdate::DeleteInstance();
     CString text;
-    text.Format(L"<<<<<< Supervisor app v.%s stopped >>>>>>", m_strVersion.GetString());
+    text.Format(suptext::Text(suptext::LOG_APP_STOPPED).GetString(), m_strVersion.GetString());
     LogLine(L"CSuperApp::ExitInstance", kInfo, text);
     if (m_pLogTextFile) {
         m_pLogTextFile->MakeSync(30000);

@@ -46,8 +46,10 @@ public:
 
 TEST(ShellTexts, TranslatedTextsFollowTheLanguageAndFallBackToEnglish)
 {
+    // English: the stop line's entry differs from its built-in text.
+    suptext::TranslateTexts();
     EXPECT_EQ(suptext::Text(suptext::NAV_STATUS), CString(L"Status"));
-    EXPECT_EQ(suptext::Text(suptext::LOG_APP_STOPPED), CString(L"<<<<<< SuperVisor app v.%s stopped >>>>>>"));
+    EXPECT_EQ(suptext::Text(suptext::LOG_APP_STOPPED), CString(L"<<<<<< Supervisor app v.%s stopped >>>>>>"));
     {
         GermanTable german({{5207, L"Überwachung"}, {5234, L"<<<<<< Supervisor app v.%s beendet >>>>>>"}});
         suptext::TranslateTexts();
