@@ -9,6 +9,7 @@
 // name and description in the archive string form (written wide), uint32
 // flags, int32 value trend (version 1 only).
 #include <cstdint>
+#include <new>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -82,6 +83,17 @@ public:
     {
         CRecycledBlocks<sizeof(CQorProperty)>::Give(block, size);
     }
+    // The nothrow form callers may use; a block it hands out is always from
+    // the heap's operator new, so a failed construction frees it there.
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+    {
+        try {
+            return CRecycledBlocks<sizeof(CQorProperty)>::Take(size);
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    static void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
 
     // The factory registered for type 0: an empty plain property, id -1.
     static boost::intrusive_ptr<CQorProperty> ConstructCQorProperty();

@@ -12,6 +12,7 @@
 // target's range saturates to the target's limits (NaN gives 0); the smallest
 // signed integer divided by -1 wraps to itself and its remainder is 0.
 #include <cstdint>
+#include <new>
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -71,6 +72,17 @@ public:
     {
         CRecycledBlocks<sizeof(CQorValueSimple)>::Give(block, size);
     }
+    // The nothrow form callers may use; a block it hands out is always from
+    // the heap's operator new, so a failed construction frees it there.
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+    {
+        try {
+            return CRecycledBlocks<sizeof(CQorValueSimple)>::Take(size);
+        } catch (...) {
+            return nullptr;
+        }
+    }
+    static void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
 
     static boost::intrusive_ptr<CQorValue> ConstructCQorValueSimple();
     // Per-sub-type factories for the registry (zero, false, empty text, time 0).
