@@ -4,6 +4,7 @@
 // a payload, so one command can carry another (the retarget wrapper does).
 #include <boost/intrusive_ptr.hpp>
 
+#include "baselib/runtime/recycledblocks.h"
 #include "baselib/runtime/referencecount.h"
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
@@ -20,6 +21,14 @@ public:
     CQorCommand(const CQorCommand& other);
     CQorCommand& operator=(const CQorCommand&) = delete;
     ~CQorCommand() override;
+
+    // Commands are made per message, often on one thread and freed on
+    // another: freed ones are reused.
+    static void* operator new(std::size_t size) { return CRecycledBlocks<sizeof(CQorCommand)>::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept
+    {
+        CRecycledBlocks<sizeof(CQorCommand)>::Give(block, size);
+    }
 
     UINT GetCommandID() const { return m_commandId; }
     // Neither returns a new reference.

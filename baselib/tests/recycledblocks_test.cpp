@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -11,7 +12,7 @@
 
 namespace {
 
-// Each test uses its own size so the per-thread lists do not meet.
+// Each test uses its own size so the per-thread lists and the depots do not meet.
 TEST(RecycledBlocks, AFreedBlockOfTheSizeIsTakenAgainOtherSizesGoToTheHeap)
 {
     using Blocks = CRecycledBlocks<48, 2>;
@@ -24,25 +25,51 @@ TEST(RecycledBlocks, AFreedBlockOfTheSizeIsTakenAgainOtherSizesGoToTheHeap)
     EXPECT_EQ(Blocks::KeptOnThisThread(), 0u);
     Blocks::Give(a, 48);
     Blocks::Give(b, 48);
-    Blocks::Give(c, 48);  // beyond the two kept: back to the heap
+    Blocks::Give(c, 48);  // the full list's older half (b) moves to the depot
     EXPECT_EQ(Blocks::KeptOnThisThread(), 2u);
     Blocks::Give(nullptr, 48);
     EXPECT_EQ(Blocks::KeptOnThisThread(), 2u);
 
-    void* first = Blocks::Take(48);
-    void* second = Blocks::Take(48);
-    EXPECT_EQ(first, b);  // last in, first out: the warmest block
-    EXPECT_EQ(second, a);
+    // Last in, first out (the warmest block), then the depot's batch.
+    EXPECT_EQ(Blocks::Take(48), c);
+    EXPECT_EQ(Blocks::Take(48), a);
+    EXPECT_EQ(Blocks::Take(48), b);
     EXPECT_EQ(Blocks::KeptOnThisThread(), 0u);
     void* fresh = Blocks::Take(48);
     EXPECT_NE(fresh, nullptr);
-    for (void* p : {first, second, fresh})
+    for (void* p : {a, b, c, fresh})
         Blocks::Give(p, 48);
+}
+
+// A thread that only frees hands its surplus to one that only allocates.
+TEST(RecycledBlocks, BlocksFreedOnOneThreadReachAThreadThatAllocates)
+{
+    using Blocks = CRecycledBlocks<56, 8>;
+    std::vector<void*> made;
+    std::thread maker([&] {
+        for (int i = 0; i < 32; ++i)
+            made.push_back(Blocks::Take(56));
+    });
+    maker.join();
+    std::size_t keptByFreer = 0;
+    std::thread freer([&] {
+        for (void* p : made)
+            Blocks::Give(p, 56);
+        keptByFreer = Blocks::KeptOnThisThread();
+    });
+    freer.join();
+    EXPECT_LE(keptByFreer, 8u);
+    std::thread taker([&] {
+        void* first = Blocks::Take(56);
+        EXPECT_NE(std::find(made.begin(), made.end(), first), made.end());
+        Blocks::Give(first, 56);
+    });
+    taker.join();
 }
 
 // Blocks made on one thread and freed on another, as messages travel: each
 // side only ever touches its own list, and a thread that only frees keeps a
-// bounded number. Run under ThreadSanitizer and LeakSanitizer as well.
+// bounded number while its surplus travels back to the producer. Run under ThreadSanitizer and LeakSanitizer as well.
 TEST(RecycledBlocks, BlocksMadeOnOneThreadAreFreedOnAnother)
 {
     using Blocks = CRecycledBlocks<40, 16>;
@@ -85,7 +112,7 @@ TEST(RecycledBlocks, BlocksMadeOnOneThreadAreFreedOnAnother)
     });
     producer.join();
     consumer.join();
-    EXPECT_EQ(keptByConsumer, 16u);
+    EXPECT_LE(keptByConsumer, 16u);
 }
 
 }  // namespace
