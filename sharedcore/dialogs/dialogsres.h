@@ -194,6 +194,9 @@ inline constexpr int IDC_ZUN_HISTORY_TREE = 1037;
 inline constexpr int IDC_ZUN_HISTORY_PANE_PLACE = 1038;
 inline constexpr UINT IDD_ZUN_MESSAGE_HISTORY_PANE = 18020;
 inline constexpr UINT IDI_ZUN_HISTORY = 18017;
+// The icons that lead a chat message in a display: ordinary and offline.
+inline constexpr UINT IDI_ZUN_CHAT_MESSAGE = 18019;
+inline constexpr UINT IDI_ZUN_CHAT_OFFLINE = 18018;
 inline constexpr UINT IDI_ZUN_HISTORY_NODE_FIRST = 18022;  // eleven node icons, 18022..18032
 inline constexpr int IDC_ZUN_HISTORY_TABS = 1040;
 inline constexpr int IDC_ZUN_HISTORY_TABS_PLACE = 1041;

@@ -443,7 +443,7 @@ DialogTemplate Messages()
         {.className = L"Button", .text = L"Everybody", .id = IDC_ZUN_CHAT_RADIO_EVERYBODY, .style = radio, .x = 10, .y = 54, .cx = 70, .cy = 10},
         {.className = L"Button", .text = L"Agents", .id = IDC_ZUN_CHAT_TO_AGENTS, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 240, .y = 22, .cx = 52, .cy = 10},
         {.className = L"Button", .text = L"Supervisors", .id = IDC_ZUN_CHAT_TO_SUPERVISORS, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 240, .y = 38, .cx = 52, .cy = 10},
-        {.className = L"Edit", .id = IDC_ZUN_CHAT_INPUT, .style = WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL, .x = 4, .y = 78, .cx = 240, .cy = 30},
+        {.className = L"Edit", .id = IDC_ZUN_CHAT_INPUT, .style = WS_BORDER | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, .x = 4, .y = 78, .cx = 240, .cy = 30},
         {.className = L"Button", .text = L"Send", .id = IDC_ZUN_CHAT_SEND, .style = WS_TABSTOP, .x = 248, .y = 78, .cx = 48, .cy = 14},
         {.className = L"Button", .text = L"Clear", .id = IDC_ZUN_CHAT_CLEAR_INPUT, .style = WS_TABSTOP, .x = 248, .y = 94, .cx = 48, .cy = 14},
         {.className = L"Button", .text = L"Send a Copy to O&wn Supervisor", .id = IDC_ZUN_CHAT_COPY, .style = BS_AUTOCHECKBOX | WS_TABSTOP, .x = 4, .y = 112, .cx = 140, .cy = 10},
@@ -539,13 +539,16 @@ DialogTemplate MessageHistoryPane()
 // year, month and day as calendar leaves.
 struct HistoryImages {
     DWORD window[16 * 16];
+    DWORD offline[16 * 16];  // the bubble in grey with a red dot
     DWORD nodes[11][16 * 16];
     HistoryImages()
     {
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x) {
                 const bool bubble = (x >= 1 && x <= 14 && y >= 2 && y <= 10) || (x >= 3 && x <= 5 && y >= 11 && y <= 13 && x - 3 <= 13 - y);
+                const int dx = x - 12, dy = y - 11;
                 window[y * 16 + x] = bubble ? 0xFF3070C0 : 0;
+                offline[y * 16 + x] = dx * dx + dy * dy <= 9 ? 0xFFD02020 : bubble ? 0xFF808890 : 0;
             }
         const DWORD colours[11] = {0xFFE0B040, 0xFFE0B040, 0xFFE0B040, 0xFFE0B040, 0xFF2080C0, 0xFF20A0A0,
                                    0xFF506070, 0xFF806040, 0xFFC04040, 0xFFD07030, 0xFFE09040};
@@ -1124,6 +1127,8 @@ const platform::ui::ResourceRegistrar g_dialogs("sharedcore-dialogs", [](HINSTAN
     platform::ui::RegisterDialog(module, MessageHistory());
     platform::ui::RegisterDialog(module, MessageHistoryPane());
     platform::ui::RegisterBitmap(module, {IDI_ZUN_HISTORY, 16, 16, HistoryPictures().window});
+    platform::ui::RegisterBitmap(module, {IDI_ZUN_CHAT_MESSAGE, 16, 16, HistoryPictures().window});
+    platform::ui::RegisterBitmap(module, {IDI_ZUN_CHAT_OFFLINE, 16, 16, HistoryPictures().offline});
     for (UINT k = 0; k < 11; ++k)
         platform::ui::RegisterBitmap(module, {IDI_ZUN_HISTORY_NODE_FIRST + k, 16, 16, HistoryPictures().nodes[k]});
     platform::ui::RegisterDialog(module, CompletionsList());

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "platform/ui/msgmap.h"
+#include "sharedcore/dialogs/commandprofile.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 #include "uiparts/look/qorcolors.h"
 
@@ -50,6 +51,7 @@ int ReadNumber(CWnd* edit)
 
 BEGIN_MESSAGE_MAP(CDlgSettingsBase, CExtNCW<CQorResizableDialog>)
     ON_WM_CTLCOLOR()
+    ON_WM_DESTROY()
     ON_COMMAND_RANGE(IDC_ZUN_AS_SHOW_TREE, IDC_ZUN_AS_CLIPBOARD, &CDlgSettingsBase::OnCheckBox)
     ON_COMMAND_RANGE(IDC_ZUN_AS_POPUP_PAUSE, IDC_ZUN_AS_POPUP_PAUSE, &CDlgSettingsBase::OnCheckBox)
     ON_COMMAND_RANGE(IDC_ZUN_AS_CLOSE_VOICE, IDC_ZUN_AS_CLOSE_VOICE, &CDlgSettingsBase::OnCheckBox)
@@ -103,6 +105,7 @@ void CDlgSettingsBase::SetRingFilesDatas(const CStringArray& names, const CArray
 BOOL CDlgSettingsBase::OnInitDialog()
 {
     CExtNCW<CQorResizableDialog>::OnInitDialog();
+    JoinSharedCoreCommandProfile(GetSafeHwnd());
     m_clrChanged = QorGetSysColor(101011);
     m_clrNormal = ::GetSysColor(COLOR_BTNTEXT);
     InitControls();
@@ -268,6 +271,12 @@ void CDlgSettingsBase::OnReload()
     StopRingFilePlay();
     ReloadData();
     InitControls();
+}
+
+void CDlgSettingsBase::OnDestroy()
+{
+    LeaveSharedCoreCommandProfile(GetSafeHwnd());
+    CExtNCW<CQorResizableDialog>::OnDestroy();
 }
 
 void CDlgSettingsBase::Finish(int result)

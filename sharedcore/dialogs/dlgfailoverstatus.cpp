@@ -85,6 +85,10 @@ LRESULT CDlgFailOverStatus::OnStartModal(WPARAM wParam, LPARAM lParam)
     ShowTarget(TakeText(lParam));
     if (m_bModal)
         return 0;
+    if (CWinApp* app = AfxGetApp(); app && !m_bModelessOff) {
+        app->EnableModeless(FALSE);
+        m_bModelessOff = TRUE;
+    }
     CWnd* owner = GetOwner();
     if (owner != nullptr && owner->m_hWnd != ::GetDesktopWindow() && owner->IsWindowEnabled()) {
         owner->EnableWindow(FALSE);
@@ -113,6 +117,11 @@ void CDlgFailOverStatus::EndModalPhase()
     }
     if (m_bModal)
         EndModalLoop(IDOK);
+    if (m_bModelessOff) {
+        if (CWinApp* app = AfxGetApp())
+            app->EnableModeless(TRUE);
+        m_bModelessOff = FALSE;
+    }
     ShowWindow(SW_HIDE);
 }
 

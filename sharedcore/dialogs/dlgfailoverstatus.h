@@ -3,6 +3,7 @@
 // server after another: the target, a cycling progress bar and "Cancel".
 // The engine runs on its own thread and only posts messages to the window,
 // so it never waits on the user interface.
+#include "platform/ui/app.h"
 #include "platform/ui/commctrl.h"
 #include "sharedcore/dialogs/dialogsres.h"
 #include "uiparts/dialogs/qorresizabledialog.h"
@@ -45,6 +46,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     BOOL m_bDisabledOwner = FALSE;
+    // Whether this window's modal phase turned the application's modeless
+    // windows off (so only that phase turns them on again).
+    BOOL m_bModelessOff = FALSE;
     BOOL m_bCancelEnabled = TRUE;
     bool m_bModal = false;
     CProgressCtrl m_wndProgress;

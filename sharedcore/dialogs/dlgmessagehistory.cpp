@@ -281,7 +281,7 @@ void CDlgMessageHistory::AppendMessage(const CAgentMessage& message)
             header += L", " + part;
         }
     }
-    QorAppendChatMessage(m_display, message, header, color);
+    QorAppendChatMessage(m_display, message, header, color, &m_pane.m_messageImages, 0);
 }
 
 void CDlgMessageHistory::OnBtnFindText()
@@ -369,6 +369,7 @@ BOOL CDlgPaneMessageHistory::OnInitDialog()
     for (UINT k = 0; k < 11; ++k)
         m_nodeImages.Add(platform::ui::LoadIconResource(IDI_ZUN_HISTORY_NODE_FIRST + k, 16, 16));
     m_tree.SetImageList(&m_nodeImages, TVSIL_NORMAL);
+    QorLoadChatMessageIcons(m_messageImages);
     return made;
 }
 

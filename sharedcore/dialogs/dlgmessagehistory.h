@@ -38,6 +38,10 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     CImageList m_nodeImages;
+
+public:
+    // What leads each message; only the ordinary one is shown here.
+    CImageList m_messageImages;
 };
 
 class CDlgMessageHistory : public CZunNcwIconDialogBase

@@ -1,13 +1,17 @@
 #include "sharedcore/dialogs/dlgmessages.h"
 
 #include <cwchar>
+#include <vector>
 
+#include "baselib/sysinfo/appversion.h"
 #include "baselib/sysinfo/separators.h"
 #include "baselib/sysinfo/utils.h"
+#include "platform/ini.h"
 #include "platform/timeutil.h"
 #include "platform/ui/commctrl.h"
 #include "platform/ui/tabs.h"
 #include "platform/ui/msgmap.h"
+#include "sharedcore/dialogs/commandprofile.h"
 #include "sharedcore/dialogs/chatdisplay.h"
 #include "sharedcore/dialogs/dlgmessagehistory.h"
 #include "sharedcore/framework/sharedcorestrings.h"
@@ -21,6 +25,40 @@ constexpr int kNetMsgChatTargetsRequest = 173;
 constexpr int kNetMsgSendMessage = 64;
 constexpr DWORD kRefreshMs = 300000;
 constexpr int kInputLimit = 200;
+constexpr wchar_t kSettingsSection[] = L"CHAT_SETTINGS";
+constexpr DWORD kStoredTextMax = 2048;
+
+// Each list and the key its chosen entry is kept under.
+struct ListKey {
+    int id;
+    const wchar_t* key;
+};
+constexpr ListKey kListKeys[] = {{IDC_ZUN_CHAT_AGENTS, L"LAST_AGENT_SELECTED"},
+                                 {IDC_ZUN_CHAT_SUPERVISORS, L"LAST_SUPERVISOR_SELECTED"},
+                                 {IDC_ZUN_CHAT_DOMAINS, L"LAST_DOMAIN_SELECTED"},
+                                 {IDC_ZUN_CHAT_QUEUES, L"LAST_QUEUE_SELECTED"}};
+
+CString IniPath()
+{
+    return CCurrentAppVersion::GetInstance().GetIniFullPath();
+}
+
+void WriteSetting(const wchar_t* key, const CString& value)
+{
+    ::WritePrivateProfileStringW(kSettingsSection, key, value, IniPath());
+}
+
+void WriteSetting(const wchar_t* key, int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    WriteSetting(key, text);
+}
+
+int ReadSetting(const wchar_t* key, int fallback)
+{
+    return static_cast<int>(::GetPrivateProfileIntW(kSettingsSection, key, fallback, IniPath()));
+}
 
 CString Sep1() { return CString(static_cast<wchar_t>(0x00A6)); }
 CString Sep2() { return CString(static_cast<wchar_t>(0x00BA)); }
@@ -81,6 +119,7 @@ BEGIN_MESSAGE_MAP(CDlgMessages, CQorResizableDialog)
     ON_BN_CLICKED(IDC_ZUN_CHAT_TO_SUPERVISORS, &CDlgMessages::OnAudienceSupervisors)
     ON_NOTIFY(TCN_SELCHANGE, IDC_ZUN_CHAT_TABS, &CDlgMessages::OnTabChange)
     ON_COMMAND_RANGE(IDC_ZUN_CHAT_RADIO_AGENT, IDC_ZUN_CHAT_RADIO_EVERYBODY, &CDlgMessages::OnRadio)
+    ON_CONTROL_RANGE(CBN_SELCHANGE, IDC_ZUN_CHAT_AGENTS, IDC_ZUN_CHAT_QUEUES, &CDlgMessages::OnListChange)
 END_MESSAGE_MAP()
 
 CDlgMessages::CDlgMessages(CWnd* parent, UINT id) : CQorResizableDialog(id, parent), m_dwLastRequest(::GetTickCount())
@@ -147,6 +186,8 @@ void CDlgMessages::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgMessages::OnInitDialog()
 {
     CQorResizableDialog::OnInitDialog();
+    JoinSharedCoreCommandProfile(GetSafeHwnd());
+    QorLoadChatMessageIcons(m_messageImages);
     if (CWnd* input = GetDlgItem(IDC_ZUN_CHAT_INPUT))
         input->SendMessage(EM_LIMITTEXT, kInputLimit);
     CHARFORMAT format{};
@@ -407,6 +448,7 @@ void CDlgMessages::OnReceivedChatTargets(const CString& body)
     m_nOwnSupervisorID = Number(sep >= 0 ? own.Left(sep) : own);
     m_strOwnSupervisor = sep >= 0 ? CUtils::ShellDecodeNETMSG(own.Mid(sep + 1)) : CString();
     SetDlgItemText(IDC_ZUN_CHAT_OWN_SUPERVISOR, m_strOwnSupervisor.IsEmpty() ? CString() : L"- " + m_strOwnSupervisor);
+    SaveSelection();
     PopulateControls(parts.size() > 1 ? parts[1] : CString(), parts.size() > 2 ? parts[2] : CString(),
                      parts.size() > 3 ? parts[3] : CString());
     m_dwLastRequest = ::GetTickCount();
@@ -416,6 +458,137 @@ void CDlgMessages::OnReceivedChatTargets(const CString& body)
         m_nRefreshTimer = SetTimer(kRefreshTimer, kRefreshMs, nullptr);
     }
     ActivateDisplay(m_nMode);
+    LoadSelection();
+}
+
+void CDlgMessages::SaveSelection()
+{
+    if (!m_bSelectionLoaded || !m_hWnd)
+        return;
+    WriteSetting(L"LAST_FLAGS", m_nSendFlags);
+    WriteSetting(L"LAST_DISP_MODE", m_nMode);
+    WriteSetting(L"LAST_TARGET_INDIVIDUAL", static_cast<int>(m_nIndividualTarget));
+    WriteSetting(L"LAST_TARGET_BROADCAST", static_cast<int>(m_nBroadcastTarget));
+    for (const ListKey& list : kListKeys) {
+        CString text;
+        if (Combo(list.id)->GetCurSel() >= 0)
+            Combo(list.id)->GetLBText(Combo(list.id)->GetCurSel(), text);
+        WriteSetting(list.key, text);
+    }
+}
+
+void CDlgMessages::LoadSelection()
+{
+    m_bSelectionLoaded = true;
+    if (!m_hWnd)
+        return;
+    int flags = ReadSetting(L"LAST_FLAGS", 0);
+    if (!(flags & 6))
+        flags |= 2;
+    m_nSendFlags = flags & 7;
+    const int mode = ReadSetting(L"LAST_DISP_MODE", CHAT_MODE_INDIVIDUAL);
+    // A stored target is only a first choice: one the rights or the lists
+    // do not allow gives way to the next valid one.
+    m_nIndividualTarget =
+        static_cast<CHAT_MESSAGE_TARGET>(ReadSetting(L"LAST_TARGET_INDIVIDUAL", static_cast<int>(m_nIndividualTarget)));
+    m_nBroadcastTarget =
+        static_cast<CHAT_MESSAGE_TARGET>(ReadSetting(L"LAST_TARGET_BROADCAST", static_cast<int>(m_nBroadcastTarget)));
+    for (const ListKey& list : kListKeys) {
+        std::vector<wchar_t> buffer(kStoredTextMax, L'\0');
+        ::GetPrivateProfileStringW(kSettingsSection, list.key, L"", buffer.data(), kStoredTextMax, IniPath());
+        if (buffer[0] != L'\0')
+            Combo(list.id)->SelectString(-1, buffer.data());
+    }
+    ActivateDisplay(mode == CHAT_MODE_BROADCAST ? CHAT_MODE_BROADCAST : CHAT_MODE_INDIVIDUAL);
+}
+
+void CDlgMessages::OnListChange(UINT id)
+{
+    for (const ListKey& list : kListKeys)
+        if (list.id == static_cast<int>(id)) {
+            CString text;
+            if (Combo(list.id)->GetCurSel() >= 0)
+                Combo(list.id)->GetLBText(Combo(list.id)->GetCurSel(), text);
+            WriteSetting(list.key, text);
+        }
+    // The own supervisor chosen in the list takes no copy of its own message.
+    if (static_cast<int>(id) == IDC_ZUN_CHAT_SUPERVISORS)
+        UpdateControls();
+}
+
+void CDlgMessages::OpenChatTo(CHAT_MESSAGE_TARGET target, int listID, int entityID)
+{
+    if (!m_hWnd)
+        return;
+    if (!IsWindowVisible() && IsRunningUIMode())
+        ShowWindow(SW_SHOW);
+    const int mode = target >= CHAT_TARGET_QUEUE ? CHAT_MODE_BROADCAST : CHAT_MODE_INDIVIDUAL;
+    if (mode == CHAT_MODE_BROADCAST)
+        m_nBroadcastTarget = target;
+    else
+        m_nIndividualTarget = target;
+    ActivateDisplay(mode);
+    if (listID != 0) {
+        CComboBox* list = Combo(listID);
+        int found = -1;
+        for (int i = 0; i < list->GetCount() && found < 0; ++i)
+            if (static_cast<int>(list->GetItemData(i)) == entityID)
+                found = i;
+        list->SetCurSel(found);
+        UpdateControls();
+    }
+    GetDlgItem(IDC_ZUN_CHAT_INPUT)->SetFocus();
+}
+
+void CDlgMessages::SendMessageToAgent(int agentID)
+{
+    if (CanChat(CHAT_TARGET_AGENT))
+        OpenChatTo(CHAT_TARGET_AGENT, IDC_ZUN_CHAT_AGENTS, agentID);
+}
+
+void CDlgMessages::SendMessageToSupervisor(int supervisorID)
+{
+    if (CanChat(CHAT_TARGET_SUPERVISOR))
+        OpenChatTo(CHAT_TARGET_SUPERVISOR, IDC_ZUN_CHAT_SUPERVISORS, supervisorID);
+}
+
+void CDlgMessages::SendMessageToQueue(int queueID)
+{
+    if (CanChat(CHAT_TARGET_QUEUE))
+        OpenChatTo(CHAT_TARGET_QUEUE, IDC_ZUN_CHAT_QUEUES, queueID);
+}
+
+void CDlgMessages::SendMessageToEverybody()
+{
+    if (!CanChat(CHAT_TARGET_EVERYBODY) || !m_hWnd)
+        return;
+    OpenChatTo(CHAT_TARGET_EVERYBODY, 0, -1);
+    // Everybody at once: both audiences ticked, the stored flags untouched.
+    for (int id : {IDC_ZUN_CHAT_RADIO_AGENT, IDC_ZUN_CHAT_RADIO_SUPERVISOR, IDC_ZUN_CHAT_RADIO_OWN_SUPERVISOR,
+                   IDC_ZUN_CHAT_RADIO_QUEUE, IDC_ZUN_CHAT_RADIO_DOMAIN, IDC_ZUN_CHAT_RADIO_EVERYBODY})
+        CheckDlgButton(id, BST_UNCHECKED);
+    CheckDlgButton(IDC_ZUN_CHAT_RADIO_EVERYBODY, BST_CHECKED);
+    CheckDlgButton(IDC_ZUN_CHAT_TO_AGENTS, BST_CHECKED);
+    CheckDlgButton(IDC_ZUN_CHAT_TO_SUPERVISORS, BST_CHECKED);
+}
+
+void CDlgMessages::OnChatRightsChanged()
+{
+    if (m_hWnd)
+        UpdateControls();
+}
+
+BOOL CDlgMessages::PreTranslateMessage(MSG* pMsg)
+{
+    // The input keeps Enter for new lines; Ctrl+Enter sends.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && (::GetKeyState(VK_CONTROL) & 0x8000)) {
+        CWnd* input = GetDlgItem(IDC_ZUN_CHAT_INPUT);
+        if (input && pMsg->hwnd == input->GetSafeHwnd()) {
+            PostMessage(WM_COMMAND, IDOK, 0);
+            return TRUE;
+        }
+    }
+    return CQorResizableDialog::PreTranslateMessage(pMsg);
 }
 
 // ------------------------------------------------------------ sending
@@ -651,16 +824,30 @@ CString CDlgMessages::FormatHeader(const CAgentMessage& m)
     return header;
 }
 
+BOOL CDlgMessages::IsAutoPopup()
+{
+    // The application interface offers no auto-popup choice: a new message
+    // shows and flashes the window rather than raising it over others.
+    return FALSE;
+}
+
 void CDlgMessages::DisplayMessage(const CAgentMessagePtr& message, int isNew)
 {
-    (void)isNew;
     if (!message || !IsLoggedIn() || !m_display.GetSafeHwnd())
         return;
     const int target = message->GetChatTarget();
     if (target < CHAT_TARGET_AGENT || (target > CHAT_TARGET_PERSON && target < CHAT_TARGET_QUEUE) ||
         target > CHAT_TARGET_EVERYBODY)
         return;
-    QorAppendChatMessage(m_display, *message, FormatHeader(*message), DefaultColor(target));
+    if (IsRunningUIMode()) {
+        // A broadcast never raises the window over the user's work.
+        const bool raise = isNew && target < CHAT_TARGET_QUEUE && IsAutoPopup();
+        if (raise && !IsWindowVisible())
+            ShowWindow(SW_SHOW);
+        CUtils::BringWindowToTop(m_hWnd, raise ? FALSE : TRUE);
+    }
+    QorAppendChatMessage(m_display, *message, FormatHeader(*message), DefaultColor(target), &m_messageImages,
+                         message->IsOffline() ? 1 : 0);
 }
 
 void CDlgMessages::DisplayMessages()
@@ -734,5 +921,7 @@ void CDlgMessages::OnShowWindow(BOOL bShow, UINT nStatus)
 void CDlgMessages::OnDestroy()
 {
     StopTimers();
+    SaveSelection();
+    LeaveSharedCoreCommandProfile(GetSafeHwnd());
     CQorResizableDialog::OnDestroy();
 }

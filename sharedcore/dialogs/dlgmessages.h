@@ -6,6 +6,7 @@
 // through the application interface, and shows what the host hands it.
 #include <boost/intrusive_ptr.hpp>
 
+#include "platform/ui/imagelist.h"
 #include "platform/ui/richedit.h"
 #include "sharedcore/dialogs/dialogsres.h"
 #include "sharedcore/entities/agentmessages.h"
@@ -41,6 +42,22 @@ public:
     void OnReceivedBroadcastMessage(const CAgentMessagePtr& message);
     void DisplayMessage(const CAgentMessagePtr& message, int isNew);
     void DisplayMessages();
+    // Open the window ready to write to that target (when the user's rights
+    // allow it): its page and target chosen, the list entry with the id
+    // selected (none when no entry has it), the input focused.
+    void SendMessageToAgent(int agentID);
+    void SendMessageToSupervisor(int supervisorID);
+    void SendMessageToQueue(int queueID);
+    void SendMessageToEverybody();
+    // The user's rights changed: the controls follow them.
+    void OnChatRightsChanged();
+    // Whether a new message raises the window (else it is shown and flashed).
+    BOOL IsAutoPopup();
+    // The page, targets, send flags and the chosen list entries, kept in the
+    // program's ini file between sessions. Saving waits for the first load,
+    // so an empty window never overwrites what the last session chose.
+    void SaveSelection();
+    void LoadSelection();
     void ActivateDisplay(int mode);
     void ActivateMessageTarget(CHAT_MESSAGE_TARGET target);
     void UpdateControls();
@@ -92,6 +109,8 @@ protected:
     void OnAudienceSupervisors();
     void OnTabChange(NMHDR* pNMHDR, LRESULT* pResult);
     void OnRadio(UINT id);
+    void OnListChange(UINT id);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     DECLARE_MESSAGE_MAP()
 
     void SendDataUpdateRequest();
@@ -101,9 +120,11 @@ protected:
     void SaveSendFlags();
     void StopTimers();
     void ShowPage(int mode);
+    void OpenChatTo(CHAT_MESSAGE_TARGET target, int listID, int entityID);
     CComboBox* Combo(int id) { return static_cast<CComboBox*>(GetDlgItem(id)); }
 
     CRichEditCtrl m_display;
+    CImageList m_messageImages;
     CHAT_MESSAGE_TARGET m_nIndividualTarget = CHAT_TARGET_AGENT;
     CHAT_MESSAGE_TARGET m_nBroadcastTarget = CHAT_TARGET_DOMAIN;
     int m_nSendFlags = 0;
@@ -114,6 +135,7 @@ protected:
     CString m_strOwnSupervisor;
     int m_nMode = CHAT_MODE_INDIVIDUAL;
     bool m_bFirstShow = true;
+    bool m_bSelectionLoaded = false;
     class CDlgMessageHistory* m_pHistory = nullptr;
     HWND m_hHistory = nullptr;
 };

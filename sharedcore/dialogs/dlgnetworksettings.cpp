@@ -42,11 +42,6 @@ T_NetInterf RowInterface(const CString& address, int port)
 
 // ------------------------------------------------------------ CNetworkSettingsListCtrl
 
-BEGIN_MESSAGE_MAP(CNetworkSettingsListCtrl, CQorReportListCtrl)
-    ON_WM_LBUTTONDBLCLK()
-    ON_WM_KEYDOWN()
-END_MESSAGE_MAP()
-
 void CNetworkSettingsListCtrl::SetModified(int modified)
 {
     const int before = m_nModified;
@@ -56,57 +51,36 @@ void CNetworkSettingsListCtrl::SetModified(int modified)
             parent->PostMessage(WMU_NETWORK_LIST_CHANGED, 0, 0);
 }
 
-int CNetworkSettingsListCtrl::OnGetCellType(int row, int column) const
+CQorEditableListCtrl::eCellType CNetworkSettingsListCtrl::OnGetCellType(int, int subItem)
 {
-    (void)row;
     if (!m_nEditable)
-        return QOR_CELL_READONLY;
-    return column == 0 ? QOR_CELL_TEXT : QOR_CELL_NUMBER;
+        return CT_NONE;
+    return subItem == 0 ? CT_EDIT : CT_EDIT_UINT;
 }
 
-bool CNetworkSettingsListCtrl::OnCellEditComplete(int row, int column, CString& text)
+int CNetworkSettingsListCtrl::OnCellEditComplete(int item, int subItem, CString& text)
 {
-    (void)row, (void)column;
     text.Trim();
-    SetModified(1);
-    return true;
+    if (text != GetItemText(item, subItem))
+        SetModified(1);
+    return TRUE;
 }
 
-bool CNetworkSettingsListCtrl::OnMayDeleteItem(int row)
+int CNetworkSettingsListCtrl::OnMayDeleteItem(int)
 {
-    (void)row;
-    if (!m_nEditable)
-        return false;
+    if (!m_nEditable || !AllowsDeleteItems())
+        return FALSE;
     SetModified(1);
-    return true;
+    return TRUE;
 }
 
-void CNetworkSettingsListCtrl::OnAfterItemAdded(int row)
+void CNetworkSettingsListCtrl::OnAfterItemAdded(int item)
 {
-    if (GetItemText(row, 1).IsEmpty()) {
+    if (GetItemText(item, 1).IsEmpty()) {
         CString port;
         port.Format(L"%d", ZUN_DEFAULT_SERVER_PORT);
-        SetItemText(row, 1, port);
+        SetItemText(item, 1, port);
     }
-}
-
-int CNetworkSettingsListCtrl::AddRow()
-{
-    if (!m_nEditable || !(m_dwCustomStyle & QOR_EDITLIST_ADD_ROWS))
-        return -1;
-    const int row = InsertItem(GetItemCount(), L"");
-    OnAfterItemAdded(row);
-    SetItemState(-1, 0, LVIS_SELECTED);
-    SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    return row;
-}
-
-bool CNetworkSettingsListCtrl::DeleteRow(int row)
-{
-    if (row < 0 || row >= GetItemCount() || !(m_dwCustomStyle & QOR_EDITLIST_DELETE_ROWS) || !OnMayDeleteItem(row))
-        return false;
-    DeleteItem(row);
-    return true;
 }
 
 bool CNetworkSettingsListCtrl::BeginEdit(int row, int column)
@@ -114,81 +88,31 @@ bool CNetworkSettingsListCtrl::BeginEdit(int row, int column)
     EndEdit(true);
     if (row < 0 || row >= GetItemCount() || column < 0 || column > 1)
         return false;
-    const int type = OnGetCellType(row, column);
-    if (type == QOR_CELL_READONLY)
-        return false;
-    EnsureVisible(row, FALSE);
-    CRect cell;
-    GetSubItemRect(row, column, LVIR_LABEL, cell);
-    if (column == 0 && GetColumnWidth(0) > 0)
-        cell.right = cell.left + GetColumnWidth(0);
-    DWORD style = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL;
-    if (type == QOR_CELL_NUMBER)
-        style |= ES_NUMBER;
-    if (!m_edit.Create(style, cell, this, 1))
-        return false;
-    m_nEditRow = row;
-    m_nEditColumn = column;
-    m_edit.SetWindowText(GetItemText(row, column));
-    m_edit.SetSel(0, -1);
-    m_edit.SetFocus();
-    return true;
+    Act(row, column);
+    return IsEditing();
 }
 
 void CNetworkSettingsListCtrl::EndEdit(bool keep)
 {
-    if (!m_edit.GetSafeHwnd())
+    // The cell editor ends when it loses the focus (its text kept) or on
+    // Escape (dropped), telling the list before it goes.
+    CWnd* editor = GetEditableWnd();
+    if (!editor || !editor->GetSafeHwnd())
         return;
-    CString text;
-    m_edit.GetWindowText(text);
-    const int row = m_nEditRow, column = m_nEditColumn;
-    m_nEditRow = m_nEditColumn = -1;
-    m_edit.DestroyWindow();
-    if (keep && row >= 0 && row < GetItemCount() && text != GetItemText(row, column) &&
-        OnCellEditComplete(row, column, text))
-        SetItemText(row, column, text);
-    SetFocus();
+    if (keep)
+        SetFocus();
+    else
+        editor->SendMessage(WM_CHAR, VK_ESCAPE, 0);
 }
 
-BOOL CNetworkSettingsListCtrl::PreTranslateMessage(MSG* pMsg)
+int CNetworkSettingsListCtrl::AddRow()
 {
-    if (pMsg->message == WM_KEYDOWN && m_edit.GetSafeHwnd() && pMsg->hwnd == m_edit.m_hWnd &&
-        (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
-        EndEdit(pMsg->wParam == VK_RETURN);
-        return TRUE;
-    }
-    return CQorReportListCtrl::PreTranslateMessage(pMsg);
-}
-
-void CNetworkSettingsListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
-{
-    LVHITTESTINFO hit{};
-    hit.pt = point;
-    SubItemHitTest(&hit);
-    if (hit.iItem >= 0 && BeginEdit(hit.iItem, hit.iSubItem))
-        return;
-    CQorReportListCtrl::OnLButtonDblClk(nFlags, point);
-}
-
-void CNetworkSettingsListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
-{
-    const int row = GetNextItem(-1, LVNI_SELECTED);
-    switch (nChar) {
-    case VK_F2:
-        BeginEdit(row, 0);
-        return;
-    case VK_INSERT: {
-        const int added = AddRow();
-        if (added >= 0)
-            BeginEdit(added, 0);
-        return;
-    }
-    case VK_DELETE:
-        DeleteRow(row);
-        return;
-    default:
-        CQorReportListCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
-    }
+    if (!m_nEditable || !AllowsAddItems())
+        return -1;
+    const int row = InsertItem(GetItemCount(), L"");
+    OnAfterItemAdded(row);
+    SelectRow(row);
+    return row;
 }
 
 // ------------------------------------------------------------ CDlgNetworkSettings
@@ -232,9 +156,9 @@ BOOL CDlgNetworkSettings::OnInitDialog()
     AddAnchor(IDCANCEL, __RDA_RB);
     AddAnchor(IDC_ZUN_DISPLAY_SERVERS, __RDA_LB);
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    DWORD style = QOR_EDITLIST_EDITABLE;
+    DWORD style = ELCS_ACT_ON_DBLCLK;
     if (m_nEditable)
-        style |= QOR_EDITLIST_ADD_ROWS | QOR_EDITLIST_DELETE_ROWS | QOR_EDITLIST_EMPTY_ROW;
+        style |= ELCS_ALLOW_ADD_ITEMS | ELCS_ALLOW_DELETE_ITEMS | ELCS_ALLOW_DRAG_DROP;
     m_list.SetCustomStyle(style);
     m_list.SetEditable(m_nEditable);
     if (CWnd* save = GetDlgItem(IDOK))

@@ -11,61 +11,42 @@
 #include "sharedcore/dialogs/dialogsres.h"
 #include "sharedcore/framework/zunserverdesc.h"
 #include "uiparts/dialogs/qorresizabledialog.h"
-#include "uiparts/reportlist/qorreportlistctrl.h"
+#include "uilists/editlist/editablelistctrl.h"
 
 // Posted by the list to its parent when its modified flag changes.
 inline constexpr UINT WMU_NETWORK_LIST_CHANGED = 0x42D;
 inline constexpr int ZUN_DEFAULT_SERVER_PORT = 11211;
 
-// Cell kinds and style bits of an editable list.
-inline constexpr int QOR_CELL_READONLY = 0;
-inline constexpr int QOR_CELL_TEXT = 1;
-inline constexpr int QOR_CELL_NUMBER = 5;
-inline constexpr DWORD QOR_EDITLIST_EDITABLE = 0x1;
-inline constexpr DWORD QOR_EDITLIST_ADD_ROWS = 0x2;
-inline constexpr DWORD QOR_EDITLIST_DELETE_ROWS = 0x4;
-inline constexpr DWORD QOR_EDITLIST_EMPTY_ROW = 0x20;
-
-// The server rows: cells are edited in place (double click or F2; Enter
-// keeps, Escape drops), Insert adds a row, Delete removes the selected one.
-class CNetworkSettingsListCtrl : public CQorReportListCtrl
+// The server rows, edited in place by the editable list: a double click
+// edits a cell, Insert adds a row below the last, Delete removes the
+// selected ones.
+class CNetworkSettingsListCtrl : public CQorEditableListCtrl
 {
 public:
     CNetworkSettingsListCtrl() = default;
 
-    void SetCustomStyle(DWORD style) { m_dwCustomStyle = style; }
-    DWORD GetCustomStyle() const { return m_dwCustomStyle; }
     void SetEditable(int editable) { m_nEditable = editable; }
     int GetModified() const { return m_nModified; }
+    // The first change posts WMU_NETWORK_LIST_CHANGED to the parent.
     void SetModified(int modified);
 
-    // The editable list's hooks.
-    virtual int OnGetCellType(int row, int column) const;
-    // The text a finished edit leaves in the cell; false refuses it.
-    virtual bool OnCellEditComplete(int row, int column, CString& text);
-    virtual bool OnMayDeleteItem(int row);
-    virtual void OnAfterItemAdded(int row);
+    eCellType OnGetCellType(int item, int subItem) override;
+    int OnCellEditComplete(int item, int subItem, CString& text) override;
+    int OnMayDeleteItem(int item) override;
+    void OnAfterItemAdded(int item) override;
 
-    // Starts editing a cell; false when the cell cannot be edited.
+    // Opens the editor of a cell; false when the cell cannot be edited.
     bool BeginEdit(int row, int column);
+    // Ends an open cell edit, keeping its text or dropping it.
     void EndEdit(bool keep);
-    bool IsEditing() const { return m_edit.GetSafeHwnd() != nullptr; }
+    bool IsEditing() const { return GetEditableWnd() != nullptr; }
+    // A row added below the last, as Insert adds it but with no editor
+    // open; -1 when the list takes no new rows.
     int AddRow();
-    bool DeleteRow(int row);
-
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
-    void OnLButtonDblClk(UINT nFlags, CPoint point);
-    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    DECLARE_MESSAGE_MAP()
-
-    DWORD m_dwCustomStyle = 0;
     int m_nEditable = 0;
     int m_nModified = 0;
-    CEdit m_edit;
-    int m_nEditRow = -1;
-    int m_nEditColumn = -1;
 };
 
 class CDlgNetworkSettings : public CExtNCW<CQorResizableDialog>

@@ -9,6 +9,7 @@
 #include "platform/ini.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/msgmap.h"
+#include "sharedcore/dialogs/commandprofile.h"
 #include "sharedcore/dialogs/phonebookexcel.h"
 #include "sharedcore/framework/sharedcorestrings.h"
 #include "sharedcore/framework/zunconstants.h"
@@ -322,6 +323,7 @@ void CDlgPhonebook::DoDataExchange(CDataExchange* pDX)
 BOOL CDlgPhonebook::OnInitDialog()
 {
     CExtNCW<CQorResizableDialog>::OnInitDialog();
+    JoinSharedCoreCommandProfile(GetSafeHwnd());
     const struct {
         UINT id;
         const wchar_t* text;
@@ -628,6 +630,7 @@ void CDlgPhonebook::OnDestroy()
     // This user held the lock (or could have taken it): give it back.
     if (m_nLockHolder == -1 && m_pHandler)
         m_pHandler->SendUnlockPhonebook();
+    LeaveSharedCoreCommandProfile(GetSafeHwnd());
     CExtNCW<CQorResizableDialog>::OnDestroy();
 }
 

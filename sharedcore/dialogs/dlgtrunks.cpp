@@ -215,7 +215,11 @@ BOOL CDlgTrunksBase::OnInitDialog()
     m_list.SetFocus();
     m_spinOrder.SetBuddy(&m_editOrder);
     m_spinOrder.SetRange(1, 100);
-    m_editOrder.SetWindowText(L"1");
+    // The edit starts at the lowest priority only when no rule is shown: over
+    // a shown rule it would replace that rule's priority and put the form in
+    // the modified state, so the next Modify stored 1 in the rule.
+    if (getSelectedListIndex() < 0)
+        m_editOrder.SetWindowText(L"1");
 
     AddAnchor(IDC_ZUN_TRUNK_LIST, __RDA_LT, __RDA_RB);
     EnableSaveRestore(L"CDlgTrunks", false);

@@ -42,6 +42,11 @@ protected:
     bool EnsureWindow();
     BOOL SetIcon(HICON icon);
     void Reset();
+    // The texts shown last, which a repeat of the same text does not show again.
+    const CString& GetLastBaloonInfo() const { return m_strLastBalloon; }
+    void SetLastBaloonInfo(const CString& text) { m_strLastBalloon = text; }
+    const CString& GetLastTipInfo() const { return m_strLastTip; }
+    void SetLastTipInfo(const CString& text) { m_strLastTip = text; }
 
     CString m_strLastBalloon;
     CString m_strLastTip;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/msgmap.h"
 #include "platform/uiservice.h"
+#include "sharedcore/dialogs/commandprofile.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ int CZunTraceWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    JoinSharedCoreCommandProfile(GetSafeHwnd());
+    RegisterSharedCoreCommand(ID_ZUN_TRACE_COPY_SELECTION, L"Copy selection");
+    RegisterSharedCoreCommand(ID_ZUN_TRACE_CLEAR_CONTENT, L"Clear content");
     const DWORD editStyle = WS_CHILD | WS_VISIBLE | ES_READONLY | ES_MULTILINE | WS_HSCROLL | WS_VSCROLL |
                             ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL | WS_TABSTOP;
     if (!m_wndRichEdit.Create(editStyle, CRect(0, 32, 100, 100), this, kRichEditID))
@@ -59,7 +63,11 @@ int CZunTraceWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     // The control's default limit (32K characters) would silently drop lines
     // long before the line cap: room for the cap's longest lines instead.
     m_wndRichEdit.LimitText(static_cast<long>(kMaxLines) * kFormatBuffer);
-    if (!m_wndToolBar.Create(L"ToolBar", this, IDR_ZUN_TRACE_TOOLBAR))
+    // A bar that stays put has no gripper to drag it by and no fly-by help.
+    DWORD barStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC;
+    if (!m_wndToolBar.m_bNoRedocking)
+        barStyle |= CBRS_GRIPPER | CBRS_FLYBY;
+    if (!m_wndToolBar.Create(L"ToolBar", this, IDR_ZUN_TRACE_TOOLBAR, barStyle))
         return -1;
     const UINT buttons[] = {ID_ZUN_TRACE_COPY_SELECTION, ID_ZUN_TRACE_CLEAR_CONTENT};
     if (!m_wndToolBar.SetButtons(buttons, 2))
@@ -69,6 +77,8 @@ int CZunTraceWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     format.dwMask = CFM_COLOR;
     format.crTextColor = kDefaultTextColor;
     m_wndRichEdit.SetDefaultCharFormat(format);
+    m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
     m_bFollowEnd = false;
     m_wndRichEdit.SetOptions(ECOOP_XOR, ECO_SAVESEL);
     m_wndRichEdit.HideSelection(TRUE, FALSE);
@@ -107,6 +117,7 @@ void CZunTraceWnd::OnShowWindow(BOOL bShow, UINT nStatus)
 void CZunTraceWnd::OnDestroy()
 {
     StopTimerRefresh();
+    LeaveSharedCoreCommandProfile(GetSafeHwnd());
     CFrameWnd::OnDestroy();
 }
 

@@ -28,6 +28,26 @@ public:
     bool m_bNoRedocking = false;
 
     bool IsRedockingAllowed() const { return !m_bNoRedocking; }
+
+    bool OnConstructDockSiteControlBarPopupMenu(CExtPopupMenuWnd* pPopup) const override
+    {
+        return TBase::OnConstructDockSiteControlBarPopupMenu(pPopup) && !m_bNoRedocking;
+    }
+    bool _RowResizingIsEnabled() const override { return TBase::_RowResizingIsEnabled() && !m_bNoRedocking; }
+    bool _RowRecalcingIsEnabled() const override { return TBase::_RowRecalcingIsEnabled() && !m_bNoRedocking; }
+    bool _DraggingIsEnabled() const override { return TBase::_DraggingIsEnabled() && !m_bNoRedocking; }
+    bool _CanDockToTabbedContainers() const override
+    {
+        return TBase::_CanDockToTabbedContainers() && !m_bNoRedocking;
+    }
+    bool _CanDockLTRB() const override { return TBase::_CanDockLTRB() && !m_bNoRedocking; }
+    bool _FloatStateChangingIsEnabled() const override
+    {
+        return TBase::_FloatStateChangingIsEnabled() && !m_bNoRedocking;
+    }
+    bool _NcMenuButtonIsEnabled() const override { return TBase::_NcMenuButtonIsEnabled() && !m_bNoRedocking; }
+    bool _ClosingIsEnabled() const override { return TBase::_ClosingIsEnabled() && !m_bNoRedocking; }
+    bool _AutoHidingIsEnabled() const override { return TBase::_AutoHidingIsEnabled() && !m_bNoRedocking; }
 };
 
 class CZunTraceWnd : public CFrameWnd
@@ -52,6 +72,7 @@ public:
     int GetLineCount() const { return m_nLines; }
     bool IsRefreshTimerRunning() const { return m_nTimer != 0; }
     CRichEditCtrl& GetRichEdit() { return m_wndRichEdit; }
+    CExtControlBar& GetToolBar() { return m_wndToolBar; }
     bool IsFollowingEnd() const { return m_bFollowEnd; }
     // Drains the queue now, as the timer does.
     void RefreshNow();

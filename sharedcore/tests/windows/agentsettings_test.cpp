@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/tests/uitest.h"
+#include "sharedcore/tests/windows/commandprofilecheck.h"
 #include "sharedcore/dialogs/dlgagentsettings.h"
 
 namespace {
@@ -102,6 +103,8 @@ protected:
 TEST_F(AgentSettingsTest, ChangesAreMarkedAndOnlyTheChangedFieldsReachTheRecord)
 {
     CTestSettings& d = Open(0);
+    const HWND window = d.GetSafeHwnd();
+    EXPECT_TRUE(InSharedCoreCommandProfile(window));
     EXPECT_EQ(Text(IDC_ZUN_AS_CLERICAL), CString(L"30"));
     EXPECT_EQ(Text(IDC_ZUN_AS_RING_TIME), CString(L"60000")) << "clamped to the maximum";
     EXPECT_EQ(Text(IDC_ZUN_AS_RING_FILE), CString(L"No File"));
@@ -126,6 +129,7 @@ TEST_F(AgentSettingsTest, ChangesAreMarkedAndOnlyTheChangedFieldsReachTheRecord)
     t::Click(d.GetDlgItem(IDCANCEL)->m_hWnd);  // Close keeps the changes
     t::ProcessEvents();
     EXPECT_FALSE(d.GetSafeHwnd());
+    EXPECT_FALSE(InSharedCoreCommandProfile(window)) << "a closed window leaves the profile";
     EXPECT_EQ(record.ClericalReminder, 0);
     EXPECT_EQ(record.RingTimeBeforeAutoAnswer, 0) << "50 ms is no ring time";
     EXPECT_EQ(d.appliedRingTime, 0u);

@@ -1,10 +1,14 @@
 // The chat window: the chat-targets answer filling the lists, sending with
 // names and texts escaped so a separator cannot shift the fields, the pause
 // between sends, which broadcasts a user sees, and the header lines.
+#include "baselib/sysinfo/appversion.h"
 #include "baselib/sysinfo/utils.h"
+#include "platform/ini.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dlgmessages.h"
 #include "sharedcore/tests/windows/chathostapp.h"
+#include "sharedcore/tests/windows/chatpictures.h"
 
 namespace {
 
@@ -77,6 +81,8 @@ TEST_F(ChatTest, ASentTextKeepsItsFieldsAndTheNextSendWaitsHalfASecond)
     CString shown;
     chat->GetDisplay().GetWindowText(shown);
     EXPECT_NE(shown.Find(L"You wrote to Ann [Team A]"), -1);
+    EXPECT_EQ(shown[0], wchar_t(0xFFFC)) << "the message starts with its picture";
+    EXPECT_EQ(ChatPictures(chat->GetDisplay()), std::vector<ChatPicture>{ChatPicture::Ordinary});
     // At once again: Send is paused.
     EXPECT_FALSE(chat->GetDlgItem(IDC_ZUN_CHAT_SEND)->IsWindowEnabled());
     ASSERT_TRUE(t::WaitFor([&] { return chat->GetDlgItem(IDC_ZUN_CHAT_SEND)->IsWindowEnabled() != FALSE; }, 3000));
@@ -165,6 +171,104 @@ TEST_F(ChatTest, HeadersNameTheSenderTheTargetAndTheCopy)
     queue.SetTargetName(L"Care");
     queue.SetFlags(4);
     EXPECT_EQ(chat->FormatHeader(queue), CString(L"Carol wrote to Queue 'Care' - Only Supervisors"));
+}
+
+}  // namespace
+
+namespace {
+
+CString ComboText(CDlgMessages& chat, int id)
+{
+    auto* list = static_cast<CComboBox*>(chat.GetDlgItem(id));
+    CString text;
+    if (list->GetCurSel() >= 0)
+        list->GetLBText(list->GetCurSel(), text);
+    return text;
+}
+
+TEST_F(ChatTest, ThePageTargetAndChosenEntriesComeBackInTheNextSession)
+{
+    ::WritePrivateProfileStringW(L"CHAT_SETTINGS", nullptr, nullptr,
+                                 CCurrentAppVersion::GetInstance().GetIniFullPath());
+    chat->ShowWindow(SW_SHOW);
+    chat->OnReceivedChatTargets(Targets());
+    chat->ActivateDisplay(CDlgMessages::CHAT_MODE_BROADCAST);
+    t::Click(chat->GetDlgItem(IDC_ZUN_CHAT_RADIO_DOMAIN)->m_hWnd);
+    chat->GetDlgItem(IDC_ZUN_CHAT_DOMAINS)->SetFocus();
+    t::Key(VK_END);  // "Sales", after "North"
+    t::ProcessEvents();
+    ASSERT_EQ(ComboText(*chat, IDC_ZUN_CHAT_DOMAINS), CString(L"Sales"));
+    t::Click(chat->GetDlgItem(IDC_ZUN_CHAT_TO_SUPERVISORS)->m_hWnd);
+    const int flags = chat->GetSendFlags();
+    EXPECT_EQ(flags & 6, 6);
+    chat->DestroyWindow();
+
+    // The next session: the stored choices are taken once the targets are known.
+    chat = std::make_unique<CDlgMessages>(nullptr);
+    ASSERT_TRUE(chat->Create(IDD_ZUN_MESSAGES, nullptr));
+    chat->ShowWindow(SW_SHOW);
+    chat->OnReceivedChatTargets(Targets());
+    EXPECT_EQ(chat->GetBroadcastTarget(), CHAT_TARGET_DOMAIN);
+    EXPECT_EQ(ComboText(*chat, IDC_ZUN_CHAT_DOMAINS), CString(L"Sales"));
+    EXPECT_EQ(chat->GetSendFlags(), flags);
+    EXPECT_TRUE(chat->GetDlgItem(IDC_ZUN_CHAT_DOMAINS)->IsWindowVisible()) << "the broadcast page is shown";
+
+    // A stored target the user may no longer choose gives way to a valid one.
+    chat->DestroyWindow();
+    ::WritePrivateProfileStringW(L"CHAT_SETTINGS", L"LAST_TARGET_INDIVIDUAL", L"555",
+                                 CCurrentAppVersion::GetInstance().GetIniFullPath());
+    ::WritePrivateProfileStringW(L"CHAT_SETTINGS", L"LAST_DISP_MODE", L"0",
+                                 CCurrentAppVersion::GetInstance().GetIniFullPath());
+    chat = std::make_unique<CDlgMessages>(nullptr);
+    ASSERT_TRUE(chat->Create(IDD_ZUN_MESSAGES, nullptr));
+    chat->OnReceivedChatTargets(Targets());
+    EXPECT_EQ(chat->GetIndividualTarget(), CHAT_TARGET_AGENT);
+}
+
+TEST_F(ChatTest, AMessageForTheUserShowsTheHiddenWindow)
+{
+    ASSERT_FALSE(chat->IsWindowVisible());
+    chat->DisplayMessage(L"Carol", L"are you there?");
+    EXPECT_TRUE(chat->IsWindowVisible());
+    CString shown;
+    chat->GetDisplay().GetWindowText(shown);
+    EXPECT_NE(shown.Find(L"are you there?"), -1);
+}
+
+TEST_F(ChatTest, TheHostOpensTheWindowReadyForATarget)
+{
+    chat->OnReceivedChatTargets(Targets());
+    EXPECT_FALSE(chat->IsWindowVisible());
+    chat->SendMessageToSupervisor(9);
+    EXPECT_TRUE(chat->IsWindowVisible());
+    EXPECT_EQ(chat->GetIndividualTarget(), CHAT_TARGET_SUPERVISOR);
+    EXPECT_EQ(ComboText(*chat, IDC_ZUN_CHAT_SUPERVISORS), CString(L"Bob"));
+    EXPECT_EQ(CWnd::GetFocus(), chat->GetDlgItem(IDC_ZUN_CHAT_INPUT));
+
+    chat->SendMessageToQueue(77);  // no such queue in the list
+    EXPECT_EQ(chat->GetBroadcastTarget(), CHAT_TARGET_QUEUE);
+    EXPECT_EQ(ComboText(*chat, IDC_ZUN_CHAT_QUEUES), CString());
+
+    const int flags = chat->GetSendFlags();
+    chat->SendMessageToEverybody();
+    EXPECT_EQ(chat->GetBroadcastTarget(), CHAT_TARGET_EVERYBODY);
+    EXPECT_TRUE(chat->IsDlgButtonChecked(IDC_ZUN_CHAT_RADIO_EVERYBODY));
+    EXPECT_FALSE(chat->IsDlgButtonChecked(IDC_ZUN_CHAT_RADIO_QUEUE));
+    EXPECT_TRUE(chat->IsDlgButtonChecked(IDC_ZUN_CHAT_TO_AGENTS));
+    EXPECT_TRUE(chat->IsDlgButtonChecked(IDC_ZUN_CHAT_TO_SUPERVISORS));
+    EXPECT_EQ(chat->GetSendFlags(), flags) << "the stored flags stay";
+
+    // Ctrl+Enter in the input sends; Enter alone is a new line.
+    chat->SendMessageToAgent(7);
+    app.Host().sent.clear();
+    t::TypeText(L"first line");
+    t::Key(VK_RETURN);
+    EXPECT_TRUE(app.Host().sent.empty());
+    t::TypeText(L"second");
+    t::Key(VK_RETURN, false, true);
+    t::ProcessEvents();
+    ASSERT_EQ(app.Host().sent.size(), 1u);
+    EXPECT_NE(app.Host().sent[0].second.Find(L"second"), -1);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "chathostapp.h"
 
+#include "baselib/sysinfo/appversion.h"
+#include "platform/ini.h"
 #include "platform/ui/app.h"
 #include "sharedcore/framework/zunappinterface.h"
 #include "sharedcore/settings/agentrights.h"
@@ -27,6 +29,9 @@ ChatHostApp::ChatHostApp() : m_impl(std::make_unique<Impl>())
 {
     for (int right = 13; right <= 22; ++right)
         CZunAgentRightsEx::GetInstance().SetValue(right, 1);
+    // Each test starts from a user who never chose a chat target.
+    ::WritePrivateProfileStringW(L"CHAT_SETTINGS", nullptr, nullptr,
+                                 CCurrentAppVersion::GetInstance().GetIniFullPath());
 }
 
 ChatHostApp::~ChatHostApp()

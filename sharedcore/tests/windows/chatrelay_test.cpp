@@ -14,6 +14,7 @@
 #include "sharedcore/tests/entitiestest.h"
 #include "sharedcore/tests/serverlinktestclient.h"
 #include "sharedcore/tests/sharedcoretestdb.h"
+#include "sharedcore/tests/windows/chatpictures.h"
 #include "sharedcore/tests/windows/chathostapp.h"
 
 namespace {
@@ -181,6 +182,7 @@ TEST_F(ChatRelayTest, MessagesGoThroughTheDoubleAndWaitInTheDatabaseForAUserWith
     chat->GetDisplay().GetWindowText(shown);
     EXPECT_NE(shown.Find(L"Offline message"), -1);
     EXPECT_EQ(shown.Find(L"Copy to"), -1);
+    EXPECT_EQ(ChatPictures(chat->GetDisplay()), std::vector<ChatPicture>{ChatPicture::Offline});
     store.RemoveAll();
     chat->SendRequestOfflineMessages(0);
     EXPECT_EQ(store.GetSize(), 0) << "delivered once";

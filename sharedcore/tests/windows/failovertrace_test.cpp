@@ -10,6 +10,7 @@
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dlgfailoverstatus.h"
 #include "sharedcore/dialogs/zuntracewnd.h"
+#include "sharedcore/tests/windows/commandprofilecheck.h"
 
 namespace {
 
@@ -147,6 +148,36 @@ TEST_F(TraceWindowTest, LinesQueueWhileHiddenAndTheWindowNeverHoldsMoreThanItsCa
     EXPECT_EQ(Text().Find(L"while hidden"), -1);
     trace->ShowWindow(SW_SHOW);
     ASSERT_TRUE(t::WaitFor([&] { return Text().Find(L"while hidden") != -1; }));
+}
+
+TEST_F(TraceWindowTest, TheToolBarStaysPutAndTheWindowJoinsTheCommandProfileUntilItGoes)
+{
+    const CExtControlBar& bar = trace->GetToolBar();
+    const bool answers[] = {bar.OnConstructDockSiteControlBarPopupMenu(nullptr),
+                            bar._RowResizingIsEnabled(),
+                            bar._RowRecalcingIsEnabled(),
+                            bar._DraggingIsEnabled(),
+                            bar._CanDockToTabbedContainers(),
+                            bar._CanDockLTRB(),
+                            bar._FloatStateChangingIsEnabled(),
+                            bar._NcMenuButtonIsEnabled(),
+                            bar._ClosingIsEnabled(),
+                            bar._AutoHidingIsEnabled()};
+    for (std::size_t i = 0; i < std::size(answers); ++i)
+        EXPECT_FALSE(answers[i]) << "question " << i;
+    EXPECT_FALSE(bar.GetBarStyle() & CBRS_GRIPPER);
+
+    const HWND window = trace->m_hWnd;
+    EXPECT_TRUE(InSharedCoreCommandProfile(window));
+    for (const auto& [command, text] : {std::pair{ID_ZUN_TRACE_COPY_SELECTION, L"Copy selection"},
+                                        std::pair{ID_ZUN_TRACE_CLEAR_CONTENT, L"Clear content"}}) {
+        const CExtCmdItem* item = g_CmdManager->CmdGetPtr(kZunSharedCoreCommandProfile, command);
+        ASSERT_TRUE(item) << command;
+        EXPECT_EQ(item->m_sToolbarText, CString(text));
+    }
+    trace->DestroyWindow();
+    trace = nullptr;
+    EXPECT_FALSE(InSharedCoreCommandProfile(window));
 }
 
 TEST_F(TraceWindowTest, ALoggingThreadNeverWaitsAndTheQueueKeepsOnlyTheNewestLines)

@@ -10,6 +10,7 @@
 #include "sharedcore/dialogs/dlgmessagehistory.h"
 #include "sharedcore/dialogs/dlgmessages.h"
 #include "sharedcore/tests/windows/chathostapp.h"
+#include "sharedcore/tests/windows/chatpictures.h"
 
 namespace {
 
@@ -89,6 +90,12 @@ TEST_F(MessageHistoryTest, TheHostsAnswerIsFiledAndShownByGroup)
     EXPECT_STREQ(TopItems()[0].GetString(), L"SUP1");
     EXPECT_NE(Shown().Find(L"busy hour"), -1);
     EXPECT_NE(Shown().Find(L"Queue 'Care'"), -1);
+    // Each message is led by the ordinary icon as a picture in the text.
+    const std::vector<ChatPicture> pictures = ChatPictures(history->GetDisplay());
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(static_cast<int>(pictures.size()), CountPictureMarks(Shown()));
+    for (const ChatPicture picture : pictures)
+        EXPECT_EQ(picture, ChatPicture::Ordinary);
 
     // Tree and display lie side by side in the splitter pane, the nodes
     // with the icon of their kind.

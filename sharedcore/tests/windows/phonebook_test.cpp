@@ -11,6 +11,7 @@
 #include "baselib/sysinfo/utils.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/tests/uitest.h"
+#include "sharedcore/tests/windows/commandprofilecheck.h"
 #include "sharedcore/dialogs/dlgphonebook.h"
 
 namespace {
@@ -232,6 +233,8 @@ TEST_F(PhonebookTest, APhoneBookLockedByAnotherUserCannotBeEditedButIsNotUnlocke
 TEST_F(PhonebookTest, ClientModeOffersTheSelectorDialAndPersonalEditsWhileLocked)
 {
     CDlgPhonebook& d = Open(0, true, 12, kAgent);
+    const HWND window = d.GetSafeHwnd();
+    EXPECT_TRUE(InSharedCoreCommandProfile(window));
     EXPECT_TRUE(d.GetDlgItem(IDC_ZUN_PB_SELECTOR)->IsWindowVisible());
     EXPECT_FALSE(d.GetDlgItem(IDC_ZUN_PB_IMPORT_GROUP)->IsWindowVisible());
     EXPECT_EQ(d.GetSelectorValue(), -2) << "all phone books";
@@ -259,6 +262,7 @@ TEST_F(PhonebookTest, ClientModeOffersTheSelectorDialAndPersonalEditsWhileLocked
     t::Click(d.GetDlgItem(IDCANCEL)->m_hWnd);
     t::ProcessEvents();
     EXPECT_FALSE(d.GetSafeHwnd()) << "a modeless window closes by destroying itself";
+    EXPECT_FALSE(InSharedCoreCommandProfile(window));
     EXPECT_EQ(m_log.closes, 1);
 }
 

@@ -210,13 +210,17 @@ protected:
     std::unique_ptr<CTestTrunks> m_dialog;
 };
 
-TEST_F(TrunksTest, OpeningShowsTheFirstRuleWithPriorityOneAndTheModesFollowTheForm)
+TEST_F(TrunksTest, OpeningShowsTheFirstRuleWithItsOwnPriorityAndTheModesFollowTheForm)
 {
     CTestTrunks& d = Open();
     ASSERT_EQ(ShownIds(), (std::vector<int>{11, 12, 13})) << "sorted by order";
     EXPECT_EQ(d.GetList().GetItemCount(), 3);
     EXPECT_EQ(Text(d.Dnis()), CString(L"8001000"));
-    EXPECT_EQ(Text(d.Order()), CString(L"1")) << "whatever the rule's priority";
+    EXPECT_EQ(Text(d.Order()), CString(L"10")) << "the shown rule's priority";
+    EXPECT_EQ(d.GetMode(), TRUNK_MODE_SHOWN) << "opening changes nothing";
+    EXPECT_EQ(Buttons(), "--D");
+    Press(IDC_ZUN_TRUNK_MODIFY);
+    EXPECT_EQ(Stored(11)->m_EvaluationOrder, 10);
     EXPECT_EQ(Text(d.Scripts()), CString(L"MAIN.LUA"));
     EXPECT_EQ(Text(d.Queues()), CString(L"Sales"));
 
@@ -239,6 +243,17 @@ TEST_F(TrunksTest, OpeningShowsTheFirstRuleWithPriorityOneAndTheModesFollowTheFo
     Type(d.Ani(), L"0*");
     EXPECT_EQ(d.GetMode(), TRUNK_MODE_NEW) << "other fields become part of the new rule";
     EXPECT_EQ(Buttons(), "A--");
+}
+
+TEST_F(TrunksTest, WithNoRulesThePriorityStartsAtOne)
+{
+    CDbTrunkArray none(m_conn.get(), &m_db);
+    m_dialog = std::make_unique<CTestTrunks>(none);
+    ASSERT_TRUE(m_dialog->Create(CTestTrunks::SGetID(), nullptr));
+    t::ProcessEvents();
+    EXPECT_EQ(m_dialog->GetList().GetItemCount(), 0);
+    EXPECT_EQ(Text(m_dialog->Order()), CString(L"1"));
+    EXPECT_EQ(m_dialog->GetMode(), TRUNK_MODE_NOTHING);
 }
 
 TEST_F(TrunksTest, PersonalAndExtensionChecksWriteTheirMarkers)
@@ -292,7 +307,7 @@ TEST_F(TrunksTest, AddRefusesAMissingScriptThenInsertsTheFormAsANewRule)
     EXPECT_EQ(stored->GetScriptName(), CString(L"SUPPORT.LUA"));
     EXPECT_EQ(stored->m_QueueID, 1);
     EXPECT_EQ(stored->m_MaxSimultaneousCalls, 4);
-    EXPECT_EQ(stored->m_EvaluationOrder, 1) << "the priority shown since opening";
+    EXPECT_EQ(stored->m_EvaluationOrder, 10) << "the priority of the rule the form started from";
     EXPECT_EQ(Text(d.Dnis()), CString(L"")) << "the form is cleared for the next rule";
 
     // A refused insert is reported.
