@@ -24,11 +24,7 @@ public:
 
     // Commands are made per message, often on one thread and freed on
     // another: freed ones are reused.
-    static void* operator new(std::size_t size) { return CRecycledBlocks<sizeof(CQorCommand)>::Take(size); }
-    static void operator delete(void* block, std::size_t size) noexcept
-    {
-        CRecycledBlocks<sizeof(CQorCommand)>::Give(block, size);
-    }
+    QOR_RECYCLED_BLOCKS(CQorCommand)
 
     UINT GetCommandID() const { return m_commandId; }
     // Neither returns a new reference.

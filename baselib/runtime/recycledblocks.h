@@ -160,3 +160,22 @@ private:
     static inline thread_local Cache t_cache{};
     static inline thread_local Drain t_drain;
 };
+
+// The class-scope allocation functions of a class whose objects come from
+// CRecycledBlocks. The nothrow forms are declared too, since class-scope ones
+// hide the global forms.
+#define QOR_RECYCLED_BLOCKS(Class)                                                              \
+    static void* operator new(std::size_t size) { return CRecycledBlocks<sizeof(Class)>::Take(size); } \
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept                \
+    {                                                                                           \
+        try {                                                                                   \
+            return CRecycledBlocks<sizeof(Class)>::Take(size);                                  \
+        } catch (...) {                                                                         \
+            return nullptr;                                                                     \
+        }                                                                                       \
+    }                                                                                           \
+    static void operator delete(void* block, std::size_t size) noexcept                        \
+    {                                                                                           \
+        CRecycledBlocks<sizeof(Class)>::Give(block, size);                                      \
+    }                                                                                           \
+    static void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }

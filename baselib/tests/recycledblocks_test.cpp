@@ -115,4 +115,24 @@ TEST(RecycledBlocks, BlocksMadeOnOneThreadAreFreedOnAnother)
     EXPECT_LE(keptByConsumer, 16u);
 }
 
+// A class taking its blocks from the pool keeps every form of new its callers
+// use: plain, nothrow, and deletion through a base.
+struct PooledBase {
+    virtual ~PooledBase() = default;
+};
+struct Pooled : PooledBase {
+    QOR_RECYCLED_BLOCKS(Pooled)
+    long long payload[5] = {};
+};
+
+TEST(RecycledBlocks, AClassKeepsThePlainAndNothrowFormsOfNew)
+{
+    PooledBase* first = new Pooled;
+    delete first;
+    PooledBase* second = new (std::nothrow) Pooled;
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second, first);  // the freed block, reused
+    delete second;
+}
+
 }  // namespace

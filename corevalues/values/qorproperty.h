@@ -78,22 +78,7 @@ public:
     ~CQorProperty() override;
 
     // Properties are made and dropped per message: freed ones are reused.
-    static void* operator new(std::size_t size) { return CRecycledBlocks<sizeof(CQorProperty)>::Take(size); }
-    static void operator delete(void* block, std::size_t size) noexcept
-    {
-        CRecycledBlocks<sizeof(CQorProperty)>::Give(block, size);
-    }
-    // The nothrow form callers may use; a block it hands out is always from
-    // the heap's operator new, so a failed construction frees it there.
-    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-    {
-        try {
-            return CRecycledBlocks<sizeof(CQorProperty)>::Take(size);
-        } catch (...) {
-            return nullptr;
-        }
-    }
-    static void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+    QOR_RECYCLED_BLOCKS(CQorProperty)
 
     // The factory registered for type 0: an empty plain property, id -1.
     static boost::intrusive_ptr<CQorProperty> ConstructCQorProperty();

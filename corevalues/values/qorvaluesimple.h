@@ -67,22 +67,7 @@ public:
     ~CQorValueSimple() override;
 
     // Values are made and dropped per message: freed ones are reused.
-    static void* operator new(std::size_t size) { return CRecycledBlocks<sizeof(CQorValueSimple)>::Take(size); }
-    static void operator delete(void* block, std::size_t size) noexcept
-    {
-        CRecycledBlocks<sizeof(CQorValueSimple)>::Give(block, size);
-    }
-    // The nothrow form callers may use; a block it hands out is always from
-    // the heap's operator new, so a failed construction frees it there.
-    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-    {
-        try {
-            return CRecycledBlocks<sizeof(CQorValueSimple)>::Take(size);
-        } catch (...) {
-            return nullptr;
-        }
-    }
-    static void operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+    QOR_RECYCLED_BLOCKS(CQorValueSimple)
 
     static boost::intrusive_ptr<CQorValue> ConstructCQorValueSimple();
     // Per-sub-type factories for the registry (zero, false, empty text, time 0).
