@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "platform/cstring.h"
 
 extern char** environ;

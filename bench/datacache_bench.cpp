@@ -29,7 +29,7 @@
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/projectagents.h"
 #include "dbaccess/core/qordbvariant.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 
 namespace {

@@ -32,7 +32,7 @@
 #include "dbaccess/manager/dbconnection.h"
 #include "dbaccess/manager/dbmanager.h"
 #include "dbaccess/odbc/odbchelpers.h"
-#include "dbaccess/odbc/odbcsql.h"
+#include "platform/odbc/odbcsql.h"
 #include "dbaccess/ops/dbfile.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
-#include "dbaccess/odbc/odbcsql.h"
+#include "platform/odbc/database.h"
+#include "platform/odbc/odbcsql.h"
 #include "dbaccess/ops/dbread.h"
 #include "dbaccess/ops/dbwrite.h"
 #include "testsupport/mariadbserver.h"

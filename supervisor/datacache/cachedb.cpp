@@ -8,7 +8,7 @@
 
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/zunlogger.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "sharedcore/business/sharefunctions.h"

@@ -4,7 +4,7 @@
 // with his policy.
 #include "baselib/sysinfo/utils.h"
 #include "corevalues/services/zunlogger.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "sharedcore/dialogs/dlgchangepassword.h"
 #include "sharedcore/serverlink/netmessages.h"

@@ -2,7 +2,7 @@
 
 #include "baselib/runtime/basiclogline.h"
 #include "corevalues/services/zunlogger.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/odbchelpers.h"
 #include "platform/msgqueue.h"
 #include "platform/thread.h"

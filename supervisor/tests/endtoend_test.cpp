@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/ccserver.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "platform/textconv.h"
 #include "platform/ui/testing.h"

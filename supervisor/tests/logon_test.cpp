@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "testsupport/centredatabase.h"
 #include "supervisor/shell/supervisorlogon.h"
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "dbaccess/odbc/qordbrecordset.h"
 #include "platform/ui/testing.h"
 #include "platform/ui/wnd.h"

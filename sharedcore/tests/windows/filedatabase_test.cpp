@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "testsupport/testdatabases.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/tests/uitest.h"

@@ -2,7 +2,7 @@
 // and PIN, a hashed or a plain-text PIN, the rights class granting
 // supervision, deleted agents, quotes), the domain row, empty fields, and
 // three failures ending the window.
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dlgvoipsupervisorlogon.h"
 #include "sharedcore/entities/agentsettings.h"

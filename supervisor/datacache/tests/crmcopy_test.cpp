@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "cachetestserver.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "sharedcore/serverlink/netmessages.h"
 #include "supervisor/datacache/cachedb.h"
 #include "supervisor/datacache/datamanager.h"

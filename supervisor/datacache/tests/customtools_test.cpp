@@ -6,7 +6,7 @@
 
 #include "cachecompare.h"
 #include "cachetestserver.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "supervisor/datacache/cachedb.h"
 #include "supervisor/datacache/customtools.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cachetestserver.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "supervisor/datacache/entitymanagers.h"
 
 namespace {

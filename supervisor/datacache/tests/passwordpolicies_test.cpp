@@ -8,7 +8,7 @@
 #include "supervisor/datacache/cacherest.h"
 
 #include "cachetestserver.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "supervisor/datacache/cachedb.h"
 #include "supervisor/datacache/datamanager.h"
 
