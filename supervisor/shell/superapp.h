@@ -13,7 +13,7 @@
 
 #include "baselib/runtime/commandprocessor.h"
 #include "baselib/runtime/qorlogtextfile.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "sharedcore/business/trunks.h"
 #include "sharedcore/entities/supervisorrights.h"
 #include "sharedcore/framework/appdbsettings.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "businesstest.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "platform/textconv.h"
 #include "platform/ui/testing.h"
 #include "sharedcore/business/sharefunctions.h"

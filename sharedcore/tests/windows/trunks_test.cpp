@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "dbaccess/manager/dbconnection.h"
-#include "dbaccess/odbc/database.h"
+#include "platform/odbc/database.h"
 #include "platform/ui/listctrl.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dlgtimmings.h"
