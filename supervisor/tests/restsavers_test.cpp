@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "messageboxes.h"
 #include "platform/msgqueue.h"
 #include "platform/textconv.h"
 #include "platform/ui/testing.h"
-#include "sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 #include "sharedcore/entities/agentgroups.h"
 #include "sharedcore/entities/callcodes.h"
 #include "sharedcore/entities/projects.h"

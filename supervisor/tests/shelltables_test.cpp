@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "baselib/sysinfo/utils.h"
-#include "dbaccess/tests/mariadbserver.h"
+#include "testsupport/mariadbserver.h"
 #include "platform/ini.h"
 #include "platform/resourceregistry.h"
 #include "platform/ui/winuser.h"

@@ -10,10 +10,10 @@
 #include "netlink/socket/wsamanager.h"
 #include "platform/ui/tests/uitest.h"
 #include "sharedcore/dialogs/dlgmessages.h"
-#include "sharedcore/tests/ccservertest.h"
+#include "testsupport/ccserver.h"
 #include "sharedcore/tests/entitiestest.h"
 #include "sharedcore/tests/serverlinktestclient.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 #include "sharedcore/tests/windows/chatpictures.h"
 #include "sharedcore/tests/windows/chathostapp.h"
 

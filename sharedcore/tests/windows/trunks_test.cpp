@@ -14,7 +14,7 @@
 #include "sharedcore/dialogs/dlgtimmings.h"
 #include "sharedcore/dialogs/dlgtrunks.h"
 #include "sharedcore/framework/zunutils.h"
-#include "sharedcore/tests/sharedcoretestdb.h"
+#include "testsupport/centredatabase.h"
 
 namespace {
 

@@ -1,3 +1,0 @@
-#pragma once
-// Moved to the test programs' shared support; include "testsupport/files.h".
-#include "testsupport/files.h"

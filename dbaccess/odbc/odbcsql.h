@@ -1,3 +1,0 @@
-#pragma once
-// Moved to the platform layer; this path keeps working for a while.
-#include "platform/odbc/odbcsql.h"
