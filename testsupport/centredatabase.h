@@ -1,14 +1,14 @@
 #pragma once
-// The databases of the shared core's tests: those of the database layer's
-// tests (a private MariaDB in this process, SQLite files; see
-// dbaccess/tests/testdatabases.h), and the centre database: a private
+// The databases of the tests above the database layer: the test databases
+// (a private MariaDB in this process, SQLite files; see testdatabases.h),
+// and the centre database: a private
 // MariaDB started by tools/ccdb/ccdb-start (table names without case,
 // NO_BACKSLASH_ESCAPES) with the schema, procedures and demonstration data
 // loaded, started on first use and stopped when the test process ends.
 #include <string>
 
-#include "testsupport/testdatabases.h"
 #include "platform/cstring.h"
+#include "testsupport/testdatabases.h"
 
 namespace qortest {
 
