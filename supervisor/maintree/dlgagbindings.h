@@ -6,6 +6,7 @@
 // in one editor reach every open editor, and Apply sends the difference to
 // the server as one PUT of the entity's bindings resource.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "platform/ui/mfc.h"
 #include "supervisor/bindings/bindingsmanager.h"
+#include "supervisor/maintree/bindinglist.h"
 
 inline constexpr UINT IDD_BINDINGS_EDITOR = 375;
 inline constexpr UINT IDD_BINDINGS_HOST = 376;
@@ -40,6 +42,8 @@ enum BINDINGS_MENU_COMMAND : UINT {
     ID_BINDING_REMOVE = 57339,
     ID_BINDING_SET_OUTBOUND = 57340,
     ID_BINDING_REMOVE_OUTBOUND = 57341,
+    ID_BINDING_TOGGLE_GROUPS = 57342,
+    ID_BINDING_OPEN = 57343,
 };
 
 using CQueueBindingOperations = std::vector<CQueueBindingOperation>;
@@ -49,8 +53,14 @@ using CQueueBindingOperations = std::vector<CQueueBindingOperation>;
 // a new binding (known to the data cache, not deleted, a group active).
 void RegisterBindingEditorTemplates();
 const wchar_t* BindEntityTypeName(EN_BIND_ENTITY_TYPE type);
-std::vector<int> SelectedListRows(CListCtrl& list);
+std::vector<int> SelectedListRows(const CListCtrl& list);
 bool IsBindableEntity(const T_BindingEntity& entity);
+// A global group (of no project) while the supervisor may not change them:
+// it can be neither bound nor unbound.
+bool IsEntityLocked(const T_BindingEntity& entity);
+// Shows the binding editor of an entity in the host of its kind (queues,
+// agents and groups: the queue bindings; projects; pauses); IDOK, or 0.
+int OpenEntityBindings(const T_BindingEntity& entity);
 
 // What every binding editor window shares: the edited entity, the list of
 // its bindings and the list of what can be bound, the modified flag behind
@@ -63,9 +73,13 @@ public:
 
     const T_BindingEntity& GetEntity() const { return m_Entity; }
     bool IsModified() const { return m_bModified; }
+    bool IsExpandingGroups() const { return m_bExpandGroups; }
     const std::vector<T_BindingEntity>& GetElemsShown() const { return m_arrElemsShown; }
-    CListCtrl& GetBindingsList() { return m_PreviewListElemsBindedCtrl; }
-    CListCtrl& GetElemsList() { return m_ListElemsToBindCtrl; }
+    CBindingNotifyListCtrl& GetBindingsList() { return m_PreviewListElemsBindedCtrl; }
+    CBindingNotifyListCtrl& GetElemsList() { return m_ListElemsToBindCtrl; }
+    // The text colour of a row as painted; the bind state of an entity.
+    COLORREF GetRowColour(const CListCtrl& list, int row) const;
+    int GetEntityBindState(const T_BindingEntity& entity) const;
 
     virtual void AddSelectedElements() = 0;
     virtual void RemoveSelectedBindings() = 0;
@@ -93,11 +107,61 @@ protected:
     void ShowElems(std::vector<T_BindingEntity> elems);
     static CString EntityName(const T_BindingEntity& entity);
 
+    // Shows the bindings rows (every binding of the entity, before the
+    // filter): the bind states follow, the filter and the sort order apply
+    // and the selected entities stay selected. The indices of the rows
+    // shown, in display order.
+    std::vector<size_t> ShowBindingRows(const std::vector<CBindListRow>& rows);
+    // A bindings row naming the other entity, coloured by how it is bound.
+    CBindListRow MakeBindingRow(const T_BindingEntity& other, bool direct) const;
+    // The selected rows of a list whose entities are not locked; when there
+    // are none, the permission message.
+    std::vector<int> UnlockedSelection(CBindingNotifyListCtrl& list) const;
+    // Whether a selected direct binding has this manual-outgoing flag.
+    virtual bool HasSelectedOutbound(int /*manual*/) const { return false; }
+    // Queue bindings have a skill and a manual-outgoing flag to edit.
+    virtual bool HasBindingProperties() const { return false; }
+    // Editors whose bindings list can also show what comes through groups
+    // (a queue's, a project's or a pause's agents), and whether the edited
+    // entity has a group to expand.
+    virtual bool CanExpandGroups() const { return false; }
+    virtual bool HasGroupBindings() const { return false; }
+    void ToggleGroupsExpansion();
+    void ShowBindingsMenu(int row, CPoint screen);
+    void ShowElemsMenu(int row, CPoint screen);
+    // The title with the time the run-time preview took, once edited.
+    void ShowGenerationTime(unsigned long milliseconds);
+    // Shows the rows again when the data cache's agents, queues or groups
+    // changed (names, deleted marks and colours follow); every second.
+    void RepaintOnCacheChange();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     T_BindingEntity m_Entity;
     bool m_bModified = false;
+    bool m_bExpandGroups = false;
+    std::vector<T_BindingEntity> m_arrElems;
     std::vector<T_BindingEntity> m_arrElemsShown;
-    CListCtrl m_PreviewListElemsBindedCtrl;
-    CListCtrl m_ListElemsToBindCtrl;
+    std::vector<CBindListRow> m_bindingRows;
+    std::vector<CBindListRow> m_elemRows;
+    // By entity: 1 bound directly, 2 only through a group; absent: 0.
+    std::map<T_BindingEntity, int> m_mapEntityStates;
+    CString m_strBindingsFilter;
+    CString m_strElemsFilter;
+    CString m_strTitle;
+    T_BindingEntity m_entityToOpen;
+    std::uint32_t m_cacheStamps[3] = {};
+    CImageList m_images;
+    CBindingNotifyListCtrl m_PreviewListElemsBindedCtrl;
+    CBindingNotifyListCtrl m_ListElemsToBindCtrl;
+
+private:
+    void SortList(int listId, int column);
+    void ApplyFilter(const CString& text, int listId);
+    void FillListRows(CBindingNotifyListCtrl& list, const std::vector<CBindListRow>& rows,
+                      const std::vector<T_BindingEntity>& keepSelected);
+    static std::vector<T_BindingEntity> SelectedEntities(CBindingNotifyListCtrl& list,
+                                                         const std::vector<CBindListRow>& rows);
+    bool CustomDraw(NMLVCUSTOMDRAW& draw, LRESULT* result) const;
 };
 
 // The open editors of one kind, one per entity; the editors delete
@@ -209,8 +273,16 @@ private:
     void FillBindings() override;
     void FillElems();
     void SendOperations(const CQueueBindingOperations& operations);
-    void ShowBindingsMenu(CPoint screen);
+    bool HasSelectedOutbound(int manual) const override;
+    bool HasBindingProperties() const override { return true; }
+    bool CanExpandGroups() const override { return m_Entity.GetEntityBindType() == BIND_ENTITY_QUEUE; }
+    bool HasGroupBindings() const override;
     std::vector<CQueueBindingPtr> SelectedBindings() const;
+    // A new binding's skill: an agent's own, else 5.
+    static int DefaultSkill(const T_BindingEntity& member);
+    // The agent's direct queue bindings held here.
+    int CountAgentBindings(int agentId) const;
+    bool m_bTimed = false;
 
     boost::intrusive_ptr<CQueueBindingsContainer> m_pDataCFG;
     std::vector<CQueueBindingPtr> m_arrBindingsShown;

@@ -41,14 +41,19 @@ BOOL CDlgAgentsGroupBindings::OnInitDialog()
     SetDlgItemText(IDC_BINDINGS_CAPTION, group ? L"Agents" : L"Groups");
     SetDlgItemText(IDC_ELEMS_CAPTION, group ? L"Agents to bind" : L"Groups to bind");
     GetDlgItem(IDC_BIND_APPLY_ALL)->ShowWindow(SW_HIDE);
-    LoadMemberships(*m_pDataCFG);
-    LoadMemberships(*m_pDataLoaded);
-    FillBindings();
+    StartFollowingCache();
     FillElems();
     UpdateApplyState();
     return TRUE;
 }
 
+
+void CDlgAgentsGroupBindings::LoadFromCache(CAgentsGroupBindingsContainer& into) const { LoadMemberships(into); }
+
+std::uint32_t CDlgAgentsGroupBindings::GetCacheStamp() const
+{
+    return CDataManager::GetInstance().m_groups.GetChangeCounter();
+}
 
 void CDlgAgentsGroupBindings::FillElems()
 {

@@ -24,7 +24,7 @@ BOOL CDlgPauseBindings::OnInitDialog()
     const bool pause = m_Entity.GetEntityBindType() == BIND_ENTITY_PAUSE;
     for (CListCtrl* list : {&m_PreviewListElemsBindedCtrl, &m_ListElemsToBindCtrl})
         list->InsertColumn(1, pause ? L"Agents/Groups" : L"Pauses", LVCFMT_LEFT, 130);
-    if (m_Entity.GetEntityBindType() == BIND_ENTITY_AGENT)
+    if (m_Entity.GetEntityBindType() != BIND_ENTITY_GROUP)
         m_PreviewListElemsBindedCtrl.InsertColumn(2, L"via Group", LVCFMT_LEFT, 90);
     CString caption;
     caption.Format(L"Pause Bindings: %s", EntityName(m_Entity).GetString());
@@ -32,12 +32,17 @@ BOOL CDlgPauseBindings::OnInitDialog()
     SetDlgItemText(IDC_BINDINGS_CAPTION, pause ? L"Agents and groups" : L"Pauses");
     SetDlgItemText(IDC_ELEMS_CAPTION, pause ? L"Agents and groups to bind" : L"Pauses to bind");
     GetDlgItem(IDC_BIND_APPLY_ALL)->ShowWindow(SW_HIDE);
-    LoadPauseBindings(*m_pDataCFG);
-    LoadPauseBindings(*m_pDataLoaded);
-    FillBindings();
+    StartFollowingCache();
     FillElems();
     UpdateApplyState();
     return TRUE;
+}
+
+void CDlgPauseBindings::LoadFromCache(CEventBindingsContainer& into) const { LoadPauseBindings(into); }
+
+std::uint32_t CDlgPauseBindings::GetCacheStamp() const
+{
+    return CDataManager::GetInstance().m_pauses.GetChangeCounter();
 }
 
 void CDlgPauseBindings::FillElems()

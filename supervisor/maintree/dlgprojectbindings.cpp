@@ -7,6 +7,7 @@
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/maintree/dlgagbindings.h"
 #include "supervisor/maintree/entitymenus.h"
+#include "supervisor/maintree/groupremoval.h"
 
 CString OwnerBindingsPath(const T_BindingEntity& owner)
 {
@@ -38,7 +39,7 @@ BOOL CDlgProjectBindings::OnInitDialog()
     const wchar_t* heading = project ? L"Agents/Groups" : L"Projects";
     for (CListCtrl* list : {&m_PreviewListElemsBindedCtrl, &m_ListElemsToBindCtrl})
         list->InsertColumn(1, heading, LVCFMT_LEFT, 130);
-    if (m_Entity.GetEntityBindType() == BIND_ENTITY_AGENT)
+    if (m_Entity.GetEntityBindType() != BIND_ENTITY_GROUP)
         m_PreviewListElemsBindedCtrl.InsertColumn(2, L"via Group", LVCFMT_LEFT, 90);
     CString caption;
     caption.Format(L"Project Bindings: %s", EntityName(m_Entity).GetString());
@@ -47,17 +48,44 @@ BOOL CDlgProjectBindings::OnInitDialog()
     SetDlgItemText(IDC_ELEMS_CAPTION, project ? L"Agents and groups to bind" : L"Projects to bind");
     GetDlgItem(IDC_BIND_APPLY_ALL)->ShowWindow(SW_HIDE);
 
-    if (const auto& cached = CDataManager::GetInstance().m_arrProjects.GetBindings()) {
-        m_pDataCFG->CopyAllBindings(*cached);
-        m_pDataLoaded->CopyAllBindings(*cached);
-    }
-    FillBindings();
+    StartFollowingCache();
     FillElems();
     UpdateApplyState();
     return TRUE;
 }
 
 void CDlgProjectBindings::FillBindings() { ShowBindings(true); }
+
+void CDlgProjectBindings::RemoveSelectedBindings()
+{
+    if (!CheckCanEdit())
+        return;
+    const CProjectBindingsOperations removed = SelectedOwnBindings();
+    if (removed.IsEmpty())
+        return;
+    CProjectBindingsContainer after;
+    after.CopyAllBindings(*m_pDataCFG);
+    for (const auto& binding : removed.m_arrDeleted)
+        qorBindings::ApplyOperation(after, BIND_OPCODE_REMOVE, binding);
+    CString message = GroupRemovalText(GROUP_REMOVAL_TEXT_IMPLICIT_INTRO);
+    if (FormatImplicitRemovals(after, message)) {
+        message += GroupRemovalText(GROUP_REMOVAL_TEXT_IMPLICIT_QUESTION);
+        if (EntityMessageBox(message, MB_YESNO | MB_ICONWARNING) != IDYES)
+            return;
+    }
+    Relay(removed, false);
+}
+
+void CDlgProjectBindings::LoadFromCache(CProjectBindingsContainer& into) const
+{
+    if (const auto& cached = CDataManager::GetInstance().m_arrProjects.GetBindings())
+        into.CopyAllBindings(*cached);
+}
+
+std::uint32_t CDlgProjectBindings::GetCacheStamp() const
+{
+    return CDataManager::GetInstance().m_arrProjects.GetChangeCounter();
+}
 
 void CDlgProjectBindings::FillElems()
 {
@@ -114,4 +142,16 @@ int CDlgNewProjectBindingsContainer::ShowBindingsDlg(const T_BindingEntity& enti
         return 0;
     }
     return ShowEditor(entity, [&] { return new CDlgProjectBindings(entity); });
+}
+
+int OpenEntityBindings(const T_BindingEntity& entity)
+{
+    switch (entity.GetEntityBindType()) {
+    case BIND_ENTITY_QUEUE:
+    case BIND_ENTITY_AGENT:
+    case BIND_ENTITY_GROUP: return CDlgNewAgBindingsContainer::GetInstance().ShowBindingsDlg(entity);
+    case BIND_ENTITY_PROJECT: return CDlgNewProjectBindingsContainer::GetInstance().ShowBindingsDlg(entity);
+    case BIND_ENTITY_PAUSE: return CDlgNewPauseBindingsContainer::GetInstance().ShowBindingsDlg(entity);
+    default: return 0;
+    }
 }

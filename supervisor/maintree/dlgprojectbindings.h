@@ -4,6 +4,7 @@
 // They start from the data cache's bindings, send only what differs from
 // what was loaded, and count a change as saved only once the server took it.
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -55,6 +56,9 @@ public:
         return true;
     }
     const std::vector<typename Container::BindingPtr>& GetBindingsShown() const { return m_arrBindingsShown; }
+    // Reloads from the data cache when it changed and nothing is unsaved
+    // here; a timer of the window calls it every second.
+    void CheckDataChanged() { ReloadFromDataCache(); }
 
     // New bindings (default properties) to the selected entities not bound
     // yet, handed to every open editor of the kind.
@@ -88,14 +92,47 @@ public:
     }
 
 protected:
+    // The data cache's bindings of the kind, and the stamp that changes
+    // with them.
+    virtual void LoadFromCache(Container& into) const = 0;
+    virtual std::uint32_t GetCacheStamp() const = 0;
+    // Both sets again from the data cache when its bindings of the kind
+    // changed and this editor holds nothing unsaved (another supervisor's
+    // save, read back after the server's notice).
+    void ReloadFromDataCache(bool always = false)
+    {
+        const std::uint32_t stamp = GetCacheStamp();
+        if (m_bModified || (!always && stamp == m_nCacheStamp))
+            return;
+        m_nCacheStamp = stamp;
+        m_pDataCFG = new Container();
+        m_pDataLoaded = new Container();
+        LoadFromCache(*m_pDataCFG);
+        LoadFromCache(*m_pDataLoaded);
+        if (GetSafeHwnd())
+            FillBindings();
+    }
+    // Loads and then follows the data cache while the window is open.
+    void StartFollowingCache()
+    {
+        ReloadFromDataCache(true);
+        SetTimer(kCacheCheckTimer, 1000, nullptr);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER && wParam == kCacheCheckTimer) {
+            ReloadFromDataCache();
+            return 0;
+        }
+        return CDlgBindingsBase::WindowProc(message, wParam, lParam);
+    }
+
     Operations SelectedOwnBindings()
     {
         Operations operations;
-        for (int row : SelectedListRows(m_PreviewListElemsBindedCtrl)) {
-            if (row < 0 || row >= static_cast<int>(m_arrBindingsShown.size()))
-                continue;
+        for (int row : UnlockedSelection(m_PreviewListElemsBindedCtrl)) {
             const auto& binding = m_arrBindingsShown[static_cast<size_t>(row)];
-            if (binding->getEntity(m_Entity.GetEntityBindType()) == m_Entity)
+            if (binding->getEntity(m_Entity.GetEntityBindType()) == m_Entity && binding->IsDirectBinding())
                 operations.AddDeleted(*binding);
         }
         return operations;
@@ -113,12 +150,16 @@ protected:
     }
 
     // The edited entity's bindings (with those of its groups for an agent
-    // when asked), groups before agents, by name; an agent's row that comes
-    // with one of its groups names the group.
+    // when asked) in the list's order; an agent's row that comes with one
+    // of its groups names the group.
     void ShowBindings(bool withGroups)
     {
         constexpr auto owner = static_cast<EN_BIND_ENTITY_TYPE>(Container::kOwner);
         m_arrBindingsShown.clear();
+        if (m_bExpandGroups && CanExpandGroups()) {
+            ShowExpandedBindings();
+            return;
+        }
         if (withGroups)
             qorBindings::GetBindingsWithGroups(*m_pDataCFG, CDataManager::GetInstance().m_groups, m_Entity,
                                                m_arrBindingsShown);
@@ -128,24 +169,52 @@ protected:
         auto shownEnd = [&](const typename Container::BindingPtr& b) {
             return own == owner ? b->getOtherEntity(owner) : b->getEntity(owner);
         };
-        std::stable_sort(m_arrBindingsShown.begin(), m_arrBindingsShown.end(), [&](const auto& a, const auto& b) {
-            const T_BindingEntity ea = shownEnd(a), eb = shownEnd(b);
-            if (ea.GetEntityBindType() != eb.GetEntityBindType())
-                return ea.GetEntityBindType() > eb.GetEntityBindType();
-            return EntityName(ea).CompareNoCase(EntityName(eb)) < 0;
-        });
-        CListCtrl& list = m_PreviewListElemsBindedCtrl;
-        list.DeleteAllItems();
-        for (size_t i = 0; i < m_arrBindingsShown.size(); ++i) {
-            const auto& binding = m_arrBindingsShown[i];
-            const T_BindingEntity end = shownEnd(binding);
-            const int row = list.InsertItem(static_cast<int>(i), BindEntityTypeName(end.GetEntityBindType()));
-            list.SetItemText(row, 1, EntityName(end));
+        std::vector<CBindListRow> rows;
+        rows.reserve(m_arrBindingsShown.size());
+        for (const auto& binding : m_arrBindingsShown) {
             const T_BindingEntity member = binding->getOtherEntity(owner);
-            if (own == BIND_ENTITY_AGENT && member != m_Entity)
-                list.SetItemText(row, 2, EntityName(member));
+            const bool direct = !(own == BIND_ENTITY_AGENT && member != m_Entity);
+            CBindListRow row = MakeBindingRow(shownEnd(binding), direct);
+            row.cells.push_back(direct ? CString() : EntityName(member));
+            rows.push_back(std::move(row));
         }
+        m_arrBindingsShown = PickInOrder(m_arrBindingsShown, ShowBindingRows(rows));
     }
+    // A project's or a pause's own bindings and the agents that come with
+    // its groups, naming the group.
+    void ShowExpandedBindings()
+    {
+        constexpr auto owner = static_cast<EN_BIND_ENTITY_TYPE>(Container::kOwner);
+        const auto runTime =
+            qorBindings::GenRTBindings_ForEntity(*m_pDataCFG, CDataManager::GetInstance().m_groups, m_Entity, false);
+        qorBindings::GetBindings(*runTime, m_Entity, m_arrBindingsShown);
+        std::vector<CBindListRow> rows;
+        rows.reserve(m_arrBindingsShown.size());
+        for (const auto& binding : m_arrBindingsShown) {
+            const bool direct = binding->IsDirectBinding();
+            CBindListRow row = MakeBindingRow(binding->getOtherEntity(owner), direct);
+            row.cells.push_back(direct ? CString()
+                                       : EntityName(T_BindingEntity(binding->GetRefBindingGroupID(), BIND_ENTITY_GROUP)));
+            rows.push_back(std::move(row));
+        }
+        m_arrBindingsShown = PickInOrder(m_arrBindingsShown, ShowBindingRows(rows));
+    }
+    bool CanExpandGroups() const override
+    {
+        return Container::kOwner != BIND_ENTITY_GROUP && m_Entity.GetEntityBindType() == Container::kOwner;
+    }
+    bool HasGroupBindings() const override
+    {
+        if (!CanExpandGroups())
+            return false;
+        std::vector<typename Container::BindingPtr> own;
+        qorBindings::GetBindings(*m_pDataCFG, m_Entity, own);
+        return std::any_of(own.begin(), own.end(), [](const auto& binding) {
+            return binding->getOtherEntity(static_cast<EN_BIND_ENTITY_TYPE>(Container::kOwner)).GetEntityBindType() ==
+                   BIND_ENTITY_GROUP;
+        });
+    }
+
     // One PUT of each owner's changes to its bindings resource; what the
     // server took is saved (and relayed), the rest stays pending. True when
     // every request went through.
@@ -175,8 +244,10 @@ protected:
         return all;
     }
 
+    static constexpr UINT_PTR kCacheCheckTimer = 124;
     boost::intrusive_ptr<Container> m_pDataCFG{new Container()};
     boost::intrusive_ptr<Container> m_pDataLoaded{new Container()};
+    std::uint32_t m_nCacheStamp = 0;
     std::vector<typename Container::BindingPtr> m_arrBindingsShown;
 };
 
@@ -186,6 +257,10 @@ public:
     explicit CDlgProjectBindings(const T_BindingEntity& entity);
     ~CDlgProjectBindings() override;
 
+    // Taking an agent or a group off a project takes its queue bindings on
+    // the project's queues and an agent's memberships in the project's
+    // groups with it: those are listed and the user asked first.
+    void RemoveSelectedBindings() override;
     bool CanEditBindings() const override;
 
 protected:
@@ -196,6 +271,8 @@ private:
     void FillBindings() override;
     void FillElems();
     void Relay(const CProjectBindingsOperations& operations, bool fromSave) override;
+    void LoadFromCache(CProjectBindingsContainer& into) const override;
+    std::uint32_t GetCacheStamp() const override;
 };
 
 // The membership editors: the groups of an agent, or the agents of a group.
@@ -218,6 +295,8 @@ private:
     void FillBindings() override { ShowBindings(false); }
     void FillElems();
     void Relay(const CAgentsGroupBindingsOperations& operations, bool fromSave) override;
+    void LoadFromCache(CAgentsGroupBindingsContainer& into) const override;
+    std::uint32_t GetCacheStamp() const override;
 };
 
 class CDlgNewAgentsGroupBindingsContainer : public CBindingsEditorHostT<CDlgAgentsGroupBindings>
@@ -248,6 +327,8 @@ private:
     void FillBindings() override { ShowBindings(true); }
     void FillElems();
     void Relay(const CEventBindingsOperations& operations, bool fromSave) override;
+    void LoadFromCache(CEventBindingsContainer& into) const override;
+    std::uint32_t GetCacheStamp() const override;
 };
 
 class CDlgNewPauseBindingsContainer : public CBindingsEditorHostT<CDlgPauseBindings>

@@ -5,7 +5,9 @@
 #include "supervisor/bindings/namedlg.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/datacache/savers.h"
+#include "supervisor/bindings/bindingscontainer.h"
 #include "supervisor/maintree/dlgagbindings.h"
+#include "supervisor/maintree/dlgagentbindingswiz.h"
 #include "supervisor/maintree/dlgprojectbindings.h"
 #include "supervisor/maintree/entitymenus.h"
 
@@ -96,12 +98,31 @@ int AddNewAgent(int& newAgentId)
     const auto& hook = EntityCommandServices().agentProperties;
     if (!hook)
         return IDCANCEL;
+    CAgentBindingsData choice;
+    CDlgAgentBindingsWiz wizard(choice, AfxGetMainWnd());
+    if (wizard.DoModal() != IDOK || (choice.m_projects.empty() && choice.m_groups.empty()))
+        return IDCANCEL;
     int id = -1;
     bool changed = false;
     const int result = hook(1, id, NO_AGENTS_GROUP_ID, changed);
-    if (result == IDCANCEL)
+    if (result == IDCANCEL || id < 0)
         return IDCANCEL;
     newAgentId = id;
+    // The new agent joins the chosen projects (unless "All Agents" already
+    // serves one) and groups once it exists on the server.
+    CDataManager& cache = CDataManager::GetInstance();
+    const auto projectBindings = cache.m_arrProjects.GetBindings();
+    const T_BindingEntity agent(id, BIND_ENTITY_AGENT), allAgents(-1, BIND_ENTITY_GROUP);
+    CDataManager::BindingPairs pairs;
+    for (int project : choice.m_projects) {
+        const T_BindingEntity owner(project, BIND_ENTITY_PROJECT);
+        if (!projectBindings || !qorBindings::GetBinding(*projectBindings, owner, allAgents))
+            pairs.emplace_back(owner, agent);
+    }
+    for (int group : choice.m_groups)
+        pairs.emplace_back(T_BindingEntity(group, BIND_ENTITY_GROUP), agent);
+    if (!pairs.empty())
+        cache.AddBinding(pairs, AfxGetMainWnd() ? AfxGetMainWnd()->GetSafeHwnd() : nullptr);
     return result;
 }
 

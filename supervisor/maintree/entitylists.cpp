@@ -12,6 +12,7 @@
 #include "sharedcore/settings/supervisorrights.h"
 #include "supervisor/bindings/bindingscontainer.h"
 #include "supervisor/bindings/bindingsmanager.h"
+#include "supervisor/maintree/dlgcolumnsorder.h"
 #include "supervisor/maintree/mtreectrl.h"
 #include "supervisor/maintree/mtreelisthandler.h"
 
@@ -19,9 +20,11 @@ namespace {
 
 constexpr int kAgentNameColumn = 1000;
 constexpr int kStatusColumn = 1002;
+constexpr UINT kMoreColumnsCommand = 1;
 constexpr int kTimeInStateColumn = 1007;
 constexpr int kSkillColumn = 1009;
 constexpr COLORREF kInactiveText = RGB(130, 130, 130);
+constexpr COLORREF kGaugeFill = RGB(255, 100, 100);
 
 std::map<int, CMListColumnInfo>& Catalogue()
 {
@@ -40,7 +43,7 @@ std::map<int, CMListColumnInfo>& Catalogue()
             {16, L"Clients Waiting Total", 150}, {17, L"Clients Talking to Agents", 150}, {18, L"Clients on Hold", 150},
             {19, L"Clients Ext Transferred", 150}, {20, L"Agents in Clerical", 150}, {21, L"Predictive Info", 150},
             {22, L"Maximum Wait Time", 100}, {24, L"Leads Closed IVR", 50}, {25, L"Project Name", 100},
-            {1000, L"Agent Name", 120}, {1001, L"Extension", 50}, {1002, L"Status", 50}, {1003, L"Auto Calls", 100},
+            {1000, L"Agent Name", 120}, {1001, L"Extension", 50}, {1002, L"Status", 80}, {1003, L"Auto Calls", 100},
             {1004, L"Domain", 80}, {1005, L"Connected Number", 100}, {1006, L"Last Call Code Entered", 200},
             {1007, L"Time in Current State", 80}, {1008, L"Queue", 50}, {1009, L"Skill", 50},
             {1010, L"Last Call Queue", 80}, {1011, L"Last Call End Time", 80}, {1012, L"Full Name", 200},
@@ -101,16 +104,6 @@ CString AgentCellText(const CAgent& agent, const CQueueBinding* binding, int col
     }
 }
 
-CString QueueCellText(const CQueue& queue, int column)
-{
-    switch (column) {
-    case 0: return queue.GetName();
-    case 21: return queue.GetPredictiveDescription();
-    case 25: return CDataManager::GetInstance().GetProjectName(queue.GetProjectID());
-    default: return CString();
-    }
-}
-
 bool QueueHidden(const CQueue& queue)
 {
     const auto& hook = MListCtrl::GetEnvironment().showDeleted;
@@ -140,6 +133,123 @@ CMListColumnInfo* FindListColumn(int id)
     auto& catalogue = Catalogue();
     auto it = catalogue.find(id);
     return it == catalogue.end() ? nullptr : &it->second;
+}
+
+namespace {
+
+// "%d" when not 0, else nothing.
+CString IfSet(int value)
+{
+    CString text;
+    if (value != 0)
+        text.Format(L"%d", value);
+    return text;
+}
+
+CString Number(int value)
+{
+    CString text;
+    text.Format(L"%d", value);
+    return text;
+}
+
+// A lead count with its share of a total.
+CString WithShare(int count, int total)
+{
+    CString text;
+    if (total == 0)
+        text.Format(L"%d (0.00%%)", count);
+    else
+        text.Format(L"%d (%0.02f%%)", count, count * 100.0 / total);
+    return text;
+}
+
+bool LiveState(const CQueue& queue, CQueueStatusForBroadcast& status)
+{
+    const auto& hook = MListCtrl::GetEnvironment().queueStatus;
+    return hook && hook(queue.GetID(), status);
+}
+
+// The value a queue column sorts by; false for the columns that sort by a
+// text.
+bool QueueSortValue(const CQueue& queue, int column, double& value)
+{
+    CQueueStatusForBroadcast s;
+    const bool live = LiveState(queue, s);
+    switch (column) {
+    case 1: value = s.m_AgBusy; break;
+    case 2: value = s.m_AgFree; break;
+    case 3: value = s.m_SL; break;
+    case 4: value = s.m_WaitTime; break;
+    case 5:
+    case 16: value = s.m_ClinQueue; break;
+    case 6: value = static_cast<int>(s.m_ClinQueue) - static_cast<int>(s.m_PClients); break;
+    case 7: value = s.m_PClients; break;
+    case 8: value = static_cast<double>(s.m_statusTime.GetTime()); break;
+    case 9: value = s.m_PTotalCalls; break;
+    case 10: value = static_cast<int>(s.GetPredictiveLeadsToAgents()); break;
+    case 11: value = s.m_PClosed; break;
+    case 12: value = s.m_PPending; break;
+    case 13: value = s.GetAgentsInCalls(); break;
+    case 14: value = s.m_AbandonTime; break;
+    case 15: value = s.m_ClinIVR; break;
+    case 17: value = s.m_CltoAgents; break;
+    case 18: value = s.m_ClOnHold; break;
+    case 19: value = s.m_CltoExternal; break;
+    case 20: value = s.m_AgClerical; break;
+    case 22: value = s.m_MaxWaitTime; break;
+    case 24: value = s.m_PClosedIVR; break;
+    default: return false;
+    }
+    if (!live)
+        value = 0;
+    return true;
+}
+
+}  // namespace
+
+bool IsGaugeColumn(int column) { return column == 5 || column == 6 || column == 7 || column == 16; }
+
+CString QueueCellText(const CQueue& queue, int column)
+{
+    switch (column) {
+    case 0: return queue.GetName();
+    case 21: return queue.GetPredictiveDescription();
+    case 25: return CDataManager::GetInstance().GetProjectName(queue.GetProjectID());
+    default: break;
+    }
+    CQueueStatusForBroadcast s;
+    if (!LiveState(queue, s))
+        return CString();
+    CString text;
+    switch (column) {
+    case 1: return IfSet(s.m_AgBusy);
+    case 2: return IfSet(s.m_AgFree);
+    case 3: text.Format(L"%0.2f", static_cast<double>(s.m_SL)); return text;
+    case 4: return IfSet(s.m_WaitTime);
+    case 5:
+        if (s.m_ClinQueue != 0)
+            text.Format(L"%d (%d)", static_cast<int>(s.m_ClinQueue), static_cast<int>(s.m_PClients));
+        return text;
+    case 6: return s.m_PClients < s.m_ClinQueue ? Number(s.m_ClinQueue - s.m_PClients) : CString();
+    case 7: return IfSet(s.m_PClients);
+    case 8: return s.m_statusTime.GetTime() != 0 ? CUtils::GetTimeString(s.m_statusTime) : CString();
+    case 9: return Number(s.m_PTotalCalls);
+    case 10: return Number(static_cast<int>(s.GetPredictiveLeadsToAgents()));
+    case 11: return WithShare(s.m_PClosed, s.m_PClosedTotal - s.m_PClosedIVR);
+    case 12: return Number(s.m_PPending);
+    case 13: return Number(s.GetAgentsInCalls());
+    case 14: return IfSet(s.m_AbandonTime);
+    case 15: return IfSet(s.m_ClinIVR);
+    case 16: return IfSet(s.m_ClinQueue);
+    case 17: return IfSet(s.m_CltoAgents);
+    case 18: return IfSet(s.m_ClOnHold);
+    case 19: return IfSet(s.m_CltoExternal);
+    case 20: return IfSet(s.m_AgClerical);
+    case 22: return IfSet(s.m_MaxWaitTime);
+    case 24: return WithShare(s.m_PClosedIVR, s.m_PClosedTotal);
+    default: return CString();
+    }
 }
 
 const std::vector<int>& QueueColumnSet()
@@ -190,6 +300,8 @@ BOOL MListCtrl::CreateList(CWnd* parent, const RECT& rect, UINT id)
                 id))
         return FALSE;
     SetExtendedStyle(GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_FULLROWSELECT);
+    if (CreateTreeImages(m_images))
+        SetImageList(&m_images, LVSIL_SMALL);
     InsertColumns();
     return TRUE;
 }
@@ -316,9 +428,13 @@ void MListCtrl::FinishRefresh(int count, int select)
         SetItemState(row, 0, LVIS_SELECTED | LVIS_FOCUSED);
     if (select != -1)
         SetItemState(select, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    const CExtListCtrlDataSortOrder& order = GetExtHeaderCtrl().SortRulesGet();
-    if (!order.IsEmpty() && count > 1)
-        SortItems(order, 0, -1);
+    // Until the user sorts by a column the rows go by the first column (the
+    // name), never in the data cache's order.
+    CExtListCtrlDataSortOrder byFirstColumn;
+    byFirstColumn.m_arrItems.Add(CExtListCtrlDataSortOrder::COLUMN_INFO(0, true));
+    const CExtListCtrlDataSortOrder& rules = GetExtHeaderCtrl().SortRulesGet();
+    if (count > 1)
+        SortItems(rules.IsEmpty() ? byFirstColumn : rules, 0, -1);
     const int selected = GetNextItem(-1, LVNI_SELECTED);
     if (selected != -1)
         EnsureVisible(selected, FALSE);
@@ -371,6 +487,17 @@ void MListCtrl::PostToMain(UINT message, WPARAM wParam, LPARAM lParam) const
         main = ::GetParent(GetSafeHwnd());
     if (main)
         ::PostMessageW(main, message, wParam, lParam);
+}
+
+int MListCtrl::GetRowImage(int row) const
+{
+    // The rows of one queue's agents show the agent, the queue rows the
+    // queue.
+    if (const CAgentPtr agent = GetAgent(row); agent && GetListState() != LIST_STATE_AGENT_QUEUES)
+        return AgentImage(agent.get());
+    if (const CQueuePtr queue = GetQueue(row))
+        return QueueImage(queue.get());
+    return -1;
 }
 
 CString MListCtrl::GetCellText(int row, int columnId) const
@@ -459,10 +586,13 @@ int MListCtrl::CompareRows(int a, int b, int column, bool ascending) const
         if (!first || !second)
             return !first ? direction : -direction;
         int c = 0;
+        double valueA = 0, valueB = 0;
         if (column == 25)
             c = QueueCellText(*first, 25).CompareNoCase(QueueCellText(*second, 25));
         else if (column == 21)
             c = first->IsPredictiveActive() - second->IsPredictiveActive();
+        else if (QueueSortValue(*first, column, valueA) && QueueSortValue(*second, column, valueB))
+            c = valueA < valueB ? -1 : (valueA > valueB ? 1 : 0);
         if (c == 0)
             c = first->GetName().CompareNoCase(second->GetName());
         return c * direction;
@@ -570,12 +700,22 @@ void MListCtrl::OnHeaderRightClick()
         ::AppendMenuW(menu, MF_STRING | (visible ? MF_CHECKED : 0), static_cast<UINT_PTR>(id + 1000),
                       info->m_strCaption.GetString());
     }
+    ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(menu, MF_STRING, kMoreColumnsCommand, CUtils::LoadStringFromResource(5150, L"More..."));
     const DWORD pos = ::GetMessagePos();
     const UINT command = static_cast<UINT>(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, GET_X_LPARAM(pos),
                                                             GET_Y_LPARAM(pos), 0, GetSafeHwnd(), nullptr));
     ::DestroyMenu(menu);
     if (command >= 2017 && command <= 2020) {
         PostToMain(WM_REFRESH_ENTITY_VIEWS);
+        PostToMain(WM_REFRESH_ENTITY_LIST);
+        return;
+    }
+    if (command == kMoreColumnsCommand) {
+        CDlgColumnsOrder dialog(m_arrVisibleColumns, m_arrAvailableColumns, this);
+        if (dialog.DoModal() == IDOK)
+            SaveVisibleColumns();
+        DeleteAllColumns();
         PostToMain(WM_REFRESH_ENTITY_LIST);
         return;
     }
@@ -650,6 +790,29 @@ LRESULT MListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CExtListCtrl::WindowProc(message, wParam, lParam);
 }
 
+void MListCtrl::DrawGauge(CDC& dc, const CRect& cell, const CString& text)
+{
+    // Up to 15 waiting clients fill the cell in steps; the count stays
+    // readable in black over the bar.
+    const int count = std::min(static_cast<int>(std::wcstol(text.GetString(), nullptr, 10)), 15);
+    dc.FillSolidRect(cell, ::GetSysColor(COLOR_WINDOW));
+    CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = dc.SelectObject(&frame);
+    CBrush* oldBrush = static_cast<CBrush*>(dc.SelectStockObject(NULL_BRUSH));
+    dc.Rectangle(cell.left + 1, cell.top, cell.right, cell.bottom - 1);
+    dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+    const int barRight = cell.left + static_cast<int>((static_cast<float>(cell.Width()) / 15.0f) * static_cast<float>(count));
+    if (count > 0)
+        dc.FillSolidRect(CRect(cell.left + 2, cell.top + 1, barRight - 1, cell.bottom - 2), kGaugeFill);
+    const COLORREF oldText = dc.SetTextColor(RGB(0, 0, 0));
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    CRect inner(cell.left + 2, cell.top, cell.right - 1, cell.bottom);
+    dc.DrawText(text, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldText);
+}
+
 BOOL MListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
@@ -664,6 +827,8 @@ BOOL MListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
                 wcsncpy(info->item.pszText, text.GetString(), static_cast<size_t>(info->item.cchTextMax) - 1);
                 info->item.pszText[info->item.cchTextMax - 1] = 0;
             }
+            if ((info->item.mask & LVIF_IMAGE) && column == 0)
+                info->item.iImage = GetRowImage(info->item.iItem);
             if (pResult)
                 *pResult = 0;
             return TRUE;
@@ -690,8 +855,15 @@ BOOL MListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
                     sub >= 0 && sub < static_cast<int>(m_arrVisibleColumns.size()) ? m_arrVisibleColumns[sub] : -1;
                 draw->clrText = ::GetSysColor(COLOR_WINDOWTEXT);
                 draw->clrTextBk = ::GetSysColor(COLOR_WINDOW);
-                if (const CQueuePtr queue = column < 1000 ? GetQueue(row) : nullptr; queue && queue->IsDeleted())
+                const CQueuePtr queue = column < 1000 ? GetQueue(row) : nullptr;
+                if (queue && queue->IsDeleted())
                     draw->clrText = kInactiveText;
+                if (queue && IsGaugeColumn(column) && draw->nmcd.hdc) {
+                    DrawGauge(*CDC::FromHandle(draw->nmcd.hdc), CRect(draw->nmcd.rc), QueueCellText(*queue, column));
+                    if (pResult)
+                        *pResult = CDRF_SKIPDEFAULT;
+                    return TRUE;
+                }
                 const auto& colors = GetEnvironment().statusColors;
                 if (column == kStatusColumn && colors) {
                     if (const CAgentPtr agent = GetAgent(row)) {

@@ -10,6 +10,7 @@
 
 #include "platform/ui/extlist.h"
 #include "sharedcore/business/queuebindings.h"
+#include "sharedcore/entities/queuestatus.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/maintree/entitymenus.h"
 
@@ -28,6 +29,11 @@ struct CMListColumnInfo {
 };
 // The process-wide column catalogue; null for an unknown id.
 CMListColumnInfo* FindListColumn(int id);
+// The text of a queue cell (column id), counters from the queue's live
+// state; the cells drawn as a gauge of up to 15.
+CString QueueCellText(const CQueue& queue, int column);
+bool IsGaugeColumn(int column);
+
 // The column sets of the list kinds.
 const std::vector<int>& QueueColumnSet();
 const std::vector<int>& AgentColumnSet();
@@ -47,6 +53,9 @@ public:
         std::function<ZUN_AGENT_DISPLAY_TYPE()> displayType;
         // The agent status colours (text, background); false: none.
         std::function<bool(int status, COLORREF& text, COLORREF& back)> statusColors;
+        // The live state of a queue as the server last broadcast it; false
+        // while none came (the counters stay empty).
+        std::function<bool(int queueId, CQueueStatusForBroadcast& status)> queueStatus;
         // Where the lists post their requests (commands, refreshes).
         HWND mainWindow = nullptr;
     };
@@ -64,6 +73,10 @@ public:
     virtual CAgentPtr GetAgent(int row) const;
     virtual CQueuePtr GetQueue(int row) const;
     virtual boost::intrusive_ptr<CQueueBinding> GetBinding(int row) const;
+    // The picture of a row's first column: its agent or its queue; -1 none.
+    int GetRowImage(int row) const;
+    // A waiting-clients cell: a frame, a bar of up to 15 and the text.
+    static void DrawGauge(CDC& dc, const CRect& cell, const CString& text);
     virtual void CustomizeContextMenu(HMENU menu, int row);
     virtual HMENU LoadContextMenu();
     virtual CString GetColumnsKey() const;
@@ -117,6 +130,7 @@ private:
     int m_nRows = 0;
     int m_nRememberedState = -1;
     int m_nRememberedID = -1;
+    CImageList m_images;
     UINT_PTR m_nRefreshTimer = 0;
     bool m_bRefreshPending = false;
     UINT_PTR m_nBlinkTimer = 0;

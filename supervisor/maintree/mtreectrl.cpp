@@ -29,14 +29,10 @@ bool IsFolderType(int type)
 
 const wchar_t* const kPlaceholder = L"_FAKE";
 
-// The pictures of the tree's 32 images, drawn once: a colour and a shape
-// per image (folders, queues, groups, projects, agents by state).
-struct ImageLook {
-    COLORREF colour;
-    int shape;  // 0 folder, 1 circle, 2 square, 3 diamond
-};
+// The pictures of the tree's 32 images: a colour and a shape per image
+// (folders, queues, groups, projects, agents by state).
 
-ImageLook LookOf(int image)
+EntityImageLook LookOf(int image)
 {
     switch (image) {
     case 0: return {RGB(230, 190, 60), 0};
@@ -80,20 +76,21 @@ BOOL CMTreeCtrl::CreateTree(CWnd* parent, const RECT& rect, UINT id)
     return TRUE;
 }
 
-BOOL CMTreeCtrl::InitImageList()
+BOOL CreateEntityImages(CImageList& images, const std::vector<EntityImageLook>& looks)
 {
-    constexpr int kCount = 32, kWidth = 24, kHeight = 16;
+    constexpr int kWidth = 24, kHeight = 16;
+    const int count = static_cast<int>(looks.size());
     const COLORREF mask = RGB(255, 0, 255);
-    if (!m_images.Create(kWidth, kHeight, ILC_COLOR32 | ILC_MASK, 0, 1))
+    if (count == 0 || !images.Create(kWidth, kHeight, ILC_COLOR32 | ILC_MASK, 0, 1))
         return FALSE;
     CDC screen;
     screen.CreateCompatibleDC(nullptr);
     CBitmap strip;
-    strip.CreateCompatibleBitmap(&screen, kWidth * kCount, kHeight);
+    strip.CreateCompatibleBitmap(&screen, kWidth * count, kHeight);
     CBitmap* old = screen.SelectObject(&strip);
-    screen.FillSolidRect(0, 0, kWidth * kCount, kHeight, mask);
-    for (int i = 0; i < kCount; ++i) {
-        const ImageLook look = LookOf(i);
+    screen.FillSolidRect(0, 0, kWidth * count, kHeight, mask);
+    for (int i = 0; i < count; ++i) {
+        const EntityImageLook& look = looks[static_cast<size_t>(i)];
         const int x = i * kWidth + 4;
         CBrush brush(look.colour);
         CBrush* oldBrush = screen.SelectObject(&brush);
@@ -117,8 +114,38 @@ BOOL CMTreeCtrl::InitImageList()
         screen.SelectObject(oldBrush);
     }
     screen.SelectObject(old);
-    m_images.Add(&strip, mask);
-    m_images.SetBkColor(::GetSysColor(COLOR_WINDOW));
+    images.Add(&strip, mask);
+    images.SetBkColor(::GetSysColor(COLOR_WINDOW));
+    return TRUE;
+}
+
+BOOL CreateTreeImages(CImageList& images)
+{
+    std::vector<EntityImageLook> looks;
+    for (int i = 0; i < 32; ++i)
+        looks.push_back(LookOf(i));
+    return CreateEntityImages(images, looks);
+}
+
+int AgentImage(const CAgent* agent)
+{
+    if (!agent)
+        return 13;
+    const int image = agent->GetIconID() - static_cast<int>(MTREE_FIRST_ICON);
+    return image >= 13 && image <= 28 ? image : 13;
+}
+
+int QueueImage(const CQueue* queue)
+{
+    if (!queue || queue->IsDeleted())
+        return 9;
+    return queue->IsPredictiveActive() ? 12 : 7;
+}
+
+BOOL CMTreeCtrl::InitImageList()
+{
+    if (!CreateTreeImages(m_images))
+        return FALSE;
     SetImageList(&m_images, TVSIL_NORMAL);
     if (m_timer == 0 && GetSafeHwnd())
         m_timer = SetTimer(MTREE_REFRESH_TIMER, MTREE_REFRESH_PERIOD_MS, nullptr);
@@ -693,19 +720,8 @@ int CMTreeCtrl::GetItemImage(const CMTreeCtrlItemDataPtr& data) const
     CDataManager& cache = CDataManager::GetInstance();
     switch (data->m_nType) {
     case MTREE_AGENT:
-    case MTREE_QUEUE_AGENT: {
-        CAgentPtr agent = cache.GetAgents().GetItemByID(data->m_nID);
-        if (!agent)
-            return 13;
-        const int image = agent->GetIconID() - static_cast<int>(MTREE_FIRST_ICON);
-        return image >= 13 && image <= 28 ? image : 13;
-    }
-    case MTREE_QUEUE: {
-        CQueuePtr queue = cache.m_arrQueues.GetItemByID(data->m_nID);
-        if (!queue || queue->IsDeleted())
-            return 9;
-        return queue->IsPredictiveActive() ? 12 : 7;
-    }
+    case MTREE_QUEUE_AGENT: return AgentImage(cache.GetAgents().GetItemByID(data->m_nID).get());
+    case MTREE_QUEUE: return QueueImage(cache.m_arrQueues.GetItemByID(data->m_nID).get());
     case MTREE_GROUP: {
         auto group = cache.m_groups.find_copy(data->m_nID);
         return group && group->IsActive() && cache.m_groups.ExistGroup(data->m_nID, true) ? 8 : 29;

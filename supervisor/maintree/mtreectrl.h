@@ -62,6 +62,19 @@ inline constexpr UINT MTREE_REFRESH_PERIOD_MS = 3000;
 // The first icon resource of the tree's images (447 + image index).
 inline constexpr UINT MTREE_FIRST_ICON = 447;
 
+// A picture of an entity image list: a colour and a shape (0 folder,
+// 1 circle, 2 square, 3 diamond), drawn once into the list.
+struct EntityImageLook {
+    COLORREF colour;
+    int shape;
+};
+BOOL CreateEntityImages(CImageList& images, const std::vector<EntityImageLook>& looks);
+// The tree's images (the entity lists show the same), and the image of an
+// agent by its state and of a queue (predictive, deleted).
+BOOL CreateTreeImages(CImageList& images);
+int AgentImage(const CAgent* agent);
+int QueueImage(const CQueue* queue);
+
 struct T_TreeCtrlItemData
 {
     int m_nType = -1;

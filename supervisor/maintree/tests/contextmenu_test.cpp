@@ -3,7 +3,12 @@
 // removal sends, and the list beside the tree that follows the selection.
 #include <QImage>
 
+#include <functional>
+
 #include "maintreefixture.h"
+#include "baselib/sysinfo/appversion.h"
+#include "platform/ini.h"
+#include "supervisor/maintree/dlgcolumnsorder.h"
 #include "sharedcore/framework/zunconstants.h"
 #include "supervisor/maintree/dlgagbindings.h"
 #include "supervisor/maintree/dlgprojectbindings.h"
@@ -259,4 +264,220 @@ TEST_F(MainTreeMenuTest, TheListBesideTheTreeFollowsTheSelectionAndRunsItsMenuCo
     t::ProcessEvents();
     EXPECT_EQ(messageBoxes.size(), asked);
     EXPECT_TRUE(puts_.empty());
+}
+
+namespace {
+
+// The list pane beside the tree, showing the list of a node clicked there.
+class EntityListTest : public MainTreeMenuTest
+{
+protected:
+    void TearDown() override
+    {
+        MListCtrl::GetEnvironment().queueStatus = nullptr;
+        if (pane_.GetSafeHwnd())
+            pane_.DestroyWindow();
+        MainTreeMenuTest::TearDown();
+    }
+    MListCtrl* ShowListOf(HTREEITEM node, int width = 900)
+    {
+        host_.MoveWindow(0, 0, width, Height());
+        if (!pane_.GetSafeHwnd() && !pane_.CreatePane(&host_, CRect(300, 0, width, Height()), 30000, &tree_))
+            return nullptr;
+        if (!node)
+            return nullptr;
+        tree_.EnsureVisible(node);
+        t::Click(tree_.GetSafeHwnd(), Centre(node));
+        t::ProcessEvents();
+        return pane_.GetCurrentList();
+    }
+    // The next lists start from the default columns again.
+    static void ForgetColumns(const MListCtrl& list)
+    {
+        ::WritePrivateProfileString(L"VISUAL", list.GetColumnsKey().GetString(), nullptr,
+                                    CCurrentAppVersion::GetInstance().GetIniFullPath().GetString());
+    }
+    static int RowOfId(const MListCtrl& list, int id)
+    {
+        for (int row = 0; row < list.GetRowCount(); ++row)
+            if (list.GetItemID(row) == id)
+                return row;
+        return -1;
+    }
+
+    CEntityListsPane pane_;
+};
+
+}  // namespace
+
+TEST_F(EntityListTest, TheAgentsListGoesByNameAndItsStatusColumnHoldsItsText)
+{
+    // The selected projects' agents held against their names' order.
+    CDataManager& cache = CDataManager::GetInstance();
+    cache.m_arrInSelectedProjects.RemoveAll();
+    for (int id = 1010; id >= 1001; --id)
+        cache.m_arrInSelectedProjects.AddItem(cache.GetAgents().GetItemByID(id));
+    MListCtrl* list = ShowListOf(tree_.FindNode(MTREE_AGENTS_FOLDER, -1));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetListState(), LIST_STATE_AGENTS);
+    ASSERT_GT(list->GetRowCount(), 5);
+    for (int row = 1; row < list->GetRowCount(); ++row)
+        EXPECT_LE(list->GetCellText(row - 1, 1000).CompareNoCase(list->GetCellText(row, 1000)), 0)
+            << "row " << row << ": " << CStringA(list->GetCellText(row, 1000)).GetString();
+
+    const auto& columns = list->m_arrVisibleColumns;
+    const auto status = std::find(columns.begin(), columns.end(), 1002);
+    ASSERT_NE(status, columns.end());
+    EXPECT_GT(list->GetColumnWidth(static_cast<int>(status - columns.begin())), list->GetStringWidth(L"Available") + 8);
+    // Each row shows its agent's picture, as the tree does.
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = 0;
+    ASSERT_TRUE(list->GetItem(&item));
+    EXPECT_EQ(item.iImage, AgentImage(list->GetAgent(0).get()));
+    EXPECT_GE(item.iImage, 13);
+    t::SavePng(host_.GetSafeHwnd(), OutputDir() + "/agents-list.png");
+}
+
+TEST_F(EntityListTest, TheColumnChooserTicksAndOrdersTheVisibleColumns)
+{
+    MListCtrl* list = ShowListOf(tree_.FindNode(MTREE_QUEUE, 1));
+    ASSERT_TRUE(list);
+    const std::vector<int> before = list->m_arrVisibleColumns;
+    ASSERT_EQ(std::find(before.begin(), before.end(), 25), before.end());
+    ASSERT_GE(before.size(), 2u);
+
+    auto openChooser = [&](std::function<void(CDlgColumnsOrder&)> act) {
+        t::OnNextModal([act](CWnd* dialog) {
+            auto* chooser = dynamic_cast<CDlgColumnsOrder*>(dialog);
+            ASSERT_TRUE(chooser);
+            act(*chooser);
+        });
+        CRect heading;
+        list->GetHeaderCtrl()->GetItemRect(0, &heading);
+        t::ChooseInNextPopupMenu(1);
+        t::RightClick(list->GetHeaderCtrl()->GetSafeHwnd(), heading.CenterPoint());
+        t::ProcessEvents();
+    };
+    auto rowOf = [](CDlgColumnsOrder& chooser, int id) {
+        const std::vector<int> order = chooser.GetOrder();
+        return static_cast<int>(std::find(order.begin(), order.end(), id) - order.begin());
+    };
+    auto clickBox = [](CListCtrl& rows, int item) {
+        CRect rect;
+        ASSERT_TRUE(rows.GetItemRect(item, &rect, LVIR_BOUNDS));
+        t::Click(rows.GetSafeHwnd(), CPoint(rect.left + 6, rect.CenterPoint().y));
+    };
+
+    // "Project Name" ticked and moved to the top; the second visible
+    // column unticked.
+    openChooser([&](CDlgColumnsOrder& chooser) {
+        CListCtrl& rows = chooser.GetColumnsList();
+        for (size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(chooser.GetOrder()[i], before[i]) << "the visible columns first, in order";
+            EXPECT_TRUE(rows.GetCheck(static_cast<int>(i)));
+        }
+        rows.EnsureVisible(rowOf(chooser, 25), FALSE);
+        clickBox(rows, rowOf(chooser, 25));
+        rows.SetItemState(rowOf(chooser, 25), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        for (size_t step = 0; step < chooser.GetOrder().size() && rowOf(chooser, 25) > 0; ++step)
+            t::Click(chooser.GetDlgItem(IDC_COLUMN_UP)->GetSafeHwnd());
+        ASSERT_EQ(rowOf(chooser, 25), 0);
+        EXPECT_TRUE(rows.GetCheck(0)) << "the tick moves with the row";
+        clickBox(rows, rowOf(chooser, before[1]));
+        t::SavePng(chooser.GetSafeHwnd(), OutputDir() + "/column-chooser.png");
+        t::Click(chooser.GetDlgItem(IDOK)->GetSafeHwnd());
+    });
+    std::vector<int> expected = before;
+    expected.erase(expected.begin() + 1);
+    expected.insert(expected.begin(), 25);
+    EXPECT_EQ(list->m_arrVisibleColumns, expected);
+    ASSERT_TRUE(t::WaitFor([&] { return list->GetHeaderCtrl()->GetItemCount() == static_cast<int>(expected.size()); }));
+    EXPECT_EQ(list->GetCellText(0, 25), CDataManager::GetInstance().GetProjectName(1));
+
+    // Nothing ticked keeps the list's first column; Cancel changes nothing.
+    openChooser([&](CDlgColumnsOrder& chooser) {
+        CListCtrl& rows = chooser.GetColumnsList();
+        for (int item = 0; item < rows.GetItemCount(); ++item)
+            rows.SetCheck(item, FALSE);
+        t::Click(chooser.GetDlgItem(IDCANCEL)->GetSafeHwnd());
+    });
+    EXPECT_EQ(list->m_arrVisibleColumns, expected);
+    openChooser([&](CDlgColumnsOrder& chooser) {
+        CListCtrl& rows = chooser.GetColumnsList();
+        for (int item = 0; item < rows.GetItemCount(); ++item)
+            rows.SetCheck(item, FALSE);
+        t::Click(chooser.GetDlgItem(IDOK)->GetSafeHwnd());
+    });
+    EXPECT_EQ(list->m_arrVisibleColumns, std::vector<int>{list->m_arrAvailableColumns.front()});
+    ForgetColumns(*list);
+}
+
+TEST_F(EntityListTest, QueueRowsShowTheirLiveCountersAndWaitingClientsAsAGauge)
+{
+    // 20 waiting (5 of them on predictive calls) in queue 1, 3 in queue 2,
+    // none in queue 3; no broadcast yet for the others.
+    auto& env = MListCtrl::GetEnvironment();
+    env.queueStatus = [](int queueId, CQueueStatusForBroadcast& status) {
+        const int waiting[] = {0, 20, 3, 0};
+        if (queueId < 1 || queueId > 3)
+            return false;
+        status = CQueueStatusForBroadcast();
+        status.m_nQueueID = queueId;
+        status.m_ClinQueue = static_cast<WORD>(waiting[queueId]);
+        status.m_PClients = queueId == 1 ? 5 : 0;
+        status.m_AgBusy = static_cast<WORD>(queueId);
+        status.m_SL = 0.5f * static_cast<float>(queueId);
+        return true;
+    };
+    MListCtrl* list = ShowListOf(tree_.FindNode(MTREE_QUEUES_FOLDER, -1), 1100);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetListState(), LIST_STATE_QUEUES);
+    auto rowOf = [&](int queueId) { return RowOfId(*list, queueId); };
+
+    struct Cell {
+        int queue;
+        int column;
+        const wchar_t* text;
+    };
+    for (const Cell& c : {Cell{1, 5, L"20 (5)"}, Cell{1, 6, L"15"}, Cell{1, 16, L"20"}, Cell{3, 5, L""}, Cell{3, 16, L""},
+                          Cell{2, 1, L"2"}, Cell{2, 3, L"1.00"}, Cell{4, 1, L""}, Cell{4, 3, L""}}) {
+        SCOPED_TRACE(::testing::Message() << "queue " << c.queue << " column " << c.column);
+        EXPECT_EQ(list->GetCellText(rowOf(c.queue), c.column), CString(c.text));
+    }
+
+    // "Clients Waiting Total" shown: its cells are gauges of up to 15.
+    CRect heading;
+    list->GetHeaderCtrl()->GetItemRect(0, &heading);
+    t::ChooseInNextPopupMenu(16 + 1000);
+    t::RightClick(list->GetHeaderCtrl()->GetSafeHwnd(), heading.CenterPoint());
+    ASSERT_TRUE(t::WaitFor([&] { return list->m_arrVisibleColumns.back() == 16 &&
+                                        list->GetHeaderCtrl()->GetItemCount() ==
+                                            static_cast<int>(list->m_arrVisibleColumns.size()); }));
+    t::ProcessEvents();
+    const int gaugeColumn = static_cast<int>(list->m_arrVisibleColumns.size()) - 1;
+    const QImage image = t::Grab(list->GetSafeHwnd());
+    auto filled = [&](int queueId) {
+        CRect cell;
+        EXPECT_TRUE(list->GetSubItemRect(rowOf(queueId), gaugeColumn, LVIR_BOUNDS, cell));
+        int red = 0;
+        for (int x = cell.left; x < cell.right; ++x)
+            if (image.pixelColor(x, cell.CenterPoint().y) == QColor(255, 100, 100))
+                ++red;
+        return static_cast<double>(red) / cell.Width();
+    };
+    EXPECT_GT(filled(1), 0.9) << "20 fills the cell";
+    EXPECT_NEAR(filled(2), 0.2, 0.08) << "3 fills a fifth";
+    EXPECT_EQ(filled(3), 0.0) << "0 leaves the frame";
+    t::SavePng(host_.GetSafeHwnd(), OutputDir() + "/queue-gauges.png");
+
+    // Sorting by "Agents Busy" orders by the count: none, 1, 2, 3.
+    ASSERT_EQ(list->m_arrVisibleColumns[1], 1);
+    ASSERT_TRUE(list->GetHeaderCtrl()->GetItemRect(1, &heading));
+    t::Click(list->GetHeaderCtrl()->GetSafeHwnd(), heading.CenterPoint());
+    t::ProcessEvents();
+    EXPECT_LT(rowOf(4), rowOf(1));
+    EXPECT_LT(rowOf(1), rowOf(2));
+    EXPECT_LT(rowOf(2), rowOf(3));
+    ForgetColumns(*list);
 }
