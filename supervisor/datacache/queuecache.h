@@ -34,7 +34,12 @@ public:
     // until one came; a reload of the settings keeps it). Its predictive
     // level and volume follow the settings whenever these are set.
     const CQueueStatusForBroadcast& GetStatus() const { return m_status; }
-    void SetStatus(const CQueueStatusForBroadcast& status) { m_status = status; }
+    bool HasStatus() const { return m_bHasStatus; }
+    void SetStatus(const CQueueStatusForBroadcast& status)
+    {
+        m_status = status;
+        m_bHasStatus = true;
+    }
     void SetPredictiveVolume(int volume) override
     {
         CQorSharedQueue::SetPredictiveVolume(volume);
@@ -48,6 +53,7 @@ public:
 
 private:
     CQueueStatusForBroadcast m_status;
+    bool m_bHasStatus = false;
 };
 using CQueuePtr = boost::intrusive_ptr<CQueue>;
 

@@ -21,6 +21,7 @@
 #include "sharedcore/dialogs/dlgsystemsettings.h"
 #include "sharedcore/dialogs/zuntracewnd.h"
 #include "sharedcore/framework/zunhelpers.h"
+#include "sharedcore/serverlink/broadcastqueueinfo.h"
 #include "sharedcore/serverlink/broadcastrecords.h"
 #include "sharedcore/serverlink/netmessages.h"
 #include "supervisor/datacache/agentinfo.h"
@@ -474,6 +475,14 @@ void CMainFrame::ConnectEntityLists()
         back = stateBack;
         return true;
     };
+    // A queue's counters show once the server has broadcast its state.
+    lists.queueStatus = [](int queueId, CQueueStatusForBroadcast& status) {
+        CQueuePtr queue = CDataManager::GetInstance().m_arrVisibleQueues.GetItemByID(queueId);
+        if (!queue || !queue->HasStatus())
+            return false;
+        status = queue->GetStatus();
+        return true;
+    };
     // (The pane makes itself the lists' main window.)
 }
 
@@ -673,6 +682,14 @@ void CMainFrame::OnRelayedBroadcast(LPARAM lParam)
             qorCache::ApplyAgentInfo(info);
             OnAgentState(info->m_nAgentID, info->m_strName, info->m_nStatus, info->m_strLoginExtension);
         }
+    } else if (id == BCAST_QUEUE_INFO || id == BCAST_QUEUE_INFO_ENC) {
+        // The queues' counters and the lists' predictive text follow the
+        // server's queue broadcasts.
+        CBroadcastQueueInfo info;
+        if (info.LoadFromSockMessage(message.get()) &&
+            CDataManager::GetInstance().ApplyQueueBroadcast(info.m_nQueueID, info.m_record, info.m_nPredictive != 0))
+            if (MListCtrl* list = GetEntityList())
+                list->ScheduleRefresh();
     }
 }
 

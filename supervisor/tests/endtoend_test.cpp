@@ -13,26 +13,27 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/ccserver.h"
-#include "platform/odbc/database.h"
 #include "dbaccess/odbc/qordbrecordset.h"
+#include "platform/odbc/database.h"
 #include "platform/textconv.h"
 #include "platform/ui/testing.h"
+#include "sharedcore/dialogs/dlgmessages.h"
 #include "sharedcore/serverlink/restclient.h"
-#include "testsupport/centredatabase.h"
 #include "supervisor/datacache/cachedb.h"
 #include "supervisor/datacache/datamanager.h"
 #include "supervisor/maintree/dlgagbindings.h"
 #include "supervisor/maintree/dlgprojectbindings.h"
+#include "supervisor/maintree/entitylists.h"
 #include "supervisor/shell/connectsocket.h"
-#include "sharedcore/dialogs/dlgmessages.h"
 #include "supervisor/shell/mainframe.h"
 #include "supervisor/shell/serverviewers.h"
-#include "supervisor/shell/supphonebook.h"
-#include "supervisor/shell/suptrunks.h"
 #include "supervisor/shell/superapp.h"
 #include "supervisor/shell/supervisorcommands.h"
+#include "supervisor/shell/supphonebook.h"
 #include "supervisor/shell/supsystemsettings.h"
+#include "supervisor/shell/suptrunks.h"
+#include "testsupport/ccserver.h"
+#include "testsupport/centredatabase.h"
 
 namespace t = platform::ui::testing;
 
@@ -188,6 +189,21 @@ TEST_F(SupervisorEndToEnd, StartsLogsOnAndShowsTheLiveCentre)
     ASSERT_NE(frame->GetEntityList(), nullptr);
     EXPECT_EQ(frame->GetEntityList()->GetListState(), LIST_STATE_AGENTS);
     EXPECT_TRUE(t::WaitFor([&] { return rows() == seeded; }, 10000)) << rows() << " rows, " << seeded << " agents";
+
+    // The scenario's queue broadcasts reach the cached queues.
+    EXPECT_TRUE(t::WaitFor([&] { return CDataManager::GetInstance().GetQueueStatusStamp() > 0; }, 10000))
+        << "no queue broadcast was applied";
+    {
+        // ... and the lists' counters read them.
+        const auto& queueStatus = MListCtrl::GetEnvironment().queueStatus;
+        ASSERT_TRUE(queueStatus);
+        int shown = 0;
+        CDataManager::GetInstance().m_arrVisibleQueues.ForEach([&](const CQueuePtr& queue) {
+            CQueueStatusForBroadcast status;
+            shown += queueStatus(queue->GetID(), status) ? 1 : 0;
+        });
+        EXPECT_GT(shown, 0);
+    }
 
     // SUP1 may see the three projects and never chose a filter: all three
     // are selected.
